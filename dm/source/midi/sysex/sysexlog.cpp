@@ -1,0 +1,7 @@
+#include "sysexlog_p.h"
+
+namespace kez::dman::sysex {
+
+Q_LOGGING_CATEGORY(lcSysex, "qz.sysex")
+
+} // namespace kez::dman::sysex
