@@ -1,0 +1,76 @@
+#include "pslistfile.h"
+
+#include "pstextlines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextStream>
+
+namespace kez::ted::data {
+
+namespace {
+const QLatin1String kCommentMark("#");
+const QLatin1String kGroupMark("$group ");
+} // namespace
+
+PsListFile::PsListFile(const QStringList &lines)
+    : m_lines(lines)
+{
+}
+
+void PsListFile::load(const QString &path)
+{
+    QStringList raw;
+    if (!readTextLines(path, &raw))
+        throw QFile::ReadError;
+
+    m_lines.clear();
+    m_structured = false;
+    m_groups.clear();
+    for (const QString &line : std::as_const(raw)) {
+        if (line.startsWith(kCommentMark)) {
+            m_structured = true;
+        } else if (line.startsWith(kGroupMark)) {
+            m_structured = true;
+            m_groups.append(Group(int(m_lines.size()), line.mid(kGroupMark.size()).trimmed()));
+        } else {
+            m_lines.append(line);
+        }
+    }
+}
+
+void PsListFile::save(const QString &path) const
+{
+    if (m_structured)
+        return;
+
+    if (path.isEmpty())
+        throw QFile::WriteError;
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a failure shows up at open
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw QFile::WriteError;
+
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::System);
+    for (const QString &line : m_lines)
+        stream << line << '\n';
+    stream.flush();
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        throw QFile::WriteError;
+    }
+    if (!file.commit())
+        throw QFile::WriteError;
+}
+
+void PsListFile::padWithNA(QStringList *lines, int count)
+{
+    while (lines->size() < count)
+        lines->append(QStringLiteral("/NA"));
+}
+
+} // namespace kez::ted::data

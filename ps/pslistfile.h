@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace kez::ted::data {
+
+// A ".lst" name list: line i names memory slot i. Lines beginning with "#" are
+// comments and lines beginning with "$group " open a named group; a list that
+// held either is "structured" and is never written back, so hand-made files
+// survive. Failures are thrown as QFile::FileError values.
+class PsListFile
+{
+public:
+    // Start index (number of names before the heading) and trimmed name.
+    using Group = QPair<int, QString>;
+
+    PsListFile() = default;
+    explicit PsListFile(const QStringList &lines);
+
+    const QStringList &lines() const { return m_lines; }
+    bool isStructured() const { return m_structured; }
+    const QList<Group> &groups() const { return m_groups; }
+
+    // Replaces the content by the file's; throws QFile::ReadError, keeping the
+    // old content, when the file cannot be opened.
+    void load(const QString &path);
+
+    // Writes one line per name; does nothing for a structured list. The old
+    // file is replaced only once the new one is complete; throws
+    // QFile::WriteError on any failure.
+    void save(const QString &path) const;
+
+    // Appends "/NA" until `lines` holds `count` entries; never removes any.
+    static void padWithNA(QStringList *lines, int count);
+
+private:
+    QStringList m_lines;
+    bool m_structured = false;
+    QList<Group> m_groups;
+};
+
+} // namespace kez::ted::data
