@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kez::dman::etc {
+
+// A directory value for a path, or a copy of one.
+QDir toDir(const QString &path);
+QDir toDir(const QDir &dir);
+
+// The absolute path of the first name in the folder that does not exist:
+// baseName + suffix, then baseName + "(2)" + suffix, "(3)" and so on. The
+// suffix is appended as given (".ZPK"). With create non-zero an empty file is
+// created at the path so that the name is taken. baseName must already be a
+// plain file name (see kez::dman::file::sanitizeFileName).
+QString uniqueNumberedFilePath(const QDir &folder, const QString &baseName, const QString &suffix,
+                               int create);
+// The file-name part of uniqueNumberedFilePath.
+QString uniqueNumberedFileName(const QDir &folder, const QString &baseName, const QString &suffix,
+                               int create);
+
+// The absolute path of a free name made of the prefix and random upper-case
+// hexadecimal digits, 8 characters together, followed by "." and the suffix.
+// The prefix should be shorter than 8 characters ("" or "_"). With create
+// non-zero an empty file is created at the path.
+QString uniqueUuidFilePath(const QDir &folder, const QString &suffix, int create,
+                           const QString &prefix = QString());
+// The file-name part of uniqueUuidFilePath.
+QString uniqueUuidFileName(const QDir &folder, const QString &suffix, int create,
+                           const QString &prefix = QString());
+
+// Copies a file into a folder under a free numbered name (a.b.c becomes
+// a(2).b.c when a.b.c is taken); never overwrites. False when the source is
+// missing or a folder, the target folder is missing, or the copy fails.
+bool copyFileIntoFolder(const QString &sourcePath, const QString &targetFolder);
+bool copyFileIntoFolder(const QDir &sourceFolder, const QString &fileName, const QString &targetFolder);
+bool copyFileIntoFolder(const QDir &targetFolder, const QString &sourcePath);
+// Copies each file in turn; the results are not reported.
+void copyFilesIntoFolder(const QDir &targetFolder, const QStringList &sourcePaths);
+
+// Removes every visible file and sub-folder of the folder, recursively; the
+// folder itself stays. Hidden entries and symbolic links are not listed, so
+// they stay (and so does a sub-folder that holds them); a link is never
+// followed out of the folder. Results of the removals are ignored.
+void removeDirectoryContents(const QDir &folder);
+
+// Adds write permission for the owner. (Hidden and system attributes do not
+// exist here.)
+void makeFileVisibleAndWritable(const QString &path);
+// Removes every write permission.
+void makeFileHiddenAndReadOnly(const QString &path);
+
+// Renames a file unless the new file name is a single character (optionally
+// after dots) or is not a safe file name as it stands. Never replaces an
+// existing file. True when the file was renamed.
+bool renameFile(const QString &oldPath, const QString &newPath);
+
+// The save-file dialog; asks before overwriting. The chosen path or "".
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                        const QString &filter);
+
+// The user's documents folder, else the home folder.
+QString myDocumentsPath();
+
+} // namespace kez::dman::etc

@@ -1,0 +1,341 @@
+#include "diskspaceinfo.h"
+#include "fileutils.h"
+#include "volumes.h"
+#include "workfolder.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kez::dman::etc;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFileUtils : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void numberedNamesCountUp();
+    void numberedNameCreatesEmptyFile();
+    void uuidNames_data();
+    void uuidNames();
+    void copyIntoFolderRefusesBadArguments();
+    void copyIntoFolderNeverOverwrites();
+    void copyVariants();
+    void removeContentsKeepsHiddenAndLinks();
+    void renameRefusesUnsafeNames_data();
+    void renameRefusesUnsafeNames();
+    void renameKeepsExistingTarget();
+    void writePermissions();
+    void diskSpace();
+    void drivesAndLabels();
+    void workFolderIsPrivate();
+    void workFolderRefusesPlantedLink();
+
+private:
+    QTemporaryDir m_cache;
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestFileUtils::initTestCase()
+{
+    QVERIFY(m_cache.isValid());
+    // The work folder lives in the cache location; keep it inside this test.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+}
+
+void TestFileUtils::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileUtils::numberedNamesCountUp()
+{
+    const QDir dir(m_dir->path());
+    const QString base = QStringLiteral("QZ-N5_150428");
+    const QString suffix = QStringLiteral(".ZPK");
+
+    QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0), dir.absoluteFilePath("QZ-N5_150428.ZPK"));
+    writeFile(dir.filePath("QZ-N5_150428.ZPK"), "x");
+    QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0),
+             dir.absoluteFilePath("QZ-N5_150428(2).ZPK"));
+    writeFile(dir.filePath("QZ-N5_150428(2).ZPK"), "x");
+    QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0),
+             dir.absoluteFilePath("QZ-N5_150428(3).ZPK"));
+    QCOMPARE(uniqueNumberedFileName(dir, base, suffix, 0), QStringLiteral("QZ-N5_150428(3).ZPK"));
+    // Without the create flag nothing was taken.
+    QVERIFY(!QFile::exists(dir.filePath("QZ-N5_150428(3).ZPK")));
+}
+
+void TestFileUtils::numberedNameCreatesEmptyFile()
+{
+    const QDir dir(m_dir->path());
+    const QString first = uniqueNumberedFilePath(dir, "take", ".bin", 1);
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("take.bin"));
+    QVERIFY(QFileInfo(first).isFile());
+    QCOMPARE(QFileInfo(first).size(), 0);
+    // The created file takes the name, so the next call moves on.
+    QCOMPARE(uniqueNumberedFileName(dir, "take", ".bin", 1), QStringLiteral("take(2).bin"));
+}
+
+void TestFileUtils::uuidNames_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("underscore prefix") << "_" << "WV7" << "_[0-9A-F]{7}\\.WV7";
+    QTest::newRow("no prefix") << "" << "tmp" << "[0-9A-F]{8}\\.tmp";
+    QTest::newRow("lower-case prefix") << "ab" << "dummy" << "AB[0-9A-F]{6}\\.dummy";
+}
+
+void TestFileUtils::uuidNames()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, pattern);
+    const QDir dir(m_dir->path());
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
+
+    const QString path = uniqueUuidFilePath(dir, suffix, 0, prefix);
+    QCOMPARE(QFileInfo(path).absolutePath(), dir.absolutePath());
+    QVERIFY2(expected.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
+    QVERIFY(!QFile::exists(path));
+
+    const QString created = uniqueUuidFileName(dir, suffix, 1, prefix);
+    QVERIFY2(expected.match(created).hasMatch(), qPrintable(created));
+    QVERIFY(QFileInfo(dir.filePath(created)).isFile());
+    QCOMPARE(QFileInfo(dir.filePath(created)).size(), 0);
+}
+
+void TestFileUtils::copyIntoFolderRefusesBadArguments()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir("source-folder"));
+    QVERIFY(dir.mkdir("target"));
+    writeFile(dir.filePath("file.txt"), "content");
+
+    QVERIFY(!copyFileIntoFolder(dir.filePath("source-folder"), dir.filePath("target")));
+    QVERIFY(!copyFileIntoFolder(dir.filePath("missing.txt"), dir.filePath("target")));
+    QVERIFY(!copyFileIntoFolder(dir.filePath("file.txt"), dir.filePath("no-such-folder")));
+    // A file given as the target folder is no folder either.
+    QVERIFY(!copyFileIntoFolder(dir.filePath("file.txt"), dir.filePath("file.txt")));
+    QVERIFY(QDir(dir.filePath("target")).isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("no-such-folder")));
+}
+
+void TestFileUtils::copyIntoFolderNeverOverwrites()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir("target"));
+    const QDir target(dir.filePath("target"));
+    writeFile(dir.filePath("a.b.c"), "new");
+    writeFile(target.filePath("a.b.c"), "old");
+
+    QVERIFY(copyFileIntoFolder(dir.filePath("a.b.c"), target.path()));
+    QCOMPARE(readFile(target.filePath("a.b.c")), QByteArray("old"));
+    QCOMPARE(readFile(target.filePath("a(2).b.c")), QByteArray("new"));
+
+    QVERIFY(copyFileIntoFolder(dir.filePath("a.b.c"), target.path()));
+    QCOMPARE(readFile(target.filePath("a(3).b.c")), QByteArray("new"));
+    QCOMPARE(readFile(target.filePath("a.b.c")), QByteArray("old"));
+}
+
+void TestFileUtils::copyVariants()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir("target"));
+    const QDir target(dir.filePath("target"));
+    writeFile(dir.filePath("one.ZSY"), "1");
+    writeFile(dir.filePath("two.ZSY"), "2");
+    writeFile(dir.filePath("plain"), "3");
+
+    QVERIFY(copyFileIntoFolder(dir, "one.ZSY", target.path()));
+    QVERIFY(copyFileIntoFolder(target, dir.filePath("two.ZSY")));
+    // A name without a dot gets a target name ending in a dot.
+    QVERIFY(copyFileIntoFolder(dir.filePath("plain"), target.path()));
+    copyFilesIntoFolder(target, {dir.filePath("one.ZSY"), dir.filePath("missing"), dir.filePath("two.ZSY")});
+
+    QStringList expected{"one.ZSY", "one(2).ZSY", "two.ZSY", "two(2).ZSY", "plain."};
+    expected.sort();
+    QCOMPARE(target.entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(readFile(target.filePath("two(2).ZSY")), QByteArray("2"));
+}
+
+void TestFileUtils::removeContentsKeepsHiddenAndLinks()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath("outside"));
+    writeFile(dir.filePath("outside/precious.txt"), "keep");
+    QVERIFY(dir.mkpath("folder/sub/deeper"));
+    QVERIFY(dir.mkpath("folder/keeper"));
+    writeFile(dir.filePath("folder/visible.txt"), "x");
+    writeFile(dir.filePath("folder/.hidden-top"), "x");
+    writeFile(dir.filePath("folder/sub/deeper/file.txt"), "x");
+    writeFile(dir.filePath("folder/keeper/.hidden"), "x");
+    QVERIFY(QFile::link(dir.absoluteFilePath("outside"), dir.filePath("folder/link-to-outside")));
+    QVERIFY(QFile::link(dir.absoluteFilePath("outside/precious.txt"), dir.filePath("folder/sub/file-link")));
+
+    removeDirectoryContents(QDir(dir.filePath("folder")));
+
+    QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+    QVERIFY(!QFile::exists(dir.filePath("folder/visible.txt")));
+    QVERIFY(QFile::exists(dir.filePath("folder/.hidden-top")));
+    QVERIFY(QFile::exists(dir.filePath("folder/keeper/.hidden")));
+    QVERIFY(!QFile::exists(dir.filePath("folder/sub/deeper")));
+    QCOMPARE(readFile(dir.filePath("outside/precious.txt")), QByteArray("keep"));
+    QVERIFY(QFileInfo(dir.filePath("outside")).isDir());
+}
+
+void TestFileUtils::renameRefusesUnsafeNames_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("one character") << "x" << false;
+    QTest::newRow("dot and one character") << ".x" << false;
+    QTest::newRow("two dots and one character") << "..x" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("con") << "con" << false;
+    QTest::newRow("CON") << "CON" << false;
+    QTest::newRow("colon") << "a:b.ZSY" << false;
+    QTest::newRow("question mark") << "what?.ZSY" << false;
+    QTest::newRow("leading dot") << ".hidden.ZSY" << false;
+    QTest::newRow("tab") << "a\tb.ZSY" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("two characters") << "ab" << true;
+    QTest::newRow("ordinary name") << "My Tone 01.ZSY" << true;
+}
+
+void TestFileUtils::renameRefusesUnsafeNames()
+{
+    QFETCH(QString, newName);
+    QFETCH(bool, renamed);
+    const QDir dir(m_dir->path());
+    const QString oldPath = dir.filePath("original.ZSY");
+    writeFile(oldPath, "data");
+    const QString newPath = dir.filePath(newName);
+
+    QCOMPARE(renameFile(oldPath, newPath), renamed);
+    QCOMPARE(QFile::exists(oldPath), !renamed);
+    if (renamed)
+        QCOMPARE(readFile(newPath), QByteArray("data"));
+    else
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"original.ZSY"});
+}
+
+void TestFileUtils::renameKeepsExistingTarget()
+{
+    const QDir dir(m_dir->path());
+    writeFile(dir.filePath("first.ZSY"), "first");
+    writeFile(dir.filePath("second.ZSY"), "second");
+    QVERIFY(!renameFile(dir.filePath("first.ZSY"), dir.filePath("second.ZSY")));
+    QCOMPARE(readFile(dir.filePath("first.ZSY")), QByteArray("first"));
+    QCOMPARE(readFile(dir.filePath("second.ZSY")), QByteArray("second"));
+}
+
+void TestFileUtils::writePermissions()
+{
+    const QString path = QDir(m_dir->path()).filePath("card.wav");
+    writeFile(path, "x");
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteGroup | QFile::WriteOther));
+
+    makeFileHiddenAndReadOnly(path);
+    // The "user" bits say what this process may do, not what the file allows.
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(path) & writeBits, QFile::Permissions());
+    QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+
+    makeFileVisibleAndWritable(path);
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    QVERIFY(QFile::exists(path));
+}
+
+void TestFileUtils::diskSpace()
+{
+    const DiskSpaceInfo missing(QDir(QDir(m_dir->path()).filePath("missing/deeper")));
+    QCOMPARE(missing.freeBytes(), quint64(0));
+    QCOMPARE(missing.totalBytes(), quint64(0));
+
+    const DiskSpaceInfo existing{QDir(m_dir->path())};
+    QVERIFY(existing.totalBytes() > 0);
+    QVERIFY(existing.freeBytes() <= existing.totalBytes());
+}
+
+void TestFileUtils::drivesAndLabels()
+{
+    const QFileInfoList roots = drives();
+    for (const QFileInfo &root : roots) {
+        QVERIFY2(root.isDir(), qPrintable(root.filePath()));
+        QVERIFY2(!root.filePath().startsWith("/proc") && !root.filePath().startsWith("/sys"),
+                 qPrintable(root.filePath()));
+    }
+    QCOMPARE(volumeLabel(QDir(m_dir->path()).filePath("missing/deeper")), QString());
+}
+
+void TestFileUtils::workFolderIsPrivate()
+{
+    const QDir work = workFolder();
+    QCOMPARE(QFileInfo(work.absolutePath()).absolutePath(), QDir(m_cache.path()).absolutePath());
+    QVERIFY(!work.exists()); // naming it creates nothing
+
+    const QDir source(m_dir->path());
+    writeFile(source.filePath("tone.ZSY"), "tone");
+    const QString copied = copyToWorkFolder(source, "some/where/tone.ZSY");
+    QCOMPARE(copied, work.absoluteFilePath("tone.ZSY"));
+    QCOMPARE(readFile(copied), QByteArray("tone"));
+    const QFile::Permissions everyone = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(work.absolutePath()) & everyone, QFile::Permissions());
+
+    // An existing file of that name is not replaced.
+    writeFile(source.filePath("tone.ZSY"), "changed");
+    QCOMPARE(copyToWorkFolder(source, "tone.ZSY"), QString());
+    QCOMPARE(readFile(copied), QByteArray("tone"));
+    QCOMPARE(copyToWorkFolder(source, ".."), QString());
+
+    const QString temp = newWorkFile();
+    QVERIFY(QRegularExpression("^[0-9A-F]{8}\\.tmp$").match(QFileInfo(temp).fileName()).hasMatch());
+    QVERIFY(QFileInfo(temp).isFile());
+
+    clearWorkFolder();
+    QVERIFY(!work.exists());
+    QCOMPARE(readFile(source.filePath("tone.ZSY")), QByteArray("changed"));
+}
+
+void TestFileUtils::workFolderRefusesPlantedLink()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkdir("planted"));
+    writeFile(dir.filePath("planted/victim.txt"), "keep");
+    writeFile(dir.filePath("tone.ZSY"), "tone");
+    const QString work = workFolder().absolutePath();
+    QVERIFY(QFile::link(dir.absoluteFilePath("planted"), work));
+
+    QCOMPARE(copyToWorkFolder(dir, "tone.ZSY"), QString());
+    QVERIFY(!QFile::exists(dir.filePath("planted/tone.ZSY")));
+    clearWorkFolder();
+    QCOMPARE(readFile(dir.filePath("planted/victim.txt")), QByteArray("keep"));
+
+    QVERIFY(QFile::remove(work));
+}
+
+QTEST_GUILESS_MAIN(TestFileUtils)
+#include "tst_fileutils.moc"
