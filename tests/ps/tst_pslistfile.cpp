@@ -1,4 +1,5 @@
 #include "pslistfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@
 using kez::ted::data::PsListFile;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList groupTexts(const PsListFile &list)
 {

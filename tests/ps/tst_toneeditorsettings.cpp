@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "toneeditorsettings.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int CategoryCount = 29;
 constexpr int EditorWideKeyCount = 10;
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
