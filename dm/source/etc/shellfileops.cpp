@@ -5,8 +5,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <optional>
-
 namespace kez::dman::etc {
 
 namespace {
@@ -64,17 +62,18 @@ public:
 
     ReplaceAnswer decide(const QFileInfo &source, const QString &targetPath)
     {
-        if (m_sticky)
-            return *m_sticky;
-        const ReplaceAnswer answer = m_ask ? m_ask(source, targetPath) : ReplaceAnswer::Keep;
-        if (answer == ReplaceAnswer::ReplaceAll || answer == ReplaceAnswer::KeepAll)
-            m_sticky = answer;
-        return answer;
+        if (m_answerForAll)
+            return m_lastAnswer;
+        m_lastAnswer = m_ask ? m_ask(source, targetPath) : ReplaceAnswer::Keep;
+        m_answerForAll = m_lastAnswer == ReplaceAnswer::ReplaceAll
+                         || m_lastAnswer == ReplaceAnswer::KeepAll;
+        return m_lastAnswer;
     }
 
 private:
     const ReplaceQuestion &m_ask;
-    std::optional<ReplaceAnswer> m_sticky;
+    ReplaceAnswer m_lastAnswer = ReplaceAnswer::Keep;
+    bool m_answerForAll = false;
 };
 
 } // namespace
