@@ -8,6 +8,7 @@ the description; a test checks that the committed output is current.
 import argparse
 import re
 import sys
+from collections import Counter
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -16,8 +17,14 @@ OUTPUT = ROOT / "resources" / "ps" / "pstables.inc"
 
 MAX_BLOCK_DEPTH = 3
 SECTION = re.compile(r"^\[(\w+) (\d+) (\d+)\]$")
+MACRO_SECTION = re.compile(r"^\[=(\w+)\]$")
+GROUP = re.compile(r"^([a-z][a-z0-9_]*)(?:\[(\d+)\])? \{$")
 NAME = re.compile(r"^[A-Z][A-Z0-9_]*$")
-FIELDS = {"bits", "n", "min", "max", "def", "off", "blk"}
+FIELDS = {"bits", "n", "min", "max", "def", "off", "slot"}
+# The only records whose maximum does not fit their bit width.
+WIDER_MAX = {"SYSTEM_MAX_PS_NUMBER", "PATCH_ETC_KNOB_PARAM"}
+TOTAL_RECORDS = 773
+TOTAL_NAMED = 667
 
 
 class DescriptionError(Exception):
@@ -30,53 +37,175 @@ def parse_record(fields, where):
         key, sep, value = field.partition("=")
         if not sep or key not in FIELDS or key in values:
             raise DescriptionError(f"{where}: bad field '{field}'")
-        values[key] = value
-    if "bits" not in values:
-        if len(values) > 0:
-            raise DescriptionError(f"{where}: fields without bits")
-        return None
-    bits = int(values["bits"])
-    if not 1 <= bits <= 32:
-        raise DescriptionError(f"{where}: bit width {bits}")
-    minimum = int(values.get("min", 0))
-    record = {
-        "n": int(values.get("n", 1)),
+        values[key] = int(value)
+    bits = values.get("bits")
+    if bits is None or not 1 <= bits <= 32:
+        raise DescriptionError(f"{where}: a parameter needs a bit width of 1 to 32")
+    minimum = values.get("min", 0)
+    return {
+        "n": values.get("n", 1),
         "bits": bits,
         "min": minimum,
-        "max": int(values.get("max", (1 << bits) - 1)),
-        "def": int(values.get("def", minimum)),
-        "off": int(values.get("off", 0)),
-        "blk": [int(b) for b in values["blk"].split("x")] if "blk" in values else [],
+        "max": values.get("max", (1 << bits) - 1),
+        "def": values.get("def", minimum),
+        "off": values.get("off", 0),
+        "slot": values.get("slot"),
+        "blk": [],
     }
-    if len(record["blk"]) > MAX_BLOCK_DEPTH:
-        raise DescriptionError(f"{where}: more than {MAX_BLOCK_DEPTH} block levels")
-    return record
 
 
-def parse(text):
-    categories = []
-    current = None
-    for number, raw in enumerate(text.splitlines(), 1):
-        line = raw.split("#", 1)[0].strip()
-        if not line:
-            continue
-        where = f"line {number}"
-        section = SECTION.match(line)
-        if section:
-            name, wire, size = section.group(1), int(section.group(2)), int(section.group(3))
-            current = {"name": name, "number": wire, "size": size, "params": {}}
-            categories.append(current)
-            continue
-        if current is None:
-            raise DescriptionError(f"{where}: parameter outside a category")
-        parts = line.split()
+class Category:
+    def __init__(self, name, number, size):
+        self.name = name
+        self.number = number
+        self.size = size
+        self.params = {}  # id -> (name, record)
+        self.items = []  # the nesting: ("param", id) | ("group", name, count, items) | ("gap", bits)
+        self.keys = None
+        self.bits = None
+        self.blob_end = None
+
+    @property
+    def prefix(self):
+        return self.name.upper()
+
+
+class Parser:
+    def __init__(self, text):
+        self.macros = {}
+        self.categories = []
+        self.sections = []  # (header, [(line number, text)])
+        current = None
+        for number, raw in enumerate(text.splitlines(), 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if line.startswith("["):
+                current = (line, [])
+                self.sections.append(current)
+            elif current is None:
+                raise DescriptionError(f"line {number}: text outside a section")
+            else:
+                current[1].append((number, line))
+
+    def parse(self):
+        for header, lines in self.sections:
+            macro = MACRO_SECTION.match(header)
+            if macro:
+                self.macros[macro.group(1)] = lines
+        for header, lines in self.sections:
+            if MACRO_SECTION.match(header):
+                continue
+            section = SECTION.match(header)
+            if not section:
+                raise DescriptionError(f"bad section header {header}")
+            cat = Category(section.group(1), int(section.group(2)), int(section.group(3)))
+            self.parse_body(cat, lines)
+            self.categories.append(cat)
+        return self.categories
+
+    def expand(self, cat, lines):
+        """Replaces macro uses by the macro's lines, ids shifted and names prefixed."""
+        out = []
+        for number, line in lines:
+            if not line.startswith("="):
+                out.append((number, line))
+                continue
+            parts = line[1:].split()
+            if len(parts) != 2 or parts[0] not in self.macros:
+                raise DescriptionError(f"line {number}: bad macro use '{line}'")
+            base = int(parts[1])
+            for mnumber, mline in self.macros[parts[0]]:
+                fields = mline.split()
+                if fields[0].isdigit():
+                    fields[0] = str(base + int(fields[0]))
+                    fields[1] = f"{cat.prefix}_{fields[1]}"
+                    mline = " ".join(fields)
+                out.append((mnumber, mline))
+        return out
+
+    def parse_body(self, cat, lines):
+        stack = [("", None, cat.items)]  # (group name, count, items)
+        for number, line in self.expand(cat, lines):
+            where = f"line {number}"
+            parts = line.split()
+            group = GROUP.match(line)
+            if parts[0] == "@keys":
+                cat.keys = int(parts[1])
+            elif parts[0] == "@bits":
+                cat.bits = Counter({int(w): int(c) for w, c in (p.split("x") for p in parts[1:])})
+            elif parts[0] == "@blob":
+                cat.blob_end = int(parts[1])
+            elif parts[0] == "gap":
+                stack[-1][2].append(("gap", int(parts[1])))
+            elif group:
+                items = []
+                count = int(group.group(2)) if group.group(2) else None
+                stack[-1][2].append(("group", group.group(1), count, items))
+                stack.append((group.group(1), count, items))
+            elif line == "}":
+                if len(stack) == 1:
+                    raise DescriptionError(f"{where}: unbalanced '}}'")
+                stack.pop()
+            else:
+                self.parse_param(cat, parts, stack, where)
+        if len(stack) != 1:
+            raise DescriptionError(f"{cat.name}: unclosed group")
+
+    @staticmethod
+    def parse_param(cat, parts, stack, where):
         pid, pname = int(parts[0]), parts[1]
-        if not 0 <= pid < current["size"] or pid in current["params"]:
+        if not 0 <= pid < cat.size or pid in cat.params:
             raise DescriptionError(f"{where}: id {pid} out of range or repeated")
-        if not NAME.match(pname) or not pname.startswith(current["name"].upper() + "_"):
-            raise DescriptionError(f"{where}: bad name {pname}")
-        current["params"][pid] = (pname, parse_record(parts[2:], where))
-    return categories
+        path = "_".join([cat.prefix] + [g[0].upper() for g in stack[1:]]) + "_"
+        if not NAME.match(pname) or not pname.startswith(path) or len(pname) == len(path):
+            raise DescriptionError(f"{where}: name {pname} does not follow its groups ({path}...)")
+        record = parse_record(parts[2:], where)
+        record["blk"] = [g[1] for g in stack[1:] if g[1] is not None]
+        record["field"] = pname[len(path):].lower()
+        if len(record["blk"]) > MAX_BLOCK_DEPTH:
+            raise DescriptionError(f"{where}: more than {MAX_BLOCK_DEPTH} block levels")
+        cat.params[pid] = (pname, record)
+        stack[-1][2].append(("param", pid))
+
+
+def check_record(name, r):
+    if not r["min"] <= r["def"] <= r["max"]:
+        return "default outside its range"
+    if r["off"] and not r["min"] <= r["off"] <= r["max"]:
+        return "display offset outside the range"
+    if r["max"] >= (1 << r["bits"]) and name not in WIDER_MAX:
+        return "maximum does not fit the bit width"
+    if r["n"] < 1:
+        return "no elements"
+    return None
+
+
+def key_count(cat):
+    total = 0
+    for _, r in cat.params.values():
+        blocks = 1
+        for size in r["blk"]:
+            blocks *= size
+        total += r["n"] * blocks
+    return total
+
+
+def check(categories):
+    records = sum(cat.size for cat in categories)
+    named = sum(len(cat.params) for cat in categories)
+    if (records, named) != (TOTAL_RECORDS, TOTAL_NAMED):
+        raise DescriptionError(f"{records} records, {named} named")
+    for cat in categories:
+        for pid, (name, r) in sorted(cat.params.items()):
+            problem = check_record(name, r)
+            if problem:
+                raise DescriptionError(f"{cat.name} {pid} {name}: {problem}")
+        if cat.keys is not None and key_count(cat) != cat.keys:
+            raise DescriptionError(f"{cat.name}: {key_count(cat)} values, not {cat.keys}")
+        widths = Counter(r["bits"] for _, r in cat.params.values())
+        if cat.bits is not None and widths != cat.bits:
+            raise DescriptionError(f"{cat.name}: bit widths {dict(widths)}, not {dict(cat.bits)}")
 
 
 def attrib_literal(record):
@@ -87,27 +216,31 @@ def attrib_literal(record):
             f"{record['def']}u, {record['off']}u, {{{blocks}}}}}")
 
 
-def render(categories):
+def render_tables(categories):
     out = ["// Generated by tools/gen_ps_tables.py from tools/psdefs/parameters.txt; do not edit.", ""]
     for cat in categories:
-        ident = cat["name"]
-        out.append(f"inline constexpr PsParameterAttrib k{ident}Attribs[{cat['size']}] = {{")
-        for pid in range(cat["size"]):
-            name, record = cat["params"].get(pid, ("", None))
+        ident = cat.name
+        out.append(f"inline constexpr PsParameterAttrib k{ident}Attribs[{cat.size}] = {{")
+        for pid in range(cat.size):
+            name, record = cat.params.get(pid, ("", None))
             out.append(f"    {attrib_literal(record)}, // {pid} {name}".rstrip())
         out.append("};")
-        out.append(f"inline constexpr const char *k{ident}Names[{cat['size']}] = {{")
-        for pid in range(cat["size"]):
-            name = cat["params"].get(pid, (None, None))[0]
+        out.append(f"inline constexpr const char *k{ident}Names[{cat.size}] = {{")
+        for pid in range(cat.size):
+            name = cat.params.get(pid, (None, None))[0]
             out.append(f'    "{name}",' if name else "    nullptr,")
         out.append("};")
         out.append("")
     out.append(f"inline constexpr PsCategoryTable kCategoryTables[{len(categories)}] = {{")
     for cat in categories:
-        ident = cat["name"]
-        out.append(f'    {{{cat["number"]}, "{ident}", k{ident}Attribs, k{ident}Names, {cat["size"]}}},')
+        out.append(f'    {{{cat.number}, "{cat.name}", k{cat.name}Attribs, k{cat.name}Names, {cat.size}}},')
     out.append("};")
     return "\n".join(out) + "\n"
+
+
+def outputs(categories):
+    """Every generated file: path -> text."""
+    return {OUTPUT: render_tables(categories)}
 
 
 def main():
@@ -116,15 +249,18 @@ def main():
                         help="exit 1 when the committed output differs from a fresh one")
     args = parser.parse_args()
     try:
-        text = render(parse(DESCRIPTION.read_text()))
+        categories = Parser(DESCRIPTION.read_text()).parse()
+        check(categories)
+        files = outputs(categories)
     except DescriptionError as error:
         sys.exit(f"{DESCRIPTION}: {error}")
-    if args.check:
-        if not OUTPUT.exists() or OUTPUT.read_text() != text:
-            sys.exit(f"{OUTPUT} is out of date: run tools/gen_ps_tables.py")
-        return
-    OUTPUT.parent.mkdir(parents=True, exist_ok=True)
-    OUTPUT.write_text(text)
+    for path, text in files.items():
+        if args.check:
+            if not path.exists() or path.read_text() != text:
+                sys.exit(f"{path} is out of date: run tools/gen_ps_tables.py")
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
 
 
 if __name__ == "__main__":
