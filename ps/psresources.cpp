@@ -8,6 +8,7 @@
 static void registerPsResourceFiles()
 {
     // One Q_INIT_RESOURCE line per resource file of the library.
+    Q_INIT_RESOURCE(pstemplates);
 }
 
 namespace kez::dman::sysex {

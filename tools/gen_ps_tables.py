@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Generates the parameter-set definition tables from tools/psdefs/parameters.txt.
 
-Writes resources/ps/pstables.inc: one constant attribute table and one name
-table per category, and the list of all category tables. Run it after editing
-the description; a test checks that the committed output is current.
+Writes resources/ps/pstables.inc (one constant attribute table and one name
+table per category, and the list of all category tables), the whole-set C
+templates resources/tmpl/ps_<name>.c.tmpl with their resource file
+resources/pstemplates.qrc. Run it after editing the description; a test checks
+that the committed output is current.
 """
 import argparse
 import re
@@ -14,6 +16,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 DESCRIPTION = ROOT / "tools" / "psdefs" / "parameters.txt"
 OUTPUT = ROOT / "resources" / "ps" / "pstables.inc"
+TEMPLATE_DIR = ROOT / "resources" / "tmpl"
+TEMPLATE_QRC = ROOT / "resources" / "pstemplates.qrc"
+INDENT = "    "
 
 MAX_BLOCK_DEPTH = 3
 SECTION = re.compile(r"^\[(\w+) (\d+) (\d+)\]$")
@@ -238,9 +243,91 @@ def render_tables(categories):
     return "\n".join(out) + "\n"
 
 
+def make_key(blocks, name, index):
+    return ":".join(str(b) for b in blocks) + f"|{name}|{index}"
+
+
+def walk_keys(cat, items=None, blocks=()):
+    """Yields (item, blocks) for every parameter and gap in whole-set order."""
+    for item in cat.items if items is None else items:
+        if item[0] == "group" and item[2] is None:
+            yield from walk_keys(cat, item[3], blocks)
+        elif item[0] == "group":
+            for element in range(item[2]):
+                yield from walk_keys(cat, item[3], blocks + (element,))
+        else:
+            yield item, blocks
+
+
+def template_keys(cat):
+    keys = []
+    for item, blocks in walk_keys(cat):
+        if item[0] == "param":
+            name, record = cat.params[item[1]]
+            keys.extend(make_key(blocks, name, i) for i in range(record["n"]))
+    return keys
+
+
+def render_items(cat, items, level, blocks, out):
+    pad = INDENT * level
+    for item in items:
+        if item[0] == "param":
+            name, record = cat.params[item[1]]
+            if record["n"] == 1:
+                out.append(f"{pad}$${make_key(blocks, name, 0)}$$, // {record['field']}")
+            else:
+                out.append(pad + "{")
+                out.extend(f"{pad}{INDENT}$${make_key(blocks, name, i)}$$," for i in range(record["n"]))
+                out.append(f"{pad}}}, // {record['field']}")
+        elif item[0] == "group":
+            _, group, count, children = item
+            out.append(f"{pad}{{ //{group}")
+            if count is None:
+                render_items(cat, children, level + 1, blocks, out)
+                out.append(f"{pad}}}, //end of {group}")
+                continue
+            for element in range(count):
+                out.append(f"{pad}{INDENT}{{ //{element}")
+                render_items(cat, children, level + 2, blocks + (element,), out)
+                out.append(f"{pad}{INDENT}}}, //end of {element}")
+            out.append(f"{pad}}}, //end of item")
+
+
+def render_template(cat):
+    out = [f"{{ //{cat.name}"]
+    render_items(cat, cat.items, 1, (), out)
+    out += [f"}}, //end of {cat.name}", ""]
+    return "\n".join(out) + "\n"
+
+
+def check_templates(categories):
+    for cat in categories:
+        keys = template_keys(cat)
+        if len(set(keys)) != len(keys) or len(keys) != key_count(cat):
+            raise DescriptionError(f"{cat.name}: the template repeats or misses keys")
+
+
+def template_path(cat):
+    return TEMPLATE_DIR / f"ps_{cat.name.lower()}.c.tmpl"
+
+
+def render_qrc(prefix, paths):
+    out = ["<!DOCTYPE RCC>", '<RCC version="1.0">', f'<qresource prefix="/{prefix}">']
+    for path in paths:
+        relative = path.relative_to(ROOT / "resources").as_posix()
+        out.append(f'    <file alias="{path.name}">{relative}</file>')
+    out += ["</qresource>", "</RCC>"]
+    return "\n".join(out) + "\n"
+
+
 def outputs(categories):
     """Every generated file: path -> text."""
-    return {OUTPUT: render_tables(categories)}
+    check_templates(categories)
+    files = {OUTPUT: render_tables(categories)}
+    for cat in categories:
+        files[template_path(cat)] = render_template(cat)
+    files[TEMPLATE_QRC] = render_qrc("tmpl", [template_path(cat) for cat in categories])
+    return files
 
 
 def main():
