@@ -4,7 +4,8 @@
 Writes resources/ps/pstables.inc (one constant attribute table and one name
 table per category, and the list of all category tables), the whole-set C
 templates resources/tmpl/ps_<name>.c.tmpl with their resource file
-resources/pstemplates.qrc. Run it after editing the description; a test checks
+resources/pstemplates.qrc, and the bit-placement tables of the categories with a
+blob form, resources/bitplace/<name>.csv with resources/psbitplace.qrc. Run it after editing the description; a test checks
 that the committed output is current.
 """
 import argparse
@@ -19,6 +20,9 @@ OUTPUT = ROOT / "resources" / "ps" / "pstables.inc"
 TEMPLATE_DIR = ROOT / "resources" / "tmpl"
 TEMPLATE_QRC = ROOT / "resources" / "pstemplates.qrc"
 INDENT = "    "
+BITPLACE_DIR = ROOT / "resources" / "bitplace"
+BITPLACE_QRC = ROOT / "resources" / "psbitplace.qrc"
+FIELD_WIDTHS = {1, 2, 3, 4, 5, 7, 8, 10, 14, 16, 32}
 
 MAX_BLOCK_DEPTH = 3
 SECTION = re.compile(r"^\[(\w+) (\d+) (\d+)\]$")
@@ -69,6 +73,7 @@ class Category:
         self.keys = None
         self.bits = None
         self.blob_end = None
+        self.narrow = False
 
     @property
     def prefix(self):
@@ -141,6 +146,8 @@ class Parser:
                 cat.bits = Counter({int(w): int(c) for w, c in (p.split("x") for p in parts[1:])})
             elif parts[0] == "@blob":
                 cat.blob_end = int(parts[1])
+            elif parts[0] == "@narrow":
+                cat.narrow = True
             elif parts[0] == "gap":
                 stack[-1][2].append(("gap", int(parts[1])))
             elif group:
@@ -320,6 +327,64 @@ def render_qrc(prefix, paths):
     return "\n".join(out) + "\n"
 
 
+def field_width(cat, record):
+    if record["slot"] is not None:
+        return record["slot"]
+    wider = {24: 32} if cat.narrow else {7: 8, 14: 16, 24: 32}
+    return wider.get(record["bits"], record["bits"])
+
+
+def fits(first, width):
+    """Whether a field may start at `first`: inside one 32-bit word, whole bytes,
+    half-words and words aligned to their width."""
+    if width in (8, 16, 32) and first % width:
+        return False
+    return first // 32 == (first + width - 1) // 32
+
+
+def place(cat):
+    """[key, firstBit, lastBit] of every value in template order, packed upwards;
+    the last field is then moved up to end just before bit blob_end."""
+    fields = []
+    cursor = 0
+    for item, blocks in walk_keys(cat):
+        if item[0] == "gap":
+            cursor += item[1]
+            continue
+        name, record = cat.params[item[1]]
+        width = field_width(cat, record)
+        if width not in FIELD_WIDTHS or width < record["bits"]:
+            raise DescriptionError(f"{cat.name} {name}: field width {width}")
+        for index in range(record["n"]):
+            while not fits(cursor, width):
+                cursor += 1
+            fields.append([make_key(blocks, name, index), cursor, cursor + width - 1])
+            cursor += width
+    last = fields[-1]
+    width = last[2] - last[1] + 1
+    first = cat.blob_end - width
+    if first < last[1] or not fits(first, width):
+        raise DescriptionError(f"{cat.name}: the fields cannot end at bit {cat.blob_end}")
+    last[1:] = [first, first + width - 1]
+    check_placement(cat, fields)
+    return fields
+
+
+def check_placement(cat, fields):
+    previous_last = -1
+    for key, first, last in fields:
+        width = last - first + 1
+        if width not in FIELD_WIDTHS or not fits(first, width) or first <= previous_last:
+            raise DescriptionError(f"{cat.name}: field {key} {first}-{last}")
+        previous_last = last
+    if [f[0] for f in fields] != template_keys(cat) or previous_last + 1 != cat.blob_end:
+        raise DescriptionError(f"{cat.name}: placement does not follow the template")
+
+
+def render_placement(fields):
+    return "".join(f"{key},{first},{last}\n" for key, first, last in fields)
+
+
 def outputs(categories):
     """Every generated file: path -> text."""
     check_templates(categories)
@@ -327,6 +392,10 @@ def outputs(categories):
     for cat in categories:
         files[template_path(cat)] = render_template(cat)
     files[TEMPLATE_QRC] = render_qrc("tmpl", [template_path(cat) for cat in categories])
+    placed = [cat for cat in categories if cat.blob_end is not None]
+    for cat in placed:
+        files[BITPLACE_DIR / f"{cat.name.lower()}.csv"] = render_placement(place(cat))
+    files[BITPLACE_QRC] = render_qrc("bitplace", [BITPLACE_DIR / f"{c.name.lower()}.csv" for c in placed])
     return files
 
 
