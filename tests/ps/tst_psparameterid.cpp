@@ -15,6 +15,8 @@ class TestPsParameterId : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Runs first, while no name hash has been built yet.
+    void firstLookUpsFromSeveralThreads();
     void allNamesRoundTrip();
     void idListsHoldTheNamedIds();
     void idListShapes_data();
@@ -22,7 +24,6 @@ private Q_SLOTS:
     void samplingEnvelopeFilter();
     void lookUp_data();
     void lookUp();
-    void firstLookUpsFromSeveralThreads();
 };
 
 void TestPsParameterId::allNamesRoundTrip()
@@ -121,6 +122,7 @@ void TestPsParameterId::lookUp()
 void TestPsParameterId::firstLookUpsFromSeveralThreads()
 {
     // Spec's hash is built by whichever thread comes first; all must see it whole.
+    // The list and the names come from the forward tables and build no hash.
     const QList<int> ids = PsGetParameterIdList(PS::Spec);
     constexpr int Threads = 8;
     std::atomic<int> mismatches{0};
