@@ -5,8 +5,8 @@ Writes resources/ps/pstables.inc (one constant attribute table and one name
 table per category, and the list of all category tables), the whole-set C
 templates resources/tmpl/ps_<name>.c.tmpl with their resource file
 resources/pstemplates.qrc, and the bit-placement tables of the categories with a
-blob form, resources/bitplace/<name>.csv with resources/psbitplace.qrc. Run it after editing the description; a test checks
-that the committed output is current.
+blob form, resources/bitplace/<name>.csv with resources/psbitplace.qrc. Run it
+after editing the description; a test checks that the committed output is current.
 """
 import argparse
 import re
