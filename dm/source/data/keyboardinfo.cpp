@@ -1,0 +1,153 @@
+#include "keyboardinfo.h"
+
+#include "datacategories.h"
+#include "mxq60info.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+
+namespace kez::dman::data {
+
+namespace {
+
+std::atomic<const KeyboardInfo *> currentInfo{nullptr};
+
+// Phrase memory before the per-area overhead is taken off.
+constexpr int PhraseMemoryBytes = 0x1FFF8;
+constexpr int PhraseAreaBookkeepingBytes = 4;
+
+} // namespace
+
+KeyboardInfo::KeyboardInfo(QList<CategoryAreaRange> categoryTable)
+    : m_categoryTable(std::move(categoryTable))
+{
+}
+
+int KeyboardInfo::phraseCapacity() const
+{
+    return PhraseMemoryBytes
+           - PhraseAreaBookkeepingBytes * areaCount(PhraseDataCategory::instance());
+}
+
+QString KeyboardInfo::resourceFolder() const
+{
+    return modelCode();
+}
+
+CategoryAreaRange KeyboardInfo::categoryArea(const DataCategory *category) const
+{
+    for (const CategoryAreaRange &row : m_categoryTable) {
+        if (row.category == category)
+            return row;
+    }
+    return {};
+}
+
+int KeyboardInfo::firstArea(const DataCategory *category) const
+{
+    return categoryArea(category).firstArea;
+}
+
+int KeyboardInfo::lastArea(const DataCategory *category) const
+{
+    const CategoryAreaRange row = categoryArea(category);
+    return row.firstArea + row.areaCount - 1;
+}
+
+int KeyboardInfo::areaCount(const DataCategory *category) const
+{
+    return categoryArea(category).areaCount;
+}
+
+int KeyboardInfo::formatFlag(const DataCategory *category) const
+{
+    return categoryArea(category).formatFlag;
+}
+
+int KeyboardInfo::formatFlag(int categoryNumber) const
+{
+    const DataCategory *category = DataCategory::fromCategoryNumber(uint(categoryNumber), 0);
+    return category ? formatFlag(category) : 0;
+}
+
+int KeyboardInfo::maxDataSize(const DataCategory *category) const
+{
+    if (category && category->hasCapacityLimit() && qobject_cast<const PhraseDataCategory *>(category))
+        return phraseCapacity();
+    return -1;
+}
+
+int KeyboardInfo::maxFileDataSize(const DataCategory *category) const
+{
+    if (category && category->hasFileSizeLimit() && qobject_cast<const PhraseDataCategory *>(category))
+        return phraseFileSizeLimit();
+    return -1;
+}
+
+QList<QPair<QString, int>> KeyboardInfo::categoryCapacities() const
+{
+    QList<QPair<QString, int>> capacities;
+    for (const CategoryAreaRange &row : m_categoryTable)
+        capacities.append({row.category->keyName(), row.areaCount});
+    return capacities;
+}
+
+QList<const KeyboardInfo *> KeyboardInfo::supportedList()
+{
+    static const QList<const KeyboardInfo *> list{Mxq60Info::instance(), Mxq60Info2::instance()};
+    return list;
+}
+
+const KeyboardInfo *KeyboardInfo::firstSupportedInfo()
+{
+    return supportedList().constFirst();
+}
+
+const KeyboardInfo *KeyboardInfo::find(const QString &name, uint revision)
+{
+    const QString wanted = name.trimmed();
+    for (const KeyboardInfo *info : supportedList()) {
+        const RevisionRange range = info->revisionRange();
+        if (info->modelId().trimmed() == wanted && range.first <= revision
+            && revision <= range.second)
+            return info;
+    }
+    return nullptr;
+}
+
+const KeyboardInfo *KeyboardInfo::find(const QString &name)
+{
+    return find(name, 1);
+}
+
+QList<CategoryAreaRange> sortByTransferOrder(QList<CategoryAreaRange> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CategoryAreaRange &a, const CategoryAreaRange &b) {
+                         return a.category->transferGroup() < b.category->transferGroup();
+                     });
+    return rows;
+}
+
+const KeyboardInfo *currentKeyboardInfo()
+{
+    return currentInfo.load(std::memory_order_acquire);
+}
+
+void setCurrentKeyboardInfo(const KeyboardInfo *info)
+{
+    Q_ASSERT(!QCoreApplication::instance()
+             || QThread::currentThread() == QCoreApplication::instance()->thread());
+    currentInfo.store(info, std::memory_order_release);
+}
+
+const KeyboardInfo *keyboardInfoInUse()
+{
+    const KeyboardInfo *info = currentKeyboardInfo();
+    return info ? info : KeyboardInfo::firstSupportedInfo();
+}
+
+} // namespace kez::dman::data
