@@ -2,8 +2,9 @@
 """Generates the resources of the data library (resources/data/).
 
 Everything is built from the compact tables below: plain stand-in images for the
-data categories and the instrument models, and the resource list (.qrc) that
-compiles them into the program. With --check the committed files are compared
+data categories and the instrument models, each model's tone numbering table and
+preset name lists, the display frames that backups show, and the resource list
+(.qrc) that compiles them into the program. With --check the committed files are compared
 with a fresh generation instead of being written.
 """
 import argparse
@@ -105,6 +106,83 @@ def image_files():
     return files
 
 
+# Tone numbering per model: kind name and its tone-number ranges (inclusive), in
+# list order: presets first, then the user areas.
+TONE_AREAS = {
+    "q60": [
+        ("SYNTH", [(0, 99), (629, 728)]),
+        ("LAYERTONE", [(100, 149), (729, 778)]),
+        ("DRAWBAR", [(150, 199), (779, 828)]),
+        ("MELODY", [(200, 539), (560, 619), (829, 908), (919, 938)]),
+        ("DRUM", [(540, 559), (909, 918)]),
+    ],
+    "q70": [
+        ("SYNTH", [(0, 99), (429, 528)]),
+        ("MELODY", [(100, 399), (529, 628)]),
+        ("DRUM", [(400, 419), (639, 648)]),
+        ("SAMPLING", [(629, 638), (427, 427)]),
+    ],
+}
+
+# Preset name lists: file name, placeholder stem, entries on q60 and on q70.
+PRESET_LISTS = [
+    ("PresetPatchNameList.txt", "Perform", 100, 100),
+    ("PresetSynthNameList.txt", "Synth", 100, 100),
+    ("PresetDspNameList.txt", "DSP", 100, 100),
+    ("PresetStepSeqNameList.txt", "StepSeq", 100, 100),
+    ("PresetPhraseNameList.txt", "Phrase", 100, 100),
+    ("PresetArpeggioNameList.txt", "Arpeggio", 100, 100),
+    ("PresetLayerNameList.txt", "Layer", 50, 0),
+    ("PresetDrawbarNameList.txt", "Drawbar", 50, 0),
+    ("PresetMelodyNameList.txt", "Melody", 400, 300),
+    ("PresetDrumNameList.txt", "Drum", 20, 20),
+]
+PRESET_NAME_MAX = 12
+
+# Display frames: every frame is one bitmap of this many bytes.
+LCD_FRAME_BYTES = 280
+LCD_LAST_FRAME = 70
+LCD_SINGLE_FRAMES = [("loading", 0x11), ("saving", 0x22), ("deleting", 0x44)]
+
+
+def crlf_lines(lines):
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def tone_area_files():
+    files = {}
+    for code, kinds in TONE_AREAS.items():
+        lines = []
+        for kind, ranges in kinds:
+            numbers = [n for first, last in ranges for n in range(first, last + 1)]
+            lines.append(f"{kind}\t{len(numbers)}\t{','.join(map(str, numbers))}")
+        files[f"{code}/ToneArea.txt"] = crlf_lines(lines)
+    return files
+
+
+def preset_list_files():
+    files = {}
+    for name, stem, q60_count, q70_count in PRESET_LISTS:
+        for code, count in (("q60", q60_count), ("q70", q70_count)):
+            names = [f"{stem} {n:03d}" for n in range(1, count + 1)]
+            assert all(len(entry) <= PRESET_NAME_MAX for entry in names), name
+            files[f"{code}/{name}"] = crlf_lines(names)
+    return files
+
+
+def lcd_files():
+    """Progress bars: frame f of a backup fills f / 70 of the bitmap."""
+    files = {}
+    per_step = LCD_FRAME_BYTES // LCD_LAST_FRAME
+    for kind, fill in (("load", 0xFF), ("save", 0xF0)):
+        for frame in range(LCD_LAST_FRAME + 1):
+            filled = frame * per_step
+            files[f"lcd/all_{kind}_{frame}.lcd"] = bytes([fill] * filled + [0] * (LCD_FRAME_BYTES - filled))
+    for name, pattern in LCD_SINGLE_FRAMES:
+        files[f"lcd/{name}.lcd"] = bytes([pattern] * LCD_FRAME_BYTES)
+    return files
+
+
 def qrc(paths):
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '<qresource prefix="/">']
     lines += [f"    <file>{path}</file>" for path in sorted(paths)]
@@ -115,6 +193,9 @@ def qrc(paths):
 def all_files():
     files = {}
     files.update(image_files())
+    files.update(tone_area_files())
+    files.update(preset_list_files())
+    files.update(lcd_files())
     files[QRC_NAME] = qrc(files.keys())
     return files
 

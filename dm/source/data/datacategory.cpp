@@ -3,7 +3,10 @@
 #include "datacategories.h"
 #include "describedcategory.h"
 #include "keyboardinfo.h"
+#include "pscategoryinfo.h"
 #include "tonedatacategories.h"
+
+#include <QFile>
 
 namespace kez::dman::data {
 
@@ -89,9 +92,65 @@ QStringList DataCategory::nameFilters() const
     return filters;
 }
 
+QString DataCategory::emptyTemplatePath(int area) const
+{
+    Q_UNUSED(area);
+    const KeyboardInfo *model = keyboardInfoInUse();
+    return QStringLiteral(":/empty/") + (model ? model->resourceFolder() : QString())
+           + QStringLiteral("/Untitled") + extension();
+}
+
+int DataCategory::areaOfIndex(int index) const
+{
+    return psNumbers(indexPosition(), index).value(areaPosition(), -1);
+}
+
+int DataCategory::indexOfArea(int area) const
+{
+    return psNumbers(areaPosition(), area).value(indexPosition(), -1);
+}
+
+QByteArray DataCategory::emptyFileData(int area) const
+{
+    QFile file(emptyTemplatePath(area));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<comm::BulkDataItem> DataCategory::transferItems(const QList<DataFileEntry> &entries,
+                                                      int area) const
+{
+    const QList<sysex::PS::Category> categories = psCategoryList();
+    const QList<int> numbers = psNumbers(areaPosition(), area);
+    QList<bool> taken(entries.size(), false);
+    QList<comm::BulkDataItem> items;
+    for (int i = 0; i < categories.size(); ++i) {
+        for (int e = 0; e < entries.size(); ++e) {
+            if (taken[e] || entries[e].id != categories[i])
+                continue;
+            taken[e] = true;
+            // A numbering without an entry is skipped; the items that follow
+            // keep their own category and number.
+            items.append({categories[i], transferMemoryType(), numbers.value(i), entries[e].data});
+            break;
+        }
+    }
+    return items;
+}
+
 const DataCategory *DataCategory::fromCategoryNumber(uint number, int toneIndex)
 {
-    Q_UNUSED(toneIndex);
+    if (number == sysex::PS::Tone) {
+        const KeyboardInfo *model = keyboardInfoInUse();
+        if (!model)
+            return nullptr;
+        const PsCategoryInfo &tones = PsGetCategoryInfo(sysex::PS::Tone);
+        const int toneCategory =
+            model->toneCategory(toneIndex + tones.userCount + tones.presetCount);
+        // A tone table that named category Tone itself must not loop.
+        if (toneCategory == sysex::PS::Tone || toneCategory < 0)
+            return nullptr;
+        return fromCategoryNumber(uint(toneCategory), 0);
+    }
     switch (number) {
     case sysex::PS::Patch: return PatchDataCategory::instance();
     case sysex::PS::Melody: return MelodyDataCategory::instance();
@@ -109,6 +168,13 @@ const DataCategory *DataCategory::fromCategoryNumber(uint number, int toneIndex)
     case sysex::PS::Spec: return SpecDataCategory::instance();
     default: return nullptr;
     }
+}
+
+bool DataCategory::isToneCategory(int number)
+{
+    if (number < 0)
+        return false;
+    return qobject_cast<const ToneDataCategory *>(fromCategoryNumber(uint(number), 0)) != nullptr;
 }
 
 QString categoryIconPath(const DataCategoryDescription &description, int size)

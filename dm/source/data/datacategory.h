@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bulkdataitem.h"
+#include "datafileentry.h"
 #include "pstypes.h"
 
 #include <QIcon>
@@ -54,12 +56,33 @@ public:
     // Groups in which packages are transferred, lowest first.
     virtual int transferGroup() const = 0;
 
+    // Resource path of the empty file the category starts a new area with.
+    virtual QString emptyTemplatePath(int area) const;
+
     // "*" followed by each extension, for directory listings.
     QStringList nameFilters() const;
 
+    // An index in the category's index numbering (the tone store index of tone
+    // kinds) as the category's own area number, and back; -1 where the other
+    // numbering has no such item.
+    int areaOfIndex(int index) const;
+    int indexOfArea(int area) const;
+
+    // The content of the area's empty-file template; empty when there is none.
+    QByteArray emptyFileData(int area) const;
+
+    // The bulk-transfer items that write a data file's entries into user area
+    // `area`: one item per numbering of psCategoryList() that has an entry of
+    // its category, taken in file order, in the order of the list.
+    QList<comm::BulkDataItem> transferItems(const QList<DataFileEntry> &entries, int area) const;
+
     // The category that parameter-set category `number` denotes; null for a
-    // number that names no data category.
+    // number that names no data category. Category Tone (3) is resolved through
+    // the current model's tone numbering: `toneIndex` counts the tones of the
+    // user store.
     static const DataCategory *fromCategoryNumber(uint number, int toneIndex = 0);
+    // Whether fromCategoryNumber(number) is a tone kind.
+    static bool isToneCategory(int number);
 
 protected:
     explicit DataCategory(QObject *parent = nullptr);

@@ -2,12 +2,17 @@
 
 #include "datacategories.h"
 #include "mxq60info.h"
+#include "resourcelines.h"
+#include "tonearea.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <numeric>
 
 namespace kez::dman::data {
 
@@ -18,6 +23,9 @@ std::atomic<const KeyboardInfo *> currentInfo{nullptr};
 // Phrase memory before the per-area overhead is taken off.
 constexpr int PhraseMemoryBytes = 0x1FFF8;
 constexpr int PhraseAreaBookkeepingBytes = 4;
+
+// Backup progress runs over the display frames 0 to 70.
+constexpr int LastLcdFrame = 70;
 
 } // namespace
 
@@ -93,6 +101,72 @@ QList<QPair<QString, int>> KeyboardInfo::categoryCapacities() const
     for (const CategoryAreaRange &row : m_categoryTable)
         capacities.append({row.category->keyName(), row.areaCount});
     return capacities;
+}
+
+int KeyboardInfo::toneIndex(int toneNumber) const
+{
+    return toneAreaIndex(modelCode(), toneNumber);
+}
+
+int KeyboardInfo::toneCategory(int toneNumber) const
+{
+    return toneAreaCategory(modelCode(), toneNumber);
+}
+
+int KeyboardInfo::toneNumber(int category, int position) const
+{
+    return toneAreaNumber(modelCode(), category, position);
+}
+
+int KeyboardInfo::psNumber(const DataCategory *category, int index, int targetCategory) const
+{
+    if (targetCategory == sysex::PS::Tone && category)
+        return toneNumber(category->categoryNumber(), index);
+    return index;
+}
+
+QStringList KeyboardInfo::presetNameList(const DataCategory *category) const
+{
+    QStringList names;
+    if (!category || category->presetListFileName().isEmpty())
+        return names;
+    const QString path = QStringLiteral(":/%1/%2").arg(modelCode(), category->presetListFileName());
+    for (const QByteArray &line : readResourceLines(path))
+        names.append(QString::fromLatin1(line));
+    return names;
+}
+
+QList<int> KeyboardInfo::lcdFrameIndices() const
+{
+    const QList<int> sizes = allDataBlockSizes();
+    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    QList<int> frames;
+    double before = 0;
+    for (int size : sizes) {
+        frames.append(total > 0 ? int(before / total * LastLcdFrame + 0.5) : 0);
+        before += size;
+    }
+    frames.append(LastLcdFrame);
+    return frames;
+}
+
+QStringList KeyboardInfo::lcdAnimationPaths(int save) const
+{
+    const QString series = save ? QStringLiteral("save") : QStringLiteral("load");
+    QStringList paths;
+    for (int frame : lcdFrameIndices())
+        paths.append(QStringLiteral(":/lcd/all_%1_%2.lcd").arg(series).arg(frame));
+    return paths;
+}
+
+QByteArrayList KeyboardInfo::lcdAnimation(int save) const
+{
+    QByteArrayList frames;
+    for (const QString &path : lcdAnimationPaths(save)) {
+        QFile file(path);
+        frames.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return frames;
 }
 
 QList<const KeyboardInfo *> KeyboardInfo::supportedList()

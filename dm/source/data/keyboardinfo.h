@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace kez::dman::data {
 
@@ -71,6 +73,25 @@ public:
     int maxFileDataSize(const DataCategory *category) const;
     // (key name, area count) of every row in table order.
     QList<QPair<QString, int>> categoryCapacities() const;
+
+    // The model's tone numbering, shared by its revision ranges: the index of a
+    // tone number within its kind and the kind's category (0 and 0 for a number
+    // the model does not list), and the tone number of an index (-1 outside).
+    int toneIndex(int toneNumber) const;
+    int toneCategory(int toneNumber) const;
+    int toneNumber(int category, int position) const;
+    // The number under which item `index` of the category is addressed in the
+    // parameter-set category `targetCategory`.
+    int psNumber(const DataCategory *category, int index, int targetCategory) const;
+    // Names of the category's presets on this model, in preset order.
+    QStringList presetNameList(const DataCategory *category) const;
+    // Display frame shown at the start of each backup block, then the last frame.
+    QList<int> lcdFrameIndices() const;
+    // Resource paths of those frames, of the "save" series when `save` is
+    // non-zero, else of the "load" series.
+    QStringList lcdAnimationPaths(int save) const;
+    // The contents of those frames; a frame that cannot be read is empty.
+    QByteArrayList lcdAnimation(int save) const;
 
     // The descriptions of the supported models, in registration order.
     static QList<const KeyboardInfo *> supportedList();

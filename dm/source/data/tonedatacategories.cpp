@@ -83,6 +83,12 @@ QList<int> MelodyDataCategory::psNumbers(int position, int number) const
     return {model->toneIndexToMelody(number), number};
 }
 
+QString MelodyDataCategory::emptyTemplatePath(int area) const
+{
+    const KeyboardInfo *model = keyboardInfoInUse();
+    return model ? model->melodyTemplatePath(area) : QString();
+}
+
 SamplingDataCategory::SamplingDataCategory() : DescribedToneCategory(SamplingRow) {}
 
 const SamplingDataCategory *SamplingDataCategory::instance()

@@ -38,6 +38,8 @@ class MelodyDataCategory : public DescribedToneCategory
 public:
     static const MelodyDataCategory *instance();
     QList<int> psNumbers(int position, int number) const override;
+    // One template per melody group of the area.
+    QString emptyTemplatePath(int area) const override;
 
 private:
     friend const MelodyDataCategory *applicationSingleton<MelodyDataCategory>();
