@@ -29,9 +29,75 @@ constexpr int LastLcdFrame = 70;
 
 } // namespace
 
-KeyboardInfo::KeyboardInfo(QList<CategoryAreaRange> categoryTable)
+KeyboardInfo::KeyboardInfo(QList<CategoryAreaRange> categoryTable, const KeyboardModelFacts &facts)
     : m_categoryTable(std::move(categoryTable))
+    , m_facts(facts)
 {
+}
+
+int KeyboardInfo::drumToneOffset() const
+{
+    return m_facts.drumToneOffset;
+}
+
+QString KeyboardInfo::groupBoxStyleSheet(const QString &selector) const
+{
+    return m_facts.groupBoxSheet().arg(selector);
+}
+
+bool KeyboardInfo::hasUimControl() const
+{
+    return m_facts.hasUimControl;
+}
+
+bool KeyboardInfo::hasZoneMidi() const
+{
+    return m_facts.hasZoneMidi;
+}
+
+bool KeyboardInfo::hasExtraControllerDestinations() const
+{
+    return m_facts.hasExtraControllerDestinations;
+}
+
+bool KeyboardInfo::hasExtendedMultiFunctionKeys() const
+{
+    return m_facts.hasExtendedMultiFunctionKeys;
+}
+
+KeyboardInfo::RevisionRange KeyboardInfo::revisionRange() const
+{
+    return {m_facts.firstRevision, m_facts.lastRevision};
+}
+
+QString KeyboardInfo::modelId() const
+{
+    return QString::fromLatin1(m_facts.modelId);
+}
+
+QString KeyboardInfo::modelCode() const
+{
+    return QString::fromLatin1(m_facts.modelCode);
+}
+
+int KeyboardInfo::phraseFileSizeLimit() const
+{
+    return m_facts.phraseFileSizeLimit;
+}
+
+QString KeyboardInfo::windowIconPath() const
+{
+    return QStringLiteral(":/images/windowicon_%1.png").arg(modelCode());
+}
+
+QString KeyboardInfo::keyboardImagePath() const
+{
+    return QStringLiteral(":/images/keyboard_%1.png").arg(modelCode());
+}
+
+QString KeyboardInfo::largeKeyboardImagePath() const
+{
+    return QStringLiteral(":/images/kbdbig_%1.png").arg(modelCode());
 }
 
 int KeyboardInfo::phraseCapacity() const
@@ -42,7 +108,7 @@ int KeyboardInfo::phraseCapacity() const
 
 QString KeyboardInfo::resourceFolder() const
 {
-    return modelCode();
+    return modelCode() + QLatin1String(m_facts.folderSuffix);
 }
 
 CategoryAreaRange KeyboardInfo::categoryArea(const DataCategory *category) const

@@ -21,6 +21,23 @@ struct CategoryAreaRange
     int formatFlag = 0; // layout generation of the category's data files
 };
 
+// The fixed facts of one model description, kept as one row per description.
+struct KeyboardModelFacts
+{
+    const char *modelId;      // as the instrument reports it, eight characters
+    const char *modelCode;    // names the model's resource folders and images
+    const char *folderSuffix; // appended to the code for the template folder
+    unsigned firstRevision;
+    unsigned lastRevision;
+    int drumToneOffset;
+    int phraseFileSizeLimit;
+    bool hasUimControl;
+    bool hasZoneMidi;
+    bool hasExtraControllerDestinations;
+    bool hasExtendedMultiFunctionKeys;
+    const QString &(*groupBoxSheet)(); // "%1" stands for the selector
+};
+
 // One instrument model within one range of firmware revisions: its user areas
 // per data category, area labels, tone numbering, identity, capacities, images
 // and resource folder. Differences between models are answered here, never by
@@ -33,29 +50,29 @@ public:
 
     // Label of an area; memoryKind 1 is preset, 2 user.
     virtual QString areaName(int categoryNumber, int memoryKind, int number) const = 0;
-    virtual int drumToneOffset() const = 0;
+    virtual int drumToneOffset() const;
     virtual int melodyToToneIndex(int area) const = 0;
     // The melody area of a tone store index; -1 when no melody area has it.
     virtual int toneIndexToMelody(int index) const = 0;
     virtual QString melodyTemplatePath(int area) const = 0;
     // The model's group-box style for `selector`.
-    virtual QString groupBoxStyleSheet(const QString &selector) const = 0;
-    virtual bool hasUimControl() const = 0;
-    virtual bool hasZoneMidi() const = 0;
-    virtual bool hasExtraControllerDestinations() const = 0;
-    virtual bool hasExtendedMultiFunctionKeys() const = 0;
-    virtual RevisionRange revisionRange() const = 0;
+    virtual QString groupBoxStyleSheet(const QString &selector) const;
+    virtual bool hasUimControl() const;
+    virtual bool hasZoneMidi() const;
+    virtual bool hasExtraControllerDestinations() const;
+    virtual bool hasExtendedMultiFunctionKeys() const;
+    virtual RevisionRange revisionRange() const;
     // The model name the instrument reports, eight characters.
-    virtual QString modelId() const = 0;
-    virtual QString modelCode() const = 0;
+    virtual QString modelId() const;
+    virtual QString modelCode() const;
     // Sizes of the blocks a complete backup is split into.
     virtual QList<int> allDataBlockSizes() const = 0;
     // Bytes of phrase data the instrument holds.
     virtual int phraseCapacity() const;
-    virtual int phraseFileSizeLimit() const = 0;
-    virtual QString windowIconPath() const = 0;
-    virtual QString keyboardImagePath() const = 0;
-    virtual QString largeKeyboardImagePath() const = 0;
+    virtual int phraseFileSizeLimit() const;
+    virtual QString windowIconPath() const;
+    virtual QString keyboardImagePath() const;
+    virtual QString largeKeyboardImagePath() const;
     // Folder of the model's empty-file templates.
     virtual QString resourceFolder() const;
 
@@ -103,10 +120,11 @@ public:
     static const KeyboardInfo *find(const QString &name);
 
 protected:
-    explicit KeyboardInfo(QList<CategoryAreaRange> categoryTable);
+    KeyboardInfo(QList<CategoryAreaRange> categoryTable, const KeyboardModelFacts &facts);
 
 private:
     QList<CategoryAreaRange> m_categoryTable;
+    const KeyboardModelFacts &m_facts;
 };
 
 // The rows regrouped by their category's transfer group, lowest group first,

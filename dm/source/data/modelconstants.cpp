@@ -1,6 +1,23 @@
 #include "modelconstants_p.h"
 
+#include "pstypes.h"
+
 namespace kez::dman::data {
+
+bool hasPlainAreaLabels(int categoryNumber)
+{
+    switch (categoryNumber) {
+    case sysex::PS::Patch:
+    case sysex::PS::Dsp:
+    case sysex::PS::StepSeq:
+    case sysex::PS::StepSeqChain:
+    case sysex::PS::ArpeggioDir:
+    case sysex::PS::PhraseDir:
+        return true;
+    default:
+        return false;
+    }
+}
 
 const QString &amberGroupBoxSheet()
 {

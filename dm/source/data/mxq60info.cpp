@@ -28,6 +28,15 @@ QList<CategoryAreaRange> q60CategoryTable()
     };
 }
 
+// modelId, modelCode, folderSuffix, firstRevision, lastRevision, drumToneOffset,
+// phraseFileSizeLimit, hasUimControl, hasZoneMidi, hasExtraControllerDestinations,
+// hasExtendedMultiFunctionKeys, groupBoxSheet
+constexpr KeyboardModelFacts Q60Facts{
+    "QZ-N5   ", "q60", "", 1, 24743, 280, 8192, false, false, false, false, amberGroupBoxSheet};
+// The first revision follows the first range.
+constexpr KeyboardModelFacts Q60SecondFacts{
+    "QZ-N5   ", "q60", "u", 0, LastRevision, 280, 8222, true, true, true, false, amberGroupBoxSheet};
+
 // Melody areas are labelled by tone group and renumbered inside the group.
 struct MelodyLabelRange
 {
@@ -80,7 +89,12 @@ QString melodyAreaName(const QString &prefix, int number, bool preset)
 } // namespace
 
 Mxq60Info::Mxq60Info()
-    : KeyboardInfo(q60CategoryTable())
+    : Mxq60Info(Q60Facts)
+{
+}
+
+Mxq60Info::Mxq60Info(const KeyboardModelFacts &facts)
+    : KeyboardInfo(q60CategoryTable(), facts)
 {
 }
 
@@ -102,14 +116,9 @@ QString Mxq60Info::areaName(int categoryNumber, int memoryKind, int number) cons
         return QString();
 
     const QString base = QStringLiteral("%1:%2-%3").arg(prefix).arg(number / 10).arg(number % 10);
-    switch (categoryNumber) {
-    case sysex::PS::Patch:
-    case sysex::PS::Dsp:
-    case sysex::PS::StepSeq:
-    case sysex::PS::StepSeqChain:
-    case sysex::PS::ArpeggioDir:
-    case sysex::PS::PhraseDir:
+    if (hasPlainAreaLabels(categoryNumber))
         return base;
+    switch (categoryNumber) {
     case sysex::PS::Drum: return QStringLiteral("VAR:") + base;
     case sysex::PS::Drawbar: return QStringLiteral("DRW:") + base;
     case sysex::PS::LayerTone: return QStringLiteral("ZEV:") + base;
@@ -117,11 +126,6 @@ QString Mxq60Info::areaName(int categoryNumber, int memoryKind, int number) cons
     case sysex::PS::Melody: return melodyAreaName(prefix, number, memoryKind == 1);
     default: return QString::number(number);
     }
-}
-
-int Mxq60Info::drumToneOffset() const
-{
-    return 280;
 }
 
 int Mxq60Info::melodyToToneIndex(int area) const
@@ -147,70 +151,10 @@ QString Mxq60Info::melodyTemplatePath(int area) const
              MelodyDataCategory::instance()->extension());
 }
 
-QString Mxq60Info::groupBoxStyleSheet(const QString &selector) const
-{
-    return amberGroupBoxSheet().arg(selector);
-}
-
-bool Mxq60Info::hasUimControl() const
-{
-    return false;
-}
-
-bool Mxq60Info::hasZoneMidi() const
-{
-    return false;
-}
-
-bool Mxq60Info::hasExtraControllerDestinations() const
-{
-    return false;
-}
-
-bool Mxq60Info::hasExtendedMultiFunctionKeys() const
-{
-    return false;
-}
-
-KeyboardInfo::RevisionRange Mxq60Info::revisionRange() const
-{
-    return {1, 24743};
-}
-
-QString Mxq60Info::modelId() const
-{
-    return QStringLiteral("QZ-N5   ");
-}
-
-QString Mxq60Info::modelCode() const
-{
-    return QStringLiteral("q60");
-}
-
 QList<int> Mxq60Info::allDataBlockSizes() const
 {
     static const QList<int> sizes(7, 131068);
     return sizes;
-}
-
-int Mxq60Info::phraseFileSizeLimit() const
-{
-    return 8192;
-}
-
-QString Mxq60Info::windowIconPath() const
-{
-    return QStringLiteral(":/images/windowicon_q60.png");
-}
-
-QString Mxq60Info::keyboardImagePath() const
-{
-    return QStringLiteral(":/images/keyboard_q60.png");
-}
-
-QString Mxq60Info::largeKeyboardImagePath() const
-{
-    return QStringLiteral(":/images/kbdbig_q60.png");
 }
 
 int Mxq60Info::melodyGroupOfArea(int area)
@@ -232,39 +176,19 @@ QString Mxq60Info::melodyGroupName(int group)
     return QLatin1String(MelodyGroupNames[group]);
 }
 
+Mxq60Info2::Mxq60Info2()
+    : Mxq60Info(Q60SecondFacts)
+{
+}
+
 const Mxq60Info2 *Mxq60Info2::instance()
 {
     return applicationSingleton<Mxq60Info2>();
 }
 
-bool Mxq60Info2::hasUimControl() const
-{
-    return true;
-}
-
-bool Mxq60Info2::hasZoneMidi() const
-{
-    return true;
-}
-
-bool Mxq60Info2::hasExtraControllerDestinations() const
-{
-    return true;
-}
-
 KeyboardInfo::RevisionRange Mxq60Info2::revisionRange() const
 {
-    return {Mxq60Info::instance()->revisionRange().second + 1, LastRevision};
-}
-
-int Mxq60Info2::phraseFileSizeLimit() const
-{
-    return 8222;
-}
-
-QString Mxq60Info2::resourceFolder() const
-{
-    return modelCode() + QLatin1Char('u');
+    return {Mxq60Info::instance()->revisionRange().second + 1, KeyboardInfo::revisionRange().second};
 }
 
 } // namespace kez::dman::data

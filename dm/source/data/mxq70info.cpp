@@ -11,6 +11,25 @@ namespace {
 
 constexpr int PerformanceFormatFlag2 = 2;
 
+// modelId, modelCode, folderSuffix, firstRevision, lastRevision, drumToneOffset,
+// phraseFileSizeLimit, hasUimControl, hasZoneMidi, hasExtraControllerDestinations,
+// hasExtendedMultiFunctionKeys, groupBoxSheet
+constexpr KeyboardModelFacts Q70Facts{
+    "QZ-N7   ", "q70", "", 1, 26241, 200, 8222, true, false, true, false, redGroupBoxSheet};
+// The first revision follows the first range.
+constexpr KeyboardModelFacts Q70SecondFacts{
+    "QZ-N7   ", "q70", "", 0, LastRevision, 200, 8222, true, false, true, true, redGroupBoxSheet};
+
+// The second range writes performance files in the newer layout.
+QList<CategoryAreaRange> withPerformanceFlag2(QList<CategoryAreaRange> table)
+{
+    for (CategoryAreaRange &row : table) {
+        if (row.category->categoryNumber() == sysex::PS::Patch)
+            row.formatFlag = PerformanceFormatFlag2;
+    }
+    return table;
+}
+
 QList<int> q70BlockSizes()
 {
     QList<int> sizes{167932};
@@ -40,8 +59,13 @@ QList<CategoryAreaRange> Mxq70Info::q70CategoryTable()
     };
 }
 
-Mxq70Info::Mxq70Info(QList<CategoryAreaRange> categoryTable)
-    : KeyboardInfo(std::move(categoryTable))
+Mxq70Info::Mxq70Info()
+    : Mxq70Info(q70CategoryTable(), Q70Facts)
+{
+}
+
+Mxq70Info::Mxq70Info(QList<CategoryAreaRange> categoryTable, const KeyboardModelFacts &facts)
+    : KeyboardInfo(std::move(categoryTable), facts)
 {
 }
 
@@ -52,19 +76,10 @@ const Mxq70Info *Mxq70Info::instance()
 
 QString Mxq70Info::areaName(int categoryNumber, int memoryKind, int number) const
 {
-    switch (categoryNumber) {
-    case sysex::PS::Patch:
-    case sysex::PS::Dsp:
-    case sysex::PS::StepSeq:
-    case sysex::PS::StepSeqChain:
-    case sysex::PS::ArpeggioDir:
-    case sysex::PS::PhraseDir:
+    if (hasPlainAreaLabels(categoryNumber))
         return Mxq60Info::instance()->areaName(categoryNumber, memoryKind, number);
-    case sysex::PS::Spec:
+    if (categoryNumber == sysex::PS::Spec)
         return QString();
-    default:
-        break;
-    }
 
     const bool preset = memoryKind == 1;
     int n = 0;
@@ -76,11 +91,6 @@ QString Mxq70Info::areaName(int categoryNumber, int memoryKind, int number) cons
     default: break;
     }
     return (preset ? QStringLiteral("P:") : QStringLiteral("U:")) + QString::asprintf("%03d", n);
-}
-
-int Mxq70Info::drumToneOffset() const
-{
-    return 200;
 }
 
 int Mxq70Info::melodyToToneIndex(int area) const
@@ -100,81 +110,14 @@ QString Mxq70Info::melodyTemplatePath(int area) const
         .arg(resourceFolder(), MelodyDataCategory::instance()->extension());
 }
 
-QString Mxq70Info::groupBoxStyleSheet(const QString &selector) const
-{
-    return redGroupBoxSheet().arg(selector);
-}
-
-bool Mxq70Info::hasUimControl() const
-{
-    return true;
-}
-
-bool Mxq70Info::hasZoneMidi() const
-{
-    return false;
-}
-
-bool Mxq70Info::hasExtraControllerDestinations() const
-{
-    return true;
-}
-
-bool Mxq70Info::hasExtendedMultiFunctionKeys() const
-{
-    return false;
-}
-
-KeyboardInfo::RevisionRange Mxq70Info::revisionRange() const
-{
-    return {1, 26241};
-}
-
-QString Mxq70Info::modelId() const
-{
-    return QStringLiteral("QZ-N7   ");
-}
-
-QString Mxq70Info::modelCode() const
-{
-    return QStringLiteral("q70");
-}
-
 QList<int> Mxq70Info::allDataBlockSizes() const
 {
     static const QList<int> sizes = q70BlockSizes();
     return sizes;
 }
 
-int Mxq70Info::phraseFileSizeLimit() const
-{
-    return 8222;
-}
-
-QString Mxq70Info::windowIconPath() const
-{
-    return QStringLiteral(":/images/windowicon_q70.png");
-}
-
-QString Mxq70Info::keyboardImagePath() const
-{
-    return QStringLiteral(":/images/keyboard_q70.png");
-}
-
-QString Mxq70Info::largeKeyboardImagePath() const
-{
-    return QStringLiteral(":/images/kbdbig_q70.png");
-}
-
 Mxq70Info2::Mxq70Info2()
-    : Mxq70Info([] {
-          QList<CategoryAreaRange> table = q70CategoryTable();
-          for (CategoryAreaRange &row : table) {
-              if (row.category->categoryNumber() == sysex::PS::Patch)
-                  row.formatFlag = PerformanceFormatFlag2;
-          }
-          return table;
-      }())
+    : Mxq70Info(withPerformanceFlag2(q70CategoryTable()), Q70SecondFacts)
 {
 }
 
@@ -183,14 +126,9 @@ const Mxq70Info2 *Mxq70Info2::instance()
     return applicationSingleton<Mxq70Info2>();
 }
 
-bool Mxq70Info2::hasExtendedMultiFunctionKeys() const
-{
-    return true;
-}
-
 KeyboardInfo::RevisionRange Mxq70Info2::revisionRange() const
 {
-    return {Mxq70Info::instance()->revisionRange().second + 1, LastRevision};
+    return {Mxq70Info::instance()->revisionRange().second + 1, KeyboardInfo::revisionRange().second};
 }
 
 } // namespace kez::dman::data
