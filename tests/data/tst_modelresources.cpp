@@ -39,6 +39,29 @@ QList<int> expectedFrames(const QList<int> &sizes)
     return frames;
 }
 
+const QString &noSheet()
+{
+    static const QString sheet;
+    return sheet;
+}
+
+// A model whose resources do not exist, and whose block sizes put a frame
+// number outside the committed frames.
+class ModelWithoutResources : public KeyboardInfo
+{
+public:
+    ModelWithoutResources() : KeyboardInfo({}, Facts) {}
+    QString areaName(int, int, int) const override { return {}; }
+    int melodyToToneIndex(int area) const override { return area; }
+    int toneIndexToMelody(int index) const override { return index; }
+    QString melodyTemplatePath(int) const override { return {}; }
+    QList<int> allDataBlockSizes() const override { return {-10, 20}; }
+
+private:
+    static constexpr KeyboardModelFacts Facts{
+        "QZ-T1   ", "zz", "", 1, 1, 0, 0, false, false, false, false, noSheet};
+};
+
 } // namespace
 
 class TestModelResources : public QObject
@@ -55,6 +78,7 @@ private Q_SLOTS:
     void frameIndices_data();
     void frameIndices();
     void animations();
+    void missingResources();
 };
 
 void TestModelResources::initTestCase()
@@ -218,6 +242,24 @@ void TestModelResources::animations()
     QCOMPARE(q70Frames.size(), 56);
     for (const QByteArray &frame : q70Frames)
         QCOMPARE(frame.size(), FrameBytes);
+}
+
+void TestModelResources::missingResources()
+{
+    const ModelWithoutResources model;
+    QCOMPARE(model.presetNameList(SynthDataCategory::instance()), QStringList());
+    QCOMPARE(model.toneCategory(629), 0);
+    QCOMPARE(model.toneIndex(629), 0);
+    QCOMPARE(model.toneNumber(9, 0), -1);
+    QCOMPARE(model.psNumber(SynthDataCategory::instance(), 0, 3), -1);
+
+    // One entry per frame number, empty where the frame does not exist.
+    QCOMPARE(model.lcdFrameIndices(), (QList<int>{0, -69, 70}));
+    const QByteArrayList frames = model.lcdAnimation(0);
+    QCOMPARE(frames.size(), 3);
+    QCOMPARE(frames[0].size(), FrameBytes);
+    QVERIFY(frames[1].isEmpty());
+    QCOMPARE(frames[2].size(), FrameBytes);
 }
 
 QTEST_MAIN(TestModelResources)
