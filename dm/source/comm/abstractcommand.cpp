@@ -1,0 +1,111 @@
+#include "abstractcommand.h"
+
+#include "devicehandler.h"
+
+namespace kez::dman::comm {
+
+AbstractCommand::AbstractCommand(midi::DeviceHandler *handler, QObject *parent)
+    : QObject(parent)
+    , m_handler(handler)
+{
+}
+
+AbstractCommand::~AbstractCommand() = default;
+
+QVariant AbstractCommand::startInfo() const
+{
+    return m_startInfo;
+}
+
+bool AbstractCommand::isCancelled() const
+{
+    return m_cancelled;
+}
+
+void AbstractCommand::setStartInfo(const QVariant &info)
+{
+    m_startInfo = info;
+}
+
+CommandErrorCode::T AbstractCommand::errorCode() const
+{
+    return CommandErrorCode::T(m_errorCode.load());
+}
+
+void AbstractCommand::setErrorCode(CommandErrorCode::T code)
+{
+    m_errorCode = code;
+}
+
+int AbstractCommand::parameterReplyTimeout() const
+{
+    return m_parameterReplyTimeout;
+}
+
+void AbstractCommand::setParameterReplyTimeout(int milliseconds)
+{
+    m_parameterReplyTimeout = milliseconds;
+}
+
+void AbstractCommand::setSuspended(bool suspended)
+{
+    m_suspended = suspended;
+}
+
+void AbstractCommand::cancel()
+{
+    if (m_cancelled && m_errorCode == CommandErrorCode::Cancelled)
+        return;
+    m_errorCode = CommandErrorCode::Cancelled;
+    m_cancelled = true;
+}
+
+void AbstractCommand::finish()
+{
+    m_done = true;
+    if (m_errorCode == CommandErrorCode::NoError)
+        return;
+    // The relay cancels this command too; keep its own outcome.
+    const int code = m_errorCode;
+    const bool cancelled = m_cancelled;
+    Q_EMIT cancelRequested();
+    m_errorCode = code;
+    m_cancelled = cancelled;
+}
+
+bool AbstractCommand::handlerIsClosed() const
+{
+    return m_handler && !m_handler->isOpen();
+}
+
+bool AbstractCommand::checkDeviceOpen()
+{
+    if (m_handler && m_handler->isOpen())
+        return true;
+    m_errorCode = CommandErrorCode::CommunicationError;
+    finish();
+    return false;
+}
+
+void AbstractCommand::execute()
+{
+    if (isCancelled())
+        finish();
+    if (needsInputClear() && m_handler)
+        m_handler->clearReceived();
+    if (handlerIsClosed()) {
+        m_errorCode = CommandErrorCode::CommunicationError;
+        finish();
+    }
+    Q_EMIT started(startInfo());
+    begin();
+    while (!m_done)
+        step();
+    end();
+    const QVariant outcome = result();
+    if (outcome.typeId() == QMetaType::QString)
+        Q_EMIT finished(outcome.toString());
+    Q_EMIT finished(result());
+}
+
+} // namespace kez::dman::comm

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "commanderrorcode.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <atomic>
+
+namespace kez::dman::midi {
+class DeviceHandler;
+}
+
+namespace kez::dman::comm {
+
+// Base of every piece of instrument or card work. Created and wired in the GUI
+// thread, queued as a shared pointer and run once by the communication thread,
+// which calls execute(). A finish with an error emits cancelRequested(), which
+// the communicator relays as a cancel to the rest of the batch.
+class AbstractCommand : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultParameterReplyTimeout = 4000; // ms
+
+    explicit AbstractCommand(midi::DeviceHandler *handler, QObject *parent = nullptr);
+    ~AbstractCommand() override;
+
+    void execute();
+
+    virtual QVariant startInfo() const;
+    virtual bool isCancelled() const;
+
+    void setStartInfo(const QVariant &info);
+    CommandErrorCode::T errorCode() const;
+    int parameterReplyTimeout() const;
+    void setParameterReplyTimeout(int milliseconds);
+
+Q_SIGNALS:
+    void progress(int done, int total);
+    void started(const QVariant &info);
+    void finished(const QVariant &result);
+    void finished(const QString &result);
+    void cancelRequested();
+    void disableCancelRequested();
+
+public Q_SLOTS:
+    virtual void cancel();
+    void setSuspended(bool suspended);
+
+protected:
+    virtual void begin() {}
+    virtual void end() {}
+    virtual void step() = 0;
+    virtual QVariant result() const = 0;
+    virtual bool needsInputClear() const = 0;
+
+    void finish();
+    bool checkDeviceOpen();
+
+    midi::DeviceHandler *handler() const { return m_handler; }
+    void setErrorCode(CommandErrorCode::T code);
+    bool isSuspended() const { return m_suspended; }
+    bool isDone() const { return m_done; }
+
+private:
+    bool handlerIsClosed() const;
+
+    midi::DeviceHandler *const m_handler;
+    bool m_done = false;
+    QVariant m_startInfo;
+    std::atomic<int> m_errorCode{CommandErrorCode::NoError};
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_suspended{false};
+    std::atomic<int> m_parameterReplyTimeout{DefaultParameterReplyTimeout};
+};
+
+} // namespace kez::dman::comm

@@ -1,0 +1,64 @@
+#include "commandqueue.h"
+
+#include "abstractcommand.h"
+#include "commlogging.h"
+
+namespace kez::dman::comm {
+
+void CommandQueue::enqueue(int level, const QSharedPointer<AbstractCommand> &command)
+{
+    if (level < 0 || level >= LevelCount) {
+        qCWarning(lcComm) << "command queued at invalid level" << level << "dropped";
+        return;
+    }
+    QMutexLocker locker(&m_mutex);
+    m_levels[level].append(command);
+    m_commandQueued.wakeAll();
+}
+
+int CommandQueue::firstNonEmptyLevelLocked() const
+{
+    for (int level = 0; level < LevelCount; ++level) {
+        if (!m_levels[level].isEmpty())
+            return level;
+    }
+    return -1;
+}
+
+int CommandQueue::firstNonEmptyLevel() const
+{
+    QMutexLocker locker(&m_mutex);
+    return firstNonEmptyLevelLocked();
+}
+
+QSharedPointer<AbstractCommand> CommandQueue::takeFirst()
+{
+    QMutexLocker locker(&m_mutex);
+    const int level = firstNonEmptyLevelLocked();
+    return level < 0 ? QSharedPointer<AbstractCommand>() : m_levels[level].takeFirst();
+}
+
+void CommandQueue::clear()
+{
+    std::array<QList<QSharedPointer<AbstractCommand>>, LevelCount> dropped;
+    {
+        QMutexLocker locker(&m_mutex);
+        dropped.swap(m_levels);
+    }
+    // The dropped commands are released here, outside the lock.
+}
+
+bool CommandQueue::isEmpty(int level) const
+{
+    QMutexLocker locker(&m_mutex);
+    return level < 0 || level >= LevelCount || m_levels[level].isEmpty();
+}
+
+void CommandQueue::waitForCommand(int milliseconds)
+{
+    QMutexLocker locker(&m_mutex);
+    if (firstNonEmptyLevelLocked() < 0)
+        m_commandQueued.wait(&m_mutex, QDeadlineTimer(milliseconds));
+}
+
+} // namespace kez::dman::comm

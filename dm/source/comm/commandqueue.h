@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QWaitCondition>
+
+#include <array>
+
+namespace kez::dman::comm {
+
+class AbstractCommand;
+
+// Five FIFO levels of commands, level 0 most urgent. Safe from any thread: the
+// GUI thread enqueues and clears, the communication thread takes.
+class CommandQueue
+{
+public:
+    static constexpr int LevelCount = 5;
+
+    // Queues nothing for a level outside 0..4.
+    void enqueue(int level, const QSharedPointer<AbstractCommand> &command);
+    int firstNonEmptyLevel() const;           // -1 when all levels are empty
+    QSharedPointer<AbstractCommand> takeFirst(); // null when empty
+    // Drops every queued command silently; a running command is not affected.
+    void clear();
+    bool isEmpty(int level) const;
+
+    // Blocks until a command is queued or `milliseconds` pass; returns at once
+    // when something is queued already.
+    void waitForCommand(int milliseconds);
+
+private:
+    int firstNonEmptyLevelLocked() const;
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_commandQueued;
+    std::array<QList<QSharedPointer<AbstractCommand>>, LevelCount> m_levels;
+};
+
+} // namespace kez::dman::comm

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace kez::dman::comm {
+Q_DECLARE_LOGGING_CATEGORY(lcComm)
+}

@@ -1,0 +1,154 @@
+#include "communicationthread.h"
+#include "scriptedcommand.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace kez::dman::comm;
+
+namespace {
+
+// Shared record of which commands ran, in order, across threads.
+struct RunLog
+{
+    QMutex mutex;
+    QStringList names;
+    void add(const QString &name)
+    {
+        QMutexLocker locker(&mutex);
+        names << name;
+    }
+    QStringList snapshot()
+    {
+        QMutexLocker locker(&mutex);
+        return names;
+    }
+};
+
+QSharedPointer<ScriptedCommand> loggingCommand(const QString &name, RunLog *log)
+{
+    auto command = QSharedPointer<ScriptedCommand>::create(nullptr);
+    command->onStep = [name, log](ScriptedCommand &c) {
+        log->add(name);
+        c.finishWith();
+    };
+    return command;
+}
+
+// A running thread whose first command blocks in its step until released.
+struct BusyThread
+{
+    std::unique_ptr<CommunicationThread> thread = std::make_unique<CommunicationThread>();
+    QSemaphore gate;
+    QSemaphore entered;
+    QSharedPointer<ScriptedCommand> blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
+
+    BusyThread()
+    {
+        blocker->gate = &gate;
+        blocker->entered = &entered;
+        thread->queue().enqueue(4, blocker);
+        thread->start();
+        entered.acquire();
+    }
+    ~BusyThread()
+    {
+        gate.release(100);
+        thread->quit();
+        thread->wait();
+    }
+};
+
+} // namespace
+
+class TestCommunicationThread : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void urgentLevelFirstAndFifoWithinLevel();
+    void clearDropsQueuedSilently();
+    void invalidLevelQueuesNothing_data();
+    void invalidLevelQueuesNothing();
+    void idleThreadStartsNewCommand();
+    void stopWaitsForRunningCommand();
+};
+
+void TestCommunicationThread::urgentLevelFirstAndFifoWithinLevel()
+{
+    BusyThread busy;
+    RunLog log;
+    CommandQueue &queue = busy.thread->queue();
+    queue.enqueue(3, loggingCommand("level3-a", &log));
+    queue.enqueue(3, loggingCommand("level3-b", &log));
+    queue.enqueue(0, loggingCommand("level0", &log));
+    QCOMPARE(queue.firstNonEmptyLevel(), 0);
+    busy.gate.release();
+    QTRY_COMPARE(log.snapshot(), (QStringList{"level0", "level3-a", "level3-b"}));
+}
+
+void TestCommunicationThread::clearDropsQueuedSilently()
+{
+    BusyThread busy;
+    RunLog log;
+    auto dropped = loggingCommand("dropped", &log);
+    bool announced = false;
+    connect(dropped.data(), &AbstractCommand::started, [&announced] { announced = true; });
+    QPointer<ScriptedCommand> watcher(dropped.data());
+    busy.thread->queue().enqueue(3, dropped);
+    dropped.reset();
+    busy.thread->queue().clear();
+    QVERIFY(watcher.isNull()); // released by the clear
+    QVERIFY(busy.thread->queue().isEmpty(3));
+    bool blockerFinished = false;
+    connect(busy.blocker.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
+            [&blockerFinished] { blockerFinished = true; });
+    busy.gate.release();
+    QTRY_VERIFY(blockerFinished);
+    QCOMPARE(busy.blocker->errorCode(), CommandErrorCode::NoError);
+    QVERIFY(!announced);
+    QVERIFY(log.snapshot().isEmpty());
+}
+
+void TestCommunicationThread::invalidLevelQueuesNothing_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("5") << 5;
+}
+
+void TestCommunicationThread::invalidLevelQueuesNothing()
+{
+    QFETCH(int, level);
+    CommandQueue queue;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("invalid level"));
+    queue.enqueue(level, QSharedPointer<ScriptedCommand>::create(nullptr));
+    QCOMPARE(queue.firstNonEmptyLevel(), -1);
+    QVERIFY(queue.takeFirst().isNull());
+}
+
+void TestCommunicationThread::idleThreadStartsNewCommand()
+{
+    CommunicationThread thread;
+    thread.start();
+    RunLog log;
+    thread.queue().enqueue(3, loggingCommand("late", &log));
+    QTRY_COMPARE(log.snapshot(), QStringList{"late"});
+    thread.quit();
+    thread.wait();
+}
+
+void TestCommunicationThread::stopWaitsForRunningCommand()
+{
+    auto busy = std::make_unique<BusyThread>();
+    busy->thread->quit();
+    QVERIFY(!busy->thread->wait(50)); // the running command holds the thread
+    busy->gate.release();
+    QVERIFY(busy->thread->wait());
+    QCOMPARE(busy->blocker->calls.last(), QStringLiteral("end"));
+}
+
+QTEST_GUILESS_MAIN(TestCommunicationThread)
+#include "tst_communicationthread.moc"
