@@ -9,6 +9,9 @@ static void registerPsResourceFiles()
 {
     // One Q_INIT_RESOURCE line per resource file of the library.
     Q_INIT_RESOURCE(pslists);
+    Q_INIT_RESOURCE(dsp);
+    Q_INIT_RESOURCE(pstemplates);
+    Q_INIT_RESOURCE(psbitplace);
 }
 
 namespace kez::dman::sysex {

@@ -1,23 +1,39 @@
 #!/usr/bin/env python3
 """Generates the parameter-set definition tables from tools/psdefs/parameters.txt.
 
-Writes resources/ps/pstables.inc: one constant attribute table and one name
-table per category, and the list of all category tables. Run it after editing
-the description; a test checks that the committed output is current.
+Writes resources/ps/pstables.inc (one constant attribute table and one name
+table per category, and the list of all category tables), the whole-set C
+templates resources/tmpl/ps_<name>.c.tmpl with their resource file
+resources/pstemplates.qrc, and the bit-placement tables of the categories with a
+blob form, resources/bitplace/<name>.csv with resources/psbitplace.qrc. Run it
+after editing the description; a test checks that the committed output is current.
 """
 import argparse
 import re
 import sys
+from collections import Counter
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 DESCRIPTION = ROOT / "tools" / "psdefs" / "parameters.txt"
 OUTPUT = ROOT / "resources" / "ps" / "pstables.inc"
+TEMPLATE_DIR = ROOT / "resources" / "tmpl"
+TEMPLATE_QRC = ROOT / "resources" / "pstemplates.qrc"
+INDENT = "    "
+BITPLACE_DIR = ROOT / "resources" / "bitplace"
+BITPLACE_QRC = ROOT / "resources" / "psbitplace.qrc"
+FIELD_WIDTHS = {1, 2, 3, 4, 5, 7, 8, 10, 14, 16, 32}
 
 MAX_BLOCK_DEPTH = 3
 SECTION = re.compile(r"^\[(\w+) (\d+) (\d+)\]$")
+MACRO_SECTION = re.compile(r"^\[=(\w+)\]$")
+GROUP = re.compile(r"^([a-z][a-z0-9_]*)(?:\[(\d+)\])? \{$")
 NAME = re.compile(r"^[A-Z][A-Z0-9_]*$")
-FIELDS = {"bits", "n", "min", "max", "def", "off", "blk"}
+FIELDS = {"bits", "n", "min", "max", "def", "off", "slot"}
+# The only records whose maximum does not fit their bit width.
+WIDER_MAX = {"SYSTEM_MAX_PS_NUMBER", "PATCH_ETC_KNOB_PARAM"}
+TOTAL_RECORDS = 773
+TOTAL_NAMED = 667
 
 
 class DescriptionError(Exception):
@@ -30,53 +46,178 @@ def parse_record(fields, where):
         key, sep, value = field.partition("=")
         if not sep or key not in FIELDS or key in values:
             raise DescriptionError(f"{where}: bad field '{field}'")
-        values[key] = value
-    if "bits" not in values:
-        if len(values) > 0:
-            raise DescriptionError(f"{where}: fields without bits")
-        return None
-    bits = int(values["bits"])
-    if not 1 <= bits <= 32:
-        raise DescriptionError(f"{where}: bit width {bits}")
-    minimum = int(values.get("min", 0))
-    record = {
-        "n": int(values.get("n", 1)),
+        values[key] = int(value)
+    bits = values.get("bits")
+    if bits is None or not 1 <= bits <= 32:
+        raise DescriptionError(f"{where}: a parameter needs a bit width of 1 to 32")
+    minimum = values.get("min", 0)
+    return {
+        "n": values.get("n", 1),
         "bits": bits,
         "min": minimum,
-        "max": int(values.get("max", (1 << bits) - 1)),
-        "def": int(values.get("def", minimum)),
-        "off": int(values.get("off", 0)),
-        "blk": [int(b) for b in values["blk"].split("x")] if "blk" in values else [],
+        "max": values.get("max", (1 << bits) - 1),
+        "def": values.get("def", minimum),
+        "off": values.get("off", 0),
+        "slot": values.get("slot"),
+        "blk": [],
     }
-    if len(record["blk"]) > MAX_BLOCK_DEPTH:
-        raise DescriptionError(f"{where}: more than {MAX_BLOCK_DEPTH} block levels")
-    return record
 
 
-def parse(text):
-    categories = []
-    current = None
-    for number, raw in enumerate(text.splitlines(), 1):
-        line = raw.split("#", 1)[0].strip()
-        if not line:
-            continue
-        where = f"line {number}"
-        section = SECTION.match(line)
-        if section:
-            name, wire, size = section.group(1), int(section.group(2)), int(section.group(3))
-            current = {"name": name, "number": wire, "size": size, "params": {}}
-            categories.append(current)
-            continue
-        if current is None:
-            raise DescriptionError(f"{where}: parameter outside a category")
-        parts = line.split()
+class Category:
+    def __init__(self, name, number, size):
+        self.name = name
+        self.number = number
+        self.size = size
+        self.params = {}  # id -> (name, record)
+        self.items = []  # the nesting: ("param", id) | ("group", name, count, items) | ("gap", bits)
+        self.keys = None
+        self.bits = None
+        self.blob_end = None
+        self.narrow = False
+
+    @property
+    def prefix(self):
+        return self.name.upper()
+
+
+class Parser:
+    def __init__(self, text):
+        self.macros = {}
+        self.categories = []
+        self.sections = []  # (header, [(line number, text)])
+        current = None
+        for number, raw in enumerate(text.splitlines(), 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            if line.startswith("["):
+                current = (line, [])
+                self.sections.append(current)
+            elif current is None:
+                raise DescriptionError(f"line {number}: text outside a section")
+            else:
+                current[1].append((number, line))
+
+    def parse(self):
+        for header, lines in self.sections:
+            macro = MACRO_SECTION.match(header)
+            if macro:
+                self.macros[macro.group(1)] = lines
+        for header, lines in self.sections:
+            if MACRO_SECTION.match(header):
+                continue
+            section = SECTION.match(header)
+            if not section:
+                raise DescriptionError(f"bad section header {header}")
+            cat = Category(section.group(1), int(section.group(2)), int(section.group(3)))
+            self.parse_body(cat, lines)
+            self.categories.append(cat)
+        return self.categories
+
+    def expand(self, cat, lines):
+        """Replaces macro uses by the macro's lines, ids shifted and names prefixed."""
+        out = []
+        for number, line in lines:
+            if not line.startswith("="):
+                out.append((number, line))
+                continue
+            parts = line[1:].split()
+            if len(parts) != 2 or parts[0] not in self.macros:
+                raise DescriptionError(f"line {number}: bad macro use '{line}'")
+            base = int(parts[1])
+            for mnumber, mline in self.macros[parts[0]]:
+                fields = mline.split()
+                if fields[0].isdigit():
+                    fields[0] = str(base + int(fields[0]))
+                    fields[1] = f"{cat.prefix}_{fields[1]}"
+                    mline = " ".join(fields)
+                out.append((mnumber, mline))
+        return out
+
+    def parse_body(self, cat, lines):
+        stack = [("", None, cat.items)]  # (group name, count, items)
+        for number, line in self.expand(cat, lines):
+            where = f"line {number}"
+            parts = line.split()
+            group = GROUP.match(line)
+            if parts[0] == "@keys":
+                cat.keys = int(parts[1])
+            elif parts[0] == "@bits":
+                cat.bits = Counter({int(w): int(c) for w, c in (p.split("x") for p in parts[1:])})
+            elif parts[0] == "@blob":
+                cat.blob_end = int(parts[1])
+            elif parts[0] == "@narrow":
+                cat.narrow = True
+            elif parts[0] == "gap":
+                stack[-1][2].append(("gap", int(parts[1])))
+            elif group:
+                items = []
+                count = int(group.group(2)) if group.group(2) else None
+                stack[-1][2].append(("group", group.group(1), count, items))
+                stack.append((group.group(1), count, items))
+            elif line == "}":
+                if len(stack) == 1:
+                    raise DescriptionError(f"{where}: unbalanced '}}'")
+                stack.pop()
+            else:
+                self.parse_param(cat, parts, stack, where)
+        if len(stack) != 1:
+            raise DescriptionError(f"{cat.name}: unclosed group")
+
+    @staticmethod
+    def parse_param(cat, parts, stack, where):
         pid, pname = int(parts[0]), parts[1]
-        if not 0 <= pid < current["size"] or pid in current["params"]:
+        if not 0 <= pid < cat.size or pid in cat.params:
             raise DescriptionError(f"{where}: id {pid} out of range or repeated")
-        if not NAME.match(pname) or not pname.startswith(current["name"].upper() + "_"):
-            raise DescriptionError(f"{where}: bad name {pname}")
-        current["params"][pid] = (pname, parse_record(parts[2:], where))
-    return categories
+        path = "_".join([cat.prefix] + [g[0].upper() for g in stack[1:]]) + "_"
+        if not NAME.match(pname) or not pname.startswith(path) or len(pname) == len(path):
+            raise DescriptionError(f"{where}: name {pname} does not follow its groups ({path}...)")
+        record = parse_record(parts[2:], where)
+        record["blk"] = [g[1] for g in stack[1:] if g[1] is not None]
+        record["field"] = pname[len(path):].lower()
+        if len(record["blk"]) > MAX_BLOCK_DEPTH:
+            raise DescriptionError(f"{where}: more than {MAX_BLOCK_DEPTH} block levels")
+        cat.params[pid] = (pname, record)
+        stack[-1][2].append(("param", pid))
+
+
+def check_record(name, r):
+    if not r["min"] <= r["def"] <= r["max"]:
+        return "default outside its range"
+    if r["off"] and not r["min"] <= r["off"] <= r["max"]:
+        return "display offset outside the range"
+    if r["max"] >= (1 << r["bits"]) and name not in WIDER_MAX:
+        return "maximum does not fit the bit width"
+    if r["n"] < 1:
+        return "no elements"
+    return None
+
+
+def key_count(cat):
+    total = 0
+    for _, r in cat.params.values():
+        blocks = 1
+        for size in r["blk"]:
+            blocks *= size
+        total += r["n"] * blocks
+    return total
+
+
+def check(categories):
+    records = sum(cat.size for cat in categories)
+    named = sum(len(cat.params) for cat in categories)
+    if (records, named) != (TOTAL_RECORDS, TOTAL_NAMED):
+        raise DescriptionError(f"{records} records, {named} named")
+    for cat in categories:
+        for pid, (name, r) in sorted(cat.params.items()):
+            problem = check_record(name, r)
+            if problem:
+                raise DescriptionError(f"{cat.name} {pid} {name}: {problem}")
+        if cat.keys is not None and key_count(cat) != cat.keys:
+            raise DescriptionError(f"{cat.name}: {key_count(cat)} values, not {cat.keys}")
+        widths = Counter(r["bits"] for _, r in cat.params.values())
+        if cat.bits is not None and widths != cat.bits:
+            raise DescriptionError(f"{cat.name}: bit widths {dict(widths)}, not {dict(cat.bits)}")
 
 
 def attrib_literal(record):
@@ -87,27 +228,175 @@ def attrib_literal(record):
             f"{record['def']}u, {record['off']}u, {{{blocks}}}}}")
 
 
-def render(categories):
+def render_tables(categories):
     out = ["// Generated by tools/gen_ps_tables.py from tools/psdefs/parameters.txt; do not edit.", ""]
     for cat in categories:
-        ident = cat["name"]
-        out.append(f"inline constexpr PsParameterAttrib k{ident}Attribs[{cat['size']}] = {{")
-        for pid in range(cat["size"]):
-            name, record = cat["params"].get(pid, ("", None))
+        ident = cat.name
+        out.append(f"inline constexpr PsParameterAttrib k{ident}Attribs[{cat.size}] = {{")
+        for pid in range(cat.size):
+            name, record = cat.params.get(pid, ("", None))
             out.append(f"    {attrib_literal(record)}, // {pid} {name}".rstrip())
         out.append("};")
-        out.append(f"inline constexpr const char *k{ident}Names[{cat['size']}] = {{")
-        for pid in range(cat["size"]):
-            name = cat["params"].get(pid, (None, None))[0]
+        out.append(f"inline constexpr const char *k{ident}Names[{cat.size}] = {{")
+        for pid in range(cat.size):
+            name = cat.params.get(pid, (None, None))[0]
             out.append(f'    "{name}",' if name else "    nullptr,")
         out.append("};")
         out.append("")
     out.append(f"inline constexpr PsCategoryTable kCategoryTables[{len(categories)}] = {{")
     for cat in categories:
-        ident = cat["name"]
-        out.append(f'    {{{cat["number"]}, "{ident}", k{ident}Attribs, k{ident}Names, {cat["size"]}}},')
+        out.append(f'    {{{cat.number}, "{cat.name}", k{cat.name}Attribs, k{cat.name}Names, {cat.size}}},')
     out.append("};")
     return "\n".join(out) + "\n"
+
+
+def make_key(blocks, name, index):
+    return ":".join(str(b) for b in blocks) + f"|{name}|{index}"
+
+
+def walk_keys(cat, items=None, blocks=()):
+    """Yields (item, blocks) for every parameter and gap in whole-set order."""
+    for item in cat.items if items is None else items:
+        if item[0] == "group" and item[2] is None:
+            yield from walk_keys(cat, item[3], blocks)
+        elif item[0] == "group":
+            for element in range(item[2]):
+                yield from walk_keys(cat, item[3], blocks + (element,))
+        else:
+            yield item, blocks
+
+
+def template_keys(cat):
+    keys = []
+    for item, blocks in walk_keys(cat):
+        if item[0] == "param":
+            name, record = cat.params[item[1]]
+            keys.extend(make_key(blocks, name, i) for i in range(record["n"]))
+    return keys
+
+
+def render_items(cat, items, level, blocks, out):
+    pad = INDENT * level
+    for item in items:
+        if item[0] == "param":
+            name, record = cat.params[item[1]]
+            if record["n"] == 1:
+                out.append(f"{pad}$${make_key(blocks, name, 0)}$$, // {record['field']}")
+            else:
+                out.append(pad + "{")
+                out.extend(f"{pad}{INDENT}$${make_key(blocks, name, i)}$$," for i in range(record["n"]))
+                out.append(f"{pad}}}, // {record['field']}")
+        elif item[0] == "group":
+            _, group, count, children = item
+            out.append(f"{pad}{{ //{group}")
+            if count is None:
+                render_items(cat, children, level + 1, blocks, out)
+                out.append(f"{pad}}}, //end of {group}")
+                continue
+            for element in range(count):
+                out.append(f"{pad}{INDENT}{{ //{element}")
+                render_items(cat, children, level + 2, blocks + (element,), out)
+                out.append(f"{pad}{INDENT}}}, //end of {element}")
+            out.append(f"{pad}}}, //end of item")
+
+
+def render_template(cat):
+    out = [f"{{ //{cat.name}"]
+    render_items(cat, cat.items, 1, (), out)
+    out += [f"}}, //end of {cat.name}", ""]
+    return "\n".join(out) + "\n"
+
+
+def check_templates(categories):
+    for cat in categories:
+        keys = template_keys(cat)
+        if len(set(keys)) != len(keys) or len(keys) != key_count(cat):
+            raise DescriptionError(f"{cat.name}: the template repeats or misses keys")
+
+
+def template_path(cat):
+    return TEMPLATE_DIR / f"ps_{cat.name.lower()}.c.tmpl"
+
+
+def render_qrc(prefix, paths):
+    out = ["<!DOCTYPE RCC>", '<RCC version="1.0">', f'<qresource prefix="/{prefix}">']
+    for path in paths:
+        relative = path.relative_to(ROOT / "resources").as_posix()
+        out.append(f'    <file alias="{path.name}">{relative}</file>')
+    out += ["</qresource>", "</RCC>"]
+    return "\n".join(out) + "\n"
+
+
+def field_width(cat, record):
+    if record["slot"] is not None:
+        return record["slot"]
+    wider = {24: 32} if cat.narrow else {7: 8, 14: 16, 24: 32}
+    return wider.get(record["bits"], record["bits"])
+
+
+def fits(first, width):
+    """Whether a field may start at `first`: inside one 32-bit word, whole bytes,
+    half-words and words aligned to their width."""
+    if width in (8, 16, 32) and first % width:
+        return False
+    return first // 32 == (first + width - 1) // 32
+
+
+def place(cat):
+    """[key, firstBit, lastBit] of every value in template order, packed upwards;
+    the last field is then moved up to end just before bit blob_end."""
+    fields = []
+    cursor = 0
+    for item, blocks in walk_keys(cat):
+        if item[0] == "gap":
+            cursor += item[1]
+            continue
+        name, record = cat.params[item[1]]
+        width = field_width(cat, record)
+        if width not in FIELD_WIDTHS or width < record["bits"]:
+            raise DescriptionError(f"{cat.name} {name}: field width {width}")
+        for index in range(record["n"]):
+            while not fits(cursor, width):
+                cursor += 1
+            fields.append([make_key(blocks, name, index), cursor, cursor + width - 1])
+            cursor += width
+    last = fields[-1]
+    width = last[2] - last[1] + 1
+    first = cat.blob_end - width
+    if first < last[1] or not fits(first, width):
+        raise DescriptionError(f"{cat.name}: the fields cannot end at bit {cat.blob_end}")
+    last[1:] = [first, first + width - 1]
+    check_placement(cat, fields)
+    return fields
+
+
+def check_placement(cat, fields):
+    previous_last = -1
+    for key, first, last in fields:
+        width = last - first + 1
+        if width not in FIELD_WIDTHS or not fits(first, width) or first <= previous_last:
+            raise DescriptionError(f"{cat.name}: field {key} {first}-{last}")
+        previous_last = last
+    if [f[0] for f in fields] != template_keys(cat) or previous_last + 1 != cat.blob_end:
+        raise DescriptionError(f"{cat.name}: placement does not follow the template")
+
+
+def render_placement(fields):
+    return "".join(f"{key},{first},{last}\n" for key, first, last in fields)
+
+
+def outputs(categories):
+    """Every generated file: path -> text."""
+    check_templates(categories)
+    files = {OUTPUT: render_tables(categories)}
+    for cat in categories:
+        files[template_path(cat)] = render_template(cat)
+    files[TEMPLATE_QRC] = render_qrc("tmpl", [template_path(cat) for cat in categories])
+    placed = [cat for cat in categories if cat.blob_end is not None]
+    for cat in placed:
+        files[BITPLACE_DIR / f"{cat.name.lower()}.csv"] = render_placement(place(cat))
+    files[BITPLACE_QRC] = render_qrc("bitplace", [BITPLACE_DIR / f"{c.name.lower()}.csv" for c in placed])
+    return files
 
 
 def main():
@@ -116,15 +405,18 @@ def main():
                         help="exit 1 when the committed output differs from a fresh one")
     args = parser.parse_args()
     try:
-        text = render(parse(DESCRIPTION.read_text()))
+        categories = Parser(DESCRIPTION.read_text()).parse()
+        check(categories)
+        files = outputs(categories)
     except DescriptionError as error:
         sys.exit(f"{DESCRIPTION}: {error}")
-    if args.check:
-        if not OUTPUT.exists() or OUTPUT.read_text() != text:
-            sys.exit(f"{OUTPUT} is out of date: run tools/gen_ps_tables.py")
-        return
-    OUTPUT.parent.mkdir(parents=True, exist_ok=True)
-    OUTPUT.write_text(text)
+    for path, text in files.items():
+        if args.check:
+            if not path.exists() or path.read_text() != text:
+                sys.exit(f"{path} is out of date: run tools/gen_ps_tables.py")
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
 
 
 if __name__ == "__main__":

@@ -8,24 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
 using namespace kez::dman::etc;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestFileUtils : public QObject
 {
@@ -75,10 +60,10 @@ void TestFileUtils::numberedNamesCountUp()
     const QString suffix = QStringLiteral(".ZPK");
 
     QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0), dir.absoluteFilePath("QZ-N5_150428.ZPK"));
-    writeFile(dir.filePath("QZ-N5_150428.ZPK"), "x");
+    writeBytes(dir.filePath("QZ-N5_150428.ZPK"), "x");
     QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0),
              dir.absoluteFilePath("QZ-N5_150428(2).ZPK"));
-    writeFile(dir.filePath("QZ-N5_150428(2).ZPK"), "x");
+    writeBytes(dir.filePath("QZ-N5_150428(2).ZPK"), "x");
     QCOMPARE(uniqueNumberedFilePath(dir, base, suffix, 0),
              dir.absoluteFilePath("QZ-N5_150428(3).ZPK"));
     QCOMPARE(uniqueNumberedFileName(dir, base, suffix, 0), QStringLiteral("QZ-N5_150428(3).ZPK"));
@@ -131,7 +116,7 @@ void TestFileUtils::copyIntoFolderRefusesBadArguments()
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkdir("source-folder"));
     QVERIFY(dir.mkdir("target"));
-    writeFile(dir.filePath("file.txt"), "content");
+    writeBytes(dir.filePath("file.txt"), "content");
 
     QVERIFY(!copyFileIntoFolder(dir.filePath("source-folder"), dir.filePath("target")));
     QVERIFY(!copyFileIntoFolder(dir.filePath("missing.txt"), dir.filePath("target")));
@@ -147,16 +132,16 @@ void TestFileUtils::copyIntoFolderNeverOverwrites()
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkdir("target"));
     const QDir target(dir.filePath("target"));
-    writeFile(dir.filePath("a.b.c"), "new");
-    writeFile(target.filePath("a.b.c"), "old");
+    writeBytes(dir.filePath("a.b.c"), "new");
+    writeBytes(target.filePath("a.b.c"), "old");
 
     QVERIFY(copyFileIntoFolder(dir.filePath("a.b.c"), target.path()));
-    QCOMPARE(readFile(target.filePath("a.b.c")), QByteArray("old"));
-    QCOMPARE(readFile(target.filePath("a(2).b.c")), QByteArray("new"));
+    QCOMPARE(readBytes(target.filePath("a.b.c")), QByteArray("old"));
+    QCOMPARE(readBytes(target.filePath("a(2).b.c")), QByteArray("new"));
 
     QVERIFY(copyFileIntoFolder(dir.filePath("a.b.c"), target.path()));
-    QCOMPARE(readFile(target.filePath("a(3).b.c")), QByteArray("new"));
-    QCOMPARE(readFile(target.filePath("a.b.c")), QByteArray("old"));
+    QCOMPARE(readBytes(target.filePath("a(3).b.c")), QByteArray("new"));
+    QCOMPARE(readBytes(target.filePath("a.b.c")), QByteArray("old"));
 }
 
 void TestFileUtils::copyVariants()
@@ -164,9 +149,9 @@ void TestFileUtils::copyVariants()
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkdir("target"));
     const QDir target(dir.filePath("target"));
-    writeFile(dir.filePath("one.ZSY"), "1");
-    writeFile(dir.filePath("two.ZSY"), "2");
-    writeFile(dir.filePath("plain"), "3");
+    writeBytes(dir.filePath("one.ZSY"), "1");
+    writeBytes(dir.filePath("two.ZSY"), "2");
+    writeBytes(dir.filePath("plain"), "3");
 
     QVERIFY(copyFileIntoFolder(dir, "one.ZSY", target.path()));
     QVERIFY(copyFileIntoFolder(target, dir.filePath("two.ZSY")));
@@ -177,20 +162,20 @@ void TestFileUtils::copyVariants()
     QStringList expected{"one.ZSY", "one(2).ZSY", "two.ZSY", "two(2).ZSY", "plain."};
     expected.sort();
     QCOMPARE(target.entryList(QDir::Files, QDir::Name), expected);
-    QCOMPARE(readFile(target.filePath("two(2).ZSY")), QByteArray("2"));
+    QCOMPARE(readBytes(target.filePath("two(2).ZSY")), QByteArray("2"));
 }
 
 void TestFileUtils::removeContentsKeepsHiddenAndLinks()
 {
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkpath("outside"));
-    writeFile(dir.filePath("outside/precious.txt"), "keep");
+    writeBytes(dir.filePath("outside/precious.txt"), "keep");
     QVERIFY(dir.mkpath("folder/sub/deeper"));
     QVERIFY(dir.mkpath("folder/keeper"));
-    writeFile(dir.filePath("folder/visible.txt"), "x");
-    writeFile(dir.filePath("folder/.hidden-top"), "x");
-    writeFile(dir.filePath("folder/sub/deeper/file.txt"), "x");
-    writeFile(dir.filePath("folder/keeper/.hidden"), "x");
+    writeBytes(dir.filePath("folder/visible.txt"), "x");
+    writeBytes(dir.filePath("folder/.hidden-top"), "x");
+    writeBytes(dir.filePath("folder/sub/deeper/file.txt"), "x");
+    writeBytes(dir.filePath("folder/keeper/.hidden"), "x");
     QVERIFY(QFile::link(dir.absoluteFilePath("outside"), dir.filePath("folder/link-to-outside")));
     QVERIFY(QFile::link(dir.absoluteFilePath("outside/precious.txt"), dir.filePath("folder/sub/file-link")));
 
@@ -201,7 +186,7 @@ void TestFileUtils::removeContentsKeepsHiddenAndLinks()
     QVERIFY(QFile::exists(dir.filePath("folder/.hidden-top")));
     QVERIFY(QFile::exists(dir.filePath("folder/keeper/.hidden")));
     QVERIFY(!QFile::exists(dir.filePath("folder/sub/deeper")));
-    QCOMPARE(readFile(dir.filePath("outside/precious.txt")), QByteArray("keep"));
+    QCOMPARE(readBytes(dir.filePath("outside/precious.txt")), QByteArray("keep"));
     QVERIFY(QFileInfo(dir.filePath("outside")).isDir());
 }
 
@@ -230,13 +215,13 @@ void TestFileUtils::renameRefusesUnsafeNames()
     QFETCH(bool, renamed);
     const QDir dir(m_dir->path());
     const QString oldPath = dir.filePath("original.ZSY");
-    writeFile(oldPath, "data");
+    writeBytes(oldPath, "data");
     const QString newPath = dir.filePath(newName);
 
     QCOMPARE(renameFile(oldPath, newPath), renamed);
     QCOMPARE(QFile::exists(oldPath), !renamed);
     if (renamed)
-        QCOMPARE(readFile(newPath), QByteArray("data"));
+        QCOMPARE(readBytes(newPath), QByteArray("data"));
     else
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"original.ZSY"});
 }
@@ -244,17 +229,17 @@ void TestFileUtils::renameRefusesUnsafeNames()
 void TestFileUtils::renameKeepsExistingTarget()
 {
     const QDir dir(m_dir->path());
-    writeFile(dir.filePath("first.ZSY"), "first");
-    writeFile(dir.filePath("second.ZSY"), "second");
+    writeBytes(dir.filePath("first.ZSY"), "first");
+    writeBytes(dir.filePath("second.ZSY"), "second");
     QVERIFY(!renameFile(dir.filePath("first.ZSY"), dir.filePath("second.ZSY")));
-    QCOMPARE(readFile(dir.filePath("first.ZSY")), QByteArray("first"));
-    QCOMPARE(readFile(dir.filePath("second.ZSY")), QByteArray("second"));
+    QCOMPARE(readBytes(dir.filePath("first.ZSY")), QByteArray("first"));
+    QCOMPARE(readBytes(dir.filePath("second.ZSY")), QByteArray("second"));
 }
 
 void TestFileUtils::writePermissions()
 {
     const QString path = QDir(m_dir->path()).filePath("card.wav");
-    writeFile(path, "x");
+    writeBytes(path, "x");
     QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteGroup | QFile::WriteOther));
 
     makeFileHiddenAndReadOnly(path);
@@ -297,18 +282,18 @@ void TestFileUtils::workFolderIsPrivate()
     QVERIFY(!work.exists()); // naming it creates nothing
 
     const QDir source(m_dir->path());
-    writeFile(source.filePath("tone.ZSY"), "tone");
+    writeBytes(source.filePath("tone.ZSY"), "tone");
     const QString copied = copyToWorkFolder(source, "some/where/tone.ZSY");
     QCOMPARE(copied, work.absoluteFilePath("tone.ZSY"));
-    QCOMPARE(readFile(copied), QByteArray("tone"));
+    QCOMPARE(readBytes(copied), QByteArray("tone"));
     const QFile::Permissions everyone = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(work.absolutePath()) & everyone, QFile::Permissions());
 
     // An existing file of that name is not replaced.
-    writeFile(source.filePath("tone.ZSY"), "changed");
+    writeBytes(source.filePath("tone.ZSY"), "changed");
     QCOMPARE(copyToWorkFolder(source, "tone.ZSY"), QString());
-    QCOMPARE(readFile(copied), QByteArray("tone"));
+    QCOMPARE(readBytes(copied), QByteArray("tone"));
     QCOMPARE(copyToWorkFolder(source, ".."), QString());
 
     const QString temp = newWorkFile();
@@ -317,22 +302,22 @@ void TestFileUtils::workFolderIsPrivate()
 
     clearWorkFolder();
     QVERIFY(!work.exists());
-    QCOMPARE(readFile(source.filePath("tone.ZSY")), QByteArray("changed"));
+    QCOMPARE(readBytes(source.filePath("tone.ZSY")), QByteArray("changed"));
 }
 
 void TestFileUtils::workFolderRefusesPlantedLink()
 {
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkdir("planted"));
-    writeFile(dir.filePath("planted/victim.txt"), "keep");
-    writeFile(dir.filePath("tone.ZSY"), "tone");
+    writeBytes(dir.filePath("planted/victim.txt"), "keep");
+    writeBytes(dir.filePath("tone.ZSY"), "tone");
     const QString work = workFolder().absolutePath();
     QVERIFY(QFile::link(dir.absoluteFilePath("planted"), work));
 
     QCOMPARE(copyToWorkFolder(dir, "tone.ZSY"), QString());
     QVERIFY(!QFile::exists(dir.filePath("planted/tone.ZSY")));
     clearWorkFolder();
-    QCOMPARE(readFile(dir.filePath("planted/victim.txt")), QByteArray("keep"));
+    QCOMPARE(readBytes(dir.filePath("planted/victim.txt")), QByteArray("keep"));
 
     QVERIFY(QFile::remove(work));
 }

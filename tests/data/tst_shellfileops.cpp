@@ -5,28 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testfiles.h"
+
 #include <unistd.h>
 
 using namespace kez::dman::etc;
 
 Q_DECLARE_METATYPE(QList<kez::dman::etc::ReplaceAnswer>)
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestShellFileOps : public QObject
 {
@@ -64,11 +49,11 @@ void TestShellFileOps::trashTakesFile()
 {
     const QDir home(m_home->path());
     const QString path = home.filePath("old tone.ZSY");
-    writeFile(path, "tone");
+    writeBytes(path, "tone");
 
     QVERIFY(moveToRecycleBin(path));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(readFile(home.filePath("data/Trash/files/old tone.ZSY")), QByteArray("tone"));
+    QCOMPARE(readBytes(home.filePath("data/Trash/files/old tone.ZSY")), QByteArray("tone"));
 }
 
 void TestShellFileOps::noTrashDeletesNothing_data()
@@ -89,14 +74,14 @@ void TestShellFileOps::noTrashDeletesNothing()
         QVERIFY(QFile::setPermissions(home.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
         useDataHome(home.filePath("locked"));
     } else {
-        writeFile(home.filePath("blocker"), "a file where the data folder should be");
+        writeBytes(home.filePath("blocker"), "a file where the data folder should be");
         useDataHome(home.filePath("blocker/data"));
     }
     const QString path = home.filePath("keep.ZSY");
-    writeFile(path, "keep");
+    writeBytes(path, "keep");
 
     QVERIFY(!moveToRecycleBin(path));
-    QCOMPARE(readFile(path), QByteArray("keep"));
+    QCOMPARE(readBytes(path), QByteArray("keep"));
     if (readOnlyFolder)
         QFile::setPermissions(home.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -104,7 +89,7 @@ void TestShellFileOps::noTrashDeletesNothing()
 void TestShellFileOps::collectRefusesEmptyListAndMissingFolder()
 {
     const QDir home(m_home->path());
-    writeFile(home.filePath("a.txt"), "a");
+    writeBytes(home.filePath("a.txt"), "a");
     bool asked = false;
     const ReplaceQuestion ask = [&asked](const QFileInfo &, const QString &) {
         asked = true;
@@ -155,11 +140,11 @@ void TestShellFileOps::collectAsksBeforeReplacing()
     const QDir target(home.filePath("target"));
     QList<QFileInfo> files;
     for (const char *name : {"a", "b", "c", "d"}) {
-        writeFile(source.filePath(name), QByteArray("new ") + name);
+        writeBytes(source.filePath(name), QByteArray("new ") + name);
         files.append(QFileInfo(source.filePath(name)));
     }
-    writeFile(target.filePath("b"), "old b");
-    writeFile(target.filePath("c"), "old c");
+    writeBytes(target.filePath("b"), "old b");
+    writeBytes(target.filePath("c"), "old c");
 
     QStringList askedFor;
     ReplaceQuestion ask;
@@ -175,12 +160,12 @@ void TestShellFileOps::collectAsksBeforeReplacing()
     QCOMPARE(askedFor.size(), questions);
     if (questions > 0)
         QCOMPARE(askedFor.first(), target.absoluteFilePath("b"));
-    QCOMPARE(readFile(target.filePath("a")), QByteArray("new a"));
-    QCOMPARE(readFile(target.filePath("b")), b);
-    QCOMPARE(readFile(target.filePath("c")), c);
+    QCOMPARE(readBytes(target.filePath("a")), QByteArray("new a"));
+    QCOMPARE(readBytes(target.filePath("b")), b);
+    QCOMPARE(readBytes(target.filePath("c")), c);
     QCOMPARE(QFile::exists(target.filePath("d")), dCopied);
     // The sources stay as they were.
-    QCOMPARE(readFile(source.filePath("b")), QByteArray("new b"));
+    QCOMPARE(readBytes(source.filePath("b")), QByteArray("new b"));
 }
 
 void TestShellFileOps::collectReportsBadSources()
@@ -188,20 +173,20 @@ void TestShellFileOps::collectReportsBadSources()
     const QDir home(m_home->path());
     QVERIFY(home.mkpath("source/folder"));
     QVERIFY(home.mkdir("target"));
-    writeFile(home.filePath("source/good"), "good");
+    writeBytes(home.filePath("source/good"), "good");
     const QList<QFileInfo> files{QFileInfo(home.filePath("source/folder")),
                                  QFileInfo(home.filePath("source/missing")),
                                  QFileInfo(home.filePath("source/good"))};
 
     QVERIFY(!collectFiles(files, QDir(home.filePath("target"))));
-    QCOMPARE(readFile(home.filePath("target/good")), QByteArray("good"));
+    QCOMPARE(readBytes(home.filePath("target/good")), QByteArray("good"));
     QCOMPARE(QDir(home.filePath("target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"good"});
 
     // Collecting a file into its own folder leaves it alone.
     QVERIFY(collectFiles({QFileInfo(home.filePath("target/good"))}, QDir(home.filePath("target")),
                          [](const QFileInfo &, const QString &) { return ReplaceAnswer::Replace; }));
-    QCOMPARE(readFile(home.filePath("target/good")), QByteArray("good"));
+    QCOMPARE(readBytes(home.filePath("target/good")), QByteArray("good"));
 }
 
 QTEST_GUILESS_MAIN(TestShellFileOps)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTest>
 
-// Small file helpers shared by the tests of this folder.
+// Small file helpers shared by the tests.
 
 inline void writeBytes(const QString &path, const QByteArray &bytes)
 {

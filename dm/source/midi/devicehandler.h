@@ -1,0 +1,84 @@
+#pragma once
+
+#include "deviceinfolist.h"
+#include "devicesearcher.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRecursiveMutex>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kez::dman::midi {
+
+class AbstractInDevice;
+class AbstractOutDevice;
+
+// The one MIDI port pair the program talks to the instrument through: port
+// lists, opening by description, by name or by search, sending, and the queue of
+// received messages. Every operation runs under one recursive lock, so the GUI
+// and the communication thread may share it.
+class DeviceHandler : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceHandler(QObject *parent = nullptr);
+    ~DeviceHandler() override;
+
+    void refreshDeviceInfoLists();
+    InDeviceInfoList inDeviceInfoList() const;
+    OutDeviceInfoList outDeviceInfoList() const;
+
+    void close();
+    bool open(const InDeviceInfo &in, const OutDeviceInfo &out);
+    // First ports whose stable names equal the given ones.
+    bool open(const QString &inName, const QString &outName);
+    bool openBySearch();
+    bool isOpen() const;
+    // Stable names of the open ports (empty when closed).
+    QString inName() const;
+    QString outName() const;
+
+    void setMidiThru(bool enabled);
+    bool midiThruEnabled() const;
+    // Logging of sent messages; copied into each input opened afterwards.
+    void setLogEnabled(bool enabled);
+    bool logEnabled() const;
+
+    // Hands the message to the output port; false when none is open or the
+    // port reported a problem.
+    bool send(const QByteArray &msg);
+    void clearReceived();
+    // Oldest received message, or an empty array.
+    QByteArray takeReceived();
+    // Oldest received message, waiting up to `timeoutMs` for one to arrive;
+    // empty when none came in time. The handler stays usable while it waits.
+    QByteArray takeReceived(int timeoutMs);
+
+Q_SIGNALS:
+    void received();
+    void sent(const QByteArray &msg);
+
+private Q_SLOTS:
+    void midiThru(const QByteArray &msg);
+
+private:
+    void noteArrival();
+
+    bool midiThruEnabled_ = false;
+    bool logEnabled_ = false;
+    InDeviceInfoList inDeviceInfoList_;
+    OutDeviceInfoList outDeviceInfoList_;
+    AbstractInDevice *inDevice_ = nullptr;
+    AbstractOutDevice *outDevice_ = nullptr;
+    DeviceSearcher searcher_;
+    mutable QRecursiveMutex mutex_;
+
+    // Wakes waiting takers when a message arrives or the ports close.
+    std::mutex arrivalMutex_;
+    std::condition_variable arrived_;
+    quint64 arrivals_ = 0;
+};
+
+} // namespace kez::dman::midi

@@ -1,0 +1,115 @@
+#include "devicesearcher.h"
+
+#include "abstractindevice.h"
+#include "abstractoutdevice.h"
+#include "devicefactory.h"
+#include "iprencoder.h"
+#include "ipsdecoder.h"
+#include "msgerror.h"
+#include "pstypes.h"
+
+#include <QMutexLocker>
+
+#include <chrono>
+
+namespace kez::dman::midi {
+
+namespace {
+
+// Parameter every instrument answers: the data-manager status.
+constexpr quint16 ProbeParameterId = 24;
+
+QByteArray probeRequest()
+{
+    sysex::IPREncoder request(sysex::PS::System, sysex::PS::User);
+    request.setId(ProbeParameterId);
+    QByteArray msg;
+    request.encode(msg);
+    return msg;
+}
+
+} // namespace
+
+bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoList &outputs,
+                            InDeviceInfo *foundIn, OutDeviceInfo *foundOut)
+{
+    for (const OutDeviceInfo &outInfo : outputs) {
+        const std::unique_ptr<AbstractOutDevice> out = createOutDevice(outInfo);
+        if (!out->isUnmapped())
+            continue;
+        for (const InDeviceInfo &inInfo : inputs) {
+            const std::unique_ptr<AbstractInDevice> in = createInDevice(inInfo);
+            if (!in->isUnmapped())
+                continue;
+            if (probe(*in, *out)) {
+                *foundIn = inInfo;
+                *foundOut = outInfo;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool DeviceSearcher::probe(AbstractInDevice &in, AbstractOutDevice &out)
+{
+    bool answered = false;
+    const bool opened = in.open() && out.open();
+    if (opened) {
+        {
+            std::lock_guard<std::mutex> lock(foundMutex_);
+            found_ = false;
+        }
+        {
+            QMutexLocker lock(&mutex_);
+            device_ = &in;
+        }
+        in.setHandler(this);
+        out.send(probeRequest());
+        std::unique_lock<std::mutex> lock(foundMutex_);
+        answered = foundChanged_.wait_for(lock, std::chrono::milliseconds(ProbeTimeoutMs), [this] { return found_; });
+    }
+    {
+        QMutexLocker lock(&mutex_);
+        in.setHandler(nullptr);
+        device_ = nullptr;
+    }
+    in.close();
+    out.close();
+    return answered;
+}
+
+void DeviceSearcher::handleMidiIn()
+{
+    if (!mutex_.try_lock())
+        return;
+    if (device_)
+        check();
+    mutex_.unlock();
+}
+
+void DeviceSearcher::check()
+{
+    const QByteArray msg = device_->pop();
+    if (msg.isEmpty())
+        return;
+    sysex::IPSDecoder decoder;
+    try {
+        decoder.decode(msg);
+    } catch (const sysex::msg_error &) {
+        return; // foreign or damaged traffic: not an answer
+    }
+    if (!decoder.values().isEmpty())
+        setFound();
+}
+
+void DeviceSearcher::setFound()
+{
+    {
+        std::lock_guard<std::mutex> lock(foundMutex_);
+        found_ = true;
+    }
+    foundChanged_.notify_all();
+}
+
+} // namespace kez::dman::midi

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "deviceinfolist.h"
+#include "imidiinhandler.h"
+
+#include <QRecursiveMutex>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kez::dman::midi {
+
+class AbstractInDevice;
+class AbstractOutDevice;
+
+// Finds the instrument among all port pairs: each candidate pair is asked for
+// a system parameter and accepted when any parameter answer comes back in time.
+class DeviceSearcher : public IMidiInHandler
+{
+public:
+    static constexpr int ProbeTimeoutMs = 500;
+
+    // First answering pair of candidate ports, outputs in list order, then
+    // inputs in list order. False at once when there is no candidate.
+    bool search(const InDeviceInfoList &inputs, const OutDeviceInfoList &outputs, InDeviceInfo *foundIn,
+                OutDeviceInfo *foundOut);
+    // Opens both devices, sends the probe, waits for an answer, closes both.
+    bool probe(AbstractInDevice &in, AbstractOutDevice &out);
+
+    // Called on the delivery thread; never waits for the searcher lock.
+    void handleMidiIn() override;
+
+private:
+    void check();
+    void setFound();
+
+    AbstractInDevice *device_ = nullptr;
+    QRecursiveMutex mutex_;
+
+    std::mutex foundMutex_;
+    std::condition_variable foundChanged_;
+    bool found_ = false;
+};
+
+} // namespace kez::dman::midi

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "abstractindevice.h"
+
+#include <QRecursiveMutex>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class RtMidiIn;
+
+namespace kez::dman::midi {
+
+struct RtMidiErrorFlag;
+
+// Input port of a system MIDI API reached through RtMidi.
+class RtMidiInDevice final : public AbstractInDevice
+{
+    Q_OBJECT
+public:
+    explicit RtMidiInDevice(const InDeviceInfo &info, QObject *parent = nullptr);
+    ~RtMidiInDevice() override;
+
+    bool open() override;
+    void close() override;
+    bool isUnmapped() const override;
+
+private:
+    static void onMessage(double timeStamp, std::vector<unsigned char> *message, void *self);
+
+    // Guards open and close only; the delivery callback never takes it, so
+    // closing (which waits for the backend's thread) cannot deadlock with it.
+    QRecursiveMutex portMutex_;
+    std::atomic_bool closing_{false};
+    std::unique_ptr<RtMidiErrorFlag> errors_;
+    std::unique_ptr<RtMidiIn> midi_;
+};
+
+} // namespace kez::dman::midi

@@ -1,0 +1,270 @@
+#include "devicehandler.h"
+#include "ipsencoder.h"
+#include "loopbackregistry.h"
+#include "pstypes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kez::dman::midi;
+using namespace kez::dman::sysex;
+
+namespace {
+
+// Far end of a loopback port: records what the program sends and, when asked,
+// answers every parameter request with a send for `answerId`.
+class FarEnd
+{
+public:
+    explicit FarEnd(const QString &name, int answerId = -1)
+        : port_(LoopbackRegistry::instance().registerPort(name)), answerId_(answerId)
+    {
+        port_->setFarEndReceiver([this](const QByteArray &msg) { onMessage(msg); });
+    }
+    ~FarEnd()
+    {
+        port_->setFarEndReceiver(nullptr);
+        LoopbackRegistry::instance().unregisterPort(port_);
+    }
+
+    QList<QByteArray> heard() const
+    {
+        QMutexLocker lock(&mutex_);
+        return heard_;
+    }
+    LoopbackPort &port() { return *port_; }
+
+private:
+    void onMessage(const QByteArray &msg)
+    {
+        {
+            QMutexLocker lock(&mutex_);
+            heard_.append(msg);
+        }
+        if (answerId_ >= 0 && msg.size() > 5 && msg.at(5) == 0) {
+            IPSEncoder answer(PS::System, PS::User);
+            answer.setId(quint16(answerId_));
+            answer.setValue(1);
+            QByteArray reply;
+            answer.encode(reply);
+            port_->sendToProgram(reply);
+        }
+    }
+
+    std::shared_ptr<LoopbackPort> port_;
+    int answerId_;
+    mutable QMutex mutex_;
+    QList<QByteArray> heard_;
+};
+
+const QByteArray Exi = QByteArray::fromHex("f07d16037f09f7");
+const QByteArray Ack = QByteArray::fromHex("f07d16037f0a03004801f7");
+
+} // namespace
+
+class TestDeviceHandler : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void openByNames();
+    void openSameNameTakesFirst();
+    void searchFindsAnsweringPair();
+    void searchGivesUpSilentPair();
+    void searchWithoutCandidates();
+    void sendAndReceiveKeepOrder();
+    void onlyCompleteSysExIsQueued();
+    void waitingTake();
+    void midiThruSendsAndLogs();
+
+private:
+    QTemporaryDir logDir_;
+};
+
+void TestDeviceHandler::initTestCase()
+{
+    // The process-wide log file goes to the current directory.
+    QVERIFY(logDir_.isValid());
+    QVERIFY(QDir::setCurrent(logDir_.path()));
+}
+
+void TestDeviceHandler::openByNames()
+{
+    FarEnd alpha(QStringLiteral("Alpha"));
+    FarEnd beta(QStringLiteral("Beta"));
+    DeviceHandler handler;
+    QVERIFY(handler.open(QStringLiteral("Alpha"), QStringLiteral("Beta")));
+    QVERIFY(handler.isOpen());
+    QCOMPARE(handler.inName(), QStringLiteral("Alpha"));
+    QCOMPARE(handler.outName(), QStringLiteral("Beta"));
+    QCOMPARE(alpha.port().attachedInputCount(), 1);
+    QCOMPARE(beta.port().attachedInputCount(), 0);
+
+    QVERIFY(!handler.open(QStringLiteral("Alpha"), QStringLiteral("Gamma")));
+    QVERIFY(!handler.isOpen());
+    QCOMPARE(alpha.port().attachedInputCount(), 0);
+    QVERIFY(!handler.send(Exi));
+}
+
+void TestDeviceHandler::openSameNameTakesFirst()
+{
+    FarEnd first(QStringLiteral("Twin"));
+    FarEnd second(QStringLiteral("Twin"));
+    DeviceHandler handler;
+    QVERIFY(handler.open(QStringLiteral("Twin"), QStringLiteral("Twin")));
+    QVERIFY(handler.send(Exi));
+    QTRY_COMPARE(first.heard().size(), 1);
+    QCOMPARE(second.heard().size(), 0);
+    QCOMPARE(first.port().attachedInputCount(), 1);
+    QCOMPARE(second.port().attachedInputCount(), 0);
+}
+
+void TestDeviceHandler::searchFindsAnsweringPair()
+{
+    FarEnd instrument(QStringLiteral("Synth:Synth MIDI 1 24:0"), 13);
+    DeviceHandler handler;
+    QVERIFY(handler.openBySearch());
+    QVERIFY(handler.isOpen());
+    QCOMPARE(handler.inName(), QStringLiteral("Synth:Synth MIDI 1"));
+    const QList<QByteArray> heard = instrument.heard();
+    QCOMPARE(heard.size(), 1);
+    QCOMPARE(heard.first().toHex(), QByteArray("f07d16037f00000000000000000000000000180000000000f7"));
+    // The probe's answer was used up by the search, not left for the commands.
+    QVERIFY(handler.takeReceived().isEmpty());
+}
+
+void TestDeviceHandler::searchGivesUpSilentPair()
+{
+    FarEnd silent(QStringLiteral("Silent"));
+    DeviceHandler handler;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!handler.openBySearch());
+    QVERIFY(timer.elapsed() >= DeviceSearcher::ProbeTimeoutMs - 50);
+    QVERIFY(!handler.isOpen());
+    QCOMPARE(silent.heard().size(), 1);
+    QCOMPARE(silent.port().attachedInputCount(), 0);
+}
+
+void TestDeviceHandler::searchWithoutCandidates()
+{
+    FarEnd through(QStringLiteral("Midi Through:Midi Through Port-0 14:0"), 24);
+    DeviceHandler handler;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!handler.openBySearch());
+    QVERIFY(timer.elapsed() < DeviceSearcher::ProbeTimeoutMs);
+    QTest::qWait(50);
+    QVERIFY(through.heard().isEmpty());
+}
+
+void TestDeviceHandler::sendAndReceiveKeepOrder()
+{
+    FarEnd port(QStringLiteral("Port"));
+    DeviceHandler handler;
+    QSignalSpy sent(&handler, &DeviceHandler::sent);
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+    QList<QByteArray> messages;
+    for (int i = 0; i < 20; ++i)
+        messages.append(QByteArray::fromHex("f07d16037f0a030000") + char(i) + char(0xF7));
+    for (const QByteArray &msg : messages) {
+        QVERIFY(handler.send(msg));
+        port.port().sendToProgram(msg);
+    }
+    QCOMPARE(sent.size(), messages.size());
+    QTRY_COMPARE(port.heard(), messages);
+    for (const QByteArray &msg : messages)
+        QCOMPARE(handler.takeReceived(1000), msg);
+    QVERIFY(handler.takeReceived().isEmpty());
+
+    QSignalSpy received(&handler, &DeviceHandler::received);
+    port.port().sendToProgram(Ack);
+    port.port().sendToProgram(Exi);
+    QTRY_COMPARE(received.size(), 2);
+    handler.clearReceived();
+    QVERIFY(handler.takeReceived().isEmpty());
+}
+
+void TestDeviceHandler::onlyCompleteSysExIsQueued()
+{
+    FarEnd port(QStringLiteral("Port"));
+    DeviceHandler handler;
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+    port.port().sendToProgram(QByteArray());
+    port.port().sendToProgram(QByteArray::fromHex("90407f"));
+    port.port().sendToProgram(QByteArray::fromHex("f07d1603"));
+    port.port().sendToProgram(QByteArray::fromHex("f7"));
+    port.port().sendToProgram(Exi);
+    QCOMPARE(handler.takeReceived(1000), Exi);
+    QVERIFY(handler.takeReceived().isEmpty());
+}
+
+void TestDeviceHandler::waitingTake()
+{
+    FarEnd port(QStringLiteral("Port"));
+    DeviceHandler handler;
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(handler.takeReceived(200).isEmpty());
+    QVERIFY(timer.elapsed() >= 190);
+
+    std::thread feeder([&port] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        port.port().sendToProgram(Ack);
+    });
+    timer.restart();
+    const QByteArray msg = handler.takeReceived(10000);
+    feeder.join();
+    QCOMPARE(msg, Ack);
+    QVERIFY(timer.elapsed() < 5000);
+
+    // A closed handler has nothing to wait for.
+    handler.close();
+    timer.restart();
+    QVERIFY(handler.takeReceived(5000).isEmpty());
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+void TestDeviceHandler::midiThruSendsAndLogs()
+{
+    FarEnd port(QStringLiteral("Thru"));
+    DeviceHandler handler;
+    handler.setLogEnabled(true);
+    handler.setMidiThru(true);
+    QVERIFY(handler.open(QStringLiteral("Thru"), QStringLiteral("Thru")));
+    const QList<QByteArray> messages{Ack, Exi, QByteArray::fromHex("f07d16037f0f01f7")};
+    for (const QByteArray &msg : messages)
+        port.port().sendToProgram(msg);
+    QTRY_COMPARE(port.heard(), messages);
+    QTest::qWait(50);
+    QCOMPARE(port.heard(), messages);
+    handler.close();
+
+    QFile log(QStringLiteral("MidiLog.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QStringList sentHex;
+    QStringList receivedHex;
+    for (const QByteArray &line : lines) {
+        if (line.contains(" : SND : "))
+            sentHex.append(QString::fromLatin1(line.split(' ').last()));
+        else if (line.contains(" : RCV : "))
+            receivedHex.append(QString::fromLatin1(line.split(' ').last()));
+    }
+    const QStringList expected{QString::fromLatin1(Ack.toHex()), QString::fromLatin1(Exi.toHex()),
+                               QStringLiteral("f07d16037f0f01f7")};
+    QCOMPARE(sentHex, expected);
+    QCOMPARE(receivedHex, expected);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceHandler)
+#include "tst_devicehandler.moc"
