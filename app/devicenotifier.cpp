@@ -1,13 +1,17 @@
 #include "devicenotifier.h"
 
+#include "devicehandlerportsource.h"
+#include "deviceinfo.h"
+
 namespace kez::dman::gui {
 
 namespace {
 
-bool anyNewCandidate(const QStringList &before, const QStringList &now, const MidiPortSource &source)
+// A port the automatic search would try, new since the last poll.
+bool anyNewCandidate(const QStringList &before, const QStringList &now)
 {
     for (const QString &name : now) {
-        if (!before.contains(name) && source.isCandidate(name))
+        if (!before.contains(name) && midi::isSearchCandidatePort(name))
             return true;
     }
     return false;
@@ -23,6 +27,11 @@ bool anyVanished(const QStringList &open, const QStringList &before, const QStri
 }
 
 } // namespace
+
+DeviceNotifier::DeviceNotifier(midi::DeviceHandler *handler, QObject *parent)
+    : DeviceNotifier(std::make_unique<DeviceHandlerPortSource>(handler), parent)
+{
+}
 
 DeviceNotifier::DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *parent)
     : QObject(parent)
@@ -59,8 +68,7 @@ void DeviceNotifier::poll()
 
 bool DeviceNotifier::newCandidateAppeared(const MidiPortNames &now) const
 {
-    return anyNewCandidate(m_last.inputs, now.inputs, *m_source)
-           || anyNewCandidate(m_last.outputs, now.outputs, *m_source);
+    return anyNewCandidate(m_last.inputs, now.inputs) || anyNewCandidate(m_last.outputs, now.outputs);
 }
 
 bool DeviceNotifier::openPortVanished(const MidiPortNames &now) const

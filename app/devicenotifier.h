@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace kez::dman::midi {
+class DeviceHandler;
+}
+
 namespace kez::dman::gui {
 
 // Tells when the instrument is plugged in or unplugged by reading the MIDI
@@ -19,6 +23,8 @@ class DeviceNotifier : public QObject
 public:
     static constexpr int DefaultPollIntervalMs = 1000;
 
+    // Watches the system's ports and the ports `handler` has open.
+    explicit DeviceNotifier(midi::DeviceHandler *handler, QObject *parent = nullptr);
     explicit DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *parent = nullptr);
     ~DeviceNotifier() override;
 

@@ -15,7 +15,7 @@ struct MidiPortNames
 };
 
 // What the device notifier reads about the MIDI ports: the lists of the
-// system, the ports in use and which ports may be the instrument.
+// system and the ports in use.
 class MidiPortSource
 {
 public:
@@ -25,8 +25,6 @@ public:
     virtual std::optional<MidiPortNames> availablePorts() = 0;
     // The ports the program has open; empty lists when it has none.
     virtual MidiPortNames openPorts() = 0;
-    // Whether a port is one the automatic search would try.
-    virtual bool isCandidate(const QString &name) const = 0;
 };
 
 } // namespace kez::dman::gui

@@ -1,4 +1,6 @@
+#include "devicehandler.h"
 #include "devicenotifier.h"
+#include "loopbackregistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,10 +21,6 @@ public:
         return available;
     }
     MidiPortNames openPorts() override { return open; }
-    bool isCandidate(const QString &name) const override
-    {
-        return !name.startsWith(QLatin1String("Midi Through")) && !name.startsWith(QLatin1String("QZ Editor"));
-    }
 
     MidiPortNames available;
     MidiPortNames open;
@@ -46,6 +44,7 @@ private Q_SLOTS:
     void nothingForOthers();
     void unreadableListsGiveNothing();
     void pollsOnItsOwn();
+    void followsHandlerPorts();
 
 private:
     FakePortSource *m_source = nullptr;
@@ -110,7 +109,7 @@ void TestDeviceNotifier::nothingForOthers_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
     QTest::newRow("through port appears") << QStringList{Instrument} << QStringList{Instrument, Through};
-    QTest::newRow("own port appears") << QStringList{Instrument} << QStringList{Instrument, "QZ Editor In"};
+    QTest::newRow("own port appears") << QStringList{Instrument} << QStringList{Instrument, "QZ Data Editor In"};
     QTest::newRow("unrelated port vanishes") << QStringList{Instrument, Other} << QStringList{Instrument};
     QTest::newRow("nothing changes") << QStringList{Instrument, Other} << QStringList{Other, Instrument};
 }
@@ -149,6 +148,43 @@ void TestDeviceNotifier::pollsOnItsOwn()
     m_notifier->setPollInterval(5);
     m_source->available = {{Instrument}, {Instrument}};
     QTRY_COMPARE(m_arrived->size(), 1);
+}
+
+// The real port lists and handler, with in-process loopback ports standing in
+// for plugged devices.
+void TestDeviceNotifier::followsHandlerPorts()
+{
+    using namespace kez::dman::midi;
+    LoopbackRegistry &ports = LoopbackRegistry::instance();
+    DeviceHandler handler;
+    DeviceNotifier notifier(&handler);
+    QSignalSpy arrived(&notifier, &DeviceNotifier::instrumentArrived);
+    QSignalSpy removed(&notifier, &DeviceNotifier::instrumentRemoved);
+
+    const std::shared_ptr<LoopbackPort> through = ports.registerPort(Through);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 0);
+
+    const std::shared_ptr<LoopbackPort> instrument = ports.registerPort(Instrument);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 1);
+
+    handler.refreshDeviceInfoLists();
+    QVERIFY(handler.open(Instrument, Instrument));
+    // Any new candidate is worth a search; its vanishing is not a removal.
+    const std::shared_ptr<LoopbackPort> other = ports.registerPort(Other);
+    notifier.poll();
+    ports.unregisterPort(other);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 2);
+    QCOMPARE(removed.size(), 0);
+
+    ports.unregisterPort(instrument);
+    notifier.poll();
+    notifier.poll();
+    QCOMPARE(removed.size(), 1);
+    handler.close();
+    ports.unregisterPort(through);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceNotifier)
