@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kez::dman::midi;
@@ -18,13 +19,15 @@ using namespace kez::dman::sysex;
 
 namespace {
 
-// Far end of a loopback port: records what the program sends and, when asked,
-// answers every parameter request with a send for `answerId`.
+// Far end of a loopback port: records what the program sends and answers each
+// message with what its responder returns.
 class FarEnd
 {
 public:
-    explicit FarEnd(const QString &name, int answerId = -1)
-        : port_(LoopbackRegistry::instance().registerPort(name)), answerId_(answerId)
+    using Responder = std::function<QList<QByteArray>(const QByteArray &)>;
+
+    explicit FarEnd(const QString &name, Responder responder = {})
+        : port_(LoopbackRegistry::instance().registerPort(name)), responder_(std::move(responder))
     {
         port_->setFarEndReceiver([this](const QByteArray &msg) { onMessage(msg); });
     }
@@ -48,21 +51,35 @@ private:
             QMutexLocker lock(&mutex_);
             heard_.append(msg);
         }
-        if (answerId_ >= 0 && msg.size() > 5 && msg.at(5) == 0) {
-            IPSEncoder answer(PS::System, PS::User);
-            answer.setId(quint16(answerId_));
-            answer.setValue(1);
-            QByteArray reply;
-            answer.encode(reply);
-            port_->sendToProgram(reply);
+        if (responder_) {
+            for (const QByteArray &answer : responder_(msg))
+                port_->sendToProgram(answer);
         }
     }
 
     std::shared_ptr<LoopbackPort> port_;
-    int answerId_;
+    Responder responder_;
     mutable QMutex mutex_;
     QList<QByteArray> heard_;
 };
+
+QByteArray parameterSend(quint16 id, const QVector<int> &values)
+{
+    IPSEncoder answer(PS::System, PS::User);
+    answer.setId(id);
+    answer.setValues(values);
+    QByteArray msg;
+    answer.encode(msg);
+    return msg;
+}
+
+// Answers every parameter request with `answers`.
+FarEnd::Responder answering(const QList<QByteArray> &answers)
+{
+    return [answers](const QByteArray &msg) {
+        return msg.size() > 5 && msg.at(5) == 0 ? answers : QList<QByteArray>();
+    };
+}
 
 const QByteArray Exi = QByteArray::fromHex("f07d16037f09f7");
 const QByteArray Ack = QByteArray::fromHex("f07d16037f0a03004801f7");
@@ -79,6 +96,8 @@ private Q_SLOTS:
     void searchFindsAnsweringPair();
     void searchGivesUpSilentPair();
     void searchWithoutCandidates();
+    void searchIgnoresForeignTraffic_data();
+    void searchIgnoresForeignTraffic();
     void sendAndReceiveKeepOrder();
     void onlyCompleteSysExIsQueued();
     void waitingTake();
@@ -128,7 +147,7 @@ void TestDeviceHandler::openSameNameTakesFirst()
 
 void TestDeviceHandler::searchFindsAnsweringPair()
 {
-    FarEnd instrument(QStringLiteral("Synth:Synth MIDI 1 24:0"), 13);
+    FarEnd instrument(QStringLiteral("Synth:Synth MIDI 1 24:0"), answering({parameterSend(13, {1})}));
     DeviceHandler handler;
     QVERIFY(handler.openBySearch());
     QVERIFY(handler.isOpen());
@@ -155,7 +174,7 @@ void TestDeviceHandler::searchGivesUpSilentPair()
 
 void TestDeviceHandler::searchWithoutCandidates()
 {
-    FarEnd through(QStringLiteral("Midi Through:Midi Through Port-0 14:0"), 24);
+    FarEnd through(QStringLiteral("Midi Through:Midi Through Port-0 14:0"), answering({parameterSend(24, {1})}));
     DeviceHandler handler;
     QElapsedTimer timer;
     timer.start();
@@ -165,11 +184,38 @@ void TestDeviceHandler::searchWithoutCandidates()
     QVERIFY(through.heard().isEmpty());
 }
 
+void TestDeviceHandler::searchIgnoresForeignTraffic_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<bool>("found");
+    const QByteArray foreign = QByteArray::fromHex("f043104c00007e00f7");
+    QByteArray truncated = parameterSend(13, {1});
+    truncated.remove(20, 4);
+    QTest::newRow("foreign maker") << QList<QByteArray>{foreign} << false;
+    QTest::newRow("truncated send") << QList<QByteArray>{truncated} << false;
+    QTest::newRow("other kind") << QList<QByteArray>{QByteArray::fromHex("f07d16037f0a00000000f7")} << false;
+    QTest::newRow("note on") << QList<QByteArray>{QByteArray::fromHex("903c40")} << false;
+    QTest::newRow("noise, then answer") << QList<QByteArray>{foreign, truncated, parameterSend(40, {1})} << true;
+    QTest::newRow("wide value") << QList<QByteArray>{parameterSend(31, {-1})} << true;
+}
+
+void TestDeviceHandler::searchIgnoresForeignTraffic()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(bool, found);
+    FarEnd port(QStringLiteral("Port"), answering(answers));
+    DeviceHandler handler;
+    QCOMPARE(handler.openBySearch(), found);
+    QCOMPARE(handler.isOpen(), found);
+    QCOMPARE(port.heard().size(), 1);
+}
+
 void TestDeviceHandler::sendAndReceiveKeepOrder()
 {
     FarEnd port(QStringLiteral("Port"));
     DeviceHandler handler;
     QSignalSpy sent(&handler, &DeviceHandler::sent);
+    QSignalSpy received(&handler, &DeviceHandler::received);
     QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
     QList<QByteArray> messages;
     for (int i = 0; i < 20; ++i)
@@ -184,10 +230,9 @@ void TestDeviceHandler::sendAndReceiveKeepOrder()
         QCOMPARE(handler.takeReceived(1000), msg);
     QVERIFY(handler.takeReceived().isEmpty());
 
-    QSignalSpy received(&handler, &DeviceHandler::received);
     port.port().sendToProgram(Ack);
     port.port().sendToProgram(Exi);
-    QTRY_COMPARE(received.size(), 2);
+    QTRY_COMPARE(received.size(), int(messages.size()) + 2);
     handler.clearReceived();
     QVERIFY(handler.takeReceived().isEmpty());
 }

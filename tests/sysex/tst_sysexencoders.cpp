@@ -6,6 +6,7 @@
 #include "scmencoder.h"
 #include "sysextestutil.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kez::dman::sysex;
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void exactBytes();
     void encodeAppends();
     void sizeLimits();
+    void oversizedNotEncoded();
 };
 
 namespace {
@@ -120,6 +122,21 @@ void TestSysexEncoders::sizeLimits()
     QVERIFY(systemSend(31, QVector<int>(4, 1)).withinSizeLimit());
     QVERIFY(!systemSend(31, QVector<int>(5, 1)).withinSizeLimit());
     QVERIFY(!systemSend(24, {}).withinSizeLimit());
+}
+
+// Release builds write nothing for an oversized message; debug builds assert.
+void TestSysexEncoders::oversizedNotEncoded()
+{
+#ifdef QT_NO_DEBUG
+    QByteArray msg("keep");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
+    QVERIFY(!systemSend(24, QVector<int>(24, 1)).encode(msg));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
+    QVERIFY(!systemRequest(24, 22).encode(msg));
+    QCOMPARE(msg, QByteArray("keep"));
+#else
+    QSKIP("oversized messages assert in debug builds");
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestSysexEncoders)

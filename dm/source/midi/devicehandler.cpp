@@ -190,7 +190,7 @@ QByteArray DeviceHandler::takeReceived()
 
 QByteArray DeviceHandler::takeReceived(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
     for (;;) {
         quint64 seen;
         {

@@ -1,0 +1,81 @@
+#include "devicenotifier.h"
+
+#include "devicehandlerportsource.h"
+#include "deviceinfo.h"
+
+namespace kez::dman::gui {
+
+namespace {
+
+// A port the automatic search would try, new since the last poll.
+bool anyNewCandidate(const QStringList &before, const QStringList &now)
+{
+    for (const QString &name : now) {
+        if (!before.contains(name) && midi::isSearchCandidatePort(name))
+            return true;
+    }
+    return false;
+}
+
+bool anyVanished(const QStringList &open, const QStringList &before, const QStringList &now)
+{
+    for (const QString &name : open) {
+        if (before.contains(name) && !now.contains(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DeviceNotifier::DeviceNotifier(midi::DeviceHandler *handler, QObject *parent)
+    : DeviceNotifier(std::make_unique<DeviceHandlerPortSource>(handler), parent)
+{
+}
+
+DeviceNotifier::DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *parent)
+    : QObject(parent)
+    , m_source(std::move(source))
+{
+    if (m_source)
+        m_last = m_source->availablePorts().value_or(MidiPortNames());
+    connect(&m_timer, &QTimer::timeout, this, &DeviceNotifier::poll);
+    m_timer.start(DefaultPollIntervalMs);
+}
+
+DeviceNotifier::~DeviceNotifier() = default;
+
+void DeviceNotifier::setPollInterval(int ms)
+{
+    m_timer.setInterval(ms);
+}
+
+void DeviceNotifier::poll()
+{
+    if (!m_source)
+        return;
+    const std::optional<MidiPortNames> now = m_source->availablePorts();
+    if (!now)
+        return;
+    const bool removed = openPortVanished(*now);
+    const bool arrived = newCandidateAppeared(*now);
+    m_last = *now;
+    if (removed)
+        emit instrumentRemoved();
+    if (arrived)
+        emit instrumentArrived();
+}
+
+bool DeviceNotifier::newCandidateAppeared(const MidiPortNames &now) const
+{
+    return anyNewCandidate(m_last.inputs, now.inputs) || anyNewCandidate(m_last.outputs, now.outputs);
+}
+
+bool DeviceNotifier::openPortVanished(const MidiPortNames &now) const
+{
+    const MidiPortNames open = m_source->openPorts();
+    return anyVanished(open.inputs, m_last.inputs, now.inputs)
+           || anyVanished(open.outputs, m_last.outputs, now.outputs);
+}
+
+} // namespace kez::dman::gui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "midiportsource.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace kez::dman::midi {
+class DeviceHandler;
+}
+
+namespace kez::dman::gui {
+
+// Tells when the instrument is plugged in or unplugged by reading the MIDI
+// port lists about once a second in the GUI thread: a new port the automatic
+// search would try is an arrival, the vanishing of a port the program has
+// open a removal. A poll whose lists cannot be read changes nothing.
+class DeviceNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultPollIntervalMs = 1000;
+
+    // Watches the system's ports and the ports `handler` has open.
+    explicit DeviceNotifier(midi::DeviceHandler *handler, QObject *parent = nullptr);
+    explicit DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *parent = nullptr);
+    ~DeviceNotifier() override;
+
+    void setPollInterval(int ms);
+
+public Q_SLOTS:
+    // Reads the lists once and emits what changed since the last readable poll.
+    void poll();
+
+Q_SIGNALS:
+    void instrumentArrived();
+    void instrumentRemoved();
+
+private:
+    bool newCandidateAppeared(const MidiPortNames &now) const;
+    bool openPortVanished(const MidiPortNames &now) const;
+
+    std::unique_ptr<MidiPortSource> m_source;
+    MidiPortNames m_last;
+    QTimer m_timer;
+};
+
+} // namespace kez::dman::gui

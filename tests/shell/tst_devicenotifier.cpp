@@ -1,0 +1,191 @@
+#include "devicehandler.h"
+#include "devicenotifier.h"
+#include "loopbackregistry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kez::dman::gui;
+
+namespace {
+
+// Port lists set by the test; the notifier owns the source, the test keeps a
+// pointer to change it.
+class FakePortSource : public MidiPortSource
+{
+public:
+    std::optional<MidiPortNames> availablePorts() override
+    {
+        if (failing)
+            return std::nullopt;
+        return available;
+    }
+    MidiPortNames openPorts() override { return open; }
+
+    MidiPortNames available;
+    MidiPortNames open;
+    bool failing = false;
+};
+
+const QString Instrument = QStringLiteral("QZ-N5 MIDI 1");
+const QString Through = QStringLiteral("Midi Through Port-0");
+const QString Other = QStringLiteral("USB Keyboard MIDI 1");
+
+} // namespace
+
+class TestDeviceNotifier : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void candidateArrival();
+    void openPortsVanish();
+    void nothingForOthers_data();
+    void nothingForOthers();
+    void unreadableListsGiveNothing();
+    void pollsOnItsOwn();
+    void followsHandlerPorts();
+
+private:
+    FakePortSource *m_source = nullptr;
+    std::unique_ptr<DeviceNotifier> m_notifier;
+    std::unique_ptr<QSignalSpy> m_arrived;
+    std::unique_ptr<QSignalSpy> m_removed;
+    void create(const MidiPortNames &initial);
+};
+
+void TestDeviceNotifier::init()
+{
+    m_arrived.reset();
+    m_removed.reset();
+    m_notifier.reset();
+}
+
+void TestDeviceNotifier::create(const MidiPortNames &initial)
+{
+    auto source = std::make_unique<FakePortSource>();
+    source->available = initial;
+    m_source = source.get();
+    m_notifier = std::make_unique<DeviceNotifier>(std::move(source));
+    m_arrived = std::make_unique<QSignalSpy>(m_notifier.get(), &DeviceNotifier::instrumentArrived);
+    m_removed = std::make_unique<QSignalSpy>(m_notifier.get(), &DeviceNotifier::instrumentRemoved);
+}
+
+void TestDeviceNotifier::candidateArrival()
+{
+    // Ports present at the start are no arrival.
+    create({{Through, Other}, {Through, Other}});
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 0);
+
+    // Input and output appearing together are one arrival.
+    m_source->available = {{Through, Other, Instrument}, {Through, Other, Instrument}};
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 1);
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 1);
+    QCOMPARE(m_removed->size(), 0);
+}
+
+void TestDeviceNotifier::openPortsVanish()
+{
+    create({{Through, Instrument}, {Through, Instrument}});
+    m_source->open = {{Instrument}, {Instrument}};
+    m_source->available = {{Through}, {Through}};
+    m_notifier->poll();
+    QCOMPARE(m_removed->size(), 1);
+    m_notifier->poll();
+    QCOMPARE(m_removed->size(), 1);
+
+    // Plugged in again: an arrival, no further removal.
+    m_source->available = {{Through, Instrument}, {Through, Instrument}};
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 1);
+    QCOMPARE(m_removed->size(), 1);
+}
+
+void TestDeviceNotifier::nothingForOthers_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("through port appears") << QStringList{Instrument} << QStringList{Instrument, Through};
+    QTest::newRow("own port appears") << QStringList{Instrument} << QStringList{Instrument, "QZ Data Editor In"};
+    QTest::newRow("unrelated port vanishes") << QStringList{Instrument, Other} << QStringList{Instrument};
+    QTest::newRow("nothing changes") << QStringList{Instrument, Other} << QStringList{Other, Instrument};
+}
+
+void TestDeviceNotifier::nothingForOthers()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    create({before, before});
+    m_source->open = {{Instrument}, {Instrument}};
+    m_source->available = {after, after};
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 0);
+    QCOMPARE(m_removed->size(), 0);
+}
+
+void TestDeviceNotifier::unreadableListsGiveNothing()
+{
+    create({{Instrument}, {Instrument}});
+    m_source->open = {{Instrument}, {Instrument}};
+    m_source->failing = true;
+    m_notifier->poll();
+    QCOMPARE(m_removed->size(), 0);
+    QCOMPARE(m_arrived->size(), 0);
+
+    // Once readable again, what changed meanwhile is reported.
+    m_source->failing = false;
+    m_source->available = {{}, {}};
+    m_notifier->poll();
+    QCOMPARE(m_removed->size(), 1);
+}
+
+void TestDeviceNotifier::pollsOnItsOwn()
+{
+    create({{}, {}});
+    m_notifier->setPollInterval(5);
+    m_source->available = {{Instrument}, {Instrument}};
+    QTRY_COMPARE(m_arrived->size(), 1);
+}
+
+// The real port lists and handler, with in-process loopback ports standing in
+// for plugged devices.
+void TestDeviceNotifier::followsHandlerPorts()
+{
+    using namespace kez::dman::midi;
+    LoopbackRegistry &ports = LoopbackRegistry::instance();
+    DeviceHandler handler;
+    DeviceNotifier notifier(&handler);
+    QSignalSpy arrived(&notifier, &DeviceNotifier::instrumentArrived);
+    QSignalSpy removed(&notifier, &DeviceNotifier::instrumentRemoved);
+
+    const std::shared_ptr<LoopbackPort> through = ports.registerPort(Through);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 0);
+
+    const std::shared_ptr<LoopbackPort> instrument = ports.registerPort(Instrument);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 1);
+
+    handler.refreshDeviceInfoLists();
+    QVERIFY(handler.open(Instrument, Instrument));
+    // Any new candidate is worth a search; its vanishing is not a removal.
+    const std::shared_ptr<LoopbackPort> other = ports.registerPort(Other);
+    notifier.poll();
+    ports.unregisterPort(other);
+    notifier.poll();
+    QCOMPARE(arrived.size(), 2);
+    QCOMPARE(removed.size(), 0);
+
+    ports.unregisterPort(instrument);
+    notifier.poll();
+    notifier.poll();
+    QCOMPARE(removed.size(), 1);
+    handler.close();
+    ports.unregisterPort(through);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceNotifier)
+#include "tst_devicenotifier.moc"

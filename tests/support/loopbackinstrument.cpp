@@ -1,0 +1,30 @@
+#include "loopbackinstrument.h"
+
+#include "loopbackregistry.h"
+
+using kez::dman::midi::LoopbackPort;
+using kez::dman::midi::LoopbackRegistry;
+
+namespace qztest {
+
+LoopbackInstrument::LoopbackInstrument(const QString &portName)
+    : portName_(portName), port_(LoopbackRegistry::instance().registerPort(portName))
+{
+    LoopbackPort *port = port_.get();
+    instrument_.setTransmitter([port](const QByteArray &msg) { port->sendToProgram(msg); });
+    port_->setFarEndReceiver([this](const QByteArray &msg) { instrument_.receive(msg); });
+}
+
+LoopbackInstrument::~LoopbackInstrument()
+{
+    port_->setFarEndReceiver(nullptr);
+    instrument_.setTransmitter(nullptr);
+    LoopbackRegistry::instance().unregisterPort(port_);
+}
+
+void LoopbackInstrument::sendToProgram(const QByteArray &msg)
+{
+    port_->sendToProgram(msg);
+}
+
+} // namespace qztest

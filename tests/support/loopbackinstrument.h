@@ -1,0 +1,38 @@
+#pragma once
+
+#include "virtualinstrument.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kez::dman::midi {
+class LoopbackPort;
+}
+
+namespace qztest {
+
+// A virtual instrument on the far end of a newly registered loopback port pair;
+// the code under test finds it by search or opens it by name. Destruction
+// detaches the instrument and unregisters the pair.
+class LoopbackInstrument
+{
+public:
+    explicit LoopbackInstrument(const QString &portName = QStringLiteral("QZ-N5:QZ-N5 MIDI 1"));
+    ~LoopbackInstrument();
+    LoopbackInstrument(const LoopbackInstrument &) = delete;
+    LoopbackInstrument &operator=(const LoopbackInstrument &) = delete;
+
+    VirtualInstrument &instrument() { return instrument_; }
+    VirtualInstrument *operator->() { return &instrument_; }
+    const QString &portName() const { return portName_; }
+    // Sends a message to the program as the instrument would, bypassing it.
+    void sendToProgram(const QByteArray &msg);
+
+private:
+    QString portName_;
+    VirtualInstrument instrument_;
+    std::shared_ptr<kez::dman::midi::LoopbackPort> port_;
+};
+
+} // namespace qztest

@@ -1,0 +1,130 @@
+// Stand-alone test instrument: the virtual instrument on RtMidi virtual ports,
+// so that it can stand in for the instrument on a real MIDI system.
+//
+//   qz-test-instrument [--api jack|alsa] [--client NAME] [--port NAME]
+//                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
+//
+// Prints "ready" once its ports are open and runs until its standard input
+// closes. Then it prints every message it received ("RCV <hex>") and every
+// area it holds ("AREA <cat> <mem> <num> <hex>") and exits.
+
+#include "virtualinstrument.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <rtmidi/RtMidi.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+void onMessage(double, std::vector<unsigned char> *message, void *instrument)
+{
+    if (message && !message->empty()) {
+        static_cast<qztest::VirtualInstrument *>(instrument)
+            ->receive(QByteArray(reinterpret_cast<const char *>(message->data()), int(message->size())));
+    }
+}
+
+void onError(RtMidiError::Type, const std::string &text, void *)
+{
+    std::fprintf(stderr, "midi: %s\n", text.c_str());
+}
+
+struct AreaSpec
+{
+    int category;
+    int memoryType;
+    int number;
+    QByteArray data;
+    QString name;
+};
+
+bool parseArea(const QString &text, AreaSpec *area)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 4)
+        return false;
+    *area = {parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(),
+             QByteArray::fromHex(parts.at(3).toLatin1()), parts.value(4)};
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption apiOption(QStringLiteral("api"), QStringLiteral("jack or alsa"), QStringLiteral("api"),
+                                       QStringLiteral("jack"));
+    const QCommandLineOption clientOption(QStringLiteral("client"), QStringLiteral("MIDI client name"),
+                                          QStringLiteral("name"), QStringLiteral("QZ Test Instrument"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("port name"), QStringLiteral("name"),
+                                        QStringLiteral("QZ-N5 MIDI 1"));
+    const QCommandLineOption areaOption(QStringLiteral("area"), QStringLiteral("a memory area"),
+                                        QStringLiteral("cat:mem:num:hex[:name]"));
+    const QCommandLineOption stateOption(QStringLiteral("bulk-state"), QStringLiteral("bulk-session state"),
+                                         QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption});
+    parser.process(app);
+
+    const RtMidi::Api api = parser.value(apiOption) == QLatin1String("alsa") ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
+    const std::string client = parser.value(clientOption).toStdString();
+    const std::string port = parser.value(portOption).toStdString();
+
+    qztest::VirtualInstrument instrument;
+    instrument.setBulkSessionState(parser.value(stateOption).toInt());
+    for (const QString &text : parser.values(areaOption)) {
+        AreaSpec area;
+        if (!parseArea(text, &area)) {
+            std::fprintf(stderr, "bad --area %s\n", qPrintable(text));
+            return 2;
+        }
+        instrument.setArea(area.category, area.memoryType, area.number, area.data, area.name);
+    }
+
+    try {
+        RtMidiIn in(api, client);
+        in.setErrorCallback(&onError, nullptr);
+        RtMidiOut out(api, client);
+        out.setErrorCallback(&onError, nullptr);
+        std::mutex sendMutex;
+        instrument.setTransmitter([&out, &sendMutex](const QByteArray &msg) {
+            std::lock_guard<std::mutex> lock(sendMutex);
+            out.sendMessage(reinterpret_cast<const unsigned char *>(msg.constData()), size_t(msg.size()));
+        });
+        in.ignoreTypes(false, true, true);
+        in.setCallback(&onMessage, &instrument);
+        in.openVirtualPort(port);
+        out.openVirtualPort(port);
+        std::printf("ready\n");
+        std::fflush(stdout);
+
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, stdin)) {
+        }
+        in.closePort();
+        in.cancelCallback();
+        instrument.waitIdle(2000);
+        instrument.setTransmitter(nullptr);
+        out.closePort();
+    } catch (const RtMidiError &error) {
+        std::fprintf(stderr, "midi: %s\n", error.what());
+        return 1;
+    }
+
+    QTextStream output(stdout);
+    for (const qztest::TranscriptEntry &entry : instrument.transcript())
+        output << "RCV " << entry.msg.toHex() << '\n';
+    for (const auto &[category, memoryType, number] : instrument.areaKeys()) {
+        output << "AREA " << category << ' ' << memoryType << ' ' << number << ' '
+               << instrument.area(category, memoryType, number).data.toHex() << '\n';
+    }
+    return 0;
+}

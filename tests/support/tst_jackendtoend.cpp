@@ -1,0 +1,182 @@
+#include "devicehandler.h"
+#include "exiencoder.h"
+#include "hbsdecoder.h"
+#include "hbsencoder.h"
+#include "iprencoder.h"
+#include "ipsdecoder.h"
+#include "msgerror.h"
+#include "pstypes.h"
+#include "sbsencoder.h"
+#include "scmencoder.h"
+#include "sysexmessage.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <jack/jack.h>
+
+using namespace kez::dman::midi;
+using namespace kez::dman::sysex;
+
+// Runs the stand-alone test instrument on a JACK server and talks to it through
+// the program's real port layer: search, a parameter read and a bulk send and
+// receive, checking the bytes on both sides.
+class TestJackEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void searchReadSendReceive();
+
+private:
+    QByteArray send(const Encoder &encoder);
+    QByteArray exchange(const Encoder &encoder);
+
+    QProcess tool_;
+    DeviceHandler handler_;
+    QList<QByteArray> sent_;
+};
+
+namespace {
+
+constexpr int ReplyTimeoutMs = 5000;
+
+void quiet(const char *)
+{
+}
+
+bool jackServerReachable()
+{
+    jack_set_error_function(&quiet);
+    jack_set_info_function(&quiet);
+    jack_status_t status;
+    jack_client_t *client = jack_client_open("QZ Data Editor test check", JackNoStartServer, &status);
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+QByteArray sample(int size, int seed)
+{
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 11 + seed) & 0xFF));
+    return data;
+}
+
+int kindOf(const QByteArray &msg)
+{
+    try {
+        return messageKind(msg);
+    } catch (const msg_error &) {
+        return -1;
+    }
+}
+
+const QByteArray StoredOnInstrument = sample(200, 3);
+const QByteArray SentByProgram = sample(100, 9);
+
+} // namespace
+
+void TestJackEndToEnd::initTestCase()
+{
+    if (!jackServerReachable())
+        QSKIP("no JACK server is running (scripts/test starts one with the dummy driver)");
+    tool_.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
+    tool_.setArguments({QStringLiteral("--api"), QStringLiteral("jack"), QStringLiteral("--area"),
+                        QStringLiteral("9:0:5:%1:Synth 005").arg(QString::fromLatin1(StoredOnInstrument.toHex()))});
+    tool_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool_.start();
+    QVERIFY2(tool_.waitForStarted(5000), qPrintable(tool_.errorString()));
+    QVERIFY(tool_.waitForReadyRead(10000));
+    QCOMPARE(tool_.readLine().trimmed(), QByteArray("ready"));
+}
+
+void TestJackEndToEnd::cleanupTestCase()
+{
+    handler_.close();
+    if (tool_.state() != QProcess::NotRunning) {
+        tool_.closeWriteChannel();
+        if (!tool_.waitForFinished(10000))
+            tool_.kill();
+    }
+}
+
+QByteArray TestJackEndToEnd::send(const Encoder &encoder)
+{
+    QByteArray msg;
+    encoder.encode(msg);
+    sent_.append(msg);
+    return handler_.send(msg) ? msg : QByteArray();
+}
+
+QByteArray TestJackEndToEnd::exchange(const Encoder &encoder)
+{
+    send(encoder);
+    return handler_.takeReceived(ReplyTimeoutMs);
+}
+
+void TestJackEndToEnd::searchReadSendReceive()
+{
+    QVERIFY(handler_.openBySearch());
+    QVERIFY(handler_.inName().startsWith(QLatin1String("QZ Test Instrument")));
+
+    // Parameter read: the model name.
+    IPREncoder model(PS::System, PS::User);
+    model.setLength(7);
+    IPSDecoder decoder;
+    decoder.setExpectedRequest(send(model));
+    decoder.decode(handler_.takeReceived(ReplyTimeoutMs));
+    QByteArray name;
+    for (int value : decoder.values())
+        name.append(char(value));
+    QCOMPARE(name, QByteArray("QZ-N5   "));
+
+    // Bulk send of one small set.
+    QCOMPARE(kindOf(exchange(SBSEncoder(3))), int(MsgKind::ACK));
+    HBSEncoder packet(PS::Synth, PS::User, 7);
+    packet.setData(SentByProgram);
+    QCOMPARE(kindOf(exchange(packet)), int(MsgKind::ACK));
+    QCOMPARE(kindOf(exchange(ESSEncoder(PS::Synth, PS::User, 7))), int(MsgKind::ACK));
+    send(EXIEncoder());
+
+    // Bulk receive of the set the instrument holds.
+    QCOMPARE(kindOf(exchange(SBSEncoder(2))), int(MsgKind::ACK));
+    QByteArray reply = exchange(HBREncoder(PS::Synth, PS::User, 5));
+    QByteArray received;
+    while (kindOf(reply) == MsgKind::HBS) {
+        HBSDecoder packetDecoder;
+        packetDecoder.decode(reply);
+        received.append(packetDecoder.data());
+        reply = exchange(ACKEncoder(PS::Synth, PS::User, 5));
+    }
+    QCOMPARE(kindOf(reply), int(MsgKind::ESS));
+    send(ACKEncoder(PS::Synth, PS::User, 5));
+    send(EXIEncoder());
+    QCOMPARE(received, StoredOnInstrument);
+
+    // The instrument's side: every message arrived unchanged and in order, and
+    // the sent set is stored.
+    QTest::qWait(200);
+    handler_.close();
+    tool_.closeWriteChannel();
+    QVERIFY(tool_.waitForFinished(10000));
+    QCOMPARE(tool_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool_.exitCode(), 0);
+    QList<QByteArray> heard;
+    QByteArray stored;
+    for (const QByteArray &line : tool_.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("RCV "))
+            heard.append(QByteArray::fromHex(line.mid(4)));
+        else if (line.startsWith("AREA 9 0 7 "))
+            stored = QByteArray::fromHex(line.mid(11));
+    }
+    QVERIFY(heard.size() >= sent_.size());
+    QCOMPARE(heard.mid(heard.size() - sent_.size()), sent_);
+    QCOMPARE(stored, SentByProgram);
+}
+
+QTEST_GUILESS_MAIN(TestJackEndToEnd)
+#include "tst_jackendtoend.moc"

@@ -1,0 +1,537 @@
+#include "virtualinstrument.h"
+
+#include "errencoder.h"
+#include "hbsdecoder.h"
+#include "hbsencoder.h"
+#include "ipsdecoder.h"
+#include "msgerror.h"
+#include "psparameterattrib.h"
+#include "scmencoder.h"
+#include "sysexmessage.h"
+
+#include <chrono>
+
+using namespace kez::dman::sysex;
+
+namespace qztest {
+
+namespace {
+
+constexpr int SystemCategory = 0;
+constexpr int ToneCategory = 3;
+constexpr int AllCategory = 31;
+constexpr int SpecCategory = 42;
+constexpr int DefaultAreaSize = 65536;
+constexpr int MaxPacketSize = 152;
+
+QByteArray encoded(const Encoder &encoder)
+{
+    QByteArray msg;
+    encoder.encode(msg);
+    return msg;
+}
+
+bool isOurFrame(const QByteArray &msg)
+{
+    return msg.size() >= 7 && quint8(msg.at(0)) == 0xF0 && quint8(msg.at(1)) == manufacturerId
+        && msg.at(2) == 0x16 && msg.at(3) == 0x03 && quint8(msg.back()) == 0xF7;
+}
+
+// Category, memory type and number of a short control message or a data packet.
+struct Address
+{
+    int category = 0;
+    int memoryType = 0;
+    int number = 0;
+};
+
+Address addressOf(const QByteArray &msg)
+{
+    return {quint8(msg.at(6)), quint8(msg.at(7)), readValue(msg, 8, 14).value_or(0)};
+}
+
+// A deterministic pattern for areas that only have a size.
+QByteArray pattern(int size, int seed)
+{
+    QByteArray data(size, 0);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 7 + seed * 13) & 0xFF);
+    return data;
+}
+
+} // namespace
+
+VirtualInstrument::VirtualInstrument()
+    : start_(std::chrono::steady_clock::now()), thread_(&VirtualInstrument::run, this)
+{
+    parameters_.insert({SystemCategory, 40, 0}, 1); // bulk sessions enabled
+}
+
+VirtualInstrument::~VirtualInstrument()
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueChanged_.notify_all();
+    thread_.join();
+}
+
+QByteArray VirtualInstrument::modelName()
+{
+    return QByteArrayLiteral("QZ-N5   ");
+}
+
+void VirtualInstrument::setTransmitter(Transmitter transmitter)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    transmitter_ = std::move(transmitter);
+}
+
+void VirtualInstrument::receive(const QByteArray &msg)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++queued_;
+    }
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(msg);
+    }
+    queueChanged_.notify_one();
+}
+
+void VirtualInstrument::setParameter(int category, int id, int index, quint32 value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    parameters_.insert({category, id, index}, value);
+}
+
+quint32 VirtualInstrument::parameter(int category, int id, int index) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return parameters_.value({category, id, index}, 0);
+}
+
+void VirtualInstrument::setBulkSessionState(int state)
+{
+    setParameter(SystemCategory, 40, 0, quint32(state));
+}
+
+void VirtualInstrument::setSyncModeMaster(bool master)
+{
+    setParameter(SpecCategory, 63, 0, master ? 1 : 0);
+}
+
+void VirtualInstrument::setItemCount(int category, int count)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    itemCounts_.insert(category, count);
+}
+
+void VirtualInstrument::setAreaSize(int category, quint32 bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    areaSizes_.insert(category, bytes);
+}
+
+void VirtualInstrument::setAvailableSize(quint32 bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    availableSize_ = bytes;
+}
+
+void VirtualInstrument::setArea(int category, int memoryType, int number, const QByteArray &data, const QString &name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    areas_.insert({category, memoryType, number}, {data, name});
+}
+
+void VirtualInstrument::removeArea(int category, int memoryType, int number)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    areas_.remove({category, memoryType, number});
+}
+
+bool VirtualInstrument::hasArea(int category, int memoryType, int number) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return areas_.contains({category, memoryType, number});
+}
+
+InstrumentArea VirtualInstrument::area(int category, int memoryType, int number) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return areas_.value({category, memoryType, number});
+}
+
+QList<std::tuple<int, int, int>> VirtualInstrument::areaKeys() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return areas_.keys();
+}
+
+void VirtualInstrument::setBlockSizes(const QList<int> &sizes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    blockSizes_ = sizes;
+}
+
+void VirtualInstrument::setPacketSize(int bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    packetSize_ = qBound(1, bytes, MaxPacketSize);
+}
+
+void VirtualInstrument::setFaults(const InstrumentFaults &faults)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_ = faults;
+    errsSent_ = 0;
+}
+
+InstrumentFaults VirtualInstrument::faults() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return faults_;
+}
+
+QList<TranscriptEntry> VirtualInstrument::transcript() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return transcript_;
+}
+
+QList<QByteArray> VirtualInstrument::received(int kind) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    QList<QByteArray> messages;
+    for (const TranscriptEntry &entry : transcript_) {
+        if (entry.kind == kind)
+            messages.append(entry.msg);
+    }
+    return messages;
+}
+
+void VirtualInstrument::clearTranscript()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    transcript_.clear();
+}
+
+bool VirtualInstrument::waitForReceived(int kind, int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        int seen = 0;
+        for (const TranscriptEntry &entry : transcript_) {
+            if (kind == -2 || entry.kind == kind)
+                ++seen;
+        }
+        return seen >= count;
+    });
+}
+
+bool VirtualInstrument::waitIdle(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return handled_ == queued_; });
+}
+
+void VirtualInstrument::run()
+{
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    for (;;) {
+        queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        const QByteArray msg = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        handle(msg);
+        {
+            std::lock_guard<std::mutex> stateLock(mutex_);
+            ++handled_;
+        }
+        changed_.notify_all();
+        lock.lock();
+    }
+}
+
+void VirtualInstrument::record(const QByteArray &msg, int kind, bool wellFormed)
+{
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    transcript_.append({std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), msg, kind, wellFormed});
+}
+
+void VirtualInstrument::handle(const QByteArray &msg)
+{
+    const bool wellFormed = isOurFrame(msg);
+    const int kind = msg.size() > KindOffset && quint8(msg.at(1)) == manufacturerId ? quint8(msg.at(KindOffset)) : -1;
+    record(msg, kind, wellFormed);
+    changed_.notify_all();
+
+    const InstrumentFaults faults = this->faults();
+    if (faults.silent || faults.silentKinds.contains(kind) || !wellFormed)
+        return;
+    if (faults.answerDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.answerDelayMs));
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (answerWithRejection(kind, msg))
+        return;
+    switch (kind) {
+    case MsgKind::IPR: onParameterRequest(msg); break;
+    case MsgKind::IPS: onParameterSend(msg); break;
+    case MsgKind::SBS: onSessionStart(msg); break;
+    case MsgKind::HBS: onDataPacket(msg); break;
+    case MsgKind::ESS: onDataEnd(msg); break;
+    case MsgKind::HBR: onDataRequest(msg); break;
+    case MsgKind::ACK: onAcknowledge(); break;
+    case MsgKind::ERR: onError(); break;
+    case MsgKind::RJC: onReject(); break;
+    case MsgKind::EBS: outgoing_ = {}; break;
+    default: break; // EXI and unknown kinds: recorded only
+    }
+}
+
+bool VirtualInstrument::answerWithRejection(int kind, const QByteArray &msg)
+{
+    if (faults_.rjcOnKind < 0 || faults_.rjcOnKind != kind)
+        return false;
+    if (kind == MsgKind::HBS && faults_.rjcOnPacket >= 0 && faults_.rjcOnPacket != packetsThisSession_) {
+        return false;
+    }
+    const Address address = msg.size() >= 11 ? addressOf(msg) : Address{};
+    faults_.rjcOnKind = -1;
+    outgoing_ = {};
+    incoming_.clear();
+    transmit(encoded(RJCEncoder(address.category, address.memoryType, quint16(address.number))));
+    return true;
+}
+
+void VirtualInstrument::transmit(const QByteArray &msg)
+{
+    lastSent_ = msg;
+    transmitNoResend(msg);
+}
+
+void VirtualInstrument::transmitNoResend(const QByteArray &msg)
+{
+    if (!transmitter_)
+        return;
+    if (faults_.noise)
+        transmitter_(QByteArray::fromHex("f043104c00007e00f7"));
+    transmitter_(msg);
+    if (faults_.duplicateAnswers)
+        transmitter_(msg);
+}
+
+void VirtualInstrument::onParameterRequest(const QByteArray &msg)
+{
+    if (msg.size() != 25)
+        return;
+    const Address address = addressOf(msg);
+    const int id = readValue(msg, 18, 14).value_or(0);
+    const int index = readValue(msg, 20, 14).value_or(0);
+    const int count = readValue(msg, 22, 14).value_or(0) + 1;
+    const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
+    QByteArray answer = msg.left(24);
+    answer[KindOffset] = char(MsgKind::IPS);
+    for (int i = 0; i < count; ++i)
+        appendValue(answer, width, valueOf(address.category, address.memoryType, address.number, id, index + i));
+    answer.append(SysExEnd);
+    transmit(answer);
+}
+
+void VirtualInstrument::onParameterSend(const QByteArray &msg)
+{
+    IPSDecoder decoder;
+    try {
+        decoder.decode(msg);
+    } catch (const msg_error &) {
+        return;
+    }
+    const int category = quint8(msg.at(6));
+    const int id = readValue(msg, 18, 14).value_or(0);
+    const int index = readValue(msg, 20, 14).value_or(0);
+    const QVector<int> values = decoder.values();
+    for (int i = 0; i < values.size(); ++i)
+        parameters_.insert({category, id, index + i}, quint32(values.at(i)));
+    if (category != SystemCategory || values.isEmpty())
+        return;
+    if (id == 25)
+        selectedCategory_ = values.first();
+    else if (id == 26)
+        selectedMemory_ = values.first();
+    else if (id == 27)
+        selectedNumber_ = values.first();
+}
+
+void VirtualInstrument::onSessionStart(const QByteArray &)
+{
+    packetsThisSession_ = 0;
+    incoming_.clear();
+    outgoing_ = {};
+    transmit(encoded(ACKEncoder(0, 0, 0)));
+}
+
+void VirtualInstrument::onDataPacket(const QByteArray &msg)
+{
+    HBSDecoder decoder;
+    try {
+        decoder.decode(msg);
+    } catch (const msg_error &error) {
+        transmit(encoded(ERREncoder(error.code)));
+        return;
+    }
+    if (faults_.errPacket == packetsThisSession_ && errsSent_ < faults_.errCount) {
+        ++errsSent_;
+        transmit(encoded(ERREncoder(faults_.errCode)));
+        return;
+    }
+    const Address address = addressOf(msg);
+    incoming_[{address.category, address.memoryType, address.number}].append(decoder.data());
+    ++packetsThisSession_;
+    transmit(encoded(ACKEncoder(address.category, address.memoryType, quint16(address.number))));
+}
+
+void VirtualInstrument::onDataEnd(const QByteArray &msg)
+{
+    if (msg.size() != 11)
+        return;
+    const Address address = addressOf(msg);
+    const AreaKey key{address.category, address.memoryType, address.number};
+    InstrumentArea &stored = areas_[key];
+    stored.data = incoming_.take(key);
+    transmit(encoded(ACKEncoder(address.category, address.memoryType, quint16(address.number))));
+}
+
+void VirtualInstrument::onDataRequest(const QByteArray &msg)
+{
+    if (msg.size() != 11)
+        return;
+    const Address address = addressOf(msg);
+    QByteArray data = areaDataForRequest(address.category, address.memoryType, address.number);
+    if (faults_.itemDataDelta > 0)
+        data.append(QByteArray(faults_.itemDataDelta, 0x55));
+    else if (faults_.itemDataDelta < 0)
+        data.chop(qMin<qsizetype>(-faults_.itemDataDelta, data.size()));
+
+    outgoing_ = {};
+    outgoing_.active = true;
+    outgoing_.category = address.category;
+    outgoing_.memoryType = address.memoryType;
+    outgoing_.number = address.number;
+    for (int offset = 0; offset < data.size(); offset += packetSize_) {
+        HBSEncoder packet(address.category, address.memoryType, quint16(address.number));
+        packet.setData(data.mid(offset, packetSize_));
+        outgoing_.packets.append(encoded(packet));
+    }
+    sendNextOutgoing();
+}
+
+void VirtualInstrument::sendNextOutgoing()
+{
+    if (outgoing_.next < outgoing_.packets.size()) {
+        const QByteArray packet = outgoing_.packets.at(outgoing_.next++);
+        if (faults_.corruptPacket == outgoingPacketsSent_++) {
+            faults_.corruptPacket = -1;
+            QByteArray corrupt = packet;
+            corrupt[corrupt.size() - 3] = char(corrupt.at(corrupt.size() - 3) ^ 0x01);
+            lastSent_ = packet; // a resend after ERR is the sound packet
+            transmitNoResend(corrupt);
+        } else {
+            transmit(packet);
+        }
+        return;
+    }
+    if (!outgoing_.endSent) {
+        outgoing_.endSent = true;
+        transmit(encoded(ESSEncoder(outgoing_.category, outgoing_.memoryType, quint16(outgoing_.number))));
+        return;
+    }
+    outgoing_ = {};
+}
+
+void VirtualInstrument::onAcknowledge()
+{
+    if (outgoing_.active)
+        sendNextOutgoing();
+}
+
+void VirtualInstrument::onError()
+{
+    if (!lastSent_.isEmpty())
+        transmitNoResend(lastSent_);
+}
+
+void VirtualInstrument::onReject()
+{
+    outgoing_ = {};
+    incoming_.clear();
+}
+
+QByteArray VirtualInstrument::areaDataForRequest(int category, int memoryType, int number) const
+{
+    const auto found = areas_.constFind({category, memoryType, number});
+    if (found != areas_.constEnd())
+        return found->data;
+    if (category == AllCategory && number >= 0 && number < blockSizes_.size())
+        return pattern(blockSizes_.at(number), number);
+    return {};
+}
+
+quint32 VirtualInstrument::usedBytes(int category) const
+{
+    quint32 used = 0;
+    for (auto it = areas_.constBegin(); it != areas_.constEnd(); ++it) {
+        if (std::get<0>(it.key()) == category)
+            used += quint32(it->data.size());
+    }
+    return used;
+}
+
+quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int id, int index) const
+{
+    if (category == ToneCategory && id == 5 && memoryType == 2)
+        return areas_.contains({ToneCategory, 2, number}) ? 1 : 0;
+    if (category != SystemCategory)
+        return parameters_.value({category, id, index}, 0);
+
+    const AreaKey selected{selectedCategory_, selectedMemory_, selectedNumber_};
+    const quint32 areaSize = areaSizes_.value(selectedCategory_, DefaultAreaSize);
+    switch (id) {
+    case 0:
+        return index < modelName().size() ? quint8(modelName().at(index)) : 0;
+    case 3: {
+        const QByteArray revision("02474");
+        return index < revision.size() ? quint8(revision.at(index)) : 0;
+    }
+    case 29:
+        return areas_.contains(selected) ? 1 : 0;
+    case 31:
+        return quint32(areaDataForRequest(selectedCategory_, selectedMemory_, selectedNumber_).size());
+    case 33: {
+        const QByteArray name = areas_.value(selected).name.toLatin1();
+        return index < name.size() ? quint8(name.at(index)) : 0;
+    }
+    case 35:
+        if (itemCounts_.contains(selectedCategory_))
+            return quint32(itemCounts_.value(selectedCategory_));
+        return selectedCategory_ == AllCategory ? quint32(blockSizes_.size()) : 0;
+    case 36:
+        return areaSize;
+    case 37:
+        return availableSize_;
+    case 38: {
+        const quint32 used = usedBytes(selectedCategory_);
+        return used < areaSize ? areaSize - used : 0;
+    }
+    default:
+        return parameters_.value({category, id, index}, 0);
+    }
+}
+
+} // namespace qztest

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+namespace qztest {
+
+// One message the instrument received, with the time it arrived.
+struct TranscriptEntry
+{
+    qint64 atMs;      // monotonic, since the instrument was created
+    QByteArray msg;
+    int kind;         // kind byte, -1 when the message is too short or not ours
+    bool wellFormed;  // our frame from F0 to F7
+};
+
+// A memory area of the instrument.
+struct InstrumentArea
+{
+    QByteArray data;
+    QString name;
+};
+
+// Misbehaviour on request.
+struct InstrumentFaults
+{
+    bool silent = false;          // answers nothing at all
+    QSet<int> silentKinds;        // answers nothing to these kinds
+    int answerDelayMs = 0;        // waits before every answer
+    int errPacket = -1;           // index of the received data packet (per session) to answer with ERR
+    int errCount = 0;             // how many times that packet gets ERR
+    int errCode = 2;              // code of those ERR replies
+    int corruptPacket = -1;       // index of the own outgoing data packet sent once with a bad checksum
+    int rjcOnKind = -1;           // answers the first message of this kind with RJC
+    int rjcOnPacket = -1;         // with rjcOnKind = HBS: only the data packet of this index
+    int itemDataDelta = 0;        // bytes more (or fewer) sent for a requested set than its size says
+    bool noise = false;           // sends a SysEx of another maker before every answer
+    bool duplicateAnswers = false;// sends every answer twice
+};
+
+// A stand-in for the instrument on the far end of a MIDI port pair. It answers
+// parameter requests and writes, bulk sessions in both directions, keeps its
+// memory, and records every message it receives. Messages are handled in order
+// on a thread of its own; everything else may be called from any thread.
+class VirtualInstrument
+{
+public:
+    using Transmitter = std::function<void(const QByteArray &)>;
+
+    VirtualInstrument();
+    ~VirtualInstrument();
+    VirtualInstrument(const VirtualInstrument &) = delete;
+    VirtualInstrument &operator=(const VirtualInstrument &) = delete;
+
+    // Where the instrument's own messages go (the port towards the program).
+    void setTransmitter(Transmitter transmitter);
+    // A message from the program; handled later on the instrument's thread.
+    void receive(const QByteArray &msg);
+
+    // Parameters of any category; system parameters that describe the memory
+    // (existence, size, name, counts, sizes) are derived from the areas.
+    void setParameter(int category, int id, int index, quint32 value);
+    quint32 parameter(int category, int id, int index = 0) const;
+    void setBulkSessionState(int state);
+    void setSyncModeMaster(bool master);
+    void setItemCount(int category, int count);
+    void setAreaSize(int category, quint32 bytes);
+    void setAvailableSize(quint32 bytes);
+
+    void setArea(int category, int memoryType, int number, const QByteArray &data, const QString &name = {});
+    void removeArea(int category, int memoryType, int number);
+    bool hasArea(int category, int memoryType, int number) const;
+    InstrumentArea area(int category, int memoryType, int number) const;
+    // (category, memory type, number) of every area held, in order.
+    QList<std::tuple<int, int, int>> areaKeys() const;
+    // Block sizes of the whole-memory image (category 31), one area per block.
+    void setBlockSizes(const QList<int> &sizes);
+    // Data bytes per packet of the instrument's own bulk sends (at most 152).
+    void setPacketSize(int bytes);
+
+    void setFaults(const InstrumentFaults &faults);
+    InstrumentFaults faults() const;
+
+    QList<TranscriptEntry> transcript() const;
+    QList<QByteArray> received(int kind) const;
+    void clearTranscript();
+    // Waits until at least `count` messages of `kind` (-2: of any kind) were
+    // received; false when the time ran out.
+    bool waitForReceived(int kind, int count, int timeoutMs) const;
+    // Waits until every received message has been handled.
+    bool waitIdle(int timeoutMs) const;
+
+    // Model name "QZ-N5   " and firmware revision "02474", as character codes.
+    static QByteArray modelName();
+
+private:
+    using AreaKey = std::tuple<int, int, int>;
+    using ParamKey = std::tuple<int, int, int>;
+
+    struct OutgoingTransfer
+    {
+        bool active = false;
+        int category = 0;
+        int memoryType = 0;
+        int number = 0;
+        QList<QByteArray> packets;
+        int next = 0;
+        bool endSent = false;
+    };
+
+    void run();
+    void handle(const QByteArray &msg);
+    void record(const QByteArray &msg, int kind, bool wellFormed);
+    void transmit(const QByteArray &msg);
+    void transmitNoResend(const QByteArray &msg);
+    bool answerWithRejection(int kind, const QByteArray &msg);
+
+    void onParameterRequest(const QByteArray &msg);
+    void onParameterSend(const QByteArray &msg);
+    void onSessionStart(const QByteArray &msg);
+    void onDataPacket(const QByteArray &msg);
+    void onDataEnd(const QByteArray &msg);
+    void onDataRequest(const QByteArray &msg);
+    void onAcknowledge();
+    void onError();
+    void onReject();
+    void sendNextOutgoing();
+
+    quint32 valueOf(int category, int memoryType, int number, int id, int index) const;
+    QByteArray areaDataForRequest(int category, int memoryType, int number) const;
+    quint32 usedBytes(int category) const;
+
+    // Guards everything below except the work queue.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    Transmitter transmitter_;
+    QMap<ParamKey, quint32> parameters_;
+    QMap<AreaKey, InstrumentArea> areas_;
+    QHash<int, int> itemCounts_;
+    QHash<int, quint32> areaSizes_;
+    quint32 availableSize_ = 1u << 20;
+    QList<int> blockSizes_;
+    int packetSize_ = 152;
+    int selectedCategory_ = 0;
+    int selectedMemory_ = 0;
+    int selectedNumber_ = 0;
+    InstrumentFaults faults_;
+    QList<TranscriptEntry> transcript_;
+    qint64 handled_ = 0;
+    qint64 queued_ = 0;
+    QByteArray lastSent_;
+    QMap<AreaKey, QByteArray> incoming_;
+    int packetsThisSession_ = 0;
+    int errsSent_ = 0;
+    int outgoingPacketsSent_ = 0;
+    OutgoingTransfer outgoing_;
+
+    std::chrono::steady_clock::time_point start_;
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<QByteArray> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace qztest
