@@ -8,6 +8,7 @@
 static void registerDataResourceFiles()
 {
     Q_INIT_RESOURCE(dataresources);
+    Q_INIT_RESOURCE(emptytemplates);
 }
 
 namespace kez::dman::data {
