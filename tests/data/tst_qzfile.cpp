@@ -137,10 +137,12 @@ void TestQzFile::roundTrips()
 
 void TestQzFile::flagDecidesValidity()
 {
-    QzSynthDataFile synth;
-    QCOMPARE(synth.parse(withInt32(synthImage(), 16, 1)), 0);
-    QCOMPARE(synth.formatFlagValue(), QVariant(1));
-    QVERIFY(!synth.validate());
+    // A melody file: no conversion hides the flag.
+    const QByteArray melody = entryTableImage("ZTN", 0, {{3, filled(60, 1)}, {5, filled(76, 2)}});
+    QzMelodyDataFile file;
+    QCOMPARE(file.parse(withInt32(melody, 16, 1)), 0);
+    QCOMPARE(file.formatFlagValue(), QVariant(1));
+    QVERIFY(!file.validate());
     QzDspDataFile dsp;
     QCOMPARE(dsp.parse(withInt32(dspImage(), 16, 1)), 0);
     QVERIFY(!dsp.validate());

@@ -9,6 +9,7 @@ static void registerDataResourceFiles()
 {
     Q_INIT_RESOURCE(dataresources);
     Q_INIT_RESOURCE(emptytemplates);
+    Q_INIT_RESOURCE(compat);
 }
 
 namespace kez::dman::data {
