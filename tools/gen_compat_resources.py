@@ -8,9 +8,9 @@ directions, and resources/compat/compat.qrc, which serves them as ":/q60/...",
 line counts, UI-number ranges and "#N/A" counts of the real tables; see
 resources/README.md. Run it after editing; a test checks that the output is current.
 """
-import argparse
-import sys
 from pathlib import Path
+
+import generated_files
 
 ROOT = Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "resources" / "compat"
@@ -127,20 +127,5 @@ def outputs():
     return check(files)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--check", action="store_true",
-                        help="exit 1 when the committed output differs from a fresh one")
-    args = parser.parse_args()
-    for path, text in outputs().items():
-        data = text.encode("ascii")
-        if args.check:
-            if not path.exists() or path.read_bytes() != data:
-                sys.exit(f"{path} is out of date: run tools/gen_compat_resources.py")
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(data)
-
-
 if __name__ == "__main__":
-    main()
+    generated_files.main(__doc__, outputs, "tools/gen_compat_resources.py")

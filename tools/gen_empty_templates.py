@@ -9,7 +9,6 @@ tools/psdefs/parameters.txt packed by the placement of tools/gen_ps_tables.py;
 the other bodies are zero bytes of the sizes below. Run it after editing either;
 a test checks that the committed output is current.
 """
-import argparse
 import binascii
 import struct
 import sys
@@ -17,6 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import gen_ps_tables as ps  # noqa: E402
+import generated_files  # noqa: E402
 
 ROOT = ps.ROOT
 OUTPUT_DIR = ROOT / "resources" / "empty"
@@ -132,23 +132,12 @@ def outputs():
     return files
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--check", action="store_true",
-                        help="exit 1 when the committed output differs from a fresh one")
-    args = parser.parse_args()
+def checked_outputs():
     try:
-        files = outputs()
+        return outputs()
     except ps.DescriptionError as error:
         sys.exit(f"{ps.DESCRIPTION}: {error}")
-    for path, data in files.items():
-        if args.check:
-            if not path.exists() or path.read_bytes() != data:
-                sys.exit(f"{path} is out of date: run tools/gen_empty_templates.py")
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(data)
 
 
 if __name__ == "__main__":
-    main()
+    generated_files.main(__doc__, checked_outputs, "tools/gen_empty_templates.py")

@@ -1,4 +1,5 @@
 #include "dataresources.h"
+#include "filesizelimit.h"
 #include "qzdatafiles.h"
 #include "qzdspdatafile.h"
 #include "testfiles.h"
@@ -6,9 +7,6 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kez::dman::file;
 
@@ -22,26 +20,6 @@ protected:
     {
         return QBuffer::writeData(data, qMin<qint64>(length, 10));
     }
-};
-
-// Limits the size of files this process may write, for the lifetime of the object.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
 };
 
 QSharedPointer<QzFile> stepSequenceFile()
