@@ -128,6 +128,19 @@ public:
     static const PsParameterAttrib *attribOverride(const QString &key);
     static void setAttribOverride(const QString &key, const PsParameterAttrib &attrib);
 
+    // Text file: one "path<TAB>text" line per stored value, in path order.
+    // Throws QFile::WriteError; a failed save leaves the previous file as it was.
+    void saveToFile(const QString &path) const;
+    // Replaces the values with the file's lines that hold exactly one TAB,
+    // without sending or announcing them, sets name, memory type and number and
+    // emits loaded(); this container and its linked ones are suppressed while it
+    // runs. Throws QFile::ReadError (and changes nothing) when the file cannot be read.
+    void loadFromFile(const QString &path, const QString &name, MemType memType, int number);
+    // "<base>.<category name in lower case>".
+    static QString fileName(Category category, const QString &base);
+    // The file's values become the reference copy (empty when it cannot be read).
+    void loadReferenceFromFile(const QString &path);
+
 Q_SIGNALS:
     void loaded();
     void sent(kez::dman::sysex::PS::Category category, uint id, kez::dman::sysex::BlockNumber blocks,
@@ -139,6 +152,8 @@ Q_SIGNALS:
     void changed(kez::ted::data::PsDataContainer *container, const QString &key);
 
 private:
+    friend class PsSuppressionScope;
+
     // Containers a write has already reached, so that linked cycles end.
     using Visited = QVarLengthArray<const PsDataContainer *, 4>;
 
