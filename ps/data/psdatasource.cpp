@@ -1,8 +1,10 @@
 #include "psdatasource.h"
 
+#include "devicetextwriter.h"
 #include "pscategoryinfo.h"
 #include "psdatacontainer.h"
 #include "pstemplate.h"
+#include "templatetext.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -27,61 +29,20 @@ QString headLines(PS::Category category, PS::MemType memType, const QString &wha
         + QStringLiteral("// This file is auto-generated. Don't edit!\n") + ruleLine() + QLatin1Char('\n');
 }
 
-// Writes to a device opened by the caller; any failure throws its error string.
-class SourceWriter
-{
-public:
-    explicit SourceWriter(QIODevice *device)
-        : m_device(device)
-    {
-        if (!m_device)
-            throw QCoreApplication::translate("PsDataSource", "No output device.");
-        if (!m_device->open(QIODevice::WriteOnly))
-            throw m_device->errorString();
-    }
-    ~SourceWriter()
-    {
-        if (m_device->isOpen())
-            m_device->close();
-    }
-    SourceWriter(const SourceWriter &) = delete;
-    SourceWriter &operator=(const SourceWriter &) = delete;
-
-    void write(const QString &text)
-    {
-        const QByteArray bytes = text.toUtf8();
-        if (m_device->write(bytes) != bytes.size())
-            throw m_device->errorString();
-    }
-
-private:
-    QIODevice *m_device;
-};
-
 // The template's text (up to a NUL byte) with each key token replaced by the
 // container's raw value for that key, in one pass over the text.
 QString filledTemplate(const QString &templateText, const PsDataContainer &container)
 {
     static const QRegularExpression token(QStringLiteral("\\$\\$[|:_0-9A-Z]+\\$\\$"));
-    QString filled;
-    filled.reserve(templateText.size());
-    qsizetype done = 0;
-    for (auto it = token.globalMatch(templateText); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        filled += QStringView(templateText).mid(done, match.capturedStart() - done);
-        const QString key = match.captured().remove(QStringLiteral("$$"));
-        filled += QString::number(quint32(container.textToValue(container.valueText(key), key)));
-        done = match.capturedEnd();
-    }
-    filled += QStringView(templateText).mid(done);
-    return filled;
+    return replaceTags(templateText, token, [&container](const QString &match) {
+        const QString key = QString(match).remove(QStringLiteral("$$"));
+        return QString::number(quint32(container.textToValue(container.valueText(key), key)));
+    });
 }
 
 QString templateText(PS::Category category)
 {
-    const QByteArray bytes = readPsTemplate(category);
-    const qsizetype end = bytes.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    return textUpToNul(readPsTemplate(category));
 }
 
 QString separatorLine(PS::Category category, int i)
@@ -97,7 +58,7 @@ void writePsDataSource(PS::Category category, PS::MemType memType, const QString
 {
     PsDataContainer container(category);
     const QString text = templateText(category);
-    SourceWriter out(device);
+    DeviceTextWriter out(device);
 
     const QString name = PsGetCategoryInfo(category).name;
     const QString memName = PsGetMemTypeName(memType);
@@ -129,7 +90,7 @@ void writePsDataSource(PS::Category category, PS::MemType memType, const QString
             .arg(file);
     }
     const QString text = templateText(category);
-    SourceWriter out(device);
+    DeviceTextWriter out(device);
     out.write(separatorLine(category, 0));
     out.write(filledTemplate(text, container));
 }
@@ -142,7 +103,7 @@ void writePsGroupIndexHeader(PS::Category category, PS::MemType memType, const P
         return;
     const QString prefix = QStringLiteral("PS_%1_%2_GROUP").arg(PsGetCategoryInfo(category).name,
                                                                 PsGetMemTypeName(memType));
-    SourceWriter out(device);
+    DeviceTextWriter out(device);
     out.write(headLines(category, memType, QStringLiteral("Group Indices")));
     out.write(QStringLiteral("enum {\n"));
     for (int g = 0; g < groups.size(); ++g) {

@@ -3,15 +3,13 @@
 #include "heavyprocessmessenger.h"
 #include "psdatacontainer.h"
 #include "psdatasource.h"
+#include "pstextlines.h"
 #include "wavedatainfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringConverter>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <memory>
 #include <vector>
@@ -165,20 +163,6 @@ void saveWaveDataSet(const QString &path, int area, qint64 address, qint64 size)
     set.saveToFile(path);
 }
 
-void writeLog(const QString &path, const QStringList &lines)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw LogError;
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::System);
-    for (const QString &line : lines)
-        stream << line << '\n';
-    stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.commit())
-        throw LogError;
-}
-
 } // namespace
 
 void writeWaveData(const QStringList &paramSetFiles, const QString &waveDir, const QString &outputDir,
@@ -221,7 +205,8 @@ void writeWaveData(const QStringList &paramSetFiles, const QString &waveDir, con
             Q_EMIT messenger->progressSignal(double(i) / count);
     }
     images.close();
-    writeLog(logPath, log);
+    if (!writeTextLines(logPath, log))
+        throw LogError;
     QFile source(sourcePath);
     writePsDataSource(PS::WaveData, PS::Preset, setFiles, &source, true);
     if (messenger)

@@ -1,5 +1,6 @@
 #include "psdatacontainer.h"
 #include "psresources.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,18 +10,6 @@ using namespace kez::dman;
 using kez::ted::data::PsDataContainer;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Lines of what a container emitted, in order.
 QStringList *recordSignals(PsDataContainer *container, QStringList *lines)
@@ -70,7 +59,7 @@ void TestPsDataFile::roundTripKeepsWhatTheFileSays()
                              "\n"
                              + QString("|TONE_DSP_NAME|0\tGr\u00fc\u00dfe\n").toUtf8()
                              + "|TONE_DSP_ALGORITHM|0\t" + QByteArray(100000, 'x');
-    QVERIFY(writeAll(path("in.tone"), input));
+    writeBytes(path("in.tone"), input);
 
     PsDataContainer container(sysex::PS::Tone); // still write-blocked: loading is not a write
     QStringList emitted;
@@ -97,7 +86,7 @@ void TestPsDataFile::roundTripKeepsWhatTheFileSays()
                              + "|TONE_LEVEL|0\t\n"
                                "|TONE_NAME|0\tA\n"
                                "|TONE_NAME|1\tB\n";
-    QCOMPARE(readAll(path("out.tone")), saved);
+    QCOMPARE(readBytes(path("out.tone")), saved);
 
     PsDataContainer reloaded(sysex::PS::Tone);
     reloaded.loadFromFile(path("out.tone"), "out", sysex::PS::User, 0);
@@ -142,7 +131,7 @@ void TestPsDataFile::missingFileChangesNothing()
 
 void TestPsDataFile::emptyFileEmptiesTheSet()
 {
-    QVERIFY(writeAll(path("empty.tone"), {}));
+    writeBytes(path("empty.tone"), {});
     PsDataContainer container(sysex::PS::Tone);
     container.setValues({{"|TONE_LEVEL|0", "3"}});
     QStringList emitted;
@@ -157,12 +146,13 @@ void TestPsDataFile::emptyFileEmptiesTheSet()
     QCOMPARE(emitted, QStringList{"loaded"});
 
     container.saveToFile(path("empty-out.tone"));
-    QCOMPARE(readAll(path("empty-out.tone")), QByteArray());
+    QVERIFY(QFile::exists(path("empty-out.tone")));
+    QCOMPARE(readBytes(path("empty-out.tone")), QByteArray());
 }
 
 void TestPsDataFile::loadedHandlersWriteQuietly()
 {
-    QVERIFY(writeAll(path("one.tone"), "|TONE_NAME|0\tA\n"));
+    writeBytes(path("one.tone"), "|TONE_NAME|0\tA\n");
     PsDataContainer container(sysex::PS::Tone);
     PsDataContainer linked(sysex::PS::Tone);
     container.decrementWriteBlock();
@@ -196,7 +186,7 @@ void TestPsDataFile::saveCreatesTheFolder()
     container.setValues({{"|TONE_LEVEL|0", "5"}});
     const QString target = path("new/deeper/set.tone");
     container.saveToFile(target);
-    QCOMPARE(readAll(target), QByteArray("|TONE_LEVEL|0\t5\n"));
+    QCOMPARE(readBytes(target), QByteArray("|TONE_LEVEL|0\t5\n"));
 }
 
 void TestPsDataFile::failedSaveKeepsThePreviousFile()
@@ -204,7 +194,7 @@ void TestPsDataFile::failedSaveKeepsThePreviousFile()
     // The longest name a folder allows: the file exists, but no file can be
     // written beside it to replace it.
     const QString target = path(QString(255 - 5, 'n') + ".tone");
-    QVERIFY(writeAll(target, "old\n"));
+    writeBytes(target, "old\n");
     PsDataContainer container(sysex::PS::Tone);
     container.setValues({{"|TONE_LEVEL|0", "5"}});
 
@@ -215,7 +205,7 @@ void TestPsDataFile::failedSaveKeepsThePreviousFile()
         error = e;
     }
     QCOMPARE(error, QFile::WriteError);
-    QCOMPARE(readAll(target), QByteArray("old\n"));
+    QCOMPARE(readBytes(target), QByteArray("old\n"));
 
     error = QFile::NoError;
     try {
@@ -231,7 +221,7 @@ void TestPsDataFile::fileNameAndReference()
     QCOMPARE(PsDataContainer::fileName(sysex::PS::Drum, "init"), QStringLiteral("init.drum"));
     QCOMPARE(PsDataContainer::fileName(sysex::PS::LayerTone, "a"), QStringLiteral("a.layertone"));
 
-    QVERIFY(writeAll(path("ref.tone"), "|TONE_LEVEL|0\t44\n"));
+    writeBytes(path("ref.tone"), "|TONE_LEVEL|0\t44\n");
     PsDataContainer container(sysex::PS::Tone);
     container.setValues({{"|TONE_NAME|0", "A"}});
     container.loadReferenceFromFile(path("ref.tone"));

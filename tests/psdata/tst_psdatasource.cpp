@@ -1,6 +1,8 @@
 #include "psdatasource.h"
 #include "pslistfile.h"
 #include "psresources.h"
+#include "testfiles.h"
+#include "throwntext.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,24 +20,6 @@ const QByteArray AllSeparator = "// All 0  " + QByteArray(50, '-') + "\n";
 QByteArray allBlock(const QByteArray &address, const QByteArray &size)
 {
     return "{ //All\n    " + address + ", // address\n    " + size + ", // size\n}, //end of All\n\n";
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs `write` and gives the text it threw, or a null string.
-template <typename F>
-QString thrownText(F write)
-{
-    try {
-        write();
-    } catch (const QString &text) {
-        return text;
-    }
-    return QString();
 }
 
 } // namespace
@@ -66,13 +50,13 @@ void TestPsDataSource::initTestCase()
 {
     sysex::initPsResources();
     QVERIFY(m_dir.isValid());
-    QVERIFY(writeAll(path("set.all"), "|ALL_ADDRESS|0\t4294967295\n|ALL_SIZE|0\t12\n"));
+    writeBytes(path("set.all"), "|ALL_ADDRESS|0\t4294967295\n|ALL_SIZE|0\t12\n");
 }
 
 PsListFile TestPsDataSource::listFile(const QByteArray &bytes)
 {
     const QString file = path("groups.lst");
-    writeAll(file, bytes);
+    writeBytes(file, bytes);
     PsListFile list;
     list.load(file);
     return list;
@@ -139,7 +123,7 @@ void TestPsDataSource::arrayBlocksFallBackToDefaults()
 
 void TestPsDataSource::toneNamesBecomeCharacterCodes()
 {
-    QVERIFY(writeAll(path("named.tone"), "|TONE_NAME|0\t65\n|TONE_NAME|1\tnot a number\n"));
+    writeBytes(path("named.tone"), "|TONE_NAME|0\t65\n|TONE_NAME|1\tnot a number\n");
     QBuffer out;
     writePsDataSource(sysex::PS::Tone, sysex::PS::User, path("named.tone"), &out, false);
     const QByteArray text = out.data();

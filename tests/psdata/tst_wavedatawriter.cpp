@@ -2,6 +2,7 @@
 #include "psresources.h"
 #include "wavedatainfo.h"
 #include "wavedatawriter.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,18 +18,6 @@ namespace {
 
 constexpr qint64 Limit = 16777184;
 constexpr qint64 Bank = 16777216;
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-}
 
 qint64 fileSize(const QString &path)
 {
@@ -116,9 +105,9 @@ void TestWaveDataWriter::run(const QList<Wave> &waves, HeavyProcessMessenger *me
     for (const Wave &wave : waves) {
         const QString set = m_root->filePath("sets/" + wave.name + ".waveparam");
         if (!wave.format.isNull())
-            QVERIFY(writeAll(set, "|WAVEPARAM_WAVE_FORMAT|0\t" + wave.format.toUtf8() + "\n"));
+            writeBytes(set, "|WAVEPARAM_WAVE_FORMAT|0\t" + wave.format.toUtf8() + "\n");
         if (!wave.samples.isNull())
-            QVERIFY(writeAll(m_root->filePath("waves/" + wave.name + wave.sampleSuffix + ".wavedata"), wave.samples));
+            writeBytes(m_root->filePath("waves/" + wave.name + wave.sampleSuffix + ".wavedata"), wave.samples);
         sets.append(set);
     }
     writeWaveData(sets, m_root->filePath("waves"), m_root->filePath("out"), out("waves.c"), out("waves.log"),
@@ -127,7 +116,7 @@ void TestWaveDataWriter::run(const QList<Wave> &waves, HeavyProcessMessenger *me
 
 QStringList TestWaveDataWriter::logLines() const
 {
-    const QString text = QString::fromUtf8(readAll(out("waves.log")));
+    const QString text = QString::fromUtf8(readBytes(out("waves.log")));
     return text.isEmpty() ? QStringList() : text.chopped(1).split('\n');
 }
 
@@ -174,13 +163,14 @@ void TestWaveDataWriter::noWavesGiveEmptyOutputs()
 {
     HeavyProcessMessenger messenger;
     QSignalSpy progress(&messenger, &HeavyProcessMessenger::progressSignal);
-    QVERIFY(writeAll(out("wavedata.bin"), "old"));
+    writeBytes(out("wavedata.bin"), "old");
     run({}, &messenger);
-    QCOMPARE(readAll(out("wavedata2.bin")), QByteArray());
-    QCOMPARE(readAll(out("wavedata.bin")), QByteArray());
-    QCOMPARE(readAll(out("waves.log")), QByteArray());
+    QVERIFY(QFile::exists(out("wavedata2.bin")) && QFile::exists(out("waves.log")));
+    QCOMPARE(readBytes(out("wavedata2.bin")), QByteArray());
+    QCOMPARE(readBytes(out("wavedata.bin")), QByteArray());
+    QCOMPARE(readBytes(out("waves.log")), QByteArray());
     const QByteArray rule = "//" + QByteArray(78, '=') + "\n";
-    QCOMPARE(readAll(out("waves.c")),
+    QCOMPARE(readBytes(out("waves.c")),
              rule + "// WaveData Parameter Set Preset Data.\n// This file is auto-generated. Don't edit!\n" + rule
                  + "\n#include \"psdir.h\"\n#include \"ps_wavedata.h\"\n\n"
                    "const WaveData WaveDataPresetData[PS_WAVEDATA_PRESET_NUM] = {\n};\n");
@@ -192,12 +182,12 @@ void TestWaveDataWriter::limitMovesOnToTheNextImage()
 {
     // "over" is one byte longer than what is left of the first image.
     run({{"fits", "PCM", QByteArray(Limit - 100, 'a'), ""}, {"over", "PCM", QByteArray(101, 'b'), ""}});
-    QCOMPARE(placements(readAll(out("waves.c"))),
+    QCOMPARE(placements(readBytes(out("waves.c"))),
              (QList<QList<quint32>>{{1, 0, quint32(Limit - 100)}, {0, 0, 101}}));
-    const QByteArray image = readAll(out("wavedata2.bin"));
+    const QByteArray image = readBytes(out("wavedata2.bin"));
     QCOMPARE(image.size(), Limit);
     QCOMPARE(image.mid(Limit - 101), 'a' + QByteArray(100, char(0xFF)));
-    QCOMPARE(readAll(out("wavedata.bin")), QByteArray(101, 'b'));
+    QCOMPARE(readBytes(out("wavedata.bin")), QByteArray(101, 'b'));
     QCOMPARE(logLines(), QStringList{"over\tbyBinDiv\t100"});
 }
 
@@ -208,11 +198,11 @@ void TestWaveDataWriter::bankBorderIsSkipped()
     run({{"full", "PCM", QByteArray(Limit, 'f'), ""},
          {"first", "PCM", QByteArray(Bank - 256, 'a'), ""},
          {"edge", "PCM", QByteArray(256, 'b'), ""}});
-    QCOMPARE(placements(readAll(out("waves.c"))),
+    QCOMPARE(placements(readBytes(out("waves.c"))),
              (QList<QList<quint32>>{{1, 0, quint32(Limit)}, {0, 0, quint32(Bank - 256)}, {0, quint32(Bank), 256}}));
     QCOMPARE(logLines(), QStringList{"edge\tbyBank\t256"});
     QCOMPARE(fileSize(out("wavedata2.bin")), Limit);
-    const QByteArray image = readAll(out("wavedata.bin"));
+    const QByteArray image = readBytes(out("wavedata.bin"));
     QCOMPARE(image.size(), Bank + 256);
     QCOMPARE(image.mid(Bank - 256, 256), QByteArray(256, '\0'));
     QCOMPARE(image.mid(Bank), QByteArray(256, 'b'));
@@ -228,7 +218,7 @@ void TestWaveDataWriter::ndpcmPaddingCountsInBothChecks()
          {"n2", "NDPCM", QByteArray(50, '2'), "_n"},   // padding of 132 would pass the limit
          {"pcm2", "PCM", QByteArray(toNearBank, 'q'), ""},
          {"n3", "NDPCM", QByteArray(600, '3'), "_n"}}); // padding of 188 would cross the border
-    QCOMPARE(placements(readAll(out("waves.c"))),
+    QCOMPARE(placements(readBytes(out("waves.c"))),
              (QList<QList<quint32>>{{1, 0, 100},
                                     {1, 512, 100},
                                     {1, 612, quint32(toNearLimit)},
@@ -250,9 +240,9 @@ void TestWaveDataWriter::formatTextChoosesTheSampleFile()
          {"noset", QString(), "plain too", ""},   // no set file: defaults, plain samples
          {"nosamples", "NDPCM", QByteArray(), "_n"}},
         &messenger);
-    const QByteArray image = readAll(out("wavedata2.bin"));
+    const QByteArray image = readBytes(out("wavedata2.bin"));
     QCOMPARE(image.left(14), QByteArray("edpcmplainplai"));
-    QCOMPARE(placements(readAll(out("waves.c"))),
+    QCOMPARE(placements(readBytes(out("waves.c"))),
              (QList<QList<quint32>>{{1, 0, 5}, {1, 5, 5}, {1, 10, 9}, {1, 512, 0}}));
     QCOMPARE(logLines(), QStringList{"nosamples\tbyNDPCM\t493"});
     QList<double> reported;
@@ -273,8 +263,9 @@ void TestWaveDataWriter::failuresThrowTheirCodes()
 
     code = 0;
     try {
+        // The log path names a folder.
         writeWaveData({}, m_root->filePath("waves"), m_root->filePath("out"), out("w.c"),
-                      m_root->filePath("missing/w.log"), nullptr);
+                      m_root->filePath("waves"), nullptr);
     } catch (int thrown) {
         code = thrown;
     }
