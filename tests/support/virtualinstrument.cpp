@@ -281,6 +281,10 @@ void VirtualInstrument::handle(const QByteArray &msg)
     std::lock_guard<std::mutex> lock(mutex_);
     if (answerWithRejection(kind, msg))
         return;
+    if (faults_.errOnKinds.contains(kind)) {
+        transmitNoResend(encoded(ERREncoder(faults_.errCode)));
+        return;
+    }
     switch (kind) {
     case MsgKind::IPR: onParameterRequest(msg); break;
     case MsgKind::IPS: onParameterSend(msg); break;
@@ -389,6 +393,12 @@ void VirtualInstrument::onDataPacket(const QByteArray &msg)
     if (faults_.errPacket == packetsThisSession_ && errsSent_ < faults_.errCount) {
         ++errsSent_;
         transmit(encoded(ERREncoder(faults_.errCode)));
+        return;
+    }
+    const auto due = faults_.errPackets.find(packetsThisSession_);
+    if (due != faults_.errPackets.end() && due.value() > 0) {
+        --due.value();
+        transmitNoResend(encoded(ERREncoder(faults_.errCode)));
         return;
     }
     const Address address = addressOf(msg);
