@@ -340,6 +340,8 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int id = readValue(msg, 18, 14).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
+    if (faults_.silentParameters.contains(id))
+        return;
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);

@@ -48,6 +48,7 @@ struct InstrumentFaults
     bool noise = false;           // sends a SysEx of another maker before every answer
     bool duplicateAnswers = false;// sends every answer twice
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
+    QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
 };
 
