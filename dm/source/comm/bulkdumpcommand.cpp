@@ -305,6 +305,24 @@ void BulkDumpCommand::closeOpenSession(int category, int bulkSessionState)
     recordOpenSession(sysex::PS::None, -1);
 }
 
+bool BulkDumpCommand::blockLayoutMatches(const QList<unsigned> &expected)
+{
+    const QList<int> sizes = readDataSizeList(sysex::PS::All);
+    if (sizes.size() != expected.size())
+        return false;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (sizes.at(i) < 0 || unsigned(sizes.at(i)) != expected.at(i))
+            return false;
+    }
+    return true;
+}
+
+void BulkDumpCommand::endAllDataSession(int blockCount)
+{
+    sendMessage(sysex::EBSEncoder(sysex::PS::All, sysex::PS::Store, quint16(qMax(0, blockCount - 1))));
+    recordOpenSession(sysex::PS::None, -1);
+}
+
 void BulkDumpCommand::finishOnce()
 {
     if (!isDone())

@@ -93,6 +93,10 @@ protected:
     QList<QByteArray> split(const QByteArray &data) const;
     int nextItemWithWork(int from) const;
     void closeOpenSession(int category, int bulkSessionState);
+    // Whether the instrument's whole-memory block layout equals `expected`.
+    bool blockLayoutMatches(const QList<unsigned> &expected);
+    // Closes the session of a whole-memory transfer of `blockCount` blocks.
+    void endAllDataSession(int blockCount);
 
     bool hasCurrentItem() const { return m_currentItem >= 0 && m_currentItem < m_items.size(); }
     const BulkTransferItem &currentItem() const { return m_items.at(m_currentItem); }

@@ -60,13 +60,13 @@ protected:
     // Starts the current item's packets at its beginning.
     void resetPackets();
     void sendSessionStart(int mode);
+    QByteArray readMainData();
 
 private Q_SLOTS:
     void sendExi();
 
 private:
     bool confirmOverwrite();
-    QByteArray readMainData();
     void sendStoreToneNumber(int tone);
     void sendKeepAlive() const;
     void retryWithSmallerPackets();
