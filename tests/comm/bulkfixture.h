@@ -5,16 +5,20 @@
 
 #include "abstractcommand.h"
 #include "basekeyboardcommunicator.h"
+#include "bulkdumpcommand.h"
 #include "devicehandler.h"
 #include "hbsdecoder.h"
 #include "loopbackinstrument.h"
 #include "msgerror.h"
+#include "pstypes.h"
 #include "sysexmessage.h"
 
 #include <QCoreApplication>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTest>
+
+#include <memory>
 
 namespace bulktest {
 
@@ -23,6 +27,34 @@ class TestCommunicator : public kez::dman::comm::BaseKeyboardCommunicator
 public:
     TestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
     using BaseKeyboardCommunicator::enqueue;
+};
+
+// The loopback instrument with a running communicator opened on its ports.
+struct BulkRig
+{
+    std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    std::unique_ptr<TestCommunicator> communicator;
+
+    // Short reply time-outs, no open session recorded, a fresh instrument.
+    bool start()
+    {
+        kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(2000);
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+        kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
+        loopback = std::make_unique<qztest::LoopbackInstrument>();
+        communicator = std::make_unique<TestCommunicator>();
+        // By name: a search could also find an instrument of another process.
+        const bool opened = communicator->open(loopback->portName(), loopback->portName());
+        instrument().clearTranscript();
+        return opened;
+    }
+    void stop()
+    {
+        communicator.reset();
+        loopback.reset();
+    }
+    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+    kez::dman::midi::DeviceHandler *handler() { return communicator->deviceHandler(); }
 };
 
 // Runs a command at `level` and waits for its finished(QVariant).

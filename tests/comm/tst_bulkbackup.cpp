@@ -103,30 +103,23 @@ private Q_SLOTS:
 
 private:
     QVariant runAt(const QSharedPointer<AbstractCommand> &command, int level = TestCommunicator::HeavyLevel);
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
-    midi::DeviceHandler *handler() { return m_communicator->deviceHandler(); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+    midi::DeviceHandler *handler() { return m_rig.handler(); }
     void storeBlocks(int count);
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    std::unique_ptr<TestCommunicator> m_communicator;
+    BulkRig m_rig;
 };
 
 void TestBulkBackup::init()
 {
-    BulkDumpCommand::setDefaultReplyTimeout(2000);
-    AbstractCommand::setDefaultParameterReplyTimeout(500);
-    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    m_communicator = std::make_unique<TestCommunicator>();
-    QVERIFY(m_communicator->isOpened());
+    QVERIFY(m_rig.start());
     storeBlocks(int(BlockSizes.size()));
     instrument().clearTranscript();
 }
 
 void TestBulkBackup::cleanup()
 {
-    m_communicator.reset();
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 void TestBulkBackup::storeBlocks(int count)
@@ -142,7 +135,7 @@ void TestBulkBackup::storeBlocks(int count)
 
 QVariant TestBulkBackup::runAt(const QSharedPointer<AbstractCommand> &command, int level)
 {
-    const QVariant outcome = run(*m_communicator, command, level);
+    const QVariant outcome = run(*m_rig.communicator, command, level);
     instrument().waitIdle(1000);
     return outcome;
 }
@@ -307,7 +300,7 @@ void TestBulkBackup::rejectSendsExitThenReject()
     bool finished = false;
     connect(reject.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
             [&finished] { finished = true; });
-    m_communicator->enqueue(0, reject);
+    m_rig.communicator->enqueue(0, reject);
     if (cancelInPause) {
         QVERIFY(instrument().waitForReceived(sysex::MsgKind::EXI, 1, 2000));
         reject->cancel();

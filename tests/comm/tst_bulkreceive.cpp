@@ -51,33 +51,25 @@ private Q_SLOTS:
 
 private:
     BulkReceiveCommandResult runReceive(const Receive &receive);
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
-    midi::DeviceHandler *handler() { return m_communicator->deviceHandler(); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+    midi::DeviceHandler *handler() { return m_rig.handler(); }
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    std::unique_ptr<TestCommunicator> m_communicator;
+    BulkRig m_rig;
 };
 
 void TestBulkReceive::init()
 {
-    BulkDumpCommand::setDefaultReplyTimeout(2000);
-    AbstractCommand::setDefaultParameterReplyTimeout(500);
-    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    m_communicator = std::make_unique<TestCommunicator>();
-    QVERIFY(m_communicator->isOpened());
-    instrument().clearTranscript();
+    QVERIFY(m_rig.start());
 }
 
 void TestBulkReceive::cleanup()
 {
-    m_communicator.reset();
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 BulkReceiveCommandResult TestBulkReceive::runReceive(const Receive &receive)
 {
-    const QVariant outcome = run(*m_communicator, receive.command);
+    const QVariant outcome = run(*m_rig.communicator, receive.command);
     instrument().waitIdle(1000);
     return outcome.value<BulkReceiveCommandResult>();
 }

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -41,6 +42,21 @@ QStringList packetSizes(const QStringList &lines)
     return sizes;
 }
 
+// Asks like the replace question does: keeps asking for patience a while.
+class WaitingChecker : public etc::GenericChecker
+{
+public:
+    bool check(const QVariant &subject) override
+    {
+        asked = subject.value<BulkSendCommandResult>();
+        Q_EMIT waitRequired();
+        Q_EMIT waitRequired();
+        QThread::msleep(50);
+        return true;
+    }
+    BulkSendCommandResult asked;
+};
+
 } // namespace
 
 class TestBulkSend : public QObject
@@ -56,6 +72,7 @@ private Q_SLOTS:
     void missingRepliesEndWithReject();
     void refusalsBeforeTheSession_data();
     void refusalsBeforeTheSession();
+    void checkerWaitKeepsInstrumentAlive();
     void cancelMidTransferRejectsCurrentItem();
     void cancelWhileSuspendedEndsPromptly();
     void followUpsGoFirstWhenAsked();
@@ -65,34 +82,41 @@ private Q_SLOTS:
 
 private:
     BulkSendCommandResult runSend(const QSharedPointer<BulkSendCommand> &command);
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
-    midi::DeviceHandler *handler() { return m_communicator->deviceHandler(); }
+    // Queues a 30-packet send to an instrument that answers after 10 ms.
+    QSharedPointer<BulkSendCommand> startSlowTransfer(QVariant &outcome);
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+    midi::DeviceHandler *handler() { return m_rig.handler(); }
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    std::unique_ptr<TestCommunicator> m_communicator;
+    BulkRig m_rig;
 };
 
 void TestBulkSend::init()
 {
-    BulkDumpCommand::setDefaultReplyTimeout(2000);
-    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    m_communicator = std::make_unique<TestCommunicator>();
-    QVERIFY(m_communicator->isOpened());
-    instrument().clearTranscript();
+    QVERIFY(m_rig.start());
 }
 
 void TestBulkSend::cleanup()
 {
-    m_communicator.reset();
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 BulkSendCommandResult TestBulkSend::runSend(const QSharedPointer<BulkSendCommand> &command)
 {
-    const QVariant outcome = run(*m_communicator, command);
+    const QVariant outcome = run(*m_rig.communicator, command);
     instrument().waitIdle(1000);
     return outcome.value<BulkSendCommandResult>();
+}
+
+QSharedPointer<BulkSendCommand> TestBulkSend::startSlowTransfer(QVariant &outcome)
+{
+    qztest::InstrumentFaults faults;
+    faults.answerDelayMs = 10;
+    instrument().setFaults(faults);
+    auto command = sendCommand(handler(), Melody, 6, pattern(152 * 30, 5));
+    connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
+            [&outcome](const QVariant &value) { outcome = value; });
+    m_rig.communicator->enqueue(TestCommunicator::HeavyLevel, command);
+    return command;
 }
 
 void TestBulkSend::lcdImageAndItemExchange()
@@ -264,16 +288,28 @@ void TestBulkSend::refusalsBeforeTheSession()
         QCOMPARE(lines, QStringList{"IPR 0/40"});
 }
 
+void TestBulkSend::checkerWaitKeepsInstrumentAlive()
+{
+    instrument().setArea(Melody, Store, 5, pattern(10, 1));
+    const QByteArray data = pattern(40, 2);
+    auto command = sendCommand(handler(), Melody, 5, data);
+    WaitingChecker checker;
+    command->setChecker(&checker);
+    QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
+
+    QCOMPARE(checker.asked.error, CommandErrorCode::NotRecorded);
+    QCOMPARE(checker.asked.category, Melody);
+    QCOMPARE(checker.asked.memoryType, Store);
+    QCOMPARE(checker.asked.number, 5);
+    // One EXI per wait, and the one that ends the session.
+    QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("EXI")).size(), 3);
+    QCOMPARE(instrument().area(Melody, Store, 5).data, data);
+}
+
 void TestBulkSend::cancelMidTransferRejectsCurrentItem()
 {
-    qztest::InstrumentFaults faults;
-    faults.answerDelayMs = 10;
-    instrument().setFaults(faults);
-    auto command = sendCommand(handler(), Melody, 6, pattern(152 * 30, 5));
     QVariant outcome;
-    connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
-            [&outcome](const QVariant &value) { outcome = value; });
-    m_communicator->enqueue(TestCommunicator::HeavyLevel, command);
+    const auto command = startSlowTransfer(outcome);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
     command->cancel();
     QTRY_VERIFY(outcome.isValid());
@@ -289,14 +325,8 @@ void TestBulkSend::cancelMidTransferRejectsCurrentItem()
 
 void TestBulkSend::cancelWhileSuspendedEndsPromptly()
 {
-    qztest::InstrumentFaults faults;
-    faults.answerDelayMs = 10;
-    instrument().setFaults(faults);
-    auto command = sendCommand(handler(), Melody, 6, pattern(152 * 30, 5));
     QVariant outcome;
-    connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
-            [&outcome](const QVariant &value) { outcome = value; });
-    m_communicator->enqueue(TestCommunicator::HeavyLevel, command);
+    const auto command = startSlowTransfer(outcome);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 2, 5000));
     command->setSuspended(true);
     // Kept alive while suspended.

@@ -32,18 +32,13 @@ void AllDataBulkReceiveCommand::start()
     m_items.clear();
     for (int block = 0; block < m_expectedSizes.size(); ++block) {
         if (!m_lcdFrames.isEmpty()) {
-            m_items.append({BulkTransferItem::Send, sysex::PS::LcdController, 0, sysex::PS::User,
-                            m_lcdFrames.at(block % m_lcdFrames.size()), 0});
+            m_items.append(lcdItem(m_lcdFrames.at(block % m_lcdFrames.size())));
         }
         m_items.append({BulkTransferItem::Receive, sysex::PS::All, block, sysex::PS::Store, {},
                         m_expectedSizes.at(block)});
     }
-    m_currentItem = nextItemWithWork(0);
-    if (!hasCurrentItem()) {
-        setErrorCode(CommandErrorCode::DataFormatError);
-        setPhase(Stopped);
+    if (!selectFirstItemWithWork())
         return;
-    }
     startItemSession();
 }
 

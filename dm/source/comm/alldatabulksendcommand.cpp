@@ -48,19 +48,14 @@ void AllDataBulkSendCommand::start()
     }
     // Frames and blocks alternate; frames beyond the last block follow it.
     for (int frame = 0; frame < m_lcdFrames.size(); ++frame) {
-        const BulkTransferItem item{BulkTransferItem::Send, sysex::PS::LcdController, 0, sysex::PS::User,
-                                    m_lcdFrames.at(frame), 0};
+        const BulkTransferItem item = lcdItem(m_lcdFrames.at(frame));
         if (2 * frame <= m_items.size())
             m_items.insert(2 * frame, item);
         else
             m_items.append(item);
     }
-    m_currentItem = nextItemWithWork(0);
-    if (!hasCurrentItem()) {
-        setErrorCode(CommandErrorCode::DataFormatError);
-        setPhase(Stopped);
+    if (!selectFirstItemWithWork())
         return;
-    }
     resetPackets();
     m_number = 0;
     setPauseAfterLcd(FirstFramePauseMs);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace kez::dman::comm {
 
@@ -294,6 +295,21 @@ int BulkDumpCommand::nextItemWithWork(int from) const
     return int(m_items.size());
 }
 
+bool BulkDumpCommand::selectFirstItemWithWork()
+{
+    m_currentItem = nextItemWithWork(0);
+    if (hasCurrentItem())
+        return true;
+    setErrorCode(CommandErrorCode::DataFormatError);
+    setPhase(Stopped);
+    return false;
+}
+
+BulkTransferItem BulkDumpCommand::lcdItem(const QByteArray &image)
+{
+    return {BulkTransferItem::Send, sysex::PS::LcdController, 0, sysex::PS::User, image, 0};
+}
+
 void BulkDumpCommand::closeOpenSession(int category, int bulkSessionState)
 {
     const auto [openCategory, openNumber] = openSession();
@@ -332,7 +348,8 @@ void BulkDumpCommand::finishOnce()
 void BulkDumpCommand::addProgress(qint64 bytes)
 {
     m_bytesDone += bytes;
-    Q_EMIT progress(int(qMin(m_bytesDone, m_bytesTotal)), int(m_bytesTotal));
+    const qint64 total = qMin<qint64>(m_bytesTotal, std::numeric_limits<int>::max());
+    Q_EMIT progress(int(qMin(m_bytesDone, total)), int(total));
 }
 
 void BulkDumpCommand::sleepMs(int milliseconds) const

@@ -92,6 +92,10 @@ protected:
     QByteArray readLcdImage() const;
     QList<QByteArray> split(const QByteArray &data) const;
     int nextItemWithWork(int from) const;
+    // Makes the first item with work current; without one the command stops with error 3.
+    bool selectFirstItemWithWork();
+    // An item that shows `image` on the instrument's display.
+    static BulkTransferItem lcdItem(const QByteArray &image);
     void closeOpenSession(int category, int bulkSessionState);
     // Whether the instrument's whole-memory block layout equals `expected`.
     bool blockLayoutMatches(const QList<unsigned> &expected);

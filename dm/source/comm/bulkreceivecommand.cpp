@@ -1,7 +1,6 @@
 #include "bulkreceivecommand.h"
 
 #include "devicehandler.h"
-#include "exiencoder.h"
 #include "hbsdecoder.h"
 #include "msgerror.h"
 #include "scmencoder.h"
@@ -128,7 +127,7 @@ void BulkReceiveCommand::start()
         return;
     }
 
-    m_items = {{BulkTransferItem::Send, sysex::PS::LcdController, 0, sysex::PS::User, readLcdImage(), 0}};
+    m_items = {lcdItem(readLcdImage())};
     for (const BulkDataItem &entry : entries({})) {
         const QList<int> size = readDataSize(entry.category, entry.number, entry.memType);
         if (size.isEmpty() || size.first() < 0) {
@@ -141,12 +140,8 @@ void BulkReceiveCommand::start()
         m_items.append({BulkTransferItem::Receive, entry.category, entry.number, entry.memType, {},
                         unsigned(size.first())});
     }
-    m_currentItem = nextItemWithWork(0);
-    if (!hasCurrentItem()) {
-        setErrorCode(CommandErrorCode::DataFormatError);
-        setPhase(Stopped);
+    if (!selectFirstItemWithWork())
         return;
-    }
     closeOpenSession(m_items.last().category, state);
     startItemSession();
 }
@@ -211,14 +206,7 @@ void BulkReceiveCommand::endItem()
 {
     const BulkTransferItem &item = currentItem();
     sendMessage(sysex::ACKEncoder(item.category, item.memoryType, quint16(item.number)));
-    m_currentItem = nextItemWithWork(m_currentItem + 1);
-    if (hasCurrentItem()) {
-        beginItem();
-        return;
-    }
-    m_currentItem = int(m_items.size()) - 1;
-    sendMessage(sysex::EXIEncoder());
-    setPhase(Completed);
+    advanceToNextItem();
 }
 
 bool BulkReceiveCommand::cutReceivedData(BulkReceiveCommandResult &result)

@@ -238,7 +238,7 @@ void BulkSendCommand::start()
         return;
     }
 
-    m_items = {{BulkTransferItem::Send, sysex::PS::LcdController, 0, sysex::PS::User, readLcdImage(), 0}};
+    m_items = {lcdItem(readLcdImage())};
     int toneNumber = -1;
     for (const BulkDataItem &entry : entries(readMainData())) {
         if (entry.category == sysex::PS::None || entry.data.isEmpty())
@@ -250,12 +250,8 @@ void BulkSendCommand::start()
         if (entry.category == sysex::PS::Tone)
             toneNumber = entry.number;
     }
-    m_currentItem = nextItemWithWork(0);
-    if (!hasCurrentItem()) {
-        setErrorCode(CommandErrorCode::DataFormatError);
-        setPhase(Stopped);
+    if (!selectFirstItemWithWork())
         return;
-    }
     resetPackets();
     if (toneNumber >= 0 && m_memoryType == sysex::PS::Store)
         sendStoreToneNumber(toneNumber);
@@ -330,6 +326,11 @@ void BulkSendCommand::awaitEssAck()
         sleepMs(m_pauseAfterLcd);
         m_pauseAfterLcd = 0;
     }
+    advanceToNextItem();
+}
+
+void BulkSendCommand::advanceToNextItem()
+{
     m_currentItem = nextItemWithWork(m_currentItem + 1);
     if (hasCurrentItem()) {
         beginItem();

@@ -60,6 +60,8 @@ protected:
     // Starts the current item's packets at its beginning.
     void resetPackets();
     void sendSessionStart(int mode);
+    // Begins the next item with work, or ends the session with EXI when none is left.
+    void advanceToNextItem();
     QByteArray readMainData();
 
 private Q_SLOTS:
