@@ -402,8 +402,7 @@ void TestBulkSend::openSessionClosedBeforeSpecSend()
     QCOMPARE(lines.contains(QStringLiteral("EBS 3/2/10")), closes);
     if (closes) {
         QCOMPARE(lines.indexOf(QStringLiteral("EBS 3/2/10")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
-        const qint64 pause = timeOf(instrument(), QStringLiteral("SBS 3"))
-                             - timeOf(instrument(), QStringLiteral("EBS 3/2/10"));
+        const qint64 pause = m_rig.sentGap(QStringLiteral("EBS 3/2/10"), QStringLiteral("SBS 3"));
         QVERIFY2(pause >= 1200 - 1, qPrintable(QString::number(pause)));
     }
     QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::Spec), 0));
