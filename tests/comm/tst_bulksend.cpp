@@ -73,6 +73,7 @@ private Q_SLOTS:
     void refusalsBeforeTheSession_data();
     void refusalsBeforeTheSession();
     void checkerWaitKeepsInstrumentAlive();
+    void instrumentRejectEndsWithoutAnswer();
     void cancelMidTransferRejectsCurrentItem();
     void cancelWhileSuspendedEndsPromptly();
     void followUpsGoFirstWhenAsked();
@@ -306,11 +307,27 @@ void TestBulkSend::checkerWaitKeepsInstrumentAlive()
     QCOMPARE(instrument().area(Melody, Store, 5).data, data);
 }
 
+void TestBulkSend::instrumentRejectEndsWithoutAnswer()
+{
+    qztest::InstrumentFaults faults;
+    faults.rjcOnKind = sysex::MsgKind::HBS;
+    faults.rjcOnPacket = 1;
+    instrument().setFaults(faults);
+    auto command = sendCommand(handler(), Melody, 8, pattern(400, 3));
+    QCOMPARE(runSend(command).error, CommandErrorCode::CommunicationError);
+
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(linesFrom(lines, QStringLiteral("HBS")),
+             (QStringList{packetLine(Melody, Store, 8, 152), packetLine(Melody, Store, 8, 152)}));
+    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::None), -1));
+}
+
 void TestBulkSend::cancelMidTransferRejectsCurrentItem()
 {
     QVariant outcome;
     const auto command = startSlowTransfer(outcome);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
+    QVERIFY(BulkDumpCommand::isAnyRunning());
     command->cancel();
     QTRY_VERIFY(outcome.isValid());
     instrument().waitIdle(1000);
@@ -321,6 +338,7 @@ void TestBulkSend::cancelMidTransferRejectsCurrentItem()
     QCOMPARE(matching(lines, QStringLiteral("RJC")).size(), 1);
     QVERIFY(!lines.contains(QStringLiteral("EXI")));
     QVERIFY(matching(lines, QStringLiteral("HBS")).size() < 30);
+    QVERIFY(!BulkDumpCommand::isAnyRunning());
 }
 
 void TestBulkSend::cancelWhileSuspendedEndsPromptly()
