@@ -78,6 +78,7 @@ private Q_SLOTS:
     void cancelWhileSuspendedEndsPromptly();
     void followUpsGoFirstWhenAsked();
     void emptyAndNoCategoryEntriesAreSkipped();
+    void storeToneCountsAfterPresetAndUserTones();
     void openSessionClosedBeforeSpecSend_data();
     void openSessionClosedBeforeSpecSend();
 
@@ -396,6 +397,20 @@ void TestBulkSend::emptyAndNoCategoryEntriesAreSkipped()
     auto empty = sendCommand(handler(), Melody, 11, {});
     QCOMPARE(runSend(empty).error, CommandErrorCode::DataFormatError);
     QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("SBS")).isEmpty());
+}
+
+void TestBulkSend::storeToneCountsAfterPresetAndUserTones()
+{
+    auto command = sendCommand(handler(), sysex::PS::Tone, 5, pattern(60, 1));
+    QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
+
+    const QStringList lines = transcriptLines(instrument());
+    // A stored tone tells whether it holds data through its own parameter.
+    QVERIFY(lines.contains(QStringLiteral("IPR 3/5")));
+    QVERIFY(!lines.contains(QStringLiteral("IPR 0/29")));
+    QCOMPARE(lines.indexOf(QStringLiteral("IPS 2/105")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
+    QCOMPARE(instrument().parameter(sysex::PS::Patch, 105), quint32(5 + 626 + 3));
+    QCOMPARE(instrument().area(sysex::PS::Tone, Store, 5).data, pattern(60, 1));
 }
 
 void TestBulkSend::openSessionClosedBeforeSpecSend_data()
