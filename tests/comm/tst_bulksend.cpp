@@ -68,6 +68,7 @@ private Q_SLOTS:
     void lcdImageAndItemExchange();
     void packetsRetriesAndProgress_data();
     void packetsRetriesAndProgress();
+    void errToSessionStartCutsPackets();
     void missingRepliesEndWithReject_data();
     void missingRepliesEndWithReject();
     void refusalsBeforeTheSession_data();
@@ -206,6 +207,21 @@ void TestBulkSend::packetsRetriesAndProgress()
         QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/7"));
         QVERIFY(!instrument().hasArea(Melody, Store, 7));
     }
+}
+
+void TestBulkSend::errToSessionStartCutsPackets()
+{
+    qztest::InstrumentFaults faults;
+    faults.errOnKinds = {sysex::MsgKind::SBS};
+    instrument().setFaults(faults);
+    const QByteArray data = pattern(200, 6);
+    auto command = sendCommand(handler(), Melody, 12, data);
+    QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
+
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(matching(lines, QStringLiteral("SBS")).size(), 1);
+    QCOMPARE(packetSizes(lines), (QStringList{"76", "76", "48"}));
+    QCOMPARE(instrument().area(Melody, Store, 12).data, data);
 }
 
 void TestBulkSend::missingRepliesEndWithReject_data()
