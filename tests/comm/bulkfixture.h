@@ -14,11 +14,14 @@
 #include "sysexmessage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace bulktest {
 
@@ -27,34 +30,6 @@ class TestCommunicator : public kez::dman::comm::BaseKeyboardCommunicator
 public:
     TestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
     using BaseKeyboardCommunicator::enqueue;
-};
-
-// The loopback instrument with a running communicator opened on its ports.
-struct BulkRig
-{
-    std::unique_ptr<qztest::LoopbackInstrument> loopback;
-    std::unique_ptr<TestCommunicator> communicator;
-
-    // Short reply time-outs, no open session recorded, a fresh instrument.
-    bool start()
-    {
-        kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(2000);
-        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
-        kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
-        loopback = std::make_unique<qztest::LoopbackInstrument>();
-        communicator = std::make_unique<TestCommunicator>();
-        // By name: a search could also find an instrument of another process.
-        const bool opened = communicator->open(loopback->portName(), loopback->portName());
-        instrument().clearTranscript();
-        return opened;
-    }
-    void stop()
-    {
-        communicator.reset();
-        loopback.reset();
-    }
-    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
-    kez::dman::midi::DeviceHandler *handler() { return communicator->deviceHandler(); }
 };
 
 // Runs a command at `level` and waits for its finished(QVariant).
@@ -112,6 +87,69 @@ inline QString describe(const QByteArray &msg)
     }
 }
 
+// The loopback instrument with a running communicator opened on its ports.
+struct BulkRig
+{
+    std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    std::unique_ptr<TestCommunicator> communicator;
+    QElapsedTimer clock;
+    std::mutex sentMutex;
+    QList<std::pair<qint64, QString>> sent; // what the program sent, with its time
+
+    // Short reply time-outs, no open session recorded, a fresh instrument.
+    bool start()
+    {
+        kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(2000);
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+        kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
+        loopback = std::make_unique<qztest::LoopbackInstrument>();
+        communicator = std::make_unique<TestCommunicator>();
+        // By name: a search could also find an instrument of another process.
+        const bool opened = communicator->open(loopback->portName(), loopback->portName());
+        instrument().clearTranscript();
+        sent.clear();
+        clock.start();
+        QObject::connect(handler(), &kez::dman::midi::DeviceHandler::sent, handler(),
+                         [this](const QByteArray &msg) {
+                             std::lock_guard<std::mutex> lock(sentMutex);
+                             sent.append({clock.elapsed(), describe(msg)});
+                         }, Qt::DirectConnection);
+        return opened;
+    }
+    // When the program sent the first message described as `line` (ms), -1 if never.
+    qint64 sentAt(const QString &line, int from = 0)
+    {
+        std::lock_guard<std::mutex> lock(sentMutex);
+        for (int i = from; i < sent.size(); ++i) {
+            if (sent.at(i).second == line)
+                return sent.at(i).first;
+        }
+        return -1;
+    }
+    // The milliseconds between the first `before` and the first `after` that
+    // follows it, as the program sent them.
+    qint64 sentGap(const QString &before, const QString &after)
+    {
+        std::lock_guard<std::mutex> lock(sentMutex);
+        for (int i = 0; i < sent.size(); ++i) {
+            if (sent.at(i).second != before)
+                continue;
+            for (int j = i + 1; j < sent.size(); ++j) {
+                if (sent.at(j).second == after)
+                    return sent.at(j).first - sent.at(i).first;
+            }
+        }
+        return -1;
+    }
+    void stop()
+    {
+        communicator.reset();
+        loopback.reset();
+    }
+    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+    kez::dman::midi::DeviceHandler *handler() { return communicator->deviceHandler(); }
+};
+
 inline QStringList transcriptLines(const qztest::VirtualInstrument &instrument)
 {
     QStringList lines;
@@ -138,15 +176,6 @@ inline QStringList matching(const QStringList &lines, const QString &prefix)
             found.append(line);
     }
     return found;
-}
-
-inline qint64 timeOf(const qztest::VirtualInstrument &instrument, const QString &line)
-{
-    for (const qztest::TranscriptEntry &entry : instrument.transcript()) {
-        if (describe(entry.msg) == line)
-            return entry.atMs;
-    }
-    return -1;
 }
 
 inline QByteArray pattern(int size, int seed)

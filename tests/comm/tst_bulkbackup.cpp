@@ -192,8 +192,7 @@ void TestBulkBackup::frameOrders()
         // The instrument gets time to show the first frame.
         const int firstEnd = int(lines.indexOf(QStringLiteral("ESS 48/0/0")));
         QCOMPARE(lines.at(firstEnd + 1), QStringLiteral("EXI"));
-        const QList<qztest::TranscriptEntry> entries = instrument().transcript();
-        const qint64 pause = entries.at(firstEnd + 2).atMs - entries.at(firstEnd + 1).atMs;
+        const qint64 pause = m_rig.sentGap(QStringLiteral("EXI"), lines.at(firstEnd + 2));
         QVERIFY2(pause >= 1000 - 1, qPrintable(QString::number(pause)));
     }
 }
@@ -309,8 +308,8 @@ void TestBulkBackup::rejectSendsExitThenReject()
     instrument().waitIdle(1000);
 
     QCOMPARE(transcriptLines(instrument()), (QStringList{"EXI", "RJC 3/2/10"}));
-    const QList<qztest::TranscriptEntry> entries = instrument().transcript();
-    QVERIFY(entries.at(1).atMs - entries.at(0).atMs >= 100 - 1);
+    const qint64 pause = m_rig.sentGap(QStringLiteral("EXI"), QStringLiteral("RJC 3/2/10"));
+    QVERIFY2(pause >= 100 - 1, qPrintable(QString::number(pause)));
 }
 
 void TestBulkBackup::complexCommandRunsAllInOrder()

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void shortAndLongItems_data();
     void shortAndLongItems();
     void onlyTheNameReadFails();
+    void instrumentRejectEndsWithError1();
+    void cancelRejectsCurrentItem();
 
 private:
     BulkReceiveCommandResult runReceive(const Receive &receive);
@@ -265,6 +267,45 @@ void TestBulkReceive::onlyTheNameReadFails()
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
     QCOMPARE(result.data, pattern(100, 1));
     QVERIFY(result.name.isEmpty());
+}
+
+void TestBulkReceive::instrumentRejectEndsWithError1()
+{
+    instrument().setArea(Melody, Store, 4, pattern(100, 1));
+    qztest::InstrumentFaults faults;
+    faults.rjcOnKind = sysex::MsgKind::HBR;
+    instrument().setFaults(faults);
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(lines.last(), QStringLiteral("HBR 5/2/4"));
+}
+
+void TestBulkReceive::cancelRejectsCurrentItem()
+{
+    instrument().setArea(Melody, Store, 4, pattern(152 * 30, 1));
+    qztest::InstrumentFaults faults;
+    faults.answerDelayMs = 10;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    QVariant outcome;
+    connect(receive.command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
+            [&outcome](const QVariant &value) { outcome = value; });
+    m_rig.communicator->enqueue(TestCommunicator::HeavyLevel, receive.command);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::ACK, 3, 5000));
+    receive.command->cancel();
+    QTRY_VERIFY(outcome.isValid());
+    instrument().waitIdle(1000);
+
+    const auto result = outcome.value<BulkReceiveCommandResult>();
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::Cancelled);
+    QVERIFY(!receive.buffer->isOpen());
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/4"));
+    QVERIFY(!lines.contains(QStringLiteral("EXI")));
 }
 
 QTEST_GUILESS_MAIN(TestBulkReceive)

@@ -68,15 +68,18 @@ private Q_SLOTS:
     void lcdImageAndItemExchange();
     void packetsRetriesAndProgress_data();
     void packetsRetriesAndProgress();
+    void errToSessionStartCutsPackets();
     void missingRepliesEndWithReject_data();
     void missingRepliesEndWithReject();
     void refusalsBeforeTheSession_data();
     void refusalsBeforeTheSession();
     void checkerWaitKeepsInstrumentAlive();
+    void instrumentRejectEndsWithoutAnswer();
     void cancelMidTransferRejectsCurrentItem();
     void cancelWhileSuspendedEndsPromptly();
     void followUpsGoFirstWhenAsked();
     void emptyAndNoCategoryEntriesAreSkipped();
+    void storeToneCountsAfterPresetAndUserTones();
     void openSessionClosedBeforeSpecSend_data();
     void openSessionClosedBeforeSpecSend();
 
@@ -206,6 +209,21 @@ void TestBulkSend::packetsRetriesAndProgress()
     }
 }
 
+void TestBulkSend::errToSessionStartCutsPackets()
+{
+    qztest::InstrumentFaults faults;
+    faults.errOnKinds = {sysex::MsgKind::SBS};
+    instrument().setFaults(faults);
+    const QByteArray data = pattern(200, 6);
+    auto command = sendCommand(handler(), Melody, 12, data);
+    QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
+
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(matching(lines, QStringLiteral("SBS")).size(), 1);
+    QCOMPARE(packetSizes(lines), (QStringList{"76", "76", "48"}));
+    QCOMPARE(instrument().area(Melody, Store, 12).data, data);
+}
+
 void TestBulkSend::missingRepliesEndWithReject_data()
 {
     QTest::addColumn<QSet<int>>("silentKinds");
@@ -306,11 +324,27 @@ void TestBulkSend::checkerWaitKeepsInstrumentAlive()
     QCOMPARE(instrument().area(Melody, Store, 5).data, data);
 }
 
+void TestBulkSend::instrumentRejectEndsWithoutAnswer()
+{
+    qztest::InstrumentFaults faults;
+    faults.rjcOnKind = sysex::MsgKind::HBS;
+    faults.rjcOnPacket = 1;
+    instrument().setFaults(faults);
+    auto command = sendCommand(handler(), Melody, 8, pattern(400, 3));
+    QCOMPARE(runSend(command).error, CommandErrorCode::CommunicationError);
+
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(linesFrom(lines, QStringLiteral("HBS")),
+             (QStringList{packetLine(Melody, Store, 8, 152), packetLine(Melody, Store, 8, 152)}));
+    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::None), -1));
+}
+
 void TestBulkSend::cancelMidTransferRejectsCurrentItem()
 {
     QVariant outcome;
     const auto command = startSlowTransfer(outcome);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
+    QVERIFY(BulkDumpCommand::isAnyRunning());
     command->cancel();
     QTRY_VERIFY(outcome.isValid());
     instrument().waitIdle(1000);
@@ -321,6 +355,7 @@ void TestBulkSend::cancelMidTransferRejectsCurrentItem()
     QCOMPARE(matching(lines, QStringLiteral("RJC")).size(), 1);
     QVERIFY(!lines.contains(QStringLiteral("EXI")));
     QVERIFY(matching(lines, QStringLiteral("HBS")).size() < 30);
+    QVERIFY(!BulkDumpCommand::isAnyRunning());
 }
 
 void TestBulkSend::cancelWhileSuspendedEndsPromptly()
@@ -380,6 +415,20 @@ void TestBulkSend::emptyAndNoCategoryEntriesAreSkipped()
     QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("SBS")).isEmpty());
 }
 
+void TestBulkSend::storeToneCountsAfterPresetAndUserTones()
+{
+    auto command = sendCommand(handler(), sysex::PS::Tone, 5, pattern(60, 1));
+    QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
+
+    const QStringList lines = transcriptLines(instrument());
+    // A stored tone tells whether it holds data through its own parameter.
+    QVERIFY(lines.contains(QStringLiteral("IPR 3/5")));
+    QVERIFY(!lines.contains(QStringLiteral("IPR 0/29")));
+    QCOMPARE(lines.indexOf(QStringLiteral("IPS 2/105")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
+    QCOMPARE(instrument().parameter(sysex::PS::Patch, 105), quint32(5 + 626 + 3));
+    QCOMPARE(instrument().area(sysex::PS::Tone, Store, 5).data, pattern(60, 1));
+}
+
 void TestBulkSend::openSessionClosedBeforeSpecSend_data()
 {
     QTest::addColumn<int>("state");
@@ -402,8 +451,7 @@ void TestBulkSend::openSessionClosedBeforeSpecSend()
     QCOMPARE(lines.contains(QStringLiteral("EBS 3/2/10")), closes);
     if (closes) {
         QCOMPARE(lines.indexOf(QStringLiteral("EBS 3/2/10")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
-        const qint64 pause = timeOf(instrument(), QStringLiteral("SBS 3"))
-                             - timeOf(instrument(), QStringLiteral("EBS 3/2/10"));
+        const qint64 pause = m_rig.sentGap(QStringLiteral("EBS 3/2/10"), QStringLiteral("SBS 3"));
         QVERIFY2(pause >= 1200 - 1, qPrintable(QString::number(pause)));
     }
     QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::Spec), 0));
