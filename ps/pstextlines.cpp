@@ -1,9 +1,9 @@
 #include "pstextlines.h"
+#include "safesave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
 
@@ -40,7 +40,7 @@ bool writeTextLines(const QString &path, const QStringList &lines)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitCompletely(file);
 }
 
 } // namespace kez::ted::data
