@@ -2,11 +2,9 @@
 #include "../data/ziparchives.h"
 #include "bulkfixture.h"
 #include "bulksendcommandresult.h"
+#include "communicatorfixture.h"
 #include "datacategories.h"
-#include "dataresources.h"
-#include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
-#include "mxq60info.h"
 #include "packagefile.h"
 #include "packagesender.h"
 #include "psresources.h"
@@ -21,13 +19,6 @@ using namespace kez::dman;
 using namespace kez::dman::comm;
 
 namespace {
-
-// The program's communicator as the singleton, on the loopback instrument.
-class TestKeyboardCommunicator : public KeyboardCommunicator
-{
-public:
-    TestKeyboardCommunicator() : KeyboardCommunicator(QCoreApplication::instance()) { s_instance = this; }
-};
 
 const QByteArray IndexMagic = "VORNE KEZ DATAMANAGER PACKAGE FILE\n";
 constexpr int PhraseHeader = 28;
@@ -101,7 +92,7 @@ private Q_SLOTS:
     void transferOrderAndStartTexts();
 
 private:
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // A package saved by the package class, its slots filled from files.
     QString writePackage(const QString &name, const QList<Slot> &packageSlots, const QString &model = "QZ-N5   ");
@@ -111,8 +102,8 @@ private:
     // The code of both calls; neither queues anything nor touches the file.
     void expectRefusal(PackageSender &sender, const QString &file, int code);
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    TestKeyboardCommunicator *m_communicator = nullptr;
+    communicatortest::CommunicatorRig m_rig;
+    KeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
     Recorder m_recorder;
     int m_heavyCommands = 0;
@@ -120,32 +111,22 @@ private:
 
 void TestPackageSender::initTestCase()
 {
-    data::initDataResources();
     sysex::initPsResources();
-    data::setCurrentKeyboardInfo(data::Mxq60Info::instance());
-    BulkDumpCommand::setDefaultReplyTimeout(1000);
-    AbstractCommand::setDefaultParameterReplyTimeout(300);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    m_communicator = new TestKeyboardCommunicator;
-    QCOMPARE(KeyboardCommunicator::instance(), m_communicator);
-    QVERIFY(m_communicator->isOpened());
+    QVERIFY(m_rig.start(1000, 300));
+    m_communicator = m_rig.communicator;
     connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, this, [this] { ++m_heavyCommands; });
 }
 
 void TestPackageSender::cleanupTestCase()
 {
-    delete m_communicator;
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 void TestPackageSender::init()
 {
-    QVERIFY(instrument().waitIdle(2000));
-    instrument().setFaults({});
+    QVERIFY(m_rig.reset());
     for (int area = 0; area < 100; ++area)
         instrument().removeArea(sysex::PS::PhraseDir, sysex::PS::Store, area);
-    instrument().clearTranscript();
-    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
     m_recorder.startTexts.clear();
     m_recorder.results.clear();
     m_recorder.newCommands = 0;
