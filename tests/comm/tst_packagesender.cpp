@@ -309,11 +309,11 @@ void TestPackageSender::transferOrderAndStartTexts()
     const QByteArray synth = data::SynthDataCategory::instance()->emptyFileData(0);
     const QByteArray dsp = data::DspDataCategory::instance()->emptyFileData(0);
     const QByteArray patch = data::PatchDataCategory::instance()->emptyFileData(0);
-    const QByteArray spec = data::SpecDataCategory::instance()->emptyFileData(0);
-    QVERIFY(!synth.isEmpty() && !dsp.isEmpty() && !patch.isEmpty() && !spec.isEmpty());
-    // Patch, then the tone and DSP packageSlots, in the package's own order.
+    const QByteArray setting = data::SpecDataCategory::instance()->emptyFileData(0);
+    QVERIFY(!synth.isEmpty() && !dsp.isEmpty() && !patch.isEmpty() && !setting.isEmpty());
+    // Patch, then the tone and DSP slots, in the package's own order.
     const QString package = writePackage("p.ZPK", {{"PATCH", 0, "Song.ZPF", patch},
-                                                   {"SPEC", 0, "Setup.ZST", spec},
+                                                   {"SPEC", 0, "Setup.ZST", setting},
                                                    {"PHRASE", 2, "Riff.ZPH", phraseFile(400)},
                                                    {"DSP", 3, "Hall.DS7", dsp},
                                                    {"SYNTH", 1, "Bass.ZSY", synth}});
