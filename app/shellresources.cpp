@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <mutex>
+
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void registerShellResourceFiles()
 {
@@ -13,7 +15,8 @@ namespace kez::dman::gui {
 
 void initShellResources()
 {
-    registerShellResourceFiles();
+    static std::once_flag once;
+    std::call_once(once, registerShellResourceFiles);
 }
 
 } // namespace kez::dman::gui
