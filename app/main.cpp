@@ -1,0 +1,6 @@
+#include "programstart.h"
+
+int main(int argc, char **argv)
+{
+    return kez::dman::gui::startProgram(argc, argv);
+}

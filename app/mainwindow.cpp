@@ -1,0 +1,258 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "detachabletabsettings.h"
+#include "detachabletabwidget.h"
+#include "devicehandler.h"
+#include "devicenotifier.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "psitemstringtable.h"
+#include "settings.h"
+#include "splashwindow.h"
+#include "toneeditorsettings.h"
+#include "waitingnotifierwindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
+
+namespace kez::dman::gui {
+
+const QString MainWindow::title = QStringLiteral("VORNE Data Editor for QZ-N5");
+
+namespace {
+
+// The process-wide tone-editor settings of the program: disabled, so that no
+// tone-editor settings file is read or written.
+void createDisabledToneEditorSettings()
+{
+    static std::unique_ptr<ted::data::ToneEditorSettings> settings;
+    settings = std::make_unique<ted::data::ToneEditorSettings>(QString(), false);
+    ted::data::g_toneEditorSettings = settings.get();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::MainWindow>())
+{
+    m_communicator = comm::KeyboardCommunicator::instance();
+    m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
+    WaitingNotifierWindow::setSuppressed(true);
+    m_ui->setupUi(this);
+    setWindowTitle(title);
+
+    m_splashWindow = new SplashWindow(this);
+    m_splashWindow->show();
+    setSplashProgress(0, 0.0);
+
+    makeConnections();
+    m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
+    m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
+    selectCurrentModel();
+    restoreGeometry();
+
+    m_ui->commandProgressIndicator->hide();
+    // The heavy-work lock: released by the progress indicator when its batch ends.
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
+            &MainWindow::disableModeChange);
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
+            &MainWindow::disableBackupMode);
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
+            &MainWindow::disablePackageTransferMode);
+    connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
+
+    setSplashProgress(0, 1.0);
+    initializeEditorTables();
+    restoreDetachedTabs();
+    setSplashProgress(2, 0.0);
+
+    connectModeButtons();
+    hideUnusedModeButtons();
+    emit constructed();
+    m_ui->toolButtonTransfer->click();
+    m_splashWindow->close();
+    WaitingNotifierWindow::setSuppressed(false);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::makeConnections()
+{
+    connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
+            &PreferenceWidget::onSuccessMidiDeviceConnection);
+    connect(this, &MainWindow::midiDeviceConnectionFailed, m_ui->pagePreference,
+            &PreferenceWidget::onFailMidiDeviceConnection);
+}
+
+void MainWindow::selectCurrentModel()
+{
+    const etc::Settings *settings = etc::Settings::instance();
+    const data::KeyboardInfo *model =
+        data::KeyboardInfo::find(settings->lastConnectedModel, settings->lastConnectedRevision);
+    data::setCurrentKeyboardInfo(model ? model : data::KeyboardInfo::firstSupportedInfo());
+}
+
+void MainWindow::restoreGeometry()
+{
+    const QRect saved = etc::Settings::instance()->windowGeometry;
+    // An empty rectangle (a damaged entry) leaves the form's size.
+    if (saved.isValid())
+        setGeometry(saved);
+    keepInsideDesktop(this);
+}
+
+void MainWindow::initializeEditorTables()
+{
+    ted::data::PsItemStringTable::initialize();
+    createDisabledToneEditorSettings();
+}
+
+void MainWindow::restoreDetachedTabs()
+{
+    etc::Settings *settings = etc::Settings::instance();
+    for (DetachableTabWidget *tabs : DetachableTabWidget::instances()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            DetachableTabSettings saved;
+            settings->loadDetachableTabSettings(saved, tabs->settingsId(i));
+            if (!saved.detached)
+                continue;
+            tabs->detach(i, false);
+            tabs->tabWindow(i)->setGeometry(saved.geometry);
+        }
+    }
+}
+
+void MainWindow::connectModeButtons()
+{
+    for (QToolButton *button : m_ui->frameModeChanger->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        connect(button, &QToolButton::clicked, this, &MainWindow::onClickModeButton);
+}
+
+void MainWindow::hideUnusedModeButtons()
+{
+    m_ui->toolButtonForCheck->hide();
+    m_ui->toolButtonForMultiple->hide();
+    m_ui->toolButtonUserWaveConvert->hide();
+    if (!m_ui->toolButtonAudioImport->isVisibleTo(this) && !m_ui->toolButtonUserWaveConvert->isVisibleTo(this))
+        m_ui->frameWave->hide();
+}
+
+QList<MainWindow::Mode> MainWindow::modes() const
+{
+    const Ui::MainWindow &ui = *m_ui;
+    return {
+        {ui.toolButtonTransfer, ui.pageTransfer, &MainWindow::transferModeTransitioned},
+        {ui.toolButtonBackup, ui.pageBackup, &MainWindow::backupModeTransitioned},
+        {ui.toolButtonPackageEdit, ui.pagePackageEdit, &MainWindow::packageEditModeTransitioned},
+        {ui.toolButtonPackageTransfer, ui.pagePackageTransfer, &MainWindow::packageTransferModeTransitioned},
+        {ui.toolButtonUserWaveConvert, ui.pageUserWave, &MainWindow::userWaveConvertModeTransitioned},
+        {ui.toolButtonAudioImport, ui.pageAudio, &MainWindow::audioModeTransitioned},
+        {ui.toolButtonParameterEdit, ui.pageParameterEditor, &MainWindow::parameterEditModeTransitioned},
+        {ui.toolButtonPreference, ui.pagePreference, &MainWindow::preferenceModeTransitioned},
+        {ui.toolButtonForCheck, ui.pageForCheck, nullptr},
+        {ui.toolButtonForMultiple, ui.pageForMultiple, nullptr},
+    };
+}
+
+void MainWindow::onClickModeButton()
+{
+    for (const Mode &mode : modes()) {
+        if (mode.button == sender()) {
+            m_ui->stackedWidget->setCurrentWidget(mode.page);
+            return;
+        }
+    }
+}
+
+void MainWindow::on_stackedWidget_currentChanged(int index)
+{
+    emitModeTransitionedSignal(m_ui->stackedWidget->widget(index));
+}
+
+void MainWindow::emitModeTransitionedSignal(QWidget *page)
+{
+    m_communicator->clearQueue();
+    m_ui->stackedWidget->setFocus(Qt::OtherFocusReason);
+    for (const Mode &mode : modes()) {
+        if (mode.page == page) {
+            if (mode.transitioned)
+                emit(this->*mode.transitioned)();
+            return;
+        }
+    }
+}
+
+void MainWindow::enableBackupMode()
+{
+    m_ui->pageBackup->setEnabled(true);
+}
+
+void MainWindow::disableBackupMode()
+{
+    m_ui->pageBackup->setEnabled(false);
+}
+
+void MainWindow::enablePackageTransferMode()
+{
+    m_ui->pagePackageTransfer->setEnabled(true);
+}
+
+void MainWindow::disablePackageTransferMode()
+{
+    m_ui->pagePackageTransfer->setEnabled(false);
+}
+
+void MainWindow::enableModeChange()
+{
+    m_ui->frameModeChanger->setEnabled(true);
+}
+
+void MainWindow::disableModeChange()
+{
+    m_ui->frameModeChanger->setEnabled(false);
+}
+
+void MainWindow::slotParameterEditorInitializeProgress(double fraction)
+{
+    setSplashProgress(1, fraction);
+}
+
+void MainWindow::setSplashProgress(int phase, double fraction)
+{
+    switch (phase) {
+    case 0:
+        m_splashWindow->setProgress(0.1 * fraction);
+        break;
+    case 1:
+        m_splashWindow->setProgress(0.1 + 0.9 * fraction);
+        break;
+    case 2:
+        m_splashWindow->setProgress(1.0);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::keepInsideDesktop(QWidget *widget)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = widget->frameGeometry();
+    int x = frame.left();
+    int y = frame.top();
+    if (avail.right() < frame.right())
+        x = frame.left() + avail.right() - frame.right();
+    if (avail.bottom() < frame.bottom())
+        y = frame.top() + avail.bottom() - frame.bottom();
+    y = std::max(y, avail.top());
+    x = std::max(x, avail.left());
+    widget->move(x, y);
+}
+
+} // namespace kez::dman::gui

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kez::dman::gui {
+
+// Registers the shell's images and the build revision text with Qt's resource
+// system; the program and tests call it once before building any window.
+void initShellResources();
+
+} // namespace kez::dman::gui

@@ -1,0 +1,341 @@
+#include "dataresources.h"
+#include "detachabletabsettings.h"
+#include "detachabletabwidget.h"
+#include "deviceinfolist.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "mainwindow.h"
+#include "messagedialog.h"
+#include "psresources.h"
+#include "scriptedcommand.h"
+#include "settings.h"
+#include "shellresources.h"
+#include "splashwindow.h"
+#include "toneeditorsettings.h"
+#include "waitingnotifierwindow.h"
+
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+namespace {
+
+// The program's communicator with its queue reachable, so that a test can
+// hold the communication thread and queue commands behind it.
+class TestKeyboardCommunicator : public comm::KeyboardCommunicator
+{
+public:
+    TestKeyboardCommunicator() : KeyboardCommunicator(QCoreApplication::instance()) { s_instance = this; }
+    using KeyboardCommunicator::enqueue;
+};
+
+etc::Settings *settings()
+{
+    return etc::Settings::instance();
+}
+
+const char *const TransitionSignals[] = {
+    "transferModeTransitioned",        "backupModeTransitioned",      "packageEditModeTransitioned",
+    "packageTransferModeTransitioned", "userWaveConvertModeTransitioned", "audioModeTransitioned",
+    "parameterEditModeTransitioned",   "preferenceModeTransitioned",
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void stateAfterConstruction();
+    void modeButtonsSelectTheirPages_data();
+    void modeButtonsSelectTheirPages();
+    void pageChangeDropsQueuedCommands();
+    void currentPageButtonDoesNothing();
+    void heavyWorkLocksTheModes();
+    void savedGeometryIsKeptInsideTheScreen_data();
+    void savedGeometryIsKeptInsideTheScreen();
+    void currentModelFromTheSettings_data();
+    void currentModelFromTheSettings();
+    void detachedTabsAreRestoredHidden();
+
+private:
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *widget = m_window->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    // Holds the communication thread in a running command until `gate` opens.
+    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    QSharedPointer<ScriptedCommand> queue(int level);
+
+    TestKeyboardCommunicator *m_communicator = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    midi::setSystemPortsEnabled(false);
+    data::initDataResources();
+    initShellResources();
+    sysex::initPsResources();
+    MessageDialog::createInstance();
+    m_communicator = new TestKeyboardCommunicator;
+    QCOMPARE(comm::KeyboardCommunicator::instance(), m_communicator);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    m_window.reset();
+    delete m_communicator;
+}
+
+void TestMainWindow::init()
+{
+    settings()->lastConnectedModel.clear();
+    settings()->lastConnectedRevision = 0;
+    settings()->windowGeometry = QRect(20, 30, 702, 504);
+    settings()->save();
+    m_window = std::make_unique<MainWindow>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_communicator->clearQueue();
+}
+
+QSharedPointer<ScriptedCommand> TestMainWindow::holdThread(QSemaphore &gate)
+{
+    QSemaphore entered;
+    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    blocker->gate = &gate;
+    blocker->entered = &entered;
+    m_communicator->enqueue(3, blocker);
+    entered.acquire();
+    return blocker;
+}
+
+QSharedPointer<ScriptedCommand> TestMainWindow::queue(int level)
+{
+    auto command = QSharedPointer<ScriptedCommand>::create(nullptr);
+    m_communicator->enqueue(level, command);
+    return command;
+}
+
+void TestMainWindow::stateAfterConstruction()
+{
+    // Commands queued before the window is built survive its construction:
+    // no page change happened.
+    m_window.reset();
+    QSemaphore gate;
+    const auto blocker = holdThread(gate);
+    const auto waiting = queue(3);
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(!m_communicator->isQueueEmpty(3));
+    gate.release();
+    QTRY_VERIFY(waiting->done());
+
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+    QVERIFY(child<QToolButton>("toolButtonTransfer")->isChecked());
+    SplashWindow *splash = m_window->findChild<SplashWindow *>();
+    QVERIFY(splash);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(child("toolButtonForCheck")->isHidden());
+    QVERIFY(child("toolButtonForMultiple")->isHidden());
+    QVERIFY(child("toolButtonUserWaveConvert")->isHidden());
+    QVERIFY(!child("toolButtonAudioImport")->isHidden());
+    QVERIFY(!child("frameWave")->isHidden());
+    QVERIFY(child("commandProgressIndicator")->isHidden());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VORNE Data Editor for QZ-N5"));
+    QCOMPARE(m_window->minimumSize(), QSize(640, 480));
+    QVERIFY(kez::ted::data::g_toneEditorSettings);
+    QVERIFY(!kez::ted::data::g_toneEditorSettings->isEnabled());
+    WaitingNotifierWindow box;
+    QVERIFY(box.isActive());
+}
+
+void TestMainWindow::modeButtonsSelectTheirPages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("backup") << "toolButtonBackup" << "pageBackup" << 1;
+    QTest::newRow("package edit") << "toolButtonPackageEdit" << "pagePackageEdit" << 2;
+    QTest::newRow("package transfer") << "toolButtonPackageTransfer" << "pagePackageTransfer" << 3;
+    QTest::newRow("audio") << "toolButtonAudioImport" << "pageAudio" << 5;
+    QTest::newRow("parameter edit") << "toolButtonParameterEdit" << "pageParameterEditor" << 6;
+    QTest::newRow("preference") << "toolButtonPreference" << "pagePreference" << 7;
+    QTest::newRow("check") << "toolButtonForCheck" << "pageForCheck" << -1;
+    QTest::newRow("multiple") << "toolButtonForMultiple" << "pageForMultiple" << -1;
+}
+
+void TestMainWindow::modeButtonsSelectTheirPages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    QFETCH(int, signal);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const char *name : TransitionSignals) {
+        const QByteArray signature = QByteArray("2") + name + "()";
+        spies.push_back(std::make_unique<QSignalSpy>(m_window.get(), signature.constData()));
+    }
+    child<QToolButton>(button.toLatin1().constData())->click();
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), page);
+    for (int i = 0; i < int(spies.size()); ++i)
+        QCOMPARE(spies[i]->count(), i == signal ? 1 : 0);
+
+    // Back to the transfer page: its own signal only.
+    child<QToolButton>("toolButtonTransfer")->click();
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+    QCOMPARE(spies[0]->count(), 1);
+}
+
+void TestMainWindow::pageChangeDropsQueuedCommands()
+{
+    QSemaphore gate;
+    const auto running = holdThread(gate);
+    const auto queuedParameter = queue(3);
+    const auto queuedHeavy = queue(4);
+    const auto queuedModelName = queue(1);
+    QSignalSpy runningFinished(running.data(), qOverload<const QVariant &>(&comm::AbstractCommand::finished));
+    // The heavy command locked the modes; the batch's end would release them.
+    QVERIFY(!child("frameModeChanger")->isEnabled());
+    m_window->enableModeChange();
+    child<QToolButton>("toolButtonBackup")->click();
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+    for (int level = 0; level < 5; ++level)
+        QVERIFY2(m_communicator->isQueueEmpty(level), QByteArray::number(level));
+    gate.release();
+    QVERIFY(runningFinished.wait(2000));
+    QTest::qWait(50);
+    QVERIFY(queuedParameter->calls.isEmpty());
+    QVERIFY(queuedHeavy->calls.isEmpty());
+    QVERIFY(queuedModelName->calls.isEmpty());
+}
+
+void TestMainWindow::currentPageButtonDoesNothing()
+{
+    QSemaphore gate;
+    const auto running = holdThread(gate);
+    const auto queued = queue(3);
+    QSignalSpy transfer(m_window.get(), &MainWindow::transferModeTransitioned);
+    child<QToolButton>("toolButtonTransfer")->click();
+    QCOMPARE(transfer.count(), 0);
+    QVERIFY(!m_communicator->isQueueEmpty(3));
+    gate.release();
+    QTRY_VERIFY(queued->done());
+}
+
+void TestMainWindow::heavyWorkLocksTheModes()
+{
+    emit m_communicator->newHeavyCommandRegistered();
+    QVERIFY(!child("frameModeChanger")->isEnabled());
+    QVERIFY(!child("toolButtonBackup")->isEnabled());
+    QVERIFY(!child("pageBackup")->isEnabled());
+    QVERIFY(!child("pagePackageTransfer")->isEnabled());
+    QVERIFY(child("pagePackageEdit")->isEnabled());
+    m_window->enableModeChange();
+    QVERIFY(child("frameModeChanger")->isEnabled());
+    QVERIFY(!child("pageBackup")->isEnabled());
+    m_window->enableBackupMode();
+    QVERIFY(child("pageBackup")->isEnabled());
+    m_window->enablePackageTransferMode();
+    QVERIFY(child("pagePackageTransfer")->isEnabled());
+}
+
+void TestMainWindow::savedGeometryIsKeptInsideTheScreen_data()
+{
+    // Where the frame must end: 0 at the area's top-left, 1 at its bottom-right,
+    // 2 where it was saved.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<int>("placement");
+    QTest::newRow("larger than the screen")
+        << QRect(avail.left() + 50, avail.top() + 40, avail.width() * 2, avail.height() * 2) << 0;
+    QTest::newRow("beyond the bottom right") << QRect(avail.right() - 100, avail.bottom() - 100, 700, 500) << 1;
+    QTest::newRow("inside") << QRect(avail.left() + 10, avail.top() + 20, 700, 500) << 2;
+}
+
+void TestMainWindow::savedGeometryIsKeptInsideTheScreen()
+{
+    QFETCH(QRect, saved);
+    QFETCH(int, placement);
+    m_window.reset();
+    settings()->windowGeometry = saved;
+    m_window = std::make_unique<MainWindow>();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = m_window->frameGeometry();
+    switch (placement) {
+    case 0:
+        QCOMPARE(frame.topLeft(), avail.topLeft());
+        break;
+    case 1:
+        QCOMPARE(frame.bottomRight(), avail.bottomRight());
+        QCOMPARE(m_window->size(), saved.size());
+        break;
+    default:
+        QCOMPARE(m_window->geometry(), saved);
+        break;
+    }
+}
+
+void TestMainWindow::currentModelFromTheSettings_data()
+{
+    const QList<const data::KeyboardInfo *> models = data::KeyboardInfo::supportedList();
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<uint>("revision");
+    QTest::addColumn<const data::KeyboardInfo *>("expected");
+    const data::KeyboardInfo *last = models.constLast();
+    QTest::newRow("none saved") << QString() << 0u << models.constFirst();
+    QTest::newRow("unsupported") << QStringLiteral("XY-Z9") << 1u << models.constFirst();
+    QTest::newRow("last registered") << last->modelId() << last->revisionRange().first << last;
+}
+
+void TestMainWindow::currentModelFromTheSettings()
+{
+    QFETCH(QString, model);
+    QFETCH(uint, revision);
+    QFETCH(const data::KeyboardInfo *, expected);
+    m_window.reset();
+    data::setCurrentKeyboardInfo(nullptr);
+    settings()->lastConnectedModel = model;
+    settings()->lastConnectedRevision = revision;
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(data::currentKeyboardInfo(), expected);
+}
+
+void TestMainWindow::detachedTabsAreRestoredHidden()
+{
+    m_window.reset();
+    DetachableTabWidget tabs;
+    tabs.setProperty("ID", QStringLiteral("Restore"));
+    tabs.addTab(new QWidget, QStringLiteral("First"));
+    tabs.addTab(new QWidget, QStringLiteral("Second"));
+    tabs.addTab(new QWidget, QStringLiteral("Third"));
+    const QRect saved(120, 130, 320, 240);
+    settings()->saveDetachableTabSettings({QStringLiteral("Restore-Second"), true, saved, false});
+    settings()->saveDetachableTabSettings({QStringLiteral("Restore-First"), false, QRect(1, 2, 3, 4), false});
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(!tabs.isDetached(0));
+    QVERIFY(tabs.isDetached(1));
+    QVERIFY(!tabs.isDetached(2));
+    QWidget *window = tabs.tabWindow(1);
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->geometry(), saved);
+    m_window.reset();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

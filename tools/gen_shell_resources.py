@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Generates the application shell's images (mode buttons, reload) and their resource list.
+
+Writes resources/shell/; run with --check to compare with the committed files.
+"""
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from gen_data_resources import framed_square, png, darker  # noqa: E402
+from generated_files import main  # noqa: E402
+
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "shell"
+QRC_NAME = "shell.qrc"
+ICON_SIZE = 24
+
+# Mode-button icons: (name, colour).
+MODE_ICONS = [
+    ("tab_transfer", (0x3A, 0x7B, 0xD5)),
+    ("tab_backupq60", (0xFF, 0xB5, 0x00)),
+    ("tab_packageedit", (0x5C, 0xB8, 0x5C)),
+    ("tab_packagetransfer", (0x2E, 0x8B, 0x57)),
+    ("mode_userwave", (0x9B, 0x59, 0xB6)),
+    ("tab_audio", (0xE6, 0x7E, 0x22)),
+    ("mode_parameteredit", (0xC0, 0x39, 0x2B)),
+    ("tab_preference", (0x7F, 0x8C, 0x8D)),
+]
+
+
+def reload_icon(size):
+    """A grey square with a darker ring: the reload buttons' stand-in picture."""
+    grey = (0xD0, 0xD0, 0xD0)
+    ring = darker(darker(grey))
+    centre = (size - 1) / 2
+    outer, inner = size * 0.4, size * 0.25
+
+    def pixel(x, y):
+        distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
+        return ring if inner <= distance <= outer else grey
+    return png(size, size, pixel)
+
+
+def qrc(paths):
+    lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '<qresource prefix="/">']
+    lines += [f"    <file>{path}</file>" for path in sorted(paths)]
+    lines += ["</qresource>", "</RCC>", ""]
+    return "\n".join(lines)
+
+
+def outputs():
+    files = {f"images/{name}.png": framed_square(ICON_SIZE, colour) for name, colour in MODE_ICONS}
+    files["images/reload.png"] = reload_icon(ICON_SIZE)
+    files[QRC_NAME] = qrc(files.keys())
+    return {OUTPUT / name: data for name, data in files.items()}
+
+
+if __name__ == "__main__":
+    main(__doc__, outputs, "tools/gen_shell_resources.py")
