@@ -7,12 +7,17 @@
 #include "devicenotifier.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
+#include "messagedialog.h"
+#include "modelnamecommand.h"
 #include "psitemstringtable.h"
 #include "settings.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
@@ -20,6 +25,7 @@
 namespace kez::dman::gui {
 
 const QString MainWindow::title = QStringLiteral("VORNE Data Editor for QZ-N5");
+const QString MainWindow::disconnectedText = QStringLiteral("<Disconnected>");
 
 namespace {
 
@@ -40,6 +46,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     m_communicator = comm::KeyboardCommunicator::instance();
     m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
     WaitingNotifierWindow::setSuppressed(true);
     m_ui->setupUi(this);
     setWindowTitle(title);
@@ -53,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
+    connectAndWaitForTheAnswer();
 
     m_ui->commandProgressIndicator->hide();
     // The heavy-work lock: released by the progress indicator when its batch ends.
@@ -75,12 +84,15 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->toolButtonTransfer->click();
     m_splashWindow->close();
     WaitingNotifierWindow::setSuppressed(false);
+    checkMidiSyncModeError();
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::makeConnections()
 {
+    connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
+            &MainWindow::challengeReconnect);
     connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
             &PreferenceWidget::onSuccessMidiDeviceConnection);
     connect(this, &MainWindow::midiDeviceConnectionFailed, m_ui->pagePreference,
@@ -102,6 +114,19 @@ void MainWindow::restoreGeometry()
     if (saved.isValid())
         setGeometry(saved);
     keepInsideDesktop(this);
+}
+
+// The first connection attempt; its answer is waited for with user input held
+// back while the splash shows.
+void MainWindow::connectAndWaitForTheAnswer()
+{
+    m_modelNameAnswered = false;
+    reconnect(true);
+    if (m_modelNameAnswered)
+        return;
+    QEventLoop loop;
+    m_firstAnswerLoop = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MainWindow::initializeEditorTables()
@@ -183,6 +208,171 @@ void MainWindow::emitModeTransitionedSignal(QWidget *page)
             return;
         }
     }
+}
+
+void MainWindow::reconnect()
+{
+    reconnect(true);
+}
+
+void MainWindow::reconnect(bool)
+{
+    etc::Settings *settings = etc::Settings::instance();
+    if (!settings->midiAutoSearch) {
+        m_communicator->open(settings->midiIn, settings->midiOut);
+    } else if (m_communicator->open()) {
+        storeOpenedPortNames();
+    } else if (sender() == &m_reconnectTimer && m_reconnectRetryCount < MaxRetries) {
+        ++m_reconnectRetryCount;
+        startReconnectTimer(RetryDelayMs);
+    } else {
+        reconnectResult(QString());
+    }
+    m_communicator->registerModelNameCommand(this, SLOT(reconnectResult(QString)), Qt::AutoConnection);
+}
+
+void MainWindow::storeOpenedPortNames()
+{
+    etc::Settings *settings = etc::Settings::instance();
+    settings->midiIn = m_communicator->deviceHandler()->inName();
+    settings->save();
+    settings->midiOut = m_communicator->deviceHandler()->outName();
+    settings->save();
+}
+
+const data::KeyboardInfo *MainWindow::identify(const QString &name, uint *revision)
+{
+    if (!data::KeyboardInfo::find(name))
+        return nullptr;
+    *revision = m_communicator->readRevision();
+    return data::KeyboardInfo::find(name, *revision);
+}
+
+bool MainWindow::reconnectResult(const QString &reportedName)
+{
+    const QString name = reportedName.trimmed();
+    checkMidiSyncModeError();
+    uint revision = 0;
+    const data::KeyboardInfo *model = identify(name, &revision);
+    if (!model) {
+        setDisconnectedState();
+    } else {
+        data::setCurrentKeyboardInfo(model);
+        etc::Settings *settings = etc::Settings::instance();
+        settings->lastConnectedModel = name;
+        settings->save();
+        settings->lastConnectedRevision = revision;
+        settings->save();
+        setWindowTitle(title);
+        m_connected = true;
+        emit midiDeviceConnectionSucceeded();
+    }
+    m_modelNameAnswered = true;
+    if (m_firstAnswerLoop)
+        m_firstAnswerLoop->quit();
+    return model != nullptr;
+}
+
+void MainWindow::setDisconnectedState()
+{
+    m_connected = false;
+    m_communicator->close();
+    setWindowTitle(title + QLatin1Char(' ') + disconnectedText);
+    emit midiDeviceConnectionFailed();
+}
+
+void MainWindow::challengeReconnect()
+{
+    reconnect();
+}
+
+void MainWindow::startReconnectTimer(int milliseconds)
+{
+    if (m_connected)
+        return;
+    m_reconnectTimer.stop();
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &MainWindow::challengeReconnect, Qt::UniqueConnection);
+    m_reconnectTimer.setSingleShot(true);
+    m_reconnectTimer.start(milliseconds);
+}
+
+void MainWindow::reconnectByReloadButton()
+{
+    if (m_connected)
+        deviceUnpluggedEvent();
+    else
+        challengeReconnect();
+}
+
+void MainWindow::devicePluggedEvent()
+{
+    m_reconnectRetryCount = 0;
+    startReconnectTimer(ArrivalDelayMs);
+}
+
+void MainWindow::deviceUnpluggedEvent()
+{
+    if (!m_connected)
+        return;
+    const QString name = m_communicator->readModelNameSync().trimmed();
+    checkMidiSyncModeError();
+    uint revision = 0;
+    if (!identify(name, &revision))
+        setDisconnectedState();
+}
+
+void MainWindow::checkMidiSyncModeError()
+{
+    if (m_splashWindow && m_splashWindow->isVisible())
+        return;
+    if (comm::ModelNameCommand::syncModeMasterDetected())
+        MessageDialog::request(11);
+}
+
+void MainWindow::showError(comm::CommandErrorCode::T code, const QString &text)
+{
+    MessageDialog::requestCommandError(code, QVariant(text));
+}
+
+void MainWindow::on_aboutQtButton_clicked()
+{
+    QApplication::aboutQt();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // The questions about unsaved packages and user-wave data and about a running
+    // batch come here, before anything is saved.
+    event->accept();
+    saveWindowState();
+    QApplication::closeAllWindows();
+}
+
+void MainWindow::saveWindowState()
+{
+    etc::Settings *settings = etc::Settings::instance();
+    if (!isMaximized()) {
+        settings->windowGeometry = geometry();
+        settings->save();
+    }
+    for (DetachableTabWidget *tabs : DetachableTabWidget::instances()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QWidget *shown = tabs->tabWindow(i);
+            settings->saveDetachableTabSettings(
+                {tabs->settingsId(i), tabs->isDetached(i), shown->geometry(), shown->isMaximized()});
+        }
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_ui->retranslateUi(this);
+    // The form's own title would replace the connection state's.
+    setWindowTitle(m_connected ? title : title + QLatin1Char(' ') + disconnectedText);
 }
 
 void MainWindow::enableBackupMode()

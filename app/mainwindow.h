@@ -3,8 +3,11 @@
 #include "commanderrorcode.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
+
+class QEventLoop;
 
 namespace Ui {
 class MainWindow;
@@ -12,6 +15,10 @@ class MainWindow;
 
 namespace kez::dman::comm {
 class KeyboardCommunicator;
+}
+
+namespace kez::dman::data {
+class KeyboardInfo;
 }
 
 namespace kez::dman::gui {
@@ -28,11 +35,19 @@ class MainWindow : public QMainWindow
 public:
     // The window's title while an instrument is connected.
     static const QString title;
+    // Shown in place of the instrument's name while none is connected.
+    static const QString disconnectedText;
+    // Delay of the first attempt after a device arrival, and between retries.
+    static constexpr int ArrivalDelayMs = 1000;
+    static constexpr int RetryDelayMs = 3000;
+    static constexpr int MaxRetries = 4;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     bool isConnected() const { return m_connected; }
+    // A timed reconnection attempt is due.
+    bool isReconnectPending() const { return m_reconnectTimer.isActive(); }
     DeviceNotifier *deviceNotifier() const { return m_deviceNotifier; }
 
 Q_SIGNALS:
@@ -49,8 +64,20 @@ Q_SIGNALS:
     void midiDeviceConnectionFailed();
 
 public Q_SLOTS:
+    void showError(kez::dman::comm::CommandErrorCode::T code, const QString &text);
+    // Opens the ports (stored names or automatic search) and asks for the
+    // instrument's model name; the answer arrives at reconnectResult().
+    void reconnect(bool unused);
+    void reconnect();
+    // Takes the reported model name; true when a supported model was identified.
+    bool reconnectResult(const QString &name);
+    void on_aboutQtButton_clicked();
     void on_stackedWidget_currentChanged(int index);
     void emitModeTransitionedSignal(QWidget *page);
+    void reconnectByReloadButton();
+    void challengeReconnect();
+    void devicePluggedEvent();
+    void deviceUnpluggedEvent();
     void enableBackupMode();
     void disableBackupMode();
     void enablePackageTransferMode();
@@ -59,6 +86,10 @@ public Q_SLOTS:
     void disableModeChange();
     void onClickModeButton();
     void slotParameterEditorInitializeProgress(double fraction);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // One mode: its button, its page and the signal a change to it emits.
@@ -78,6 +109,14 @@ private:
     void connectModeButtons();
     void hideUnusedModeButtons();
     void setSplashProgress(int phase, double fraction);
+    void connectAndWaitForTheAnswer();
+    void setDisconnectedState();
+    void startReconnectTimer(int milliseconds);
+    void checkMidiSyncModeError();
+    void storeOpenedPortNames();
+    void saveWindowState();
+    // The model description of the connected instrument; null when it is not supported.
+    const data::KeyboardInfo *identify(const QString &name, uint *revision);
     static void keepInsideDesktop(QWidget *widget);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
@@ -88,6 +127,7 @@ private:
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;
     DeviceNotifier *m_deviceNotifier = nullptr;
+    QPointer<QEventLoop> m_firstAnswerLoop;
 };
 
 } // namespace kez::dman::gui

@@ -2,14 +2,35 @@
 
 #include "dataresources.h"
 #include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
+#include "multiplerundetector.h"
 #include "psresources.h"
 #include "shellresources.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace kez::dman::gui {
+
+namespace {
+
+constexpr int AlreadyRunningMessage = 5;
+
+// Builds the window with the communicator held busy (the editors then ask the
+// instrument nothing while they are built), shows it and runs the event loop.
+int runMainWindow(QApplication &application)
+{
+    comm::KeyboardCommunicator *communicator = comm::KeyboardCommunicator::instance();
+    communicator->incrementBusy();
+    MainWindow window;
+    communicator->decrementBusy();
+    window.setVisible(true);
+    return application.exec();
+}
+
+} // namespace
 
 int startProgram(int &argc, char **argv, const ApplicationReadyHook &ready)
 {
@@ -17,13 +38,16 @@ int startProgram(int &argc, char **argv, const ApplicationReadyHook &ready)
     data::initDataResources();
     initShellResources();
     sysex::initPsResources();
+    QApplication::setWindowIcon(QIcon(data::KeyboardInfo::supportedList().constFirst()->windowIconPath()));
     if (ready)
         ready(application);
     MessageDialog::createInstance();
-    comm::KeyboardCommunicator::instance();
-    MainWindow window;
-    window.setVisible(true);
-    return application.exec();
+    etc::MultipleRunDetector detector;
+    if (detector.alreadyRunning()) {
+        MessageDialog::instance()->show(AlreadyRunningMessage, QVariant());
+        return -1;
+    }
+    return runMainWindow(application);
 }
 
 } // namespace kez::dman::gui

@@ -1,0 +1,283 @@
+#include "abstractcommand.h"
+#include "boxwatcher.h"
+#include "dataresources.h"
+#include "detachabletabsettings.h"
+#include "detachabletabwidget.h"
+#include "devicenotifier.h"
+#include "deviceinfolist.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "loopbackinstrument.h"
+#include "mainwindow.h"
+#include "messagedialog.h"
+#include "psresources.h"
+#include "settings.h"
+#include "shellresources.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+namespace {
+
+const QString Connected = QStringLiteral("VORNE Data Editor for QZ-N5");
+const QString Disconnected = QStringLiteral("VORNE Data Editor for QZ-N5 <Disconnected>");
+
+etc::Settings *settings()
+{
+    return etc::Settings::instance();
+}
+
+// Groups signal times (ms) that lie within 500 ms of each other: one group per
+// connection attempt.
+QList<qint64> attemptTimes(const QList<qint64> &times)
+{
+    QList<qint64> attempts;
+    for (qint64 t : times) {
+        if (attempts.isEmpty() || t - attempts.constLast() > 500)
+            attempts.append(t);
+    }
+    return attempts;
+}
+
+} // namespace
+
+class TestMainWindowConnection : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void startWithTheInstrument();
+    void startWithoutTheInstrument();
+    void removalWhileIdle();
+    void removalWhileStillAnswering();
+    void arrivalWhileConnectedDoesNothing();
+    void arrivalRetries();
+    void syncModeMaster();
+    void closeKeepsAMaximisedGeometry();
+    void closeSavesEveryTab();
+
+private:
+    void build();
+    QString preferenceState() const
+    {
+        return m_window->findChild<QLabel *>(QStringLiteral("midiDeviceStateLabel"))->text();
+    }
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowConnection::initTestCase()
+{
+    midi::setSystemPortsEnabled(false);
+    data::initDataResources();
+    initShellResources();
+    sysex::initPsResources();
+    MessageDialog::createInstance();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(200);
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
+}
+
+void TestMainWindowConnection::cleanupTestCase()
+{
+    m_window.reset();
+    delete comm::KeyboardCommunicator::instance();
+    m_instrument.reset();
+}
+
+void TestMainWindowConnection::init()
+{
+    if (!m_instrument)
+        m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    m_instrument->instrument().setFaults({});
+    m_instrument->instrument().setSyncModeMaster(false);
+    settings()->midiAutoSearch = true;
+    settings()->midiIn.clear();
+    settings()->midiOut.clear();
+    settings()->lastConnectedModel.clear();
+    settings()->lastConnectedRevision = 0;
+    settings()->save();
+}
+
+void TestMainWindowConnection::cleanup()
+{
+    m_window.reset();
+}
+
+void TestMainWindowConnection::build()
+{
+    m_window = std::make_unique<MainWindow>();
+    // The tests drive the notifier's signals themselves.
+    m_window->deviceNotifier()->setPollInterval(3600 * 1000);
+}
+
+void TestMainWindowConnection::startWithTheInstrument()
+{
+    build();
+    QVERIFY(m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Connected);
+    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+    QCOMPARE(settings()->lastConnectedRevision, 2474u);
+    QCOMPARE(settings()->midiIn, m_instrument->portName());
+    QCOMPARE(settings()->midiOut, m_instrument->portName());
+    QCOMPARE(data::currentKeyboardInfo(), data::KeyboardInfo::find(QStringLiteral("QZ-N5"), 2474));
+    // The preference page heard of the success.
+    QCOMPARE(preferenceState(), QStringLiteral("Connection OK"));
+    QVERIFY(!m_window->isReconnectPending());
+}
+
+void TestMainWindowConnection::startWithoutTheInstrument()
+{
+    comm::KeyboardCommunicator::instance()->close();
+    m_instrument.reset();
+    settings()->lastConnectedModel = QStringLiteral("QZ-N5");
+    settings()->lastConnectedRevision = 2474;
+    settings()->save();
+    build();
+    QVERIFY(!m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Disconnected);
+    QVERIFY(preferenceState().contains(QStringLiteral("Failed to Connect to QZ-N5")));
+    QVERIFY(!m_window->isReconnectPending());
+    QTest::qWait(300);
+    QVERIFY(!m_window->isReconnectPending());
+    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+}
+
+void TestMainWindowConnection::removalWhileIdle()
+{
+    build();
+    QVERIFY(m_window->isConnected());
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    m_instrument->instrument().setFaults(silence);
+    emit m_window->deviceNotifier()->instrumentRemoved();
+    QVERIFY(!m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Disconnected);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!comm::KeyboardCommunicator::instance()->isOpened());
+    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+}
+
+void TestMainWindowConnection::removalWhileStillAnswering()
+{
+    build();
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    emit m_window->deviceNotifier()->instrumentRemoved();
+    QVERIFY(m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Connected);
+    QCOMPARE(failed.count(), 0);
+
+    // A reload button while connected only checks the instrument.
+    QSignalSpy succeeded(m_window.get(), &MainWindow::midiDeviceConnectionSucceeded);
+    m_window->reconnectByReloadButton();
+    QTest::qWait(100);
+    QCOMPARE(succeeded.count(), 0);
+    QVERIFY(m_window->isConnected());
+}
+
+void TestMainWindowConnection::arrivalWhileConnectedDoesNothing()
+{
+    build();
+    emit m_window->deviceNotifier()->instrumentArrived();
+    QVERIFY(!m_window->isReconnectPending());
+}
+
+void TestMainWindowConnection::arrivalRetries()
+{
+    comm::KeyboardCommunicator::instance()->close();
+    m_instrument.reset();
+    build();
+    QVERIFY(!m_window->isConnected());
+    QElapsedTimer clock;
+    QList<qint64> failures;
+    connect(m_window.get(), &MainWindow::midiDeviceConnectionFailed, this,
+            [&] { failures.append(clock.elapsed()); });
+    clock.start();
+    emit m_window->deviceNotifier()->instrumentArrived();
+    QTest::qWait(300);
+    // A second arrival replaces the pending attempt.
+    const qint64 secondArrival = clock.elapsed();
+    emit m_window->deviceNotifier()->instrumentArrived();
+    QTRY_COMPARE_WITH_TIMEOUT(attemptTimes(failures).size(), 5, 16000);
+    QTest::qWait(3500);
+    const QList<qint64> attempts = attemptTimes(failures);
+    QCOMPARE(attempts.size(), 5);
+    QVERIFY(!m_window->isReconnectPending());
+    // The failure of an attempt is signalled when its model-name request has
+    // answered, a little after the attempt itself.
+    const auto near = [](qint64 interval, qint64 wanted) { return interval >= wanted - 300 && interval <= wanted + 400; };
+    QVERIFY2(near(attempts[0] - secondArrival, 1000), QByteArray::number(attempts[0] - secondArrival));
+    for (int i = 1; i < 5; ++i) {
+        QVERIFY2(near(attempts[i] - attempts[i - 1], 3000),
+                 QByteArray::number(i) + ": " + QByteArray::number(attempts[i] - attempts[i - 1]));
+    }
+}
+
+void TestMainWindowConnection::syncModeMaster()
+{
+    m_instrument->instrument().setSyncModeMaster(true);
+    QSignalSpy requested(MessageDialog::instance(), qOverload<int>(&MessageDialog::requested));
+    BoxWatcher watcher(QMessageBox::Ok);
+    build();
+    QVERIFY(!m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Disconnected);
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.first().first().toInt(), 11);
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(requested.count(), 1);
+}
+
+void TestMainWindowConnection::closeKeepsAMaximisedGeometry()
+{
+    const QRect stored(40, 50, 700, 500);
+    settings()->windowGeometry = stored;
+    settings()->save();
+    build();
+    m_window->showMaximized();
+    QVERIFY(m_window->isMaximized());
+    QVERIFY(m_window->close());
+    QCOMPARE(settings()->windowGeometry, stored);
+
+    build();
+    m_window->show();
+    m_window->setGeometry(60, 70, 720, 520);
+    QVERIFY(m_window->close());
+    QCOMPARE(settings()->windowGeometry, QRect(60, 70, 720, 520));
+}
+
+void TestMainWindowConnection::closeSavesEveryTab()
+{
+    DetachableTabWidget tabs;
+    tabs.setProperty("ID", QStringLiteral("Close"));
+    QWidget *docked = new QWidget;
+    tabs.addTab(docked, QStringLiteral("Docked"));
+    tabs.addTab(new QWidget, QStringLiteral("Apart"));
+    tabs.resize(400, 300);
+    build();
+    tabs.detach(1, false);
+    tabs.tabWindow(1)->setGeometry(200, 210, 330, 220);
+    QVERIFY(m_window->close());
+
+    DetachableTabSettings saved;
+    settings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Docked"));
+    QVERIFY(!saved.detached);
+    QCOMPARE(saved.geometry, docked->geometry());
+    settings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Apart"));
+    QVERIFY(saved.detached);
+    QCOMPARE(saved.geometry, QRect(200, 210, 330, 220));
+    m_window.reset();
+}
+
+QTEST_MAIN(TestMainWindowConnection)
+#include "tst_mainwindowconnection.moc"
