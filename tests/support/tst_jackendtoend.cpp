@@ -2,6 +2,7 @@
 #include "exiencoder.h"
 #include "hbsdecoder.h"
 #include "hbsencoder.h"
+#include "iprexecutecommand.h"
 #include "iprencoder.h"
 #include "ipsdecoder.h"
 #include "msgerror.h"
@@ -92,6 +93,9 @@ void TestJackEndToEnd::initTestCase()
     QVERIFY2(tool_.waitForStarted(5000), qPrintable(tool_.errorString()));
     QVERIFY(tool_.waitForReadyRead(10000));
     QCOMPARE(tool_.readLine().trimmed(), QByteArray("ready"));
+    // Everything the program writes, by any path, in order.
+    connect(&handler_, &DeviceHandler::sent, this, [this](const QByteArray &msg) { sent_.append(msg); },
+            Qt::DirectConnection);
 }
 
 void TestJackEndToEnd::cleanupTestCase()
@@ -108,7 +112,6 @@ QByteArray TestJackEndToEnd::send(const Encoder &encoder)
 {
     QByteArray msg;
     encoder.encode(msg);
-    sent_.append(msg);
     return handler_.send(msg) ? msg : QByteArray();
 }
 
@@ -123,16 +126,18 @@ void TestJackEndToEnd::searchReadSendReceive()
     QVERIFY(handler_.openBySearch());
     QVERIFY(handler_.inName().startsWith(QLatin1String("QZ Test Instrument")));
 
-    // Parameter read: the model name.
+    // Parameter read through the program's command: the model name.
     IPREncoder model(PS::System, PS::User);
     model.setLength(7);
-    IPSDecoder decoder;
-    decoder.setExpectedRequest(send(model));
-    decoder.decode(handler_.takeReceived(ReplyTimeoutMs));
-    QByteArray name;
-    for (int value : decoder.values())
-        name.append(char(value));
-    QCOMPARE(name, QByteArray("QZ-N5   "));
+    kez::ted::comm::IprExecuteCommand read(&handler_, model);
+    QVariant values;
+    connect(&read, qOverload<const QVariant &>(&kez::dman::comm::AbstractCommand::finished), this,
+            [&values](const QVariant &result) { values = result; }, Qt::DirectConnection);
+    read.execute();
+    QCOMPARE(read.errorCode(), kez::dman::comm::CommandErrorCode::NoError);
+    QCOMPARE(kez::dman::comm::IndividualParameterCommand::valuesToString(
+                 values.value<kez::ted::comm::IprExecuteCommandResult>()),
+             QStringLiteral("QZ-N5   "));
 
     // Bulk send of one small set.
     QCOMPARE(kindOf(exchange(SBSEncoder(3))), int(MsgKind::ACK));

@@ -4,6 +4,20 @@
 
 namespace kez::dman::comm {
 
+namespace {
+std::atomic<int> g_defaultParameterReplyTimeout{AbstractCommand::DefaultParameterReplyTimeout};
+}
+
+void AbstractCommand::setDefaultParameterReplyTimeout(int milliseconds)
+{
+    g_defaultParameterReplyTimeout = milliseconds;
+}
+
+int AbstractCommand::defaultParameterReplyTimeout()
+{
+    return g_defaultParameterReplyTimeout;
+}
+
 AbstractCommand::AbstractCommand(midi::DeviceHandler *handler, QObject *parent)
     : QObject(parent)
     , m_handler(handler)

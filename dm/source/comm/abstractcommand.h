@@ -23,6 +23,11 @@ class AbstractCommand : public QObject
 public:
     static constexpr int DefaultParameterReplyTimeout = 4000; // ms
 
+    // The reply time-out that new commands start with; tests lower it so that
+    // commands built inside the communicators fail fast.
+    static void setDefaultParameterReplyTimeout(int milliseconds);
+    static int defaultParameterReplyTimeout();
+
     explicit AbstractCommand(midi::DeviceHandler *handler, QObject *parent = nullptr);
     ~AbstractCommand() override;
 
@@ -72,7 +77,7 @@ private:
     std::atomic<int> m_errorCode{CommandErrorCode::NoError};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_suspended{false};
-    std::atomic<int> m_parameterReplyTimeout{DefaultParameterReplyTimeout};
+    std::atomic<int> m_parameterReplyTimeout{defaultParameterReplyTimeout()};
 };
 
 } // namespace kez::dman::comm

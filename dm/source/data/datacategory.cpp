@@ -6,7 +6,12 @@
 #include "pscategoryinfo.h"
 #include "tonedatacategories.h"
 
+#include "qzdatafiles.h"
+
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace kez::dman::data {
 
@@ -100,6 +105,35 @@ QString DataCategory::emptyTemplatePath(int area) const
            + QStringLiteral("/Untitled") + extension();
 }
 
+QSharedPointer<file::AbstractFile> DataCategory::newFile() const
+{
+    QSharedPointer<file::QzFile> created = file::createDataFile(categoryNumber());
+    if (created)
+        created->initialise();
+    return created;
+}
+
+int DataCategory::emptyDataSize() const
+{
+    using CacheKey = QPair<QString, const DataCategory *>;
+    static QMutex mutex;
+    static QHash<CacheKey, int> sizes;
+    const KeyboardInfo *model = keyboardInfoInUse();
+    const CacheKey key{model ? model->resourceFolder() : QString(), this};
+    QMutexLocker locker(&mutex);
+    const auto cached = sizes.constFind(key);
+    if (cached != sizes.constEnd())
+        return *cached;
+    int total = 0;
+    const auto empty = newFile().dynamicCast<file::QzFile>();
+    if (empty && empty->parse(emptyFileData(0)) == 0) {
+        for (const DataFileEntry &entry : empty->entries())
+            total += int(entry.data.size());
+    }
+    sizes.insert(key, total);
+    return total;
+}
+
 int DataCategory::areaOfIndex(int index) const
 {
     return psNumbers(indexPosition(), index).value(areaPosition(), -1);
@@ -135,6 +169,13 @@ QList<comm::BulkDataItem> DataCategory::transferItems(const QList<DataFileEntry>
         }
     }
     return items;
+}
+
+QList<comm::BulkDataItem> DataCategory::transferItems(const file::AbstractFile *dataFile,
+                                                      int area) const
+{
+    const auto *container = dynamic_cast<const file::QzFile *>(dataFile);
+    return container ? transferItems(container->entries(), area) : QList<comm::BulkDataItem>();
 }
 
 const DataCategory *DataCategory::fromCategoryNumber(uint number, int toneIndex)

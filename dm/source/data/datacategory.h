@@ -8,8 +8,13 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+namespace kez::dman::file {
+class AbstractFile;
+}
 
 namespace kez::dman::data {
 
@@ -56,6 +61,9 @@ public:
     // Groups in which packages are transferred, lowest first.
     virtual int transferGroup() const = 0;
 
+    // A new file of the category's file class, initialised for the model in use.
+    virtual QSharedPointer<file::AbstractFile> newFile() const;
+
     // Resource path of the empty file the category starts a new area with.
     virtual QString emptyTemplatePath(int area) const;
 
@@ -75,6 +83,14 @@ public:
     // `area`: one item per numbering of psCategoryList() that has an entry of
     // its category, taken in file order, in the order of the list.
     QList<comm::BulkDataItem> transferItems(const QList<DataFileEntry> &entries, int area) const;
+    // The same over the entries of a data file; none for a file that is no
+    // data-file container.
+    QList<comm::BulkDataItem> transferItems(const file::AbstractFile *dataFile, int area) const;
+
+    // Total data size of the entries of the category's empty file for the
+    // model in use; 0 when there is no template or it does not parse. Kept per
+    // template folder, so a model change is answered with the new model's size.
+    int emptyDataSize() const;
 
     // The category that parameter-set category `number` denotes; null for a
     // number that names no data category. Category Tone (3) is resolved through

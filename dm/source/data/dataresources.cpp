@@ -8,6 +8,8 @@
 static void registerDataResourceFiles()
 {
     Q_INIT_RESOURCE(dataresources);
+    Q_INIT_RESOURCE(emptytemplates);
+    Q_INIT_RESOURCE(compat);
 }
 
 namespace kez::dman::data {

@@ -1,0 +1,74 @@
+#include "basekeyboardcommunicator.h"
+
+#include "abstractcommand.h"
+#include "communicationthread.h"
+#include "devicehandler.h"
+
+namespace kez::dman::comm {
+
+QRecursiveMutex BaseKeyboardCommunicator::s_instanceMutex;
+QPointer<BaseKeyboardCommunicator> BaseKeyboardCommunicator::s_instance;
+
+BaseKeyboardCommunicator::BaseKeyboardCommunicator(QObject *parent)
+    : QObject(parent)
+    , m_handler(std::make_unique<midi::DeviceHandler>())
+{
+    m_opened = m_handler->openBySearch();
+    m_thread = std::make_unique<CommunicationThread>();
+    m_thread->start(QThread::InheritPriority);
+}
+
+BaseKeyboardCommunicator::~BaseKeyboardCommunicator()
+{
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset(); // drops the commands still queued
+    m_handler->close();
+}
+
+bool BaseKeyboardCommunicator::open()
+{
+    clearQueue();
+    m_opened = m_handler->openBySearch();
+    return m_opened;
+}
+
+bool BaseKeyboardCommunicator::open(const QString &inName, const QString &outName)
+{
+    clearQueue();
+    m_opened = m_handler->open(inName, outName);
+    return m_opened;
+}
+
+void BaseKeyboardCommunicator::close()
+{
+    m_handler->close();
+    m_opened = false;
+}
+
+void BaseKeyboardCommunicator::connectCancel(AbstractCommand *command)
+{
+    connect(command, &AbstractCommand::cancelRequested, this,
+            &BaseKeyboardCommunicator::cancelRequestedFromCommand, Qt::DirectConnection);
+    connect(this, &BaseKeyboardCommunicator::cancelRequestedFromCommand, command,
+            &AbstractCommand::cancel, Qt::DirectConnection);
+}
+
+void BaseKeyboardCommunicator::clearQueue()
+{
+    m_thread->queue().clear();
+}
+
+bool BaseKeyboardCommunicator::isQueueEmpty(int level) const
+{
+    return m_thread->queue().isEmpty(level);
+}
+
+void BaseKeyboardCommunicator::enqueue(int level, const QSharedPointer<AbstractCommand> &command)
+{
+    m_thread->queue().enqueue(level, command);
+    if (level == HeavyLevel)
+        Q_EMIT newHeavyCommandRegistered();
+}
+
+} // namespace kez::dman::comm

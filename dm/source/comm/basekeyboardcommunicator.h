@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QSharedPointer>
+
+#include <memory>
+
+namespace kez::dman::midi {
+class DeviceHandler;
+}
+
+namespace kez::dman::comm {
+
+class AbstractCommand;
+class CommunicationThread;
+
+// Owns the MIDI device handler and the communication thread, opens and closes
+// the instrument's ports and relays a failing command's cancel to its batch.
+// One object per process, created through a subclass's instance().
+class BaseKeyboardCommunicator : public QObject
+{
+    Q_OBJECT
+public:
+    // Heavy work (transfers, backups, copies) is queued at this level.
+    static constexpr int HeavyLevel = 4;
+
+    ~BaseKeyboardCommunicator() override;
+
+    // Both empty the queue first, then open the ports; the outcome is kept.
+    bool open();
+    bool open(const QString &inName, const QString &outName);
+    void close();
+    bool isOpened() const { return m_opened; }
+
+    midi::DeviceHandler *deviceHandler() const { return m_handler.get(); }
+
+    // Wires the batch-cancel relay: a failure of any wired command cancels all.
+    void connectCancel(AbstractCommand *command);
+
+    void clearQueue();
+    bool isQueueEmpty(int level) const;
+
+Q_SIGNALS:
+    void newHeavyCommandRegistered();
+    void cancelRequestedFromCommand();
+
+protected:
+    // Creates the handler, opens the ports by search in the calling thread, then
+    // starts the communication thread.
+    explicit BaseKeyboardCommunicator(QObject *parent = nullptr);
+
+    // Queues a command; a heavy one is announced with newHeavyCommandRegistered().
+    void enqueue(int level, const QSharedPointer<AbstractCommand> &command);
+
+    // The process-wide communicator and the lock that guards its creation.
+    static QRecursiveMutex s_instanceMutex;
+    static QPointer<BaseKeyboardCommunicator> s_instance;
+
+private:
+    std::unique_ptr<midi::DeviceHandler> m_handler;
+    std::unique_ptr<CommunicationThread> m_thread;
+    bool m_opened = false;
+};
+
+} // namespace kez::dman::comm

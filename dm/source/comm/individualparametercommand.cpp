@@ -1,0 +1,74 @@
+#include "individualparametercommand.h"
+
+#include "devicehandler.h"
+#include "iprencoder.h"
+#include "ipsdecoder.h"
+#include "msgerror.h"
+
+#include <QElapsedTimer>
+
+namespace kez::dman::comm {
+
+QString IndividualParameterCommand::valuesToString(const QVector<int> &values)
+{
+    QString text;
+    for (int value : values) {
+        if (value == 0)
+            break;
+        text.append(QChar(char16_t(value & 0xFFFF)));
+    }
+    return text;
+}
+
+void IndividualParameterCommand::send(const sysex::Encoder &message)
+{
+    QByteArray bytes;
+    if (handler() && message.encode(bytes))
+        handler()->send(bytes);
+}
+
+QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
+{
+    QByteArray bytes;
+    if (!handler() || !ipr.encode(bytes))
+        return fail();
+    // Empty the input before writing, so a fast answer is not thrown away.
+    handler()->clearReceived();
+    handler()->send(bytes);
+    return awaitAnswer(bytes);
+}
+
+QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request)
+{
+    if (!handler() || !handler()->isOpen())
+        return fail();
+    sysex::IPSDecoder decoder;
+    decoder.setExpectedRequest(request);
+    const qint64 timeout = parameterReplyTimeout();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Wait one millisecond past the limit: only a wait longer than it fails.
+        const qint64 remaining = timeout - clock.elapsed() + 1;
+        const QByteArray message = handler()->takeReceived(int(qMax<qint64>(remaining, 0)));
+        if (!message.isEmpty()) {
+            try {
+                decoder.decode(message);
+                return decoder.values();
+            } catch (const sysex::msg_error &) {
+                // Another parameter, another maker or a damaged message: go on.
+            }
+        }
+        if (clock.elapsed() > timeout || !handler()->isOpen())
+            return fail();
+    }
+}
+
+QVector<int> IndividualParameterCommand::fail()
+{
+    setErrorCode(CommandErrorCode::CommunicationError);
+    finish();
+    return {};
+}
+
+} // namespace kez::dman::comm

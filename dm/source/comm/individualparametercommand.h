@@ -1,0 +1,40 @@
+#pragma once
+
+#include "abstractcommand.h"
+
+#include <QVector>
+
+namespace kez::dman::sysex {
+class Encoder;
+class IPREncoder;
+}
+
+namespace kez::dman::comm {
+
+// Base of the commands that talk to the instrument through individual parameter
+// messages: a send that is not answered, and a request answered by a send.
+class IndividualParameterCommand : public AbstractCommand
+{
+    Q_OBJECT
+public:
+    using AbstractCommand::AbstractCommand;
+
+    // One character per value up to the first 0 (low 16 bits as a UTF-16 unit).
+    static QString valuesToString(const QVector<int> &values);
+
+protected:
+    bool needsInputClear() const override { return true; }
+
+    void send(const sysex::Encoder &message);
+    // Writes the request and waits for its answer; empty on failure, with code 1
+    // set and the command finished.
+    QVector<int> request(const sysex::IPREncoder &ipr);
+    // Waits for the send that answers `request` (any send when it is empty),
+    // skipping everything else, until the reply time-out has passed.
+    QVector<int> awaitAnswer(const QByteArray &request);
+
+private:
+    QVector<int> fail();
+};
+
+} // namespace kez::dman::comm

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "basekeyboardcommunicator.h"
+#include "bulkdataitem.h"
+
+#include <QList>
+#include <QVector>
+
+namespace kez::dman::sysex {
+class IPREncoder;
+class IPSEncoder;
+}
+
+namespace kez::ted::comm {
+
+// The communicator of the parameter editors, the parameter-set container and
+// the area switching. Writes are queued and return at once; reads and bulk
+// transfers are synchronous: the calling (GUI) thread blocks, without processing
+// events, until the command has run. While the busy counter is raised, reads
+// return nothing without sending anything, unless forceSync is set.
+class KeyboardCommunicatorTed : public dman::comm::BaseKeyboardCommunicator
+{
+    Q_OBJECT
+public:
+    static constexpr int ParameterLevel = 3;
+    static constexpr int SessionEndLevel = 0;
+    // Lets the session-end command derive the memory type from the category.
+    static constexpr int DerivedMemoryType = 4;
+
+    static KeyboardCommunicatorTed *instance();
+
+    void incrementBusy();
+    void decrementBusy();
+    bool isBusy() const { return m_busyCount > 0; }
+    void setForceSync(bool force) { m_forceSync = force; }
+    bool forceSync() const { return m_forceSync; }
+
+    // Queued writes and raw MIDI (level 3, never gated).
+    void registerIpsCommand(const dman::sysex::IPSEncoder &ips);
+    void sendParameterValue(int category, ushort id, int value, ushort index, ushort number,
+                            const QVector<ushort> &blockNumbers, int memoryType);
+    void sendParameterValues(int category, ushort id, const QVector<int> &values, ushort index,
+                             ushort number, const QVector<ushort> &blockNumbers, int memoryType);
+    void sendMidiMessage(const QByteArray &bytes);
+    void sendResetAllControllers(int channel);
+    void sendAllSoundOff(int channel);
+
+    // Queue control.
+    void registerWait(int milliseconds, int level);
+
+    // Synchronous reads, gated by the busy counter.
+    QVector<int> requestParameterValues(dman::sysex::IPREncoder &ipr, const QVector<ushort> &blockNumbers);
+    QVector<int> getParameterValues(int category, ushort id, ushort index, ushort last, ushort number,
+                                    const QVector<ushort> &blockNumbers, int memoryType);
+    int getParameterValue(int category, ushort id, ushort index, ushort number,
+                          const QVector<ushort> &blockNumbers, int memoryType, bool *ok = nullptr);
+    int getParameterValue(bool *ok, int category, ushort id);
+
+protected:
+    explicit KeyboardCommunicatorTed(QObject *parent = nullptr);
+
+    // Queues the command and blocks until it has announced its result.
+    QVariant runSync(int level, const QSharedPointer<dman::comm::AbstractCommand> &command);
+
+private:
+    int m_busyCount = 0;
+    bool m_forceSync = false;
+};
+
+} // namespace kez::ted::comm

@@ -1,0 +1,21 @@
+#include "midioutcommand.h"
+
+#include "devicehandler.h"
+
+namespace kez::ted::comm {
+
+MidiOutCommand::MidiOutCommand(dman::midi::DeviceHandler *handler, const QByteArray &bytes,
+                               QObject *parent)
+    : AbstractCommand(handler, parent)
+    , m_bytes(bytes)
+{
+}
+
+void MidiOutCommand::step()
+{
+    if (handler())
+        handler()->send(m_bytes);
+    finish();
+}
+
+} // namespace kez::ted::comm

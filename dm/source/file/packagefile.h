@@ -1,0 +1,77 @@
+#pragma once
+
+#include "packageelement.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QPair>
+#include <QString>
+
+namespace kez::dman::file {
+
+// A package in memory: numbered slots per data category of the model it was
+// made for, the package file it was loaded from and the model name. On disk it
+// is a zip archive whose first entry "package.dat" indexes the slots and whose
+// other entries hold the slots' data files. Used from one thread at a time.
+class PackageFile
+{
+public:
+    // A new package with the given number of empty slots per category key
+    // (counts of 0 or less are skipped; a repeated key replaces the earlier).
+    static PackageFile create(const QList<QPair<QString, int>> &capacities, const QString &modelName);
+
+    // Reads the index of the package at `path`; false (categories and model
+    // name unchanged) when it is no package or its header is wrong.
+    bool load(const QString &path);
+    // Writes the package to `path`. The archive is built beside the target and
+    // replaces it only when complete: false, with any existing file kept, when
+    // a slot named by the index cannot be read or written or the archive
+    // cannot be finished. The object itself does not change.
+    bool save(const QString &path) const;
+    // Sets the size of every slot stored in the package from the archive at
+    // filePath(); true only when every slot's entry was found.
+    bool updateElementSizes();
+
+    // The category of `key` inside this object, or null; valid until the
+    // categories change next.
+    PackageCategory *findCategory(const QString &key);
+    // No slot holds data of a known size.
+    bool isEmpty() const;
+    // The slot's display name (stored slot) or source path (PC file).
+    QString elementName(const QString &key, int index) const;
+    // The slot's data: 0 with `data` set; 1 for an empty slot (data untouched);
+    // 2 when the package cannot give the entry. A PC file that cannot be read
+    // gives empty data and 0.
+    int readElementData(const QString &key, int index, QByteArray &data) const;
+    // Puts the PC file at `path` into the slot; a path that names no file
+    // empties the slot. A missing category is created when the file exists.
+    void setElementFile(const QString &key, int index, const QString &path);
+    // Empties every PC-file slot whose file no longer exists.
+    void removeMissingSources();
+    // Whether the package's model name, trimmed, is `name` trimmed.
+    bool isModel(const QString &name) const;
+
+    QMap<QString, PackageCategory> categories() const { return m_categories; }
+    QString filePath() const { return m_filePath; }
+    QString modelName() const { return m_modelName; }
+
+    // The largest index accepted when loading; a real one is a few kilobytes.
+    static constexpr qint64 MaxIndexSize = 1024 * 1024;
+
+private:
+    PackageElement element(const QString &key, int index) const;
+    QByteArray indexText() const;
+    // The data of every slot the index names, as (entry name, bytes) in archive
+    // order; false when one cannot be obtained.
+    bool collectEntries(QList<QPair<QString, QByteArray>> *entries) const;
+
+    QMap<QString, PackageCategory> m_categories;
+    QString m_filePath;
+    QString m_modelName;
+};
+
+} // namespace kez::dman::file
+
+Q_DECLARE_METATYPE(kez::dman::file::PackageFile)

@@ -1,0 +1,152 @@
+#include "iprencoder.h"
+#include "keyboardcommunicatorted.h"
+#include "loopbackinstrument.h"
+#include "pstypes.h"
+#include "sysexmessage.h"
+
+#include <QTest>
+
+using namespace kez::dman;
+using kez::ted::comm::KeyboardCommunicatorTed;
+
+namespace {
+
+QByteArray encoded(const sysex::Encoder &encoder)
+{
+    QByteArray bytes;
+    encoder.encode(bytes);
+    return bytes;
+}
+
+} // namespace
+
+class TestKeyboardCommunicatorTed : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void busyGateHoldsReadsBack();
+    void controllerMessagesClampTheChannel();
+    void requestCarriesFourBlockNumbers_data();
+    void requestCarriesFourBlockNumbers();
+    void shortReadAddressesSystemParameter();
+    void writesAreQueuedInOrder();
+
+private:
+    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    // The raw messages the instrument heard since the last clear.
+    QList<QByteArray> heard() const;
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    KeyboardCommunicatorTed *m_communicator = nullptr;
+};
+
+void TestKeyboardCommunicatorTed::initTestCase()
+{
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    m_communicator = KeyboardCommunicatorTed::instance();
+    QVERIFY(m_communicator);
+    QCOMPARE(KeyboardCommunicatorTed::instance(), m_communicator);
+    QCOMPARE(m_communicator->parent(), QCoreApplication::instance());
+    QVERIFY(m_communicator->isOpened());
+}
+
+void TestKeyboardCommunicatorTed::cleanupTestCase()
+{
+    delete m_communicator;
+    m_instrument.reset();
+}
+
+void TestKeyboardCommunicatorTed::init()
+{
+    QVERIFY(instrument().waitIdle(2000));
+    instrument().clearTranscript();
+}
+
+QList<QByteArray> TestKeyboardCommunicatorTed::heard() const
+{
+    QList<QByteArray> messages;
+    for (const qztest::TranscriptEntry &entry : m_instrument->instrument().transcript())
+        messages.append(entry.msg);
+    return messages;
+}
+
+void TestKeyboardCommunicatorTed::busyGateHoldsReadsBack()
+{
+    m_communicator->incrementBusy();
+    bool ok = true;
+    QCOMPARE(m_communicator->getParameterValue(&ok, sysex::PS::System, 24), 0);
+    QVERIFY(!ok);
+
+    m_communicator->setForceSync(true);
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QVERIFY(ok);
+    m_communicator->setForceSync(false);
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), 1);
+
+    m_communicator->decrementBusy();
+    m_communicator->decrementBusy();
+    QVERIFY(!m_communicator->isBusy());
+    m_communicator->incrementBusy();
+    QVERIFY(m_communicator->isBusy()); // one raise closes the gate again: the count stayed at 0
+    m_communicator->decrementBusy();
+}
+
+void TestKeyboardCommunicatorTed::controllerMessagesClampTheChannel()
+{
+    m_communicator->sendResetAllControllers(-3);
+    m_communicator->sendAllSoundOff(20);
+    QVERIFY(instrument().waitForReceived(-2, 2, 2000));
+    QCOMPARE(heard(), (QList<QByteArray>{QByteArray::fromHex("b07900"), QByteArray::fromHex("bf7800")}));
+}
+
+void TestKeyboardCommunicatorTed::requestCarriesFourBlockNumbers_data()
+{
+    QTest::addColumn<QVector<ushort>>("blocks");
+    QTest::addColumn<QVector<ushort>>("sent");
+    QTest::newRow("five") << QVector<ushort>{1, 2, 3, 4, 5} << QVector<ushort>{1, 2, 3, 4};
+    QTest::newRow("one") << QVector<ushort>{6} << QVector<ushort>{6, 0, 0, 0};
+    QTest::newRow("none") << QVector<ushort>{} << QVector<ushort>{0, 0, 0, 0};
+}
+
+void TestKeyboardCommunicatorTed::requestCarriesFourBlockNumbers()
+{
+    QFETCH(QVector<ushort>, blocks);
+    QFETCH(QVector<ushort>, sent);
+    m_communicator->getParameterValues(sysex::PS::Drum, 8, 0, 0, 3, blocks, sysex::PS::User);
+    sysex::IPREncoder expected(sysex::PS::Drum, sysex::PS::User);
+    expected.setId(8);
+    expected.setNumber(3);
+    expected.setBlockNumbers(sent[0], sent[1], sent[2], sent[3]);
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{encoded(expected)});
+}
+
+void TestKeyboardCommunicatorTed::shortReadAddressesSystemParameter()
+{
+    bool ok = false;
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QVERIFY(ok);
+    sysex::IPREncoder expected(sysex::PS::System, sysex::PS::User);
+    expected.setId(24);
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{encoded(expected)});
+}
+
+void TestKeyboardCommunicatorTed::writesAreQueuedInOrder()
+{
+    m_communicator->sendParameterValue(sysex::PS::Tone, 8, 90, 0, 0, {}, sysex::PS::User);
+    m_communicator->registerWait(20, 3);
+    m_communicator->sendParameterValues(sysex::PS::Tone, 7, {65, 66}, 2, 0, {}, sysex::PS::User);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::IPS, 2, 2000));
+    QVERIFY(instrument().waitIdle(2000));
+    QCOMPARE(instrument().parameter(sysex::PS::Tone, 8), 90u);
+    QCOMPARE(instrument().parameter(sysex::PS::Tone, 7, 2), 65u);
+    QCOMPARE(instrument().parameter(sysex::PS::Tone, 7, 3), 66u);
+    const QList<qztest::TranscriptEntry> transcript = instrument().transcript();
+    QCOMPARE(transcript.size(), 2);
+    QVERIFY(transcript[1].atMs - transcript[0].atMs >= 20); // the pause between them
+}
+
+QTEST_GUILESS_MAIN(TestKeyboardCommunicatorTed)
+#include "tst_keyboardcommunicatorted.moc"

@@ -1,0 +1,290 @@
+#include "devicehandler.h"
+#include "iprexecutecommand.h"
+#include "ipsencoder.h"
+#include "ipsexecutecommand.h"
+#include "loopbackinstrument.h"
+#include "pstypes.h"
+#include "sysexmessage.h"
+#include "systemparametercommand.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+
+using namespace kez::dman;
+using namespace kez::dman::comm;
+using kez::ted::comm::IprExecuteCommand;
+using kez::ted::comm::IprExecuteCommandResult;
+
+namespace {
+
+constexpr int ShortTimeout = 300;
+
+sysex::IPREncoder modelNameRequest()
+{
+    sysex::IPREncoder ipr(sysex::PS::System, sysex::PS::User);
+    ipr.setLength(7);
+    return ipr;
+}
+
+QByteArray encoded(const sysex::Encoder &encoder)
+{
+    QByteArray bytes;
+    encoder.encode(bytes);
+    return bytes;
+}
+
+QVector<int> modelNameValues()
+{
+    QVector<int> values;
+    for (char c : qztest::VirtualInstrument::modelName())
+        values.append(c);
+    return values;
+}
+
+// Runs a system-parameter operation inside a command's step, as the query and
+// bulk commands do.
+class SystemProbe : public SystemParameterCommand
+{
+public:
+    using Script = std::function<void(SystemProbe &)>;
+    SystemProbe(midi::DeviceHandler *handler, Script script)
+        : SystemParameterCommand(handler), m_script(std::move(script)) {}
+
+    using SystemParameterCommand::readAreaName;
+    using SystemParameterCommand::readAreaStatus;
+    using SystemParameterCommand::readDataSizeList;
+
+protected:
+    void step() override
+    {
+        m_script(*this);
+        finish();
+    }
+    QVariant result() const override { return {}; }
+
+private:
+    Script m_script;
+};
+
+} // namespace
+
+class TestParameterCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void lateAnswerAcceptedAndSilenceTimesOut();
+    void manyImmediateAnswers();
+    void unrelatedTrafficIsSkipped();
+    void closedPortsFailAtOnce();
+    void writeReachesInstrument();
+    void valuesToString_data();
+    void valuesToString();
+    void areaNameNeedsTwoFullReads();
+    void emptyDataSizeListStopsAfterCount();
+    void areaStatusReadsTheRightParameter_data();
+    void areaStatusReadsTheRightParameter();
+
+private:
+    QVector<int> read(const sysex::IPREncoder &ipr, int timeout, CommandErrorCode::T *code = nullptr);
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    std::unique_ptr<midi::DeviceHandler> m_handler;
+};
+
+void TestParameterCommands::init()
+{
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    m_handler = std::make_unique<midi::DeviceHandler>();
+    QVERIFY(m_handler->open(m_instrument->portName(), m_instrument->portName()));
+    (*m_instrument)->clearTranscript();
+}
+
+void TestParameterCommands::cleanup()
+{
+    m_handler.reset();
+    m_instrument.reset();
+}
+
+QVector<int> TestParameterCommands::read(const sysex::IPREncoder &ipr, int timeout,
+                                         CommandErrorCode::T *code)
+{
+    IprExecuteCommand command(m_handler.get(), ipr);
+    command.setParameterReplyTimeout(timeout);
+    QVariant result;
+    connect(&command, qOverload<const QVariant &>(&AbstractCommand::finished),
+            [&result](const QVariant &value) { result = value; });
+    command.execute();
+    if (code)
+        *code = command.errorCode();
+    return result.value<IprExecuteCommandResult>();
+}
+
+void TestParameterCommands::lateAnswerAcceptedAndSilenceTimesOut()
+{
+    qztest::InstrumentFaults faults;
+    faults.answerDelayMs = 3900;
+    (*m_instrument)->setFaults(faults);
+    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+    QCOMPARE(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code),
+             modelNameValues());
+    QCOMPARE(code, CommandErrorCode::NoError);
+
+    faults = {};
+    faults.silent = true;
+    (*m_instrument)->setFaults(faults);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code).isEmpty());
+    QVERIFY(clock.elapsed() > AbstractCommand::DefaultParameterReplyTimeout);
+    QCOMPARE(code, CommandErrorCode::CommunicationError);
+}
+
+void TestParameterCommands::manyImmediateAnswers()
+{
+    for (int i = 0; i < 200; ++i) {
+        CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+        QCOMPARE(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code),
+                 modelNameValues());
+        QCOMPARE(code, CommandErrorCode::NoError);
+    }
+}
+
+void TestParameterCommands::unrelatedTrafficIsSkipped()
+{
+    qztest::InstrumentFaults faults;
+    faults.silent = true;
+    (*m_instrument)->setFaults(faults);
+    const sysex::IPREncoder request = modelNameRequest();
+
+    std::thread answerer([this, &request] {
+        if (!(*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000))
+            return;
+        sysex::IPSEncoder other(sysex::PS::System, sysex::PS::User);
+        other.setId(24);
+        other.setValue(1);
+        m_instrument->sendToProgram(encoded(other));
+        m_instrument->sendToProgram(QByteArray::fromHex("f0411003010203f7")); // another maker
+        for (int length = 7; length <= 24; ++length) {
+            QByteArray shortSend = QByteArray::fromHex("f07d16037f01");
+            shortSend.append(QByteArray(length - 7, '\0'));
+            shortSend.append(char(0xF7));
+            m_instrument->sendToProgram(shortSend);
+        }
+        sysex::IPSEncoder answer(sysex::PS::System, sysex::PS::User);
+        answer.setValues(modelNameValues());
+        m_instrument->sendToProgram(encoded(answer));
+    });
+    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+    const QVector<int> values = read(request, 3000, &code);
+    answerer.join();
+    QCOMPARE(values, modelNameValues());
+    QCOMPARE(code, CommandErrorCode::NoError);
+}
+
+void TestParameterCommands::closedPortsFailAtOnce()
+{
+    m_handler->close();
+    QElapsedTimer clock;
+    clock.start();
+    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+    QVERIFY(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code).isEmpty());
+    QCOMPARE(code, CommandErrorCode::CommunicationError);
+    QVERIFY(clock.elapsed() < AbstractCommand::DefaultParameterReplyTimeout);
+}
+
+void TestParameterCommands::writeReachesInstrument()
+{
+    sysex::IPSEncoder write(sysex::PS::Tone, sysex::PS::User);
+    write.setId(8); // TONE_LEVEL
+    write.setValue(99);
+    kez::ted::comm::IpsExecuteCommand command(m_handler.get(), write);
+    command.execute();
+    QCOMPARE(command.errorCode(), CommandErrorCode::NoError);
+    QVERIFY((*m_instrument)->waitForReceived(sysex::MsgKind::IPS, 1, 2000));
+    QVERIFY((*m_instrument)->waitIdle(2000));
+    QCOMPARE((*m_instrument)->parameter(sysex::PS::Tone, 8), 99u);
+}
+
+void TestParameterCommands::valuesToString_data()
+{
+    QTest::addColumn<QVector<int>>("values");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stops at 0") << QVector<int>{65, 66, 0, 67} << "AB";
+    QTest::newRow("empty") << QVector<int>{} << "";
+    QTest::newRow("low 16 bits") << QVector<int>{0x10041} << "A";
+}
+
+void TestParameterCommands::valuesToString()
+{
+    QFETCH(QVector<int>, values);
+    QTEST(IndividualParameterCommand::valuesToString(values), "text");
+}
+
+void TestParameterCommands::areaNameNeedsTwoFullReads()
+{
+    // The instrument answers the first half and stays silent for the second.
+    bool ok = true;
+    QString name = QStringLiteral("unset");
+    std::thread silencer([this] {
+        if ((*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000)) {
+            qztest::InstrumentFaults faults;
+            faults.silent = true;
+            (*m_instrument)->setFaults(faults);
+        }
+    });
+    qztest::InstrumentFaults slowFirst;
+    slowFirst.answerDelayMs = 100; // lets the silencer act before the second request
+    (*m_instrument)->setFaults(slowFirst);
+    SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { name = c.readAreaName(&ok); });
+    probe.setParameterReplyTimeout(ShortTimeout);
+    probe.execute();
+    silencer.join();
+    QVERIFY(!ok);
+    QVERIFY(name.isEmpty());
+    QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 2);
+}
+
+void TestParameterCommands::emptyDataSizeListStopsAfterCount()
+{
+    (*m_instrument)->setItemCount(sysex::PS::Sequence, 0);
+    QList<int> sizes{-1};
+    SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { sizes = c.readDataSizeList(sysex::PS::Sequence); });
+    probe.execute();
+    QVERIFY((*m_instrument)->waitIdle(2000));
+    QVERIFY(sizes.isEmpty());
+    QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPS).size(), 3);
+    QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 1);
+}
+
+void TestParameterCommands::areaStatusReadsTheRightParameter_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QByteArray>("expected");
+    sysex::IPREncoder toneChanged(sysex::PS::Tone, sysex::PS::Store);
+    toneChanged.setNumber(7);
+    toneChanged.setId(5);
+    sysex::IPREncoder existence(sysex::PS::System, sysex::PS::User);
+    existence.setId(29);
+    QTest::newRow("stored tone") << int(sysex::PS::Tone) << encoded(toneChanged);
+    QTest::newRow("other category") << 37 << encoded(existence);
+}
+
+void TestParameterCommands::areaStatusReadsTheRightParameter()
+{
+    QFETCH(int, category);
+    SystemProbe probe(m_handler.get(), [category](SystemProbe &c) {
+        c.readAreaStatus(sysex::PS::Store, category, 7);
+    });
+    probe.execute();
+    QVERIFY((*m_instrument)->waitIdle(2000));
+    const QList<QByteArray> requests = (*m_instrument)->received(sysex::MsgKind::IPR);
+    QCOMPARE(requests.size(), 1);
+    QTEST(requests.first(), "expected");
+}
+
+QTEST_GUILESS_MAIN(TestParameterCommands)
+#include "tst_parametercommands.moc"
