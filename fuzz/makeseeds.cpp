@@ -2,15 +2,24 @@
 // encoded messages, the built-in lists and DSP files, written settings and
 // blobs and paths of the whole-set templates; and the generated dictionary.
 //   qz_fuzz_makeseeds <corpus folder> <dictionary folder>
+#include "datacategories.h"
+#include "datacategory.h"
+#include "datafuzzsupport.h"
+#include "dspdatafile.h"
 #include "hbsencoder.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
+#include "keyboardinfo.h"
+#include "packagefile.h"
+#include "packagefuzzsupport.h"
 #include "psbitplacement.h"
 #include "pslistfile.h"
 #include "psparameterpath.h"
 #include "psresources.h"
 #include "pstemplate.h"
+#include "tonedatacategories.h"
 #include "toneeditorsettings.h"
+#include "ziphandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +194,78 @@ void writeSettingsSeeds()
     writeSeed(QStringLiteral("tone_editor_settings"), QStringLiteral("user"), readAll(settings.userIniPath()));
 }
 
+// Empty files of every category and model, each with the selector byte of
+// its target (the container CRC is kept as it is).
+void writeDataFileSeeds()
+{
+    const auto &categories = kez::fuzz::allDataCategories();
+    const auto &models = kez::fuzz::allModels();
+    for (int m = 0; m < models.size(); ++m) {
+        kez::dman::data::setCurrentKeyboardInfo(models.at(m));
+        for (int c = 0; c < categories.size(); ++c) {
+            const QByteArray image = categories.at(c)->emptyFileData(0);
+            if (image.isEmpty())
+                continue;
+            const QString name = QStringLiteral("%1-%2").arg(categories.at(c)->keyName()).arg(m);
+            writeSeed(QStringLiteral("data_file_open"), name, char(c | (m << 4)) + image);
+        }
+    }
+    kez::dman::data::setCurrentKeyboardInfo(nullptr);
+
+    // DSP settings of the older format as the program writes them: a new file
+    // with an 84-byte record, and the same upgraded.
+    for (int m = 0; m < models.size(); ++m) {
+        kez::dman::data::setCurrentKeyboardInfo(models.at(m));
+        kez::dman::file::DspDataFile common;
+        common.initialise();
+        common.setFormatFlag(0);
+        common.setData(QByteArray(84, '\x10'));
+        QByteArray image;
+        common.serialise(image);
+        writeSeed(QStringLiteral("common_format_file"), QStringLiteral("record-%1").arg(m), char(m) + image);
+        common.convertFormat(1);
+        common.serialise(image);
+        writeSeed(QStringLiteral("common_format_file"), QStringLiteral("upgraded-%1").arg(m), char(m) + image);
+    }
+    kez::dman::data::setCurrentKeyboardInfo(nullptr);
+}
+
+// A saved package with slots of two categories and an empty one: the whole
+// archive and its index.
+void writePackageSeeds()
+{
+    using kez::dman::file::PackageFile;
+    QTemporaryDir folder;
+    const auto source = [&folder](const QString &name, const QByteArray &data) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    };
+    const QString synth = kez::dman::data::SynthDataCategory::instance()->keyName();
+    const QString drum = kez::dman::data::DrumDataCategory::instance()->keyName();
+    const QString phrase = kez::dman::data::PhraseDataCategory::instance()->keyName();
+
+    PackageFile filled = PackageFile::create({{synth, 2}, {drum, 1}, {phrase, 3}}, QStringLiteral("QZ-N5"));
+    filled.setElementFile(synth, 0, source(QStringLiteral("Lead.ZSY"), QByteArray(64, 's')));
+    filled.setElementFile(synth, 1, source(QStringLiteral("Pad.ZSY"), QByteArray()));
+    filled.setElementFile(drum, 0, source(QStringLiteral("Kit \u00e9.ZDR"), QByteArray(16, 'd')));
+    const PackageFile empty = PackageFile::create({{synth, 4}}, QStringLiteral("QZ-N5"));
+    const QList<QPair<QString, const PackageFile *>> packages = {{QStringLiteral("filled"), &filled},
+                                                                 {QStringLiteral("empty"), &empty}};
+    for (const auto &[name, package] : packages) {
+        const QString path = folder.filePath(name + QStringLiteral(".pkg"));
+        if (!package->save(path))
+            qFatal("cannot save a package");
+        writeSeed(QStringLiteral("package_archive"), name, readAll(path));
+        QByteArray index;
+        if (kez::dman::etc::ZipHandler::extractToBytes(path, QStringLiteral("package.dat"), index) != 0)
+            qFatal("no package index");
+        writeSeed(QStringLiteral("package_index"), name, index);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,6 +281,8 @@ int main(int argc, char **argv)
     writeDspSeeds();
     writeTemplateSeeds();
     writeSettingsSeeds();
+    writeDataFileSeeds();
+    writePackageSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
