@@ -5,8 +5,6 @@
 
 #include <QFile>
 
-#include <zip.h>
-
 #include <cstdlib>
 
 namespace kez::fuzz {
@@ -14,32 +12,14 @@ namespace kez::fuzz {
 using dman::file::PackageCategory;
 using dman::file::PackageFile;
 
-const QList<QPair<QString, QByteArray>> &packageSlotEntries()
+const QList<QPair<QByteArray, QByteArray>> &packageSlotEntries()
 {
-    static const QList<QPair<QString, QByteArray>> entries = {
-        {QStringLiteral("0.ZSY"), QByteArray(64, 's')},
-        {QStringLiteral("1.ZSY"), QByteArray()},
-        {QStringLiteral("0.ZDR"), QByteArray(16, 'd')},
+    static const QList<QPair<QByteArray, QByteArray>> entries = {
+        {"0.ZSY", QByteArray(64, 's')},
+        {"1.ZSY", QByteArray()},
+        {"0.ZDR", QByteArray(16, 'd')},
     };
     return entries;
-}
-
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    bool ok = true;
-    for (const auto &[name, data] : entries) {
-        const zip_fileinfo info{};
-        ok = ok
-             && zipOpenNewFileInZip(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
-                                    nullptr, 0, 0)
-                    == ZIP_OK
-             && zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK
-             && zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 namespace {

@@ -9,10 +9,7 @@
 namespace kez::fuzz {
 
 // The slot entries every fuzzed package index may name: (entry name, data).
-const QList<QPair<QString, QByteArray>> &packageSlotEntries();
-
-// Writes a zip archive of `entries` in order (stored, uncompressed); false on failure.
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries);
+const QList<QPair<QByteArray, QByteArray>> &packageSlotEntries();
 
 // Runs every reading operation of a package on the package at `path`; when
 // it loads and saves, the saved package must load with the same model name,
