@@ -2,12 +2,7 @@
 
 #include "pstextlines.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringConverter>
-#include <QTextStream>
 
 namespace kez::ted::data {
 
@@ -47,23 +42,7 @@ void PsListFile::save(const QString &path) const
     if (m_structured)
         return;
 
-    if (path.isEmpty())
-        throw QFile::WriteError;
-    QDir().mkpath(QFileInfo(path).absolutePath()); // a failure shows up at open
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw QFile::WriteError;
-
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::System);
-    for (const QString &line : m_lines)
-        stream << line << '\n';
-    stream.flush();
-    if (stream.status() != QTextStream::Ok) {
-        file.cancelWriting();
-        throw QFile::WriteError;
-    }
-    if (!file.commit())
+    if (!writeTextLines(path, m_lines))
         throw QFile::WriteError;
 }
 

@@ -12,6 +12,7 @@ static void registerPsResourceFiles()
     Q_INIT_RESOURCE(dsp);
     Q_INIT_RESOURCE(pstemplates);
     Q_INIT_RESOURCE(psbitplace);
+    Q_INIT_RESOURCE(psparameterlists);
 }
 
 namespace kez::dman::sysex {

@@ -1,6 +1,9 @@
 #include "pstextlines.h"
+#include "safesave.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QTextStream>
 
@@ -18,6 +21,26 @@ bool readTextLines(const QString &path, QStringList *lines)
         read.append(stream.readLine());
     *lines = read;
     return true;
+}
+
+bool writeTextLines(const QString &path, const QStringList &lines)
+{
+    if (path.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a failure shows up at open
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::System);
+    for (const QString &line : lines)
+        stream << line << '\n';
+    stream.flush();
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitCompletely(file);
 }
 
 } // namespace kez::ted::data

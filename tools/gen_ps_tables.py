@@ -4,7 +4,9 @@
 Writes resources/ps/pstables.inc (one constant attribute table and one name
 table per category, and the list of all category tables), the whole-set C
 templates resources/tmpl/ps_<name>.c.tmpl with their resource file
-resources/pstemplates.qrc, and the bit-placement tables of the categories with a
+resources/pstemplates.qrc, the parameter-list CSV templates
+resources/tmpl/ParameterList_<name>.csv.tmpl with resources/psparameterlists.qrc,
+and the bit-placement tables of the categories with a
 blob form, resources/bitplace/<name>.csv with resources/psbitplace.qrc. Run it
 after editing the description; a test checks that the committed output is current.
 """
@@ -20,6 +22,11 @@ OUTPUT = ROOT / "resources" / "ps" / "pstables.inc"
 TEMPLATE_DIR = ROOT / "resources" / "tmpl"
 TEMPLATE_QRC = ROOT / "resources" / "pstemplates.qrc"
 INDENT = "    "
+CSV_QRC = ROOT / "resources" / "psparameterlists.qrc"
+# Multi-element character parameters listed as one text cell in the CSV templates.
+CSV_TEXT_NAMES = {"TONE_NAME", "TONE_DSP_NAME", "DSP_DSP_NAME", "MUSICPRESET_NAME", "RHYTHM_NAME",
+                  "PATCH_ETC_NAME"}
+CSV_PATH_TAGS = 9168
 BITPLACE_DIR = ROOT / "resources" / "bitplace"
 BITPLACE_QRC = ROOT / "resources" / "psbitplace.qrc"
 FIELD_WIDTHS = {1, 2, 3, 4, 5, 7, 8, 10, 14, 16, 32}
@@ -327,6 +334,88 @@ def render_qrc(prefix, paths):
     return "\n".join(out) + "\n"
 
 
+def csv_columns(cat, items, blocks, path):
+    """Columns [heading, label, {row: cell}] of `items` for the element at `blocks`;
+    rows count from the element's first row. The label names the structure whose
+    columns begin there (the innermost one when several begin in one column)."""
+    columns = []
+    for item in items:
+        if item[0] == "param":
+            name, record = cat.params[item[1]]
+            field = record["field"]
+            if name in CSV_TEXT_NAMES:
+                columns.append([field, "", {0: f"<|{name}|TEXT>"}])
+            elif record["n"] == 1:
+                columns.append([field, "", {0: f"<{make_key(blocks, name, 0)}>"}])
+            else:
+                columns.extend([f"{field}[{i}]", "", {0: f"<{make_key(blocks, name, i)}>"}]
+                               for i in range(record["n"]))
+        elif item[0] == "group":
+            _, group, count, children = item
+            label = f"{path}/{group}" if path else group
+            if count is None:
+                inner = csv_columns(cat, children, blocks, label)
+            else:
+                inner = csv_array_columns(cat, children, blocks, label, count)
+            if inner and not inner[0][1]:
+                inner[0][1] = label
+            columns.extend(inner)
+    return columns
+
+
+def csv_rows(columns):
+    return max((max(cells) + 1 for _, _, cells in columns if cells), default=1)
+
+
+def csv_array_columns(cat, children, blocks, label, count):
+    """An array of structures: a "#" column numbering the elements, then the
+    members' columns, each element taking as many rows as its own arrays need."""
+    elements = [csv_columns(cat, children, blocks + (e,), label) for e in range(count)]
+    rows = max(csv_rows(element) for element in elements)
+    columns = [["#", "", {e * rows: str(e) for e in range(count)}]]
+    for c, (heading, inner_label, _) in enumerate(elements[0]):
+        cells = {}
+        for e, element in enumerate(elements):
+            cells.update({e * rows + r: cell for r, cell in element[c][2].items()})
+        columns.append([heading, inner_label, cells])
+    return columns
+
+
+def csv_line(cells):
+    return "".join(f"{cell}," for cell in cells) + "\n"
+
+
+def render_csv_template(cat):
+    columns = csv_columns(cat, cat.items, (), "")
+    width = 2 + len(columns)
+    lines = [csv_line([cat.name] + [""] * (width - 1)),
+             csv_line(["", ""] + [label for _, label, _ in columns]),
+             csv_line(["FILE-#", "FILE-NAME"] + [heading for heading, _, _ in columns])]
+    for row in range(csv_rows(columns)):
+        first = [f"<|{cat.prefix}_FILE-#|0>", f"<|{cat.prefix}_FILE-NAME|0>"] if row == 0 else ["", ""]
+        lines.append(csv_line(first + [cells.get(row, "") for _, _, cells in columns]))
+    return "".join(lines)
+
+
+def check_csv_templates(categories, texts):
+    tag = re.compile(r"<[|:\-#_0-9A-Z]+>")
+    paths = texts_found = 0
+    for cat, text in zip(categories, texts):
+        tags = tag.findall(text)
+        path_tags = [t[1:-1] for t in tags if "FILE-" not in t and not t.endswith("TEXT>")]
+        texts_found += sum(1 for t in tags if t.endswith("TEXT>"))
+        paths += len(path_tags)
+        expected = [k for k in template_keys(cat) if k.split("|")[1] not in CSV_TEXT_NAMES]
+        if sorted(path_tags) != sorted(expected) or len([t for t in tags if "FILE-" in t]) != 2:
+            raise DescriptionError(f"{cat.name}: the CSV template does not list its keys once")
+    if (paths, texts_found) != (CSV_PATH_TAGS, len(CSV_TEXT_NAMES)):
+        raise DescriptionError(f"CSV templates: {paths} path tags and {texts_found} text tags")
+
+
+def csv_template_path(cat):
+    return TEMPLATE_DIR / f"ParameterList_{cat.name.lower()}.csv.tmpl"
+
+
 def field_width(cat, record):
     if record["slot"] is not None:
         return record["slot"]
@@ -392,6 +481,11 @@ def outputs(categories):
     for cat in categories:
         files[template_path(cat)] = render_template(cat)
     files[TEMPLATE_QRC] = render_qrc("tmpl", [template_path(cat) for cat in categories])
+    csv_texts = [render_csv_template(cat) for cat in categories]
+    check_csv_templates(categories, csv_texts)
+    for cat, text in zip(categories, csv_texts):
+        files[csv_template_path(cat)] = text
+    files[CSV_QRC] = render_qrc("tmpl", [csv_template_path(cat) for cat in categories])
     placed = [cat for cat in categories if cat.blob_end is not None]
     for cat in placed:
         files[BITPLACE_DIR / f"{cat.name.lower()}.csv"] = render_placement(place(cat))

@@ -1,5 +1,6 @@
 #include "basekeyboardcommunicator.h"
 #include "devicehandler.h"
+#include "deviceinfolist.h"
 #include "iprexecutecommand.h"
 #include "loopbackinstrument.h"
 #include "pstypes.h"
@@ -39,6 +40,7 @@ class TestBaseCommunicator : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { midi::setSystemPortsEnabled(false); }
     void withoutInstrumentStaysIdle();
     void findsInstrumentBySearch();
     void failingCommandCancelsWiredBatchOnly();

@@ -1,3 +1,5 @@
+#include "bulkdumpcommand.h"
+#include "bulkfixture.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
@@ -33,6 +35,9 @@ private Q_SLOTS:
     void requestCarriesFourBlockNumbers();
     void shortReadAddressesSystemParameter();
     void writesAreQueuedInOrder();
+    void synchronousSendInListOrderThenSessionEnd();
+    void synchronousReceiveInListOrder();
+    void failingReceiveStillEndsSession();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
@@ -45,6 +50,8 @@ private:
 
 void TestKeyboardCommunicatorTed::initTestCase()
 {
+    comm::BulkDumpCommand::setDefaultReplyTimeout(1000);
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     m_communicator = KeyboardCommunicatorTed::instance();
     QVERIFY(m_communicator);
@@ -146,6 +153,71 @@ void TestKeyboardCommunicatorTed::writesAreQueuedInOrder()
     const QList<qztest::TranscriptEntry> transcript = instrument().transcript();
     QCOMPARE(transcript.size(), 2);
     QVERIFY(transcript[1].atMs - transcript[0].atMs >= 20); // the pause between them
+}
+
+namespace {
+
+QByteArray sample(int size, int seed)
+{
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 7 + seed) & 0xFF));
+    return data;
+}
+
+const QList<comm::BulkDataItem> ThreeSets = {
+    {sysex::PS::Synth, sysex::PS::Store, 3, sample(200, 1)},
+    {sysex::PS::Dsp, sysex::PS::Store, 8, sample(38, 2)},
+    {sysex::PS::Melody, sysex::PS::Store, 1, sample(76, 3)},
+};
+
+// The HBS lines of the transcript, and whether the last line is the session end.
+QStringList dataPackets(const QStringList &lines)
+{
+    QStringList packets;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("HBS ")) && !line.startsWith(QLatin1String("HBS 48/")))
+            packets.append(line);
+    }
+    return packets;
+}
+
+} // namespace
+
+void TestKeyboardCommunicatorTed::synchronousSendInListOrderThenSessionEnd()
+{
+    QVERIFY(m_communicator->sendBulkDataListSync(ThreeSets));
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
+    QVERIFY(instrument().waitIdle(2000));
+    const QStringList lines = bulktest::transcriptLines(instrument());
+    QCOMPARE(dataPackets(lines), (QStringList{"HBS 9/2/3 152", "HBS 9/2/3 48", "HBS 19/2/8 38", "HBS 5/2/1 76"}));
+    QVERIFY2(lines.last().startsWith(QLatin1String("EBS 9/")), qPrintable(lines.join('\n')));
+    for (const comm::BulkDataItem &item : ThreeSets)
+        QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+}
+
+void TestKeyboardCommunicatorTed::synchronousReceiveInListOrder()
+{
+    for (const comm::BulkDataItem &item : ThreeSets)
+        instrument().setArea(item.category, item.memType, item.number, item.data);
+    QList<comm::BulkDataItem> request = ThreeSets;
+    for (comm::BulkDataItem &item : request)
+        item.data.clear();
+    const QList<comm::BulkDataItem> received = m_communicator->receiveBulkDataListSync(request);
+    QCOMPARE(received, ThreeSets);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
+    QCOMPARE(m_communicator->receiveBulkDataSync(sysex::PS::Dsp, 8, sysex::PS::Store), ThreeSets[1].data);
+}
+
+void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
+{
+    qztest::InstrumentFaults faults;
+    faults.silentKinds = {sysex::MsgKind::HBR};
+    instrument().setFaults(faults);
+    instrument().setArea(sysex::PS::Dsp, sysex::PS::Store, 8, ThreeSets[1].data);
+    QVERIFY(m_communicator->receiveBulkDataListSync({{sysex::PS::Dsp, sysex::PS::Store, 8, {}}}).isEmpty());
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
+    instrument().setFaults({});
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardCommunicatorTed)

@@ -226,23 +226,26 @@ void TestParameterCommands::valuesToString()
 
 void TestParameterCommands::areaNameNeedsTwoFullReads()
 {
-    // The instrument answers the first half and stays silent for the second.
+    // The first half of the name is answered, the second never is.
+    qztest::InstrumentFaults faults;
+    faults.silent = true;
+    (*m_instrument)->setFaults(faults);
+    std::thread responder([this] {
+        if (!(*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000))
+            return;
+        QByteArray answer = (*m_instrument)->received(sysex::MsgKind::IPR).first().left(24);
+        answer[sysex::KindOffset] = char(sysex::MsgKind::IPS);
+        for (char c : QByteArray("Bright L"))
+            sysex::appendValue(answer, 8, quint8(c));
+        answer.append(sysex::SysExEnd);
+        m_instrument->sendToProgram(answer);
+    });
     bool ok = true;
     QString name = QStringLiteral("unset");
-    std::thread silencer([this] {
-        if ((*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000)) {
-            qztest::InstrumentFaults faults;
-            faults.silent = true;
-            (*m_instrument)->setFaults(faults);
-        }
-    });
-    qztest::InstrumentFaults slowFirst;
-    slowFirst.answerDelayMs = 100; // lets the silencer act before the second request
-    (*m_instrument)->setFaults(slowFirst);
     SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { name = c.readAreaName(&ok); });
     probe.setParameterReplyTimeout(ShortTimeout);
     probe.execute();
-    silencer.join();
+    responder.join();
     QVERIFY(!ok);
     QVERIFY(name.isEmpty());
     QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 2);

@@ -1,4 +1,5 @@
 #include "devicehandler.h"
+#include "deviceinfolist.h"
 #include "ipsencoder.h"
 #include "loopbackregistry.h"
 #include "pstypes.h"
@@ -112,6 +113,8 @@ void TestDeviceHandler::initTestCase()
     // The process-wide log file goes to the current directory.
     QVERIFY(logDir_.isValid());
     QVERIFY(QDir::setCurrent(logDir_.path()));
+    // Only the loopback pairs of the tests take part.
+    setSystemPortsEnabled(false);
 }
 
 void TestDeviceHandler::openByNames()

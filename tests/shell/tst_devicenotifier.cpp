@@ -1,5 +1,6 @@
 #include "devicehandler.h"
 #include "devicenotifier.h"
+#include "deviceinfolist.h"
 #include "loopbackregistry.h"
 
 #include <QSignalSpy>
@@ -156,6 +157,7 @@ void TestDeviceNotifier::followsHandlerPorts()
 {
     using namespace kez::dman::midi;
     LoopbackRegistry &ports = LoopbackRegistry::instance();
+    setSystemPortsEnabled(false); // only the loopback ports take part
     DeviceHandler handler;
     DeviceNotifier notifier(&handler);
     QSignalSpy arrived(&notifier, &DeviceNotifier::instrumentArrived);

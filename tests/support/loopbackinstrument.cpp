@@ -1,8 +1,10 @@
 #include "loopbackinstrument.h"
 
+#include "deviceinfolist.h"
 #include "loopbackregistry.h"
 
 using kez::dman::midi::LoopbackPort;
+using kez::dman::midi::setSystemPortsEnabled;
 using kez::dman::midi::LoopbackRegistry;
 
 namespace qztest {
@@ -10,6 +12,8 @@ namespace qztest {
 LoopbackInstrument::LoopbackInstrument(const QString &portName)
     : portName_(portName), port_(LoopbackRegistry::instance().registerPort(portName))
 {
+    // Loopback tests keep the machine's MIDI system out of the port lists.
+    setSystemPortsEnabled(false);
     LoopbackPort *port = port_.get();
     instrument_.setTransmitter([port](const QByteArray &msg) { port->sendToProgram(msg); });
     port_->setFarEndReceiver([this](const QByteArray &msg) { instrument_.receive(msg); });

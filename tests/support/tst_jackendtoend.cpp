@@ -1,16 +1,11 @@
+#include "bulkreceivecommand.h"
+#include "bulksendcommand.h"
 #include "devicehandler.h"
-#include "exiencoder.h"
-#include "hbsdecoder.h"
-#include "hbsencoder.h"
 #include "iprexecutecommand.h"
 #include "iprencoder.h"
-#include "ipsdecoder.h"
-#include "msgerror.h"
 #include "pstypes.h"
-#include "sbsencoder.h"
-#include "scmencoder.h"
-#include "sysexmessage.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QTest>
 
@@ -18,6 +13,7 @@
 
 using namespace kez::dman::midi;
 using namespace kez::dman::sysex;
+using namespace kez::dman::comm;
 
 // Runs the stand-alone test instrument on a JACK server and talks to it through
 // the program's real port layer: search, a parameter read and a bulk send and
@@ -31,17 +27,12 @@ private Q_SLOTS:
     void searchReadSendReceive();
 
 private:
-    QByteArray send(const Encoder &encoder);
-    QByteArray exchange(const Encoder &encoder);
-
     QProcess tool_;
     DeviceHandler handler_;
     QList<QByteArray> sent_;
 };
 
 namespace {
-
-constexpr int ReplyTimeoutMs = 5000;
 
 void quiet(const char *)
 {
@@ -65,15 +56,6 @@ QByteArray sample(int size, int seed)
     for (int i = 0; i < size; ++i)
         data.append(char((i * 11 + seed) & 0xFF));
     return data;
-}
-
-int kindOf(const QByteArray &msg)
-{
-    try {
-        return messageKind(msg);
-    } catch (const msg_error &) {
-        return -1;
-    }
 }
 
 const QByteArray StoredOnInstrument = sample(200, 3);
@@ -108,19 +90,6 @@ void TestJackEndToEnd::cleanupTestCase()
     }
 }
 
-QByteArray TestJackEndToEnd::send(const Encoder &encoder)
-{
-    QByteArray msg;
-    encoder.encode(msg);
-    return handler_.send(msg) ? msg : QByteArray();
-}
-
-QByteArray TestJackEndToEnd::exchange(const Encoder &encoder)
-{
-    send(encoder);
-    return handler_.takeReceived(ReplyTimeoutMs);
-}
-
 void TestJackEndToEnd::searchReadSendReceive()
 {
     QVERIFY(handler_.openBySearch());
@@ -139,28 +108,27 @@ void TestJackEndToEnd::searchReadSendReceive()
                  values.value<kez::ted::comm::IprExecuteCommandResult>()),
              QStringLiteral("QZ-N5   "));
 
-    // Bulk send of one small set.
-    QCOMPARE(kindOf(exchange(SBSEncoder(3))), int(MsgKind::ACK));
-    HBSEncoder packet(PS::Synth, PS::User, 7);
-    packet.setData(SentByProgram);
-    QCOMPARE(kindOf(exchange(packet)), int(MsgKind::ACK));
-    QCOMPARE(kindOf(exchange(ESSEncoder(PS::Synth, PS::User, 7))), int(MsgKind::ACK));
-    send(EXIEncoder());
+    // Bulk send of one small set through the program's command.
+    QBuffer outgoing;
+    outgoing.setData(SentByProgram);
+    BulkSendCommand sendSet(&handler_, PS::Synth, 7, &outgoing);
+    sendSet.setMemoryType(PS::User);
+    sendSet.execute();
+    QCOMPARE(sendSet.errorCode(), CommandErrorCode::NoError);
 
     // Bulk receive of the set the instrument holds.
-    QCOMPARE(kindOf(exchange(SBSEncoder(2))), int(MsgKind::ACK));
-    QByteArray reply = exchange(HBREncoder(PS::Synth, PS::User, 5));
-    QByteArray received;
-    while (kindOf(reply) == MsgKind::HBS) {
-        HBSDecoder packetDecoder;
-        packetDecoder.decode(reply);
-        received.append(packetDecoder.data());
-        reply = exchange(ACKEncoder(PS::Synth, PS::User, 5));
-    }
-    QCOMPARE(kindOf(reply), int(MsgKind::ESS));
-    send(ACKEncoder(PS::Synth, PS::User, 5));
-    send(EXIEncoder());
-    QCOMPARE(received, StoredOnInstrument);
+    QBuffer incoming;
+    BulkReceiveCommand receiveSet(&handler_, PS::Synth, 5, &incoming);
+    receiveSet.setMemoryType(PS::User);
+    QVariant outcome;
+    connect(&receiveSet, qOverload<const QVariant &>(&AbstractCommand::finished), this,
+            [&outcome](const QVariant &result) { outcome = result; }, Qt::DirectConnection);
+    receiveSet.execute();
+    const auto received = outcome.value<BulkReceiveCommandResult>();
+    QVERIFY(received.success);
+    QCOMPARE(received.error, CommandErrorCode::NoError);
+    QCOMPARE(received.data, StoredOnInstrument);
+    QCOMPARE(received.name, QStringLiteral("Synth 005"));
 
     // The instrument's side: every message arrived unchanged and in order, and
     // the sent set is stored.

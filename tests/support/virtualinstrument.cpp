@@ -281,6 +281,10 @@ void VirtualInstrument::handle(const QByteArray &msg)
     std::lock_guard<std::mutex> lock(mutex_);
     if (answerWithRejection(kind, msg))
         return;
+    if (faults_.errOnKinds.contains(kind)) {
+        transmitNoResend(encoded(ERREncoder(faults_.errCode)));
+        return;
+    }
     switch (kind) {
     case MsgKind::IPR: onParameterRequest(msg); break;
     case MsgKind::IPS: onParameterSend(msg); break;
@@ -336,6 +340,8 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int id = readValue(msg, 18, 14).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
+    if (faults_.silentParameters.contains(id))
+        return;
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);
@@ -389,6 +395,12 @@ void VirtualInstrument::onDataPacket(const QByteArray &msg)
     if (faults_.errPacket == packetsThisSession_ && errsSent_ < faults_.errCount) {
         ++errsSent_;
         transmit(encoded(ERREncoder(faults_.errCode)));
+        return;
+    }
+    const auto due = faults_.errPackets.find(packetsThisSession_);
+    if (due != faults_.errPackets.end() && due.value() > 0) {
+        --due.value();
+        transmitNoResend(encoded(ERREncoder(faults_.errCode)));
         return;
     }
     const Address address = addressOf(msg);

@@ -47,6 +47,9 @@ struct InstrumentFaults
     int itemDataDelta = 0;        // bytes more (or fewer) sent for a requested set than its size says
     bool noise = false;           // sends a SysEx of another maker before every answer
     bool duplicateAnswers = false;// sends every answer twice
+    QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
+    QSet<int> silentParameters;   // parameter ids whose requests get no answer
+    QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
 };
 
 // A stand-in for the instrument on the far end of a MIDI port pair. It answers

@@ -1,13 +1,19 @@
 #include "keyboardcommunicatorted.h"
 
+#include "bulkreceivecommand.h"
+#include "bulksendcommand.h"
 #include "finishwaiter.h"
+#include "genericchecker.h"
 #include "iprencoder.h"
 #include "iprexecutecommand.h"
 #include "ipsencoder.h"
 #include "ipsexecutecommand.h"
 #include "midioutcommand.h"
+#include "multiplebulksendendcommand.h"
+#include "rejectcommand.h"
 #include "waitcommand.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -15,12 +21,15 @@
 namespace kez::ted::comm {
 
 using dman::comm::AbstractCommand;
+using dman::comm::BulkDataItem;
 
 namespace {
 
 constexpr quint8 ControlChange = 0xB0;
 constexpr quint8 AllSoundOff = 120;
 constexpr quint8 ResetAllControllers = 121;
+const QString ReceivingImage = QStringLiteral(":/lcd/saving.lcd");
+const QString SendingImage = QStringLiteral(":/lcd/loading.lcd");
 
 QByteArray controlChange(int channel, quint8 controller)
 {
@@ -97,6 +106,77 @@ void KeyboardCommunicatorTed::sendAllSoundOff(int channel)
 void KeyboardCommunicatorTed::registerWait(int milliseconds, int level)
 {
     enqueue(level, QSharedPointer<WaitCommand>::create(milliseconds));
+}
+
+bool KeyboardCommunicatorTed::registerReject(int category, int number)
+{
+    enqueue(SessionEndLevel, QSharedPointer<dman::comm::RejectCommand>::create(deviceHandler(), category, number));
+    return true;
+}
+
+void KeyboardCommunicatorTed::registerMultipleBulkSendEnd(int category, int number, int memoryType)
+{
+    auto command = QSharedPointer<dman::comm::MultipleBulkSendEndCommand>::create(deviceHandler(), category, number);
+    command->setMemoryType(memoryType);
+    enqueue(SessionEndLevel, command);
+}
+
+QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList<BulkDataItem> &items)
+{
+    if (items.isEmpty())
+        return {};
+    const BulkDataItem own = items.last();
+    auto *buffer = new QBuffer;
+    auto command = QSharedPointer<dman::comm::BulkReceiveCommand>::create(
+        deviceHandler(), own.category, own.number, buffer);
+    buffer->setParent(command.data());
+    command->setMemoryType(own.memType);
+    command->setFollowUps(items.mid(0, items.size() - 1));
+    command->setMainFirst(false); // the own item last: the items arrive in list order
+    command->setLcdImagePath(ReceivingImage);
+    const QVariant outcome = runSync(ParameterLevel, command);
+    const auto result = outcome.canConvert<dman::comm::BulkReceiveCommandResult>()
+        ? outcome.value<dman::comm::BulkReceiveCommandResult>()
+        : dman::comm::BulkReceiveCommandResult();
+    registerMultipleBulkSendEnd(own.category, own.number, DerivedMemoryType);
+    if (result.error != dman::comm::CommandErrorCode::NoError)
+        return {};
+    QList<BulkDataItem> received = result.items;
+    received.append({own.category, own.memType, own.number, result.data});
+    return received;
+}
+
+QByteArray KeyboardCommunicatorTed::receiveBulkDataSync(int category, int number, int memoryType)
+{
+    const QList<BulkDataItem> received = receiveBulkDataListSync({{category, memoryType, number, {}}});
+    return received.isEmpty() ? QByteArray() : received.first().data;
+}
+
+bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items)
+{
+    if (items.isEmpty())
+        return false;
+    const BulkDataItem &own = items.first();
+    auto *buffer = new QBuffer;
+    buffer->setData(own.data);
+    auto command = QSharedPointer<dman::comm::BulkSendCommand>::create(
+        deviceHandler(), own.category, own.number, buffer);
+    buffer->setParent(command.data());
+    command->setMemoryType(own.memType);
+    command->setFollowUps(items.mid(1));
+    command->setChecker(new dman::etc::AlwaysYesChecker(command.data()));
+    command->setLcdImagePath(SendingImage);
+    const QVariant outcome = runSync(ParameterLevel, command);
+    const auto result = outcome.canConvert<dman::comm::BulkSendCommandResult>()
+        ? outcome.value<dman::comm::BulkSendCommandResult>()
+        : dman::comm::BulkSendCommandResult();
+    registerMultipleBulkSendEnd(own.category, own.number, own.memType);
+    return result.error == dman::comm::CommandErrorCode::NoError;
+}
+
+bool KeyboardCommunicatorTed::sendBulkDataSync(int category, const QByteArray &data, int number, int memoryType)
+{
+    return sendBulkDataListSync({{category, memoryType, number, data}});
 }
 
 QVariant KeyboardCommunicatorTed::runSync(int level, const QSharedPointer<AbstractCommand> &command)

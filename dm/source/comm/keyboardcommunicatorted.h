@@ -47,6 +47,11 @@ public:
 
     // Queue control.
     void registerWait(int milliseconds, int level);
+    // Ends the instrument's bulk session with a reject (level 0).
+    bool registerReject(int category, int number);
+    // Closes the instrument's multiple-send session (level 0); memory type 4
+    // lets the command derive it from the category.
+    void registerMultipleBulkSendEnd(int category, int number, int memoryType);
 
     // Synchronous reads, gated by the busy counter.
     QVector<int> requestParameterValues(dman::sysex::IPREncoder &ipr, const QVector<ushort> &blockNumbers);
@@ -55,6 +60,13 @@ public:
     int getParameterValue(int category, ushort id, ushort index, ushort number,
                           const QVector<ushort> &blockNumbers, int memoryType, bool *ok = nullptr);
     int getParameterValue(bool *ok, int category, ushort id);
+
+    // Synchronous bulk transfers of whole parameter sets, in list order; each is
+    // followed by the session end. Receiving gives an empty list on failure.
+    QList<dman::comm::BulkDataItem> receiveBulkDataListSync(const QList<dman::comm::BulkDataItem> &items);
+    QByteArray receiveBulkDataSync(int category, int number, int memoryType);
+    bool sendBulkDataListSync(const QList<dman::comm::BulkDataItem> &items);
+    bool sendBulkDataSync(int category, const QByteArray &data, int number, int memoryType);
 
 protected:
     explicit KeyboardCommunicatorTed(QObject *parent = nullptr);

@@ -1,8 +1,8 @@
 #include "shellfileops.h"
+#include "safesave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kez::dman::etc {
@@ -33,7 +33,7 @@ bool copyComplete(const QString &sourcePath, const QString &targetPath)
             break;
         }
     }
-    return target.commit();
+    return commitCompletely(target);
 }
 
 // The user's trash folder with its two sub-folders, created owner-only when

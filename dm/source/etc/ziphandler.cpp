@@ -1,8 +1,8 @@
 #include "ziphandler.h"
+#include "safesave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unzip.h>
 
@@ -95,9 +95,9 @@ bool readCurrentEntry(unzFile handle, QByteArray *data, qint64 maxSize)
 int writeFile(const QString &targetPath, const QByteArray &data)
 {
     QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
         return Error::Target;
-    return file.commit() ? Error::None : Error::Target;
+    return commitCompletely(file) ? Error::None : Error::Target;
 }
 
 // A stored name that stays inside the folder when joined to it.

@@ -2,10 +2,10 @@
 
 #include "diskspaceinfo.h"
 #include "fileresult.h"
+#include "safesave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kez::dman::file {
 
@@ -59,13 +59,11 @@ int AbstractFile::save(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::CannotWrite;
-    // The device buffers: a failure may show only when the buffer is flushed,
-    // and commit() does not report a failed flush on every Qt version.
-    if (file.write(image) != image.size() || !file.flush()) {
+    if (file.write(image) != image.size()) {
         file.cancelWriting();
         return FileResult::CannotWrite;
     }
-    return file.commit() ? result : FileResult::CannotWrite;
+    return commitCompletely(file) ? result : FileResult::CannotWrite;
 }
 
 int AbstractFile::save(QIODevice *device) const

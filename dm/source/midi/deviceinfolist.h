@@ -29,4 +29,10 @@ public:
     void refresh() override;
 };
 
+// Whether the lists include the machine's own MIDI system (ALSA, JACK); on by
+// default. Tests that talk only over loopback pairs turn it off, so that they
+// neither depend on nor disturb the MIDI system of the machine they run on.
+void setSystemPortsEnabled(bool enabled);
+bool systemPortsEnabled();
+
 } // namespace kez::dman::midi

@@ -1,0 +1,73 @@
+#include "alldatabulksendcommand.h"
+
+#include "devicehandler.h"
+
+#include <numeric>
+
+namespace kez::dman::comm {
+
+namespace {
+constexpr int SendMode = 3;
+}
+
+AllDataBulkSendCommand::AllDataBulkSendCommand(midi::DeviceHandler *handler, QIODevice *device, QObject *parent)
+    : BulkSendCommand(handler, sysex::PS::All, 0, device, parent)
+{
+    setMemoryType(sysex::PS::Store);
+}
+
+AllDataBulkSendCommand::~AllDataBulkSendCommand() = default;
+
+bool AllDataBulkSendCommand::imageFitsLayout(const QByteArray &image)
+{
+    if (m_expectedSizes.isEmpty() || !blockLayoutMatches(m_expectedSizes))
+        return false;
+    // A shorter or longer image would leave blocks short or write a shifted layout.
+    return image.size() == std::accumulate(m_expectedSizes.cbegin(), m_expectedSizes.cend(), qint64(0));
+}
+
+void AllDataBulkSendCommand::start()
+{
+    if (handler())
+        handler()->clearReceived();
+    if (bulkSessionState() == 0)
+        return;
+    const QByteArray image = readMainData();
+    if (!imageFitsLayout(image)) {
+        setErrorCode(CommandErrorCode::DataFormatError);
+        setPhase(Stopped);
+        return;
+    }
+    m_bytesTotal = image.size();
+    m_items.clear();
+    qsizetype offset = 0;
+    for (int block = 0; block < m_expectedSizes.size(); ++block) {
+        m_items.append({BulkTransferItem::Send, sysex::PS::All, block, sysex::PS::Store,
+                        image.mid(offset, m_expectedSizes.at(block)), 0});
+        offset += m_expectedSizes.at(block);
+    }
+    // Frames and blocks alternate; frames beyond the last block follow it.
+    for (int frame = 0; frame < m_lcdFrames.size(); ++frame) {
+        const BulkTransferItem item = lcdItem(m_lcdFrames.at(frame));
+        if (2 * frame <= m_items.size())
+            m_items.insert(2 * frame, item);
+        else
+            m_items.append(item);
+    }
+    if (!selectFirstItemWithWork())
+        return;
+    resetPackets();
+    m_number = 0;
+    setPauseAfterLcd(FirstFramePauseMs);
+    sendSessionStart(SendMode);
+}
+
+void AllDataBulkSendCommand::finishTransfer()
+{
+    const bool completed = m_phase == Completed;
+    BulkSendCommand::finishTransfer();
+    if (completed && errorCode() == CommandErrorCode::NoError)
+        endAllDataSession(int(m_expectedSizes.size()));
+}
+
+} // namespace kez::dman::comm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bulksendcommand.h"
+
+namespace kez::dman::comm {
+
+// Restore: writes a whole-memory image back, block by block, in one session,
+// with the animation frames interleaved before the blocks. The image must
+// match the connected model's block layout exactly.
+class AllDataBulkSendCommand : public BulkSendCommand
+{
+    Q_OBJECT
+public:
+    static constexpr int FirstFramePauseMs = 1000;
+
+    AllDataBulkSendCommand(midi::DeviceHandler *handler, QIODevice *device, QObject *parent = nullptr);
+    ~AllDataBulkSendCommand() override;
+
+    void setExpectedSizes(const QList<unsigned> &sizes) { m_expectedSizes = sizes; }
+    const QList<unsigned> &expectedSizes() const { return m_expectedSizes; }
+
+protected:
+    void start() override;
+    void finishTransfer() override;
+
+private:
+    bool imageFitsLayout(const QByteArray &image);
+
+    QList<unsigned> m_expectedSizes;
+};
+
+} // namespace kez::dman::comm

@@ -1,0 +1,272 @@
+#include "bulkreceivecommand.h"
+
+#include "devicehandler.h"
+#include "hbsdecoder.h"
+#include "msgerror.h"
+#include "scmencoder.h"
+#include "sysexmessage.h"
+
+#include <QIODevice>
+
+#include <numeric>
+
+namespace kez::dman::comm {
+
+namespace {
+constexpr int SendMode = 3;    // session mode: the program sends
+constexpr int ReceiveMode = 2; // session mode: the program receives
+
+int sessionMode(const BulkTransferItem &item)
+{
+    return item.direction == BulkTransferItem::Send ? SendMode : ReceiveMode;
+}
+} // namespace
+
+BulkReceiveCommand::BulkReceiveCommand(midi::DeviceHandler *handler, int category, int number,
+                                       QIODevice *device, QObject *parent)
+    : BulkSendCommand(handler, category, number, device, parent)
+{
+}
+
+BulkReceiveCommand::~BulkReceiveCommand() = default;
+
+bool BulkReceiveCommand::hasWork(const BulkTransferItem &item) const
+{
+    switch (item.direction) {
+    case BulkTransferItem::Send: return !item.data.isEmpty();
+    case BulkTransferItem::Receive: return item.size != 0;
+    default: return false;
+    }
+}
+
+void BulkReceiveCommand::step()
+{
+    switch (m_phase) {
+    case NotStarted: start(); return;
+    case Stopped: fail(); return;
+    case Completed: finishTransfer(); return;
+    default: break;
+    }
+    if (hasCurrentItem() && currentItem().direction == BulkTransferItem::Send) {
+        BulkSendCommand::step();
+    } else if (hasCurrentItem() && m_phase == AwaitSessionAck) {
+        sendHbr();
+    } else if (hasCurrentItem() && m_phase == AwaitPackets) {
+        awaitHbs();
+    } else {
+        setErrorCode(CommandErrorCode::UnexpectedError);
+        setPhase(Stopped);
+    }
+}
+
+QVariant BulkReceiveCommand::result() const
+{
+    // A failed parameter read may have finished the command before fail() ran.
+    return m_result.isValid() ? m_result : QVariant::fromValue(failureResult());
+}
+
+BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
+{
+    BulkReceiveCommandResult failure;
+    failure.error = errorCode();
+    return failure;
+}
+
+void BulkReceiveCommand::end()
+{
+    closeDevice();
+    BulkSendCommand::end();
+}
+
+bool BulkReceiveCommand::openDevice()
+{
+    bool opened = false;
+    if (m_device && m_device->isOpen()) {
+        opened = m_device->isWritable() && m_device->seek(0);
+    } else if (m_device) {
+        opened = m_device->open(QIODevice::ReadWrite | QIODevice::Truncate);
+        m_deviceOpenedHere = opened;
+    }
+    if (!opened) {
+        setErrorCode(CommandErrorCode::FileWriteError);
+        setPhase(Stopped);
+    }
+    return opened;
+}
+
+void BulkReceiveCommand::closeDevice()
+{
+    if (m_deviceOpenedHere && m_device)
+        m_device->close();
+    m_deviceOpenedHere = false;
+}
+
+void BulkReceiveCommand::startItemSession()
+{
+    m_itemReceived = 0;
+    if (currentItem().direction == BulkTransferItem::Send)
+        resetPackets();
+    sendSessionStart(sessionMode(currentItem()));
+}
+
+void BulkReceiveCommand::start()
+{
+    if (handler())
+        handler()->clearReceived();
+    const int state = bulkSessionState();
+    if (state == 0 || !openDevice() || !verifyTarget())
+        return;
+
+    selectCategory(m_category);
+    selectMemoryType(m_memoryType);
+    selectNumber(m_number);
+    const QVector<int> status = readAreaStatus(m_memoryType, m_category, m_number);
+    if (status.size() != 1 || status.first() == 0) {
+        setErrorCode(CommandErrorCode::CommunicationError);
+        setPhase(Stopped);
+        return;
+    }
+
+    m_items = {lcdItem(readLcdImage())};
+    for (const BulkDataItem &entry : entries({})) {
+        const QList<int> size = readDataSize(entry.category, entry.number, entry.memType);
+        if (size.isEmpty() || size.first() < 0) {
+            setErrorCode(CommandErrorCode::CommunicationError);
+            setPhase(Stopped);
+            return;
+        }
+        m_sizes.append(unsigned(size.first()));
+        m_bytesTotal += size.first();
+        m_items.append({BulkTransferItem::Receive, entry.category, entry.number, entry.memType, {},
+                        unsigned(size.first())});
+    }
+    if (!selectFirstItemWithWork())
+        return;
+    closeOpenSession(m_items.last().category, state);
+    startItemSession();
+}
+
+void BulkReceiveCommand::beginItem()
+{
+    startItemSession();
+}
+
+void BulkReceiveCommand::sendHbr()
+{
+    const QByteArray reply = receive({sysex::MsgKind::ACK});
+    if (handleReplyError(reply))
+        return;
+    const BulkTransferItem &item = currentItem();
+    sendMessage(sysex::HBREncoder(item.category, item.memoryType, quint16(item.number)));
+    setPhase(AwaitPackets);
+}
+
+void BulkReceiveCommand::awaitHbs()
+{
+    int kind = -1;
+    const QByteArray reply = receive({sysex::MsgKind::HBS, sysex::MsgKind::ESS}, &kind);
+    if (handleReplyError(reply))
+        return;
+    if (kind == sysex::MsgKind::HBS)
+        acceptHbs(reply);
+    else
+        endItem();
+}
+
+void BulkReceiveCommand::acceptHbs(const QByteArray &message)
+{
+    sysex::HBSDecoder decoder;
+    try {
+        decoder.decode(message);
+    } catch (const sysex::msg_error &error) {
+        m_replyErrorPending = true;
+        m_replyErrorCode = error.code;
+    }
+    const BulkTransferItem &item = currentItem();
+    // Data beyond the announced size is refused like a malformed packet.
+    if (!m_replyErrorPending && m_itemReceived + decoder.data().size() > qint64(item.size)) {
+        m_replyErrorPending = true;
+        m_replyErrorCode = sysex::msg_error::Malformed;
+    }
+    if (handleReplyError(message))
+        return;
+    const QByteArray &data = decoder.data();
+    if (m_device->write(data) != data.size()) {
+        abandon(CommandErrorCode::FileWriteError);
+        return;
+    }
+    m_itemReceived += data.size();
+    m_totalReceived += data.size();
+    addProgress(data.size());
+    sendMessage(sysex::ACKEncoder(item.category, item.memoryType, quint16(item.number)));
+    setPhase(AwaitPackets);
+}
+
+void BulkReceiveCommand::endItem()
+{
+    const BulkTransferItem &item = currentItem();
+    sendMessage(sysex::ACKEncoder(item.category, item.memoryType, quint16(item.number)));
+    advanceToNextItem();
+}
+
+bool BulkReceiveCommand::cutReceivedData(BulkReceiveCommandResult &result)
+{
+    const qint64 expected = std::accumulate(m_sizes.cbegin(), m_sizes.cend(), qint64(0));
+    if (m_totalReceived != expected || !m_device->seek(0))
+        return false;
+    const QByteArray all = m_device->read(expected);
+    if (all.size() != expected)
+        return false;
+    if (m_followUps.isEmpty()) {
+        result.data = all;
+        return true;
+    }
+    const int mainIndex = m_mainFirst ? 0 : int(m_sizes.size()) - 1;
+    qint64 offset = 0;
+    int followUp = 0;
+    for (int j = 0; j < m_sizes.size(); ++j) {
+        const QByteArray chunk = all.mid(offset, m_sizes.at(j));
+        offset += m_sizes.at(j);
+        if (j == mainIndex) {
+            result.data = chunk;
+        } else if (followUp < m_followUps.size()) {
+            const BulkDataItem &entry = m_followUps.at(followUp++);
+            result.items.append({entry.category, entry.memType, entry.number, chunk});
+        }
+    }
+    return true;
+}
+
+void BulkReceiveCommand::finishTransfer()
+{
+    BulkReceiveCommandResult completed;
+    completed.success = true;
+    completed.category = m_category;
+    completed.memoryType = m_memoryType;
+    completed.number = m_number;
+    selectMemoryType(m_memoryType);
+    selectCategory(m_category);
+    selectNumber(m_number);
+    bool named = false;
+    completed.name = readAreaName(&named);
+    if (!named)
+        setErrorCode(CommandErrorCode::CommunicationError);
+    if (!cutReceivedData(completed)) {
+        setErrorCode(CommandErrorCode::CommunicationError);
+        fail();
+        return;
+    }
+    completed.error = errorCode();
+    m_result = QVariant::fromValue(completed);
+    closeDevice();
+    finishOnce();
+}
+
+void BulkReceiveCommand::fail()
+{
+    m_result = QVariant::fromValue(failureResult());
+    closeDevice();
+    finishOnce();
+}
+
+} // namespace kez::dman::comm

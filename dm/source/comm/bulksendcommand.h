@@ -1,0 +1,82 @@
+#pragma once
+
+#include "bulkdumpcommand.h"
+#include "bulksendcommandresult.h"
+
+#include <QPointer>
+
+namespace kez::dman::etc {
+class GenericChecker;
+}
+
+namespace kez::dman::comm {
+
+// Writes one or more parameter sets into the instrument in one bulk session:
+// checks, session start, every item's packets each acknowledged, the item's
+// end, and the exit. A packet answered with ERR is sent again, with the rest
+// of the data cut into smaller packets.
+class BulkSendCommand : public BulkDumpCommand
+{
+    Q_OBJECT
+public:
+    static constexpr int KeepAliveIntervalMs = 256; // EXI while suspended
+    static constexpr int ResumePauseMs = 64;        // pause after a suspension
+
+    BulkSendCommand(midi::DeviceHandler *handler, int category, int number, QIODevice *device,
+                    QObject *parent = nullptr);
+    ~BulkSendCommand() override;
+
+    // Asked before an occupied target is overwritten; none means never overwrite.
+    void setChecker(etc::GenericChecker *checker);
+    void setPauseAfterLcd(int milliseconds) { m_pauseAfterLcd = milliseconds; }
+    int pauseAfterLcd() const { return m_pauseAfterLcd; }
+
+    // Keeps the instrument's session alive while suspended; leaves as soon as
+    // the command is cancelled.
+    bool isCancelled() const override;
+
+protected:
+    void step() override;
+    QVariant result() const override;
+    bool hasWork(const BulkTransferItem &item) const override;
+
+    virtual void start();
+    virtual void awaitAck();
+    virtual void awaitEssAck();
+    virtual void sendNextPacket();
+    virtual void beginItem();
+    virtual void fail();
+    virtual void finishTransfer();
+    virtual bool checkCapacity(int category, int memoryType, int number, const QByteArray &data);
+    // Whether the main target holds data; a failed read stops the command.
+    virtual bool targetExists();
+
+    // False (and the command stopped) when a read failed.
+    bool readTargetIdentity(BulkSendVerifyInfo &identity);
+    // Checks the identity the requester expects; false when the command stopped.
+    bool verifyTarget();
+    // The main entry and the follow-ups in transfer order.
+    BulkDataItemList entries(const QByteArray &mainData) const;
+    // Starts the current item's packets at its beginning.
+    void resetPackets();
+    void sendSessionStart(int mode);
+    // Begins the next item with work, or ends the session with EXI when none is left.
+    void advanceToNextItem();
+    QByteArray readMainData();
+
+private Q_SLOTS:
+    void sendExi();
+
+private:
+    bool confirmOverwrite();
+    void sendStoreToneNumber(int tone);
+    void sendKeepAlive() const;
+    void retryWithSmallerPackets();
+
+    QPointer<etc::GenericChecker> m_checker;
+    int m_pauseAfterLcd = 0;
+    qint64 m_itemOffset = 0;  // where the first unacknowledged packet starts in the item
+    qint64 m_itemCounted = 0; // bytes of the current item already counted as progress
+};
+
+} // namespace kez::dman::comm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "commanderrorcode.h"
+#include "pstypes.h"
+
+#include <QMetaType>
+#include <QString>
+
+namespace kez::dman::comm {
+
+// Which item a bulk send is about to write; its start information.
+struct BulkSendCommandInfo
+{
+    QString name;
+    int category = sysex::PS::None;
+    int number = 0;
+};
+
+// Outcome of a bulk send for the views.
+struct BulkSendCommandResult
+{
+    CommandErrorCode::T error = CommandErrorCode::NotRecorded;
+    int category = sysex::PS::None;
+    int memoryType = 4; // not given
+    int number = 0;
+};
+
+} // namespace kez::dman::comm
+
+Q_DECLARE_METATYPE(kez::dman::comm::BulkSendCommandInfo)
+Q_DECLARE_METATYPE(kez::dman::comm::BulkSendCommandResult)

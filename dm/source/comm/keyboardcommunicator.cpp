@@ -1,0 +1,262 @@
+#include "keyboardcommunicator.h"
+
+#include "alldatabulkreceivecommand.h"
+#include "alldatabulksendcommand.h"
+#include "areadatacommand.h"
+#include "bulkreceivecommand.h"
+#include "bulksendcommand.h"
+#include "categorymemorycommand.h"
+#include "datacategory.h"
+#include "datasizesgetcommand.h"
+#include "genericchecker.h"
+#include "keyboardcommunicatorsupporter.h"
+#include "keyboardinfo.h"
+#include "modelnamecommand.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+namespace kez::dman::comm {
+
+namespace {
+
+constexpr quint16 FlashCurrentRevision = 3;
+constexpr ushort RevisionDigits = 5;
+const QString ReceivingImage = QStringLiteral(":/lcd/saving.lcd");
+const QString BackupReceiveText = QStringLiteral("Receiving Backup Data");
+constexpr int RestoreAnimation = 0;
+constexpr int BackupAnimation = 1;
+
+void connectIf(QObject *sender, const char *signal, QObject *receiver, const char *method,
+               Qt::ConnectionType type = Qt::AutoConnection)
+{
+    if (sender && signal && receiver && method)
+        QObject::connect(sender, signal, receiver, method, type);
+}
+
+const data::KeyboardInfo *model()
+{
+    return data::keyboardInfoInUse();
+}
+
+// The item that a transfer command carries as its own (the last of the list);
+// the others go before it, in list order.
+template<typename Command>
+void takeItems(Command &command, const QList<BulkDataItem> &items)
+{
+    command.setMemoryType(items.last().memType);
+    command.setFollowUps(items.mid(0, items.size() - 1));
+    command.setMainFirst(false);
+}
+
+} // namespace
+
+KeyboardCommunicator::KeyboardCommunicator(QObject *parent)
+    : KeyboardCommunicatorTed(parent)
+{
+}
+
+KeyboardCommunicator *KeyboardCommunicator::instance()
+{
+    QMutexLocker locker(&s_instanceMutex);
+    if (!s_instance)
+        s_instance = new KeyboardCommunicator(QCoreApplication::instance());
+    return qobject_cast<KeyboardCommunicator *>(s_instance.data());
+}
+
+void KeyboardCommunicator::connectCommandSignals(const CommandSignalConnections &c, QObject *command)
+{
+    connectIf(command, SIGNAL(started(QVariant)), c.receiver, c.startedSlot);
+    connectIf(command, SIGNAL(finished(QVariant)), c.receiver, c.finishedSlot);
+    connectIf(command, SIGNAL(progress(int,int)), c.receiver, c.progressSlot);
+    connectIf(c.cancelSender, c.cancelSignal, command, SLOT(cancel()));
+    connectIf(c.suspendSender, c.suspendSignal, command, SLOT(setSuspended(bool)));
+    connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
+}
+
+QSharedPointer<BulkSendCommand> KeyboardCommunicator::createBulkSendCommand(
+    const QList<BulkDataItem> &items, const QString &name, etc::GenericChecker *checker,
+    const QString &lcdImage, const BulkSendVerifyInfo &verify, const CommandSignalConnections &c)
+{
+    if (items.isEmpty())
+        return {};
+    const BulkDataItem &own = items.last();
+    auto *buffer = new QBuffer;
+    buffer->setData(own.data);
+    auto command = QSharedPointer<BulkSendCommand>::create(deviceHandler(), own.category, own.number, buffer);
+    buffer->setParent(command.data());
+    takeItems(*command, items);
+    command->setVerifyInfo(verify);
+    command->setChecker(checker);
+    command->setLcdImagePath(lcdImage);
+    connectCommandSignals(c, command.data());
+    connectCancel(command.data());
+    command->setStartInfo(QVariant::fromValue(BulkSendCommandInfo{name, own.category, own.number}));
+    return command;
+}
+
+QSharedPointer<BulkReceiveCommand> KeyboardCommunicator::createBulkReceiveCommand(
+    const QList<BulkDataItem> &items, const QString &name, const BulkSendVerifyInfo &verify,
+    const CommandSignalConnections &c)
+{
+    if (items.isEmpty())
+        return {};
+    const BulkDataItem &own = items.last();
+    auto *buffer = new QBuffer;
+    auto command = QSharedPointer<BulkReceiveCommand>::create(deviceHandler(), own.category, own.number, buffer);
+    buffer->setParent(command.data());
+    takeItems(*command, items);
+    command->setVerifyInfo(verify);
+    command->setLcdImagePath(ReceivingImage);
+    connectCommandSignals(c, command.data());
+    connectCancel(command.data());
+    command->setStartInfo(name);
+    return command;
+}
+
+void KeyboardCommunicator::registerBulkSend(const QList<BulkDataItem> &items, const QString &name,
+                                            etc::GenericChecker *checker, const BulkSendVerifyInfo &verify,
+                                            const QString &lcdImage, const CommandSignalConnections &c)
+{
+    if (auto command = createBulkSendCommand(items, name, checker, lcdImage, verify, c))
+        enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerBulkSend(const BulkDataItem &item, const QString &name,
+                                            etc::GenericChecker *checker, const BulkSendVerifyInfo &verify,
+                                            const QString &lcdImage, const CommandSignalConnections &c)
+{
+    registerBulkSend(QList<BulkDataItem>{item}, name, checker, verify, lcdImage, c);
+}
+
+void KeyboardCommunicator::registerBulkReceive(const QList<BulkDataItem> &items, const QString &name,
+                                               const BulkSendVerifyInfo &verify, const CommandSignalConnections &c)
+{
+    if (auto command = createBulkReceiveCommand(items, name, verify, c))
+        enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerBulkReceive(const BulkDataItem &item, const QString &name,
+                                               const BulkSendVerifyInfo &verify, const CommandSignalConnections &c)
+{
+    registerBulkReceive(QList<BulkDataItem>{item}, name, verify, c);
+}
+
+template<typename Command>
+QSharedPointer<Command> KeyboardCommunicator::createBackupCommand(QByteArray image, int animation,
+                                                                  const CommandSignalConnections &c)
+{
+    auto *buffer = new QBuffer;
+    buffer->setData(image);
+    auto command = QSharedPointer<Command>::create(deviceHandler(), buffer);
+    buffer->setParent(command.data());
+    QList<unsigned> sizes;
+    for (int size : model()->allDataBlockSizes())
+        sizes.append(unsigned(size));
+    command->setExpectedSizes(sizes);
+    command->setLcdFrames(model()->lcdAnimation(animation));
+    connectCommandSignals(c, command.data());
+    connectCancel(command.data());
+    return command;
+}
+
+void KeyboardCommunicator::registerAllDataBulkSend(const QByteArray &backup, const QString &startText,
+                                                   const CommandSignalConnections &c)
+{
+    auto command = createBackupCommand<AllDataBulkSendCommand>(backup, RestoreAnimation, c);
+    command->setStartInfo(startText);
+    enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerAllDataBulkReceive(const CommandSignalConnections &c)
+{
+    auto command = createBackupCommand<AllDataBulkReceiveCommand>({}, BackupAnimation, c);
+    command->setStartInfo(BackupReceiveText);
+    enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+{
+    auto command = QSharedPointer<ModelNameCommand>::create(deviceHandler());
+    connectIf(command.data(), SIGNAL(finished(QString)), receiver, slot, type);
+    enqueue(ModelNameLevel, command);
+}
+
+void KeyboardCommunicator::registerAreaDataCommand(int category, unsigned number, int memoryType,
+                                                   QObject *receiver, const char *slot, int level,
+                                                   Qt::ConnectionType type)
+{
+    auto command = QSharedPointer<AreaDataCommand>::create(deviceHandler(), category, number, memoryType);
+    connectIf(command.data(), SIGNAL(finished(QVariant)), receiver, slot, type);
+    enqueue(level, command);
+}
+
+void KeyboardCommunicator::registerCategoryMemoryCommand(int category, const QVariant &info, QObject *receiver,
+                                                         const char *slot)
+{
+    auto command = QSharedPointer<CategoryMemoryCommand>::create(deviceHandler(), category);
+    command->setStartInfo(info);
+    connectIf(command.data(), SIGNAL(finished(QVariant)), receiver, slot);
+    enqueue(QueryLevel, command);
+}
+
+bool KeyboardCommunicator::registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
+                                                       Qt::ConnectionType type)
+{
+    const data::DataCategory *category =
+        categoryNumber < 0 ? nullptr : data::DataCategory::fromCategoryNumber(uint(categoryNumber), 0);
+    if (!category)
+        return false;
+    const int first = model()->firstArea(category);
+    const int last = model()->lastArea(category);
+    const bool noAreas = first < 0 || last < first; // an empty run: nothing is read
+    auto command = QSharedPointer<DataSizesGetCommand>::create(
+        deviceHandler(), categoryNumber, noAreas ? 1u : unsigned(first), noAreas ? 0u : unsigned(last));
+    connectIf(command.data(), SIGNAL(finished(QVariant)), receiver, slot, type);
+    enqueue(QueryLevel, command);
+    return true;
+}
+
+bool KeyboardCommunicator::registerMultipleBulkSendEndIfIdle(int category, int number)
+{
+    if (!isQueueEmpty(HeavyLevel) || BulkDumpCommand::isAnyRunning())
+        return false;
+    registerMultipleBulkSendEnd(category, number, DerivedMemoryType);
+    return true;
+}
+
+unsigned KeyboardCommunicator::readRevision()
+{
+    setForceSync(true);
+    const QVector<int> digits = getParameterValues(0, FlashCurrentRevision, 0, RevisionDigits - 1, 0, {}, 0);
+    setForceSync(false);
+    bool ok = false;
+    const unsigned revision = IndividualParameterCommand::valuesToString(digits).toUInt(&ok);
+    return ok ? revision : 0;
+}
+
+QString KeyboardCommunicator::readModelNameSync()
+{
+    KeyboardCommunicatorSupporter supporter;
+    registerModelNameCommand(&supporter, SLOT(stringSlot(QString)), Qt::DirectConnection);
+    supporter.wait();
+    return supporter.text();
+}
+
+QList<unsigned> KeyboardCommunicator::readDataSizesSync(int categoryNumber)
+{
+    KeyboardCommunicatorSupporter supporter;
+    if (!registerDataSizesGetCommand(categoryNumber, &supporter, SLOT(IntListSlot(QVariant)), Qt::DirectConnection))
+        return {};
+    supporter.wait();
+    return supporter.list();
+}
+
+QString KeyboardCommunicator::readAreaNameSync(int category, unsigned number, int memoryType)
+{
+    const QVariant outcome = runSync(
+        QueryLevel, QSharedPointer<AreaDataCommand>::create(deviceHandler(), category, number, memoryType));
+    return outcome.canConvert<AreaData>() ? outcome.value<AreaData>().name : QString();
+}
+
+} // namespace kez::dman::comm

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "bulksendverifyinfo.h"
+#include "commandsignalconnections.h"
+#include "keyboardcommunicatorted.h"
+
+namespace kez::dman::etc {
+class GenericChecker;
+}
+
+namespace kez::dman::comm {
+
+class BulkReceiveCommand;
+class BulkSendCommand;
+
+// The communicator of the whole program: the tone editor's interface plus the
+// registrations of the transfer views, the backup buttons and the main window,
+// each at its fixed queue level and with its wiring, and three synchronous reads.
+class KeyboardCommunicator : public ted::comm::KeyboardCommunicatorTed
+{
+    Q_OBJECT
+public:
+    static constexpr int ModelNameLevel = 1;
+    static constexpr int QueryLevel = 3;
+
+    static KeyboardCommunicator *instance();
+
+    static void connectCommandSignals(const CommandSignalConnections &c, QObject *command);
+
+    QSharedPointer<BulkSendCommand> createBulkSendCommand(const QList<BulkDataItem> &items, const QString &name,
+                                                          etc::GenericChecker *checker, const QString &lcdImage,
+                                                          const BulkSendVerifyInfo &verify,
+                                                          const CommandSignalConnections &c);
+    QSharedPointer<BulkReceiveCommand> createBulkReceiveCommand(const QList<BulkDataItem> &items,
+                                                                const QString &name,
+                                                                const BulkSendVerifyInfo &verify,
+                                                                const CommandSignalConnections &c);
+
+    // Heavy work (level 4); each emits newHeavyCommandRegistered().
+    void registerBulkSend(const QList<BulkDataItem> &items, const QString &name, etc::GenericChecker *checker,
+                          const BulkSendVerifyInfo &verify, const QString &lcdImage,
+                          const CommandSignalConnections &c);
+    void registerBulkSend(const BulkDataItem &item, const QString &name, etc::GenericChecker *checker,
+                          const BulkSendVerifyInfo &verify, const QString &lcdImage,
+                          const CommandSignalConnections &c);
+    void registerBulkReceive(const QList<BulkDataItem> &items, const QString &name,
+                             const BulkSendVerifyInfo &verify, const CommandSignalConnections &c);
+    void registerBulkReceive(const BulkDataItem &item, const QString &name, const BulkSendVerifyInfo &verify,
+                             const CommandSignalConnections &c);
+    void registerAllDataBulkSend(const QByteArray &backup, const QString &startText,
+                                 const CommandSignalConnections &c);
+    void registerAllDataBulkReceive(const CommandSignalConnections &c);
+
+    // Queries: not wired to the batch cancel, no heavy-work announcement.
+    void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);
+    void registerAreaDataCommand(int category, unsigned number, int memoryType, QObject *receiver,
+                                 const char *slot, int level, Qt::ConnectionType type);
+    void registerCategoryMemoryCommand(int category, const QVariant &info, QObject *receiver, const char *slot);
+    // False (nothing queued) when the number has no data category.
+    bool registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
+                                     Qt::ConnectionType type);
+
+    // Closes the multiple-send session unless more heavy work is queued or a
+    // transfer runs; true when the end was queued.
+    bool registerMultipleBulkSendEndIfIdle(int category, int number);
+
+    // Synchronous reads; the calling thread blocks without processing events.
+    unsigned readRevision();
+    QString readModelNameSync();
+    QList<unsigned> readDataSizesSync(int categoryNumber);
+    QString readAreaNameSync(int category, unsigned number, int memoryType);
+
+protected:
+    explicit KeyboardCommunicator(QObject *parent = nullptr);
+
+private:
+    template<typename Command>
+    QSharedPointer<Command> createBackupCommand(QByteArray image, int animation,
+                                                const CommandSignalConnections &c);
+};
+
+} // namespace kez::dman::comm

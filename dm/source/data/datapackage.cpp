@@ -1,0 +1,164 @@
+#include "datapackage.h"
+
+#include "datacategory.h"
+#include "keyboardinfo.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+
+namespace kez::dman::data {
+
+namespace {
+
+const QString Extension = QStringLiteral(".cpk");
+const QString Magic = QStringLiteral("VORNE MUSIC DATA PACKAGE 2010");
+const QString ModelPrefix = QStringLiteral("KEYBOARD:");
+// The format's line end, whatever the platform.
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+// No sensible line is longer; longer ones are read as empty lines.
+constexpr qint64 MaxLineBytes = 64 * 1024;
+
+// Reads the next line without its end (LF or CR LF); false at the end of the
+// file. A line longer than MaxLineBytes is consumed whole and read as empty.
+bool readTextLine(QIODevice &device, QString *line)
+{
+    if (device.atEnd())
+        return false;
+    // readLine(n) stops after n - 1 bytes; a line cut there ends without LF
+    // before the end of the file.
+    QByteArray bytes = device.readLine(MaxLineBytes + 1);
+    if (!bytes.endsWith('\n') && !device.atEnd()) {
+        while (!device.atEnd() && !device.readLine(MaxLineBytes + 1).endsWith('\n')) {
+        }
+        bytes.clear();
+    }
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    *line = QString::fromUtf8(bytes);
+    return true;
+}
+
+} // namespace
+
+QString DataPackage::fileExtension()
+{
+    return Extension;
+}
+
+DataPackage::DataPackage(QObject *parent)
+    : QObject(parent)
+{
+}
+
+int DataPackage::indexOf(const DataCategory *category, int number) const
+{
+    const DataPackageElement slot(category, number, {});
+    for (int i = 0; i < m_elements.size(); ++i) {
+        if (m_elements.at(i).isSameSlot(slot))
+            return i;
+    }
+    return -1;
+}
+
+bool DataPackage::contains(const DataCategory *category, int number) const
+{
+    return indexOf(category, number) >= 0;
+}
+
+QList<DataPackageElement> DataPackage::elementsOfCategory(const DataCategory *category) const
+{
+    QList<DataPackageElement> found;
+    if (!category)
+        return found;
+    for (const DataPackageElement &element : m_elements) {
+        if (element.category && element.category->keyName() == category->keyName())
+            found.append(element);
+    }
+    return found;
+}
+
+QStringList DataPackage::pathsByNumber(const QList<DataPackageElement> &elements,
+                                       const KeyboardInfo *model, const DataCategory *category)
+{
+    QStringList paths;
+    if (!model || !category)
+        return paths;
+    for (int area = 0; area < model->areaCount(category); ++area) {
+        const auto hit = std::find_if(elements.cbegin(), elements.cend(),
+                                      [area](const DataPackageElement &e) { return e.number == area; });
+        paths.append(hit != elements.cend() ? hit->path : QString());
+    }
+    return paths;
+}
+
+bool DataPackage::save(const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const KeyboardInfo *model = keyboardInfoInUse();
+    const QString modelId = model ? model->modelId().trimmed() : QString();
+    QByteArray text = Magic.toUtf8() + LineEnd + (ModelPrefix + modelId).toUtf8() + LineEnd;
+    for (const DataPackageElement &element : std::as_const(m_elements))
+        text += element.toString().toUtf8() + LineEnd;
+    return file.write(text) == text.size() && file.commit();
+}
+
+bool DataPackage::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString magic;
+    QString modelLine;
+    if (!readTextLine(file, &magic) || magic != Magic)
+        return false;
+    if (!readTextLine(file, &modelLine) || !modelLine.contains(ModelPrefix))
+        return false;
+
+    m_modelName = modelLine.mid(ModelPrefix.size());
+    m_elements.clear();
+    QString line;
+    while (readTextLine(file, &line)) {
+        DataPackageElement element;
+        if (element.parse(line))
+            m_elements.append(element);
+    }
+    return true;
+}
+
+void DataPackage::append(const DataPackageElement &element)
+{
+    const int index = indexOf(element.category, element.number);
+    if (index >= 0)
+        m_elements[index] = element;
+    else
+        m_elements.append(element);
+}
+
+void DataPackage::remove(const DataCategory *category, int number)
+{
+    const int index = indexOf(category, number);
+    if (index >= 0)
+        m_elements.removeAt(index);
+}
+
+void DataPackage::clear()
+{
+    m_elements.clear();
+}
+
+void DataPackage::copyFrom(const DataPackage *other)
+{
+    if (!other || other == this)
+        return;
+    m_modelName = other->m_modelName;
+    m_elements = other->m_elements;
+}
+
+} // namespace kez::dman::data

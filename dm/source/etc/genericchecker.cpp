@@ -1,0 +1,10 @@
+#include "genericchecker.h"
+
+namespace kez::dman::etc {
+
+bool AlwaysYesChecker::check(const QVariant &)
+{
+    return true;
+}
+
+} // namespace kez::dman::etc

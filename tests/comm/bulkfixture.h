@@ -1,0 +1,189 @@
+#pragma once
+
+// Shared helpers of the bulk command tests: a running communicator on the
+// loopback instrument, a way to run a command on it and a readable transcript.
+
+#include "abstractcommand.h"
+#include "basekeyboardcommunicator.h"
+#include "bulkdumpcommand.h"
+#include "devicehandler.h"
+#include "hbsdecoder.h"
+#include "loopbackinstrument.h"
+#include "msgerror.h"
+#include "pstypes.h"
+#include "sysexmessage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace bulktest {
+
+class TestCommunicator : public kez::dman::comm::BaseKeyboardCommunicator
+{
+public:
+    TestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
+    using BaseKeyboardCommunicator::enqueue;
+};
+
+// Runs a command at `level` and waits for its finished(QVariant).
+inline QVariant run(TestCommunicator &communicator, const QSharedPointer<kez::dman::comm::AbstractCommand> &command,
+                    int level = TestCommunicator::HeavyLevel, int timeoutMs = 15000)
+{
+    QVariant outcome;
+    bool finished = false;
+    QObject context;
+    QObject::connect(command.data(), qOverload<const QVariant &>(&kez::dman::comm::AbstractCommand::finished),
+                     &context, [&](const QVariant &value) {
+                         outcome = value;
+                         finished = true;
+                     });
+    communicator.enqueue(level, command);
+    if (!QTest::qWaitFor([&finished] { return finished; }, timeoutMs))
+        qWarning("command did not finish in time");
+    return outcome;
+}
+
+inline int valueAt(const QByteArray &msg, int offset)
+{
+    return kez::dman::sysex::readValue(msg, offset, 14).value_or(-1);
+}
+
+// One line per message: kind and the fields that tell messages apart.
+inline QString describe(const QByteArray &msg)
+{
+    using namespace kez::dman::sysex;
+    const int kind = msg.size() > KindOffset ? quint8(msg.at(KindOffset)) : -1;
+    const auto address = [&msg] {
+        return QStringLiteral("%1/%2/%3").arg(quint8(msg.at(6))).arg(quint8(msg.at(7))).arg(valueAt(msg, 8));
+    };
+    switch (kind) {
+    case MsgKind::IPR: return QStringLiteral("IPR %1/%2").arg(quint8(msg.at(6))).arg(valueAt(msg, 18));
+    case MsgKind::IPS: return QStringLiteral("IPS %1/%2").arg(quint8(msg.at(6))).arg(valueAt(msg, 18));
+    case MsgKind::SBS: return QStringLiteral("SBS %1").arg(quint8(msg.at(6)));
+    case MsgKind::EXI: return QStringLiteral("EXI");
+    case MsgKind::ERR: return QStringLiteral("ERR %1").arg(quint8(msg.at(6)));
+    case MsgKind::ACK: return QStringLiteral("ACK ") + address();
+    case MsgKind::RJC: return QStringLiteral("RJC ") + address();
+    case MsgKind::ESS: return QStringLiteral("ESS ") + address();
+    case MsgKind::EBS: return QStringLiteral("EBS ") + address();
+    case MsgKind::HBR: return QStringLiteral("HBR ") + address();
+    case MsgKind::HBS: {
+        HBSDecoder decoder;
+        try {
+            decoder.decode(msg);
+        } catch (const msg_error &) {
+            return QStringLiteral("HBS ") + address() + QStringLiteral(" bad");
+        }
+        return QStringLiteral("HBS ") + address() + QStringLiteral(" %1").arg(decoder.data().size());
+    }
+    default: return QStringLiteral("? %1").arg(QString::fromLatin1(msg.toHex()));
+    }
+}
+
+// The loopback instrument with a running communicator opened on its ports.
+struct BulkRig
+{
+    std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    std::unique_ptr<TestCommunicator> communicator;
+    QElapsedTimer clock;
+    std::mutex sentMutex;
+    QList<std::pair<qint64, QString>> sent; // what the program sent, with its time
+
+    // Short reply time-outs, no open session recorded, a fresh instrument.
+    bool start()
+    {
+        kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(2000);
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+        kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
+        loopback = std::make_unique<qztest::LoopbackInstrument>();
+        communicator = std::make_unique<TestCommunicator>();
+        // By name: a search could also find an instrument of another process.
+        const bool opened = communicator->open(loopback->portName(), loopback->portName());
+        instrument().clearTranscript();
+        sent.clear();
+        clock.start();
+        QObject::connect(handler(), &kez::dman::midi::DeviceHandler::sent, handler(),
+                         [this](const QByteArray &msg) {
+                             std::lock_guard<std::mutex> lock(sentMutex);
+                             sent.append({clock.elapsed(), describe(msg)});
+                         }, Qt::DirectConnection);
+        return opened;
+    }
+    // When the program sent the first message described as `line` (ms), -1 if never.
+    qint64 sentAt(const QString &line, int from = 0)
+    {
+        std::lock_guard<std::mutex> lock(sentMutex);
+        for (int i = from; i < sent.size(); ++i) {
+            if (sent.at(i).second == line)
+                return sent.at(i).first;
+        }
+        return -1;
+    }
+    // The milliseconds between the first `before` and the first `after` that
+    // follows it, as the program sent them.
+    qint64 sentGap(const QString &before, const QString &after)
+    {
+        std::lock_guard<std::mutex> lock(sentMutex);
+        for (int i = 0; i < sent.size(); ++i) {
+            if (sent.at(i).second != before)
+                continue;
+            for (int j = i + 1; j < sent.size(); ++j) {
+                if (sent.at(j).second == after)
+                    return sent.at(j).first - sent.at(i).first;
+            }
+        }
+        return -1;
+    }
+    void stop()
+    {
+        communicator.reset();
+        loopback.reset();
+    }
+    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+    kez::dman::midi::DeviceHandler *handler() { return communicator->deviceHandler(); }
+};
+
+inline QStringList transcriptLines(const qztest::VirtualInstrument &instrument)
+{
+    QStringList lines;
+    for (const qztest::TranscriptEntry &entry : instrument.transcript())
+        lines.append(describe(entry.msg));
+    return lines;
+}
+
+// The lines from the first one starting with `prefix` on.
+inline QStringList linesFrom(const QStringList &lines, const QString &prefix)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(prefix))
+            return lines.mid(i);
+    }
+    return {};
+}
+
+inline QStringList matching(const QStringList &lines, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+inline QByteArray pattern(int size, int seed)
+{
+    QByteArray data(size, 0);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 31 + seed * 7 + 1) & 0xFF);
+    return data;
+}
+
+} // namespace bulktest

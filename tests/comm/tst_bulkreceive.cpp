@@ -1,0 +1,312 @@
+#include "bulkfixture.h"
+#include "bulkreceivecommand.h"
+#include "pstypes.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace kez::dman;
+using namespace kez::dman::comm;
+using namespace bulktest;
+
+namespace {
+
+constexpr int Melody = sysex::PS::Melody;
+constexpr int Drum = sysex::PS::Drum;
+constexpr int Store = sysex::PS::Store;
+
+struct Receive
+{
+    QSharedPointer<BulkReceiveCommand> command;
+    QBuffer *buffer = nullptr;
+};
+
+Receive receiveCommand(midi::DeviceHandler *handler, int category, int number)
+{
+    auto *buffer = new QBuffer;
+    auto command = QSharedPointer<BulkReceiveCommand>::create(handler, category, number, buffer);
+    buffer->setParent(command.data());
+    return {command, buffer};
+}
+
+} // namespace
+
+class TestBulkReceive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void oneItemExchange();
+    void failuresBeforeTheSession_data();
+    void failuresBeforeTheSession();
+    void zeroSizeItemGetsNoSession();
+    void checksumErrorIsAskedAgainAndWrittenOnce();
+    void followUpsBeforeMainItem();
+    void shortAndLongItems_data();
+    void shortAndLongItems();
+    void onlyTheNameReadFails();
+    void instrumentRejectEndsWithError1();
+    void cancelRejectsCurrentItem();
+
+private:
+    BulkReceiveCommandResult runReceive(const Receive &receive);
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+    midi::DeviceHandler *handler() { return m_rig.handler(); }
+
+    BulkRig m_rig;
+};
+
+void TestBulkReceive::init()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestBulkReceive::cleanup()
+{
+    m_rig.stop();
+}
+
+BulkReceiveCommandResult TestBulkReceive::runReceive(const Receive &receive)
+{
+    const QVariant outcome = run(*m_rig.communicator, receive.command);
+    instrument().waitIdle(1000);
+    return outcome.value<BulkReceiveCommandResult>();
+}
+
+void TestBulkReceive::oneItemExchange()
+{
+    QTemporaryDir dir;
+    const QString lcdPath = dir.filePath(QStringLiteral("loading.lcd"));
+    QFile lcd(lcdPath);
+    QVERIFY(lcd.open(QIODevice::WriteOnly));
+    lcd.write(pattern(60, 9));
+    lcd.close();
+    const QByteArray stored = pattern(200, 1);
+    instrument().setArea(Melody, Store, 4, stored, QStringLiteral("Melody 4"));
+
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    receive.command->setLcdImagePath(lcdPath);
+    QList<int> progress;
+    connect(receive.command.data(), &AbstractCommand::progress, this, [&progress](int done, int total) {
+        QCOMPARE(total, 200);
+        progress.append(done);
+    });
+    const BulkReceiveCommandResult result = runReceive(receive);
+    QCoreApplication::processEvents();
+
+    QVERIFY(result.success);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.category, Melody);
+    QCOMPARE(result.memoryType, Store);
+    QCOMPARE(result.number, 4);
+    QCOMPARE(result.data, stored);
+    QCOMPARE(result.name, QStringLiteral("Melody 4"));
+    QVERIFY(result.items.isEmpty());
+    QCOMPARE(progress, (QList<int>{152, 200}));
+    const QStringList expected{
+        "IPR 0/40",
+        "IPS 0/25", "IPS 0/26", "IPS 0/27", "IPR 0/29",
+        "IPS 0/25", "IPS 0/26", "IPS 0/27", "IPR 0/31",
+        "SBS 3", "HBS 48/0/0 60", "ESS 48/0/0",
+        "SBS 2", "HBR 5/2/4", "ACK 5/2/4", "ACK 5/2/4", "ACK 5/2/4",
+        "EXI",
+        "IPS 0/26", "IPS 0/25", "IPS 0/27", "IPR 0/33", "IPR 0/33",
+    };
+    QCOMPARE(transcriptLines(instrument()), expected);
+    QVERIFY(!receive.buffer->isOpen());
+    QCOMPARE(receive.buffer->data(), stored);
+    // A receive leaves no open multiple-send session behind.
+    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::None), -1));
+}
+
+void TestBulkReceive::failuresBeforeTheSession_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QSet<int>>("silentParameters");
+
+    QTest::newRow("empty target") << false << 1 << QSet<int>{};
+    QTest::newRow("sessions disabled") << true << 0 << QSet<int>{};
+    QTest::newRow("size read unanswered") << true << 1 << QSet<int>{31};
+}
+
+void TestBulkReceive::failuresBeforeTheSession()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, state);
+    QFETCH(QSet<int>, silentParameters);
+
+    if (stored)
+        instrument().setArea(Melody, Store, 4, pattern(50, 1));
+    instrument().setBulkSessionState(state);
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = silentParameters;
+    instrument().setFaults(faults);
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QCOMPARE(result.category, int(sysex::PS::None));
+    QCOMPARE(result.memoryType, 4);
+    QVERIFY(result.data.isEmpty());
+    QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("SBS")).isEmpty());
+}
+
+void TestBulkReceive::zeroSizeItemGetsNoSession()
+{
+    instrument().setArea(Melody, Store, 4, pattern(50, 1));
+    instrument().setArea(Drum, Store, 1, {});
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    receive.command->setFollowUps({{Drum, Store, 1, {}}});
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QVERIFY(result.success);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.data, pattern(50, 1));
+    QCOMPARE(result.items.size(), 1);
+    QVERIFY(result.items.first().data.isEmpty());
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(matching(lines, QStringLiteral("SBS")), QStringList{"SBS 2"});
+    QCOMPARE(matching(lines, QStringLiteral("HBR")), QStringList{"HBR 5/2/4"});
+}
+
+void TestBulkReceive::checksumErrorIsAskedAgainAndWrittenOnce()
+{
+    const QByteArray stored = pattern(400, 2);
+    instrument().setArea(Melody, Store, 4, stored);
+    qztest::InstrumentFaults faults;
+    faults.corruptPacket = 1;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.data, stored);
+    QCOMPARE(receive.buffer->data(), stored);
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(matching(lines, QStringLiteral("ERR")), QStringList{"ERR 2"});
+    QCOMPARE(matching(lines, QStringLiteral("ACK")).size(), 4); // three packets and the end
+}
+
+void TestBulkReceive::followUpsBeforeMainItem()
+{
+    const QByteArray main = pattern(300, 1);
+    const QByteArray first = pattern(70, 2);
+    const QByteArray second = pattern(160, 3);
+    instrument().setArea(Melody, Store, 9, main, QStringLiteral("Main"));
+    instrument().setArea(Drum, Store, 1, first);
+    instrument().setArea(Drum, Store, 2, second);
+    const Receive receive = receiveCommand(handler(), Melody, 9);
+    receive.command->setFollowUps({{Drum, Store, 1, {}}, {Drum, Store, 2, {}}});
+    receive.command->setMainFirst(false);
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QVERIFY(result.success);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(receive.buffer->data(), first + second + main);
+    QCOMPARE(result.data, main);
+    QCOMPARE(result.name, QStringLiteral("Main"));
+    QCOMPARE(result.items, (BulkDataItemList{{Drum, Store, 1, first}, {Drum, Store, 2, second}}));
+    QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("HBR")),
+             (QStringList{"HBR 6/2/1", "HBR 6/2/2", "HBR 5/2/9"}));
+}
+
+void TestBulkReceive::shortAndLongItems_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("storedBytes");
+    QTest::addColumn<QStringList>("errors");
+
+    // The item holds 304 bytes: two full packets.
+    QTest::newRow("ten bytes short") << -10 << int(CommandErrorCode::CommunicationError) << 294
+                                     << QStringList{};
+    QTest::newRow("ten bytes over") << 10 << int(CommandErrorCode::Rejected) << 304
+                                    << QStringList{"ERR 1", "ERR 1", "ERR 1"};
+    QTest::newRow("one extra packet") << 152 << int(CommandErrorCode::Rejected) << 304
+                                      << QStringList{"ERR 1", "ERR 1", "ERR 1"};
+}
+
+void TestBulkReceive::shortAndLongItems()
+{
+    QFETCH(int, delta);
+    QFETCH(int, error);
+    QFETCH(int, storedBytes);
+    QFETCH(QStringList, errors);
+
+    instrument().setArea(Melody, Store, 4, pattern(304, 1));
+    qztest::InstrumentFaults faults;
+    faults.itemDataDelta = delta;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QVERIFY(!result.success);
+    QCOMPARE(int(result.error), error);
+    QVERIFY(result.data.isEmpty());
+    QCOMPARE(receive.buffer->data().size(), storedBytes);
+    QCOMPARE(receive.buffer->data(), pattern(304, 1).left(storedBytes));
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(matching(lines, QStringLiteral("ERR")), errors);
+    if (!errors.isEmpty())
+        QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/4"));
+}
+
+void TestBulkReceive::onlyTheNameReadFails()
+{
+    instrument().setArea(Melody, Store, 4, pattern(100, 1), QStringLiteral("Lost"));
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = {33};
+    instrument().setFaults(faults);
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+
+    QVERIFY(result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QCOMPARE(result.data, pattern(100, 1));
+    QVERIFY(result.name.isEmpty());
+}
+
+void TestBulkReceive::instrumentRejectEndsWithError1()
+{
+    instrument().setArea(Melody, Store, 4, pattern(100, 1));
+    qztest::InstrumentFaults faults;
+    faults.rjcOnKind = sysex::MsgKind::HBR;
+    instrument().setFaults(faults);
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(lines.last(), QStringLiteral("HBR 5/2/4"));
+}
+
+void TestBulkReceive::cancelRejectsCurrentItem()
+{
+    instrument().setArea(Melody, Store, 4, pattern(152 * 30, 1));
+    qztest::InstrumentFaults faults;
+    faults.answerDelayMs = 10;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    QVariant outcome;
+    connect(receive.command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
+            [&outcome](const QVariant &value) { outcome = value; });
+    m_rig.communicator->enqueue(TestCommunicator::HeavyLevel, receive.command);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::ACK, 3, 5000));
+    receive.command->cancel();
+    QTRY_VERIFY(outcome.isValid());
+    instrument().waitIdle(1000);
+
+    const auto result = outcome.value<BulkReceiveCommandResult>();
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::Cancelled);
+    QVERIFY(!receive.buffer->isOpen());
+    const QStringList lines = transcriptLines(instrument());
+    QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/4"));
+    QVERIFY(!lines.contains(QStringLiteral("EXI")));
+}
+
+QTEST_GUILESS_MAIN(TestBulkReceive)
+#include "tst_bulkreceive.moc"

@@ -1,0 +1,265 @@
+#include "areadatacommand.h"
+#include "bulkfixture.h"
+#include "bulkreceivecommandresult.h"
+#include "bulksendcommandresult.h"
+#include "dataresources.h"
+#include "genericchecker.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "scriptedcommand.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace kez::dman;
+using namespace kez::dman::comm;
+
+namespace {
+
+// The program's communicator, with the queue reachable so a test can hold the
+// communication thread.
+class TestKeyboardCommunicator : public KeyboardCommunicator
+{
+public:
+    TestKeyboardCommunicator() : KeyboardCommunicator(QCoreApplication::instance()) { s_instance = this; }
+    using KeyboardCommunicator::enqueue;
+};
+
+QByteArray sample(int size, int seed)
+{
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 13 + seed) & 0xFF));
+    return data;
+}
+
+} // namespace
+
+// Receives what the registered commands announce, in the GUI thread.
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariant> started;
+    QList<QVariant> finished;
+
+public Q_SLOTS:
+    void onStarted(const QVariant &info) { started.append(info); }
+    void onFinished(const QVariant &result) { finished.append(result); }
+    void onText(const QString &text) { finished.append(text); }
+};
+
+class TestKeyboardCommunicatorRegistrations : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void heavyRegistrationsAnnounceOnceEach();
+    void threeItemSendIsOneCommandForTheLastItem();
+    void queriesSurviveAFailingTransfer();
+    void sessionEndOnlyWhenIdle();
+    void synchronousReads();
+    void backupCarriesTheModelsLayoutAndFrames();
+
+private:
+    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    CommandSignalConnections wiring() const;
+    // Holds the communication thread until the returned gate is released.
+    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    TestKeyboardCommunicator *m_communicator = nullptr;
+    Recorder m_recorder;
+};
+
+void TestKeyboardCommunicatorRegistrations::initTestCase()
+{
+    data::initDataResources();
+    data::setCurrentKeyboardInfo(data::keyboardInfoInUse());
+    BulkDumpCommand::setDefaultReplyTimeout(1000);
+    AbstractCommand::setDefaultParameterReplyTimeout(500);
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    m_communicator = new TestKeyboardCommunicator;
+    QCOMPARE(KeyboardCommunicator::instance(), m_communicator);
+    QVERIFY(m_communicator->isOpened());
+}
+
+void TestKeyboardCommunicatorRegistrations::cleanupTestCase()
+{
+    delete m_communicator;
+    m_instrument.reset();
+}
+
+void TestKeyboardCommunicatorRegistrations::init()
+{
+    QVERIFY(instrument().waitIdle(2000));
+    instrument().setFaults({});
+    instrument().clearTranscript();
+    m_recorder.started.clear();
+    m_recorder.finished.clear();
+    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
+}
+
+CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
+{
+    CommandSignalConnections c;
+    c.receiver = const_cast<Recorder *>(&m_recorder);
+    c.startedSlot = SLOT(onStarted(QVariant));
+    c.finishedSlot = SLOT(onFinished(QVariant));
+    return c;
+}
+
+QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
+{
+    QSemaphore entered;
+    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    blocker->gate = &gate;
+    blocker->entered = &entered;
+    m_communicator->enqueue(3, blocker);
+    entered.acquire();
+    blocker->entered = nullptr;
+    return blocker;
+}
+
+void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
+{
+    QSemaphore gate;
+    holdThread(gate);
+    QList<bool> queuedWhenAnnounced;
+    QObject context;
+    connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, &context,
+            [&] { queuedWhenAnnounced.append(!m_communicator->isQueueEmpty(BaseKeyboardCommunicator::HeavyLevel)); });
+    const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
+    m_communicator->registerBulkSend(item, "one", nullptr, {}, {}, wiring());
+    m_communicator->registerBulkReceive(item, "one", {}, wiring());
+    m_communicator->registerAllDataBulkSend(sample(64, 2), "Sending Backup Data", wiring());
+    m_communicator->registerAllDataBulkReceive(wiring());
+    QCOMPARE(queuedWhenAnnounced, QList<bool>(4, true));
+
+    m_communicator->registerModelNameCommand(&m_recorder, SLOT(onText(QString)), Qt::AutoConnection);
+    m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
+                                            SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
+    m_communicator->registerCategoryMemoryCommand(sysex::PS::PhraseDir, {}, &m_recorder, SLOT(onFinished(QVariant)));
+    QVERIFY(m_communicator->registerDataSizesGetCommand(sysex::PS::Dsp, &m_recorder, SLOT(onFinished(QVariant)),
+                                                        Qt::AutoConnection));
+    QCOMPARE(queuedWhenAnnounced.size(), 4);
+    m_communicator->clearQueue();
+    gate.release();
+}
+
+void TestKeyboardCommunicatorRegistrations::threeItemSendIsOneCommandForTheLastItem()
+{
+    const QList<BulkDataItem> items = {
+        {sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)},
+        {sysex::PS::Dsp, sysex::PS::Store, 2, sample(38, 2)},
+        {sysex::PS::Dsp, sysex::PS::Store, 3, sample(38, 3)},
+    };
+    etc::AlwaysYesChecker checker;
+    m_communicator->registerBulkSend(items, "Third", &checker, {}, {}, wiring());
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finished.size(), 1, 10000);
+    QCOMPARE(m_recorder.started.size(), 1);
+    const auto info = m_recorder.started.first().value<BulkSendCommandInfo>();
+    QCOMPARE(info.name, QStringLiteral("Third"));
+    QCOMPARE(info.category, int(sysex::PS::Dsp));
+    QCOMPARE(info.number, 3);
+    QCOMPARE(m_recorder.finished.first().value<BulkSendCommandResult>().error, CommandErrorCode::NoError);
+    for (const BulkDataItem &item : items)
+        QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    QStringList stored;
+    for (const QString &line : bulktest::transcriptLines(instrument())) {
+        if (line.startsWith(QLatin1String("HBS 19/")))
+            stored.append(line);
+    }
+    QCOMPARE(stored, (QStringList{"HBS 19/2/1 38", "HBS 19/2/2 38", "HBS 19/2/3 38"}));
+}
+
+void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
+{
+    instrument().setBulkSessionState(0); // the transfer is refused
+    const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
+    m_communicator->registerBulkSend(item, "refused", nullptr, {}, {}, wiring());
+    m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
+                                            SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finished.size(), 2, 10000);
+    instrument().setBulkSessionState(1);
+    for (const QVariant &result : m_recorder.finished) {
+        if (result.canConvert<AreaData>())
+            QCOMPARE(result.value<AreaData>().error, CommandErrorCode::NoError);
+        else
+            QCOMPARE(result.value<BulkSendCommandResult>().error, CommandErrorCode::CommunicationError);
+    }
+}
+
+void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
+{
+    QSemaphore gate;
+    holdThread(gate);
+    const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
+    m_communicator->registerBulkReceive(item, "queued", {}, wiring());
+    QVERIFY(!m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
+    m_communicator->clearQueue();
+    QVERIFY(m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
+    m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
+                                            SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
+    gate.release();
+    QTRY_COMPARE(m_recorder.finished.size(), 1);
+    const QStringList lines = bulktest::transcriptLines(instrument());
+    QVERIFY2(lines.first().startsWith(QLatin1String("EBS 19/")), qPrintable(lines.join('\n')));
+}
+
+void TestKeyboardCommunicatorRegistrations::synchronousReads()
+{
+    QCOMPARE(m_communicator->readRevision(), 2474u);
+    QCOMPARE(m_communicator->readModelNameSync(), QStringLiteral("QZ-N5   "));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_communicator->readDataSizesSync(1000).isEmpty());
+    QVERIFY(clock.elapsed() < AbstractCommand::defaultParameterReplyTimeout());
+
+    qztest::InstrumentFaults silent;
+    silent.silent = true;
+    instrument().setFaults(silent);
+    QCOMPARE(m_communicator->readRevision(), 0u);
+
+    m_communicator->close();
+    clock.restart();
+    QCOMPARE(m_communicator->readModelNameSync(), QString());
+    QVERIFY(clock.elapsed() < AbstractCommand::defaultParameterReplyTimeout());
+    QVERIFY(m_communicator->open(m_instrument->portName(), m_instrument->portName()));
+}
+
+void TestKeyboardCommunicatorRegistrations::backupCarriesTheModelsLayoutAndFrames()
+{
+    const QList<int> sizes = data::currentKeyboardInfo()->allDataBlockSizes();
+    QCOMPARE(sizes.size(), 7);
+    QCOMPARE(data::currentKeyboardInfo()->lcdAnimation(1).size(), 8);
+    QByteArray image;
+    for (int block = 0; block < sizes.size(); ++block) {
+        const QByteArray data = sample(sizes.at(block), block);
+        instrument().setArea(sysex::PS::All, sysex::PS::Store, block, data);
+        image.append(data);
+    }
+    instrument().setBlockSizes(sizes);
+    instrument().clearTranscript();
+    m_communicator->registerAllDataBulkReceive(wiring());
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finished.size(), 1, 120000);
+    QCOMPARE(m_recorder.started.first().toString(), QStringLiteral("Receiving Backup Data"));
+    const auto result = m_recorder.finished.first().value<BulkReceiveCommandResult>();
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.data, image);
+    // A frame goes to the display before each block is requested.
+    QStringList order;
+    for (const QString &line : bulktest::transcriptLines(instrument())) {
+        if (line.startsWith(QLatin1String("HBR 31/")))
+            order.append(QStringLiteral("B"));
+        else if (line.startsWith(QLatin1String("ESS 48/")))
+            order.append(QStringLiteral("F"));
+    }
+    QCOMPARE(order.join(QString()), QStringLiteral("FBFBFBFBFBFBFB"));
+}
+
+QTEST_GUILESS_MAIN(TestKeyboardCommunicatorRegistrations)
+#include "tst_keyboardcommunicator.moc"
