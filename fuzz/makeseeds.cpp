@@ -5,6 +5,7 @@
 #include "datacategories.h"
 #include "datacategory.h"
 #include "datafuzzsupport.h"
+#include "datapackage.h"
 #include "dspdatafile.h"
 #include "hbsencoder.h"
 #include "iprencoder.h"
@@ -13,6 +14,8 @@
 #include "packagefile.h"
 #include "packagefuzzsupport.h"
 #include "psbitplacement.h"
+#include "psdatacontainer.h"
+#include "psitemstringtable.h"
 #include "pslistfile.h"
 #include "psparameterpath.h"
 #include "psresources.h"
@@ -266,6 +269,47 @@ void writePackageSeeds()
     }
 }
 
+// Package lists of both models, saved by the program.
+void writeDataPackageSeeds()
+{
+    using namespace kez::dman::data;
+    QTemporaryDir folder;
+    const auto &models = kez::fuzz::allModels();
+    for (int m = 0; m < models.size(); ++m) {
+        setCurrentKeyboardInfo(models.at(m));
+        DataPackage list;
+        list.append(DataPackageElement(SynthDataCategory::instance(), 0, QStringLiteral("/home/user/Lead.ZSY")));
+        list.append(DataPackageElement(SynthDataCategory::instance(), 1, QStringLiteral("Pad: soft.ZSY")));
+        list.append(DataPackageElement(DrumDataCategory::instance(), 0, QStringLiteral("C:\\Kits\\Rock.ZDR")));
+        list.append(DataPackageElement(PhraseDataCategory::instance(), 2, QStringLiteral("phrase.ZPH")));
+        const QString path = folder.filePath(QStringLiteral("list.cpk"));
+        if (!list.save(path))
+            qFatal("cannot save a package list");
+        writeSeed(QStringLiteral("data_package"), QStringLiteral("list-%1").arg(m), char(m) + readAll(path));
+    }
+    setCurrentKeyboardInfo(nullptr);
+}
+
+// Parameter-set text files as containers save them: the first template paths
+// of a few categories (at most 150, so that the seeds stay small) with their
+// default texts. The first byte is the category's position in the target's list.
+void writeContainerSeeds()
+{
+    const QList<QPair<int, PS::Category>> categories = {
+        {2, PS::Tone}, {5, PS::Drum}, {8, PS::Synth}, {17, PS::Dsp}, {27, PS::Spec}};
+    QTemporaryDir folder;
+    for (const auto &[position, category] : categories) {
+        PsDataContainer container(category);
+        PsDataContainer::ValueMap values;
+        for (const QString &key : psTemplateKeys(category).mid(0, 150))
+            values.insert(key, container.defaultText(key));
+        container.setValues(values);
+        const QString path = folder.filePath(QStringLiteral("set.txt"));
+        container.saveToFile(path);
+        writeSeed(QStringLiteral("ps_data_container"), QString::number(int(category)), char(position) + readAll(path));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -283,6 +327,9 @@ int main(int argc, char **argv)
     writeSettingsSeeds();
     writeDataFileSeeds();
     writePackageSeeds();
+    writeDataPackageSeeds();
+    PsItemStringTable::initialize();
+    writeContainerSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
