@@ -2,7 +2,7 @@
 #include "bulkfixture.h"
 #include "bulkreceivecommandresult.h"
 #include "bulksendcommandresult.h"
-#include "dataresources.h"
+#include "communicatorfixture.h"
 #include "genericchecker.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
@@ -15,15 +15,6 @@ using namespace kez::dman;
 using namespace kez::dman::comm;
 
 namespace {
-
-// The program's communicator, with the queue reachable so a test can hold the
-// communication thread.
-class TestKeyboardCommunicator : public KeyboardCommunicator
-{
-public:
-    TestKeyboardCommunicator() : KeyboardCommunicator(QCoreApplication::instance()) { s_instance = this; }
-    using KeyboardCommunicator::enqueue;
-};
 
 QByteArray sample(int size, int seed)
 {
@@ -64,42 +55,33 @@ private Q_SLOTS:
     void backupCarriesTheModelsLayoutAndFrames();
 
 private:
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     CommandSignalConnections wiring() const;
     // Holds the communication thread until the returned gate is released.
     QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    TestKeyboardCommunicator *m_communicator = nullptr;
+    // The communicator's queue is reachable, so a test can hold the thread.
+    communicatortest::CommunicatorRig m_rig;
+    communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
     Recorder m_recorder;
 };
 
 void TestKeyboardCommunicatorRegistrations::initTestCase()
 {
-    data::initDataResources();
-    data::setCurrentKeyboardInfo(data::keyboardInfoInUse());
-    BulkDumpCommand::setDefaultReplyTimeout(1000);
-    AbstractCommand::setDefaultParameterReplyTimeout(500);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    m_communicator = new TestKeyboardCommunicator;
-    QCOMPARE(KeyboardCommunicator::instance(), m_communicator);
-    QVERIFY(m_communicator->isOpened());
+    QVERIFY(m_rig.start(1000, 500));
+    m_communicator = m_rig.communicator;
 }
 
 void TestKeyboardCommunicatorRegistrations::cleanupTestCase()
 {
-    delete m_communicator;
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 void TestKeyboardCommunicatorRegistrations::init()
 {
-    QVERIFY(instrument().waitIdle(2000));
-    instrument().setFaults({});
-    instrument().clearTranscript();
+    QVERIFY(m_rig.reset());
     m_recorder.started.clear();
     m_recorder.finished.clear();
-    BulkDumpCommand::recordOpenSession(sysex::PS::None, -1);
 }
 
 CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
@@ -113,7 +95,7 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
 
 QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
 {
-    QSemaphore entered;
+    static QSemaphore entered; // outlives the release() of the communication thread
     auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
     blocker->gate = &gate;
     blocker->entered = &entered;
@@ -125,7 +107,7 @@ QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThrea
 
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
 {
-    QSemaphore gate;
+    static QSemaphore gate; // outlives the blocker's acquire()
     holdThread(gate);
     QList<bool> queuedWhenAnnounced;
     QObject context;
@@ -194,7 +176,7 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
 
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
 {
-    QSemaphore gate;
+    static QSemaphore gate; // outlives the blocker's acquire()
     holdThread(gate);
     const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
     m_communicator->registerBulkReceive(item, "queued", {}, wiring());
@@ -228,7 +210,7 @@ void TestKeyboardCommunicatorRegistrations::synchronousReads()
     clock.restart();
     QCOMPARE(m_communicator->readModelNameSync(), QString());
     QVERIFY(clock.elapsed() < AbstractCommand::defaultParameterReplyTimeout());
-    QVERIFY(m_communicator->open(m_instrument->portName(), m_instrument->portName()));
+    QVERIFY(m_communicator->open(m_rig.loopback->portName(), m_rig.loopback->portName()));
 }
 
 void TestKeyboardCommunicatorRegistrations::backupCarriesTheModelsLayoutAndFrames()
