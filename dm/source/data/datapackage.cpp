@@ -20,6 +20,10 @@ const QString ModelPrefix = QStringLiteral("KEYBOARD:");
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 // No sensible line is longer; longer ones are read as empty lines.
 constexpr qint64 MaxLineBytes = 64 * 1024;
+// Lines are read in pieces of this size: readLine(n) sets n bytes aside on
+// every call, so asking for the longest line at once would cost that much for
+// every short line.
+constexpr qint64 PieceBytes = 1024;
 
 // Reads the next line without its end (LF or CR LF); false at the end of the
 // file. A line longer than MaxLineBytes is consumed whole and read as empty.
@@ -27,16 +31,23 @@ bool readTextLine(QIODevice &device, QString *line)
 {
     if (device.atEnd())
         return false;
-    // readLine(n) stops after n - 1 bytes; a line cut there ends without LF
-    // before the end of the file.
-    QByteArray bytes = device.readLine(MaxLineBytes + 1);
-    if (!bytes.endsWith('\n') && !device.atEnd()) {
-        while (!device.atEnd() && !device.readLine(MaxLineBytes + 1).endsWith('\n')) {
+    QByteArray bytes;
+    bool tooLong = false;
+    for (;;) {
+        const QByteArray piece = device.readLine(PieceBytes + 1);
+        if (piece.isEmpty())
+            break; // end of the file or a read error
+        if (!tooLong) {
+            bytes += piece;
+            tooLong = bytes.size() > MaxLineBytes + 1; // the line end may be one of them
         }
-        bytes.clear();
+        if (piece.endsWith('\n'))
+            break;
     }
     if (bytes.endsWith('\n'))
         bytes.chop(1);
+    if (tooLong || bytes.size() > MaxLineBytes)
+        bytes.clear();
     if (bytes.endsWith('\r'))
         bytes.chop(1);
     *line = QString::fromUtf8(bytes);
@@ -88,7 +99,8 @@ QStringList DataPackage::pathsByNumber(const QList<DataPackageElement> &elements
     QStringList paths;
     if (!model || !category)
         return paths;
-    for (int area = 0; area < model->areaCount(category); ++area) {
+    const int areaCount = model->areaCount(category);
+    for (int area = 0; area < areaCount; ++area) {
         const auto hit = std::find_if(elements.cbegin(), elements.cend(),
                                       [area](const DataPackageElement &e) { return e.number == area; });
         paths.append(hit != elements.cend() ? hit->path : QString());

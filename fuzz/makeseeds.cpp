@@ -1,0 +1,335 @@
+// Writes the seed corpora of the fuzz targets from the program's own output:
+// encoded messages, the built-in lists and DSP files, written settings and
+// blobs and paths of the whole-set templates; and the generated dictionary.
+//   qz_fuzz_makeseeds <corpus folder> <dictionary folder>
+#include "datacategories.h"
+#include "datacategory.h"
+#include "datafuzzsupport.h"
+#include "datapackage.h"
+#include "dspdatafile.h"
+#include "hbsencoder.h"
+#include "iprencoder.h"
+#include "ipsencoder.h"
+#include "keyboardinfo.h"
+#include "packagefile.h"
+#include "packagefuzzsupport.h"
+#include "psbitplacement.h"
+#include "psdatacontainer.h"
+#include "psitemstringtable.h"
+#include "pslistfile.h"
+#include "psparameterpath.h"
+#include "psresources.h"
+#include "pstemplate.h"
+#include "tonedatacategories.h"
+#include "toneeditorsettings.h"
+#include "ziphandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kez::dman::sysex;
+using namespace kez::ted::data;
+
+namespace {
+
+QString g_root;
+
+void writeSeed(const QString &target, const QString &name, const QByteArray &bytes)
+{
+    const QString folder = g_root + QLatin1Char('/') + target;
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QByteArray encoded(const Encoder &encoder)
+{
+    QByteArray msg;
+    if (!encoder.encode(msg))
+        qFatal("message over its limit");
+    return msg;
+}
+
+// Category, parameter, value count: requests and answers of a few widths.
+struct IpCase
+{
+    PS::Category category;
+    quint16 id;
+    QVector<int> values;
+};
+const IpCase ipCases[] = {
+    {PS::System, 13, {200}},
+    {PS::System, 13, {1, 255}},
+    {PS::System, 31, {-1}},
+    {PS::Tone, 2, {5, 6, 7}},
+    {PS::Dsp, 0, {0x7F}},
+};
+
+void writeSysExSeeds()
+{
+    int n = 0;
+    for (const IpCase &c : ipCases) {
+        IPREncoder request(c.category, PS::User);
+        request.setNumber(7);
+        request.setId(c.id);
+        request.setIndex(2);
+        request.setLength(quint16(c.values.size() - 1));
+        IPSEncoder answer(c.category, PS::User);
+        answer.setNumber(7);
+        answer.setId(c.id);
+        answer.setIndex(2);
+        answer.setValues(c.values);
+        const QByteArray req = encoded(request);
+        const QByteArray ans = encoded(answer);
+        const QString name = QStringLiteral("ips%1").arg(n++);
+        writeSeed(QStringLiteral("sysex_ips_unarmed"), name, ans);
+        writeSeed(QStringLiteral("sysex_ips_armed"), name, char(req.size()) + req + ans);
+        writeSeed(QStringLiteral("sysex_message_kind"), name, ans);
+        writeSeed(QStringLiteral("sysex_message_kind"), QStringLiteral("ipr%1").arg(n), req);
+    }
+
+    const QList<QByteArray> payloads = {
+        QByteArray(), QByteArray("\x00\x01\x02\xFF", 4), QByteArray(300, char(0xA5)),
+        encodePsBlob(PS::Tone, PsValueMap(), psBlobAlignment(PS::Tone)),
+    };
+    n = 0;
+    for (const QByteArray &payload : payloads) {
+        HBSEncoder packet(PS::Tone, PS::User, quint16(n));
+        packet.setData(payload);
+        const QByteArray msg = encoded(packet);
+        const QString name = QStringLiteral("hbs%1").arg(n++);
+        writeSeed(QStringLiteral("sysex_hbs"), name + QStringLiteral("-fixed"), '\x01' + msg);
+        writeSeed(QStringLiteral("sysex_hbs"), name, '\x00' + msg);
+        writeSeed(QStringLiteral("sysex_message_kind"), name, msg);
+    }
+}
+
+void writeListSeeds()
+{
+    const QStringList lists = {QStringLiteral("lfowave"), QStringLiteral("table"),
+                               QStringLiteral("filter_table")};
+    for (const QString &list : lists) {
+        const QByteArray bytes = readAll(QStringLiteral(":/list/%1.lst").arg(list));
+        writeSeed(QStringLiteral("ps_value_list"), list, bytes);
+        writeSeed(QStringLiteral("ps_list_file"), list, bytes);
+    }
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.lst"));
+    PsListFile({QStringLiteral("Synth 001"), QStringLiteral("Synth 002"), QStringLiteral("/NA")}).save(saved);
+    writeSeed(QStringLiteral("ps_list_file"), QStringLiteral("saved"), readAll(saved));
+    writeSeed(QStringLiteral("ps_list_file"), QStringLiteral("structured"),
+              "# hand-made list\r\n$group Pianos\r\nPiano 1\r\nPiano 2\r\n$group Organs\r\nOrgan 1\r\n");
+}
+
+void writeDspSeeds()
+{
+    writeSeed(QStringLiteral("dsp_algorithm_list"), QStringLiteral("dsp"), readAll(QStringLiteral(":/dsp/dsp.lst")));
+    const QStringList files = QDir(QStringLiteral(":/dsp")).entryList({QStringLiteral("*.pls")});
+    for (int i = 0; i < files.size(); i += 8)
+        writeSeed(QStringLiteral("dsp_parameter_file"), files.at(i),
+                  readAll(QStringLiteral(":/dsp/") + files.at(i)));
+}
+
+const PS::Category setCategories[] = {PS::Patch, PS::Tone, PS::Melody, PS::Drum, PS::Drawbar,
+                                      PS::LayerTone, PS::Synth, PS::Sampling, PS::Inst,
+                                      PS::WaveParam, PS::WaveData, PS::Dsp, PS::Spec};
+
+void writeTemplateSeeds()
+{
+    for (PS::Category category : setCategories) {
+        const QString name = QString::number(int(category));
+        const QByteArray prefix(1, char(category));
+        const QByteArray blob = encodePsBlob(category, PsValueMap(), psBlobAlignment(category));
+        if (!blob.isEmpty()) {
+            writeSeed(QStringLiteral("ps_bit_placement"), name + QStringLiteral("-zero"), prefix + blob);
+            writeSeed(QStringLiteral("ps_bit_placement"), name + QStringLiteral("-ones"),
+                      prefix + QByteArray(blob.size(), char(0xFF)));
+        }
+        const QStringList keys = psTemplateKeys(category);
+        for (int i = 0; i < keys.size(); i += qMax(1, int(keys.size()) / 4))
+            writeSeed(QStringLiteral("ps_parameter_path"), QStringLiteral("%1-%2").arg(name).arg(i),
+                      prefix + keys.at(i).toUtf8());
+    }
+}
+
+// The dictionary of the path target: the separators and every parameter name
+// that a template uses.
+void writePathDictionary(const QString &dictFolder)
+{
+    QStringList names;
+    for (PS::Category category : setCategories) {
+        for (const QString &key : psTemplateKeys(category)) {
+            const QString name = key.section(QLatin1Char('|'), 1, 1);
+            if (!name.isEmpty())
+                names.append(name);
+        }
+    }
+    names.removeDuplicates();
+    names.sort();
+    QByteArray text = "# Separators and the parameter names of the templates.\n\"|\"\n\":\"\n";
+    for (const QString &name : std::as_const(names))
+        text += '"' + name.toLatin1() + "\"\n";
+    QDir().mkpath(dictFolder);
+    QFile file(dictFolder + QStringLiteral("/ps_parameter_path.dict"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+void writeSettingsSeeds()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("editor.ini"));
+    QFile(path).open(QIODevice::WriteOnly);
+    const ToneEditorSettings settings(path, true);
+    writeSeed(QStringLiteral("tone_editor_settings"), QStringLiteral("main"), readAll(settings.iniPath()));
+    writeSeed(QStringLiteral("tone_editor_settings"), QStringLiteral("user"), readAll(settings.userIniPath()));
+}
+
+// Empty files of every category and model, each with the selector byte of
+// its target (the container CRC is kept as it is).
+void writeDataFileSeeds()
+{
+    const auto &categories = kez::fuzz::allDataCategories();
+    const auto &models = kez::fuzz::allModels();
+    for (int m = 0; m < models.size(); ++m) {
+        kez::dman::data::setCurrentKeyboardInfo(models.at(m));
+        for (int c = 0; c < categories.size(); ++c) {
+            const QByteArray image = categories.at(c)->emptyFileData(0);
+            if (image.isEmpty())
+                continue;
+            const QString name = QStringLiteral("%1-%2").arg(categories.at(c)->keyName()).arg(m);
+            writeSeed(QStringLiteral("data_file_open"), name, char(c | (m << 4)) + image);
+        }
+    }
+    kez::dman::data::setCurrentKeyboardInfo(nullptr);
+
+    // DSP settings of the older format as the program writes them: a new file
+    // with an 84-byte record, and the same upgraded.
+    for (int m = 0; m < models.size(); ++m) {
+        kez::dman::data::setCurrentKeyboardInfo(models.at(m));
+        kez::dman::file::DspDataFile common;
+        common.initialise();
+        common.setFormatFlag(0);
+        common.setData(QByteArray(84, '\x10'));
+        QByteArray image;
+        common.serialise(image);
+        writeSeed(QStringLiteral("common_format_file"), QStringLiteral("record-%1").arg(m), char(m) + image);
+        common.convertFormat(1);
+        common.serialise(image);
+        writeSeed(QStringLiteral("common_format_file"), QStringLiteral("upgraded-%1").arg(m), char(m) + image);
+    }
+    kez::dman::data::setCurrentKeyboardInfo(nullptr);
+}
+
+// A saved package with slots of two categories and an empty one: the whole
+// archive and its index.
+void writePackageSeeds()
+{
+    using kez::dman::file::PackageFile;
+    QTemporaryDir folder;
+    const auto source = [&folder](const QString &name, const QByteArray &data) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    };
+    const QString synth = kez::dman::data::SynthDataCategory::instance()->keyName();
+    const QString drum = kez::dman::data::DrumDataCategory::instance()->keyName();
+    const QString phrase = kez::dman::data::PhraseDataCategory::instance()->keyName();
+
+    PackageFile filled = PackageFile::create({{synth, 2}, {drum, 1}, {phrase, 3}}, QStringLiteral("QZ-N5"));
+    filled.setElementFile(synth, 0, source(QStringLiteral("Lead.ZSY"), QByteArray(64, 's')));
+    filled.setElementFile(synth, 1, source(QStringLiteral("Pad.ZSY"), QByteArray()));
+    filled.setElementFile(drum, 0, source(QStringLiteral("Kit \u00e9.ZDR"), QByteArray(16, 'd')));
+    const PackageFile empty = PackageFile::create({{synth, 4}}, QStringLiteral("QZ-N5"));
+    const QList<QPair<QString, const PackageFile *>> packages = {{QStringLiteral("filled"), &filled},
+                                                                 {QStringLiteral("empty"), &empty}};
+    for (const auto &[name, package] : packages) {
+        const QString path = folder.filePath(name + QStringLiteral(".pkg"));
+        if (!package->save(path))
+            qFatal("cannot save a package");
+        writeSeed(QStringLiteral("package_archive"), name, readAll(path));
+        QByteArray index;
+        if (kez::dman::etc::ZipHandler::extractToBytes(path, QStringLiteral("package.dat"), index) != 0)
+            qFatal("no package index");
+        writeSeed(QStringLiteral("package_index"), name, index);
+    }
+}
+
+// Package lists of both models, saved by the program.
+void writeDataPackageSeeds()
+{
+    using namespace kez::dman::data;
+    QTemporaryDir folder;
+    const auto &models = kez::fuzz::allModels();
+    for (int m = 0; m < models.size(); ++m) {
+        setCurrentKeyboardInfo(models.at(m));
+        DataPackage list;
+        list.append(DataPackageElement(SynthDataCategory::instance(), 0, QStringLiteral("/home/user/Lead.ZSY")));
+        list.append(DataPackageElement(SynthDataCategory::instance(), 1, QStringLiteral("Pad: soft.ZSY")));
+        list.append(DataPackageElement(DrumDataCategory::instance(), 0, QStringLiteral("C:\\Kits\\Rock.ZDR")));
+        list.append(DataPackageElement(PhraseDataCategory::instance(), 2, QStringLiteral("phrase.ZPH")));
+        const QString path = folder.filePath(QStringLiteral("list.cpk"));
+        if (!list.save(path))
+            qFatal("cannot save a package list");
+        writeSeed(QStringLiteral("data_package"), QStringLiteral("list-%1").arg(m), char(m) + readAll(path));
+    }
+    setCurrentKeyboardInfo(nullptr);
+}
+
+// Parameter-set text files as containers save them: the first template paths
+// of a few categories (at most 150, so that the seeds stay small) with their
+// default texts. The first byte is the category's position in the target's list.
+void writeContainerSeeds()
+{
+    const QList<QPair<int, PS::Category>> categories = {
+        {2, PS::Tone}, {5, PS::Drum}, {8, PS::Synth}, {17, PS::Dsp}, {27, PS::Spec}};
+    QTemporaryDir folder;
+    for (const auto &[position, category] : categories) {
+        PsDataContainer container(category);
+        PsDataContainer::ValueMap values;
+        for (const QString &key : psTemplateKeys(category).mid(0, 150))
+            values.insert(key, container.defaultText(key));
+        container.setValues(values);
+        const QString path = folder.filePath(QStringLiteral("set.txt"));
+        container.saveToFile(path);
+        writeSeed(QStringLiteral("ps_data_container"), QString::number(int(category)), char(position) + readAll(path));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s <corpus folder> <dictionary folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    initPsResources();
+    writeSysExSeeds();
+    writeListSeeds();
+    writeDspSeeds();
+    writeTemplateSeeds();
+    writeSettingsSeeds();
+    writeDataFileSeeds();
+    writePackageSeeds();
+    writeDataPackageSeeds();
+    PsItemStringTable::initialize();
+    writeContainerSeeds();
+    writePathDictionary(QString::fromLocal8Bit(argv[2]));
+    return 0;
+}
