@@ -57,6 +57,7 @@ private Q_SLOTS:
     void indexHeader_data();
     void indexHeader();
     void indexLines();
+    void carriageReturnsBeforeLineEnds();
     void savingOverOwnFile();
     void failedSavesKeepOldFile();
     void slotEditing();
@@ -221,6 +222,25 @@ void TestPackageFile::indexLines()
     QCOMPARE(patch.elements[2].displayName, QStringLiteral("BC"));
     QCOMPARE(patch.elements[2].size, -1);
     QVERIFY(patch.elements[0].inPackage);
+}
+
+// Found by fuzzing: lines ending in several CRs gave names that changed on
+// every save and load.
+void TestPackageFile::carriageReturnsBeforeLineEnds()
+{
+    const QByteArray index = Magic + "VERSION:1\r\nMODELNAME:QZ-N5\r\r\n"
+                             + "SYNTH:0.ZSY:41\r\r\r\n" + "PHRASE\r\r\n";
+    QVERIFY(writeTestArchive(path("p.ZPK"), {{"package.dat", index}, {"0.ZSY", "data"}}));
+    PackageFile package;
+    QVERIFY(package.load(path("p.ZPK")));
+    QCOMPARE(package.modelName(), QStringLiteral("QZ-N5"));
+    QCOMPARE(package.categories().keys(), (QStringList{"PHRASE", "SYNTH"}));
+    QCOMPARE(package.categories().value("SYNTH").elements.value(0).displayName, QStringLiteral("A"));
+    QVERIFY(package.save(path("saved.ZPK")));
+    PackageFile saved;
+    QVERIFY(saved.load(path("saved.ZPK")));
+    QCOMPARE(saved.modelName(), package.modelName());
+    QCOMPARE(saved.categories().keys(), package.categories().keys());
 }
 
 void TestPackageFile::savingOverOwnFile()

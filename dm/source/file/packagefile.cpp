@@ -43,7 +43,9 @@ QStringList indexLines(const QByteArray &bytes)
 {
     QStringList lines;
     for (QString line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
+        // Every CR before the LF goes: the index is written with LF alone, so a
+        // name ending in CR would otherwise lose one CR on each save and load.
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty())
             break; // an empty line ends the index
