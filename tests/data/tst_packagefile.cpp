@@ -1,5 +1,6 @@
 #include "filesizelimit.h"
 #include "packagefile.h"
+#include "pythonrunner.h"
 #include "testfiles.h"
 #include "ziparchives.h"
 #include "ziphandler.h"
@@ -27,18 +28,6 @@ QByteArray randomBytes(int size, quint32 seed)
     for (char &byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
-}
-
-// Runs a Python snippet; skips the calling test when Python is absent.
-QString runPython(const QString &script, const QStringList &arguments)
-{
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (python.isEmpty())
-        return QStringLiteral("skip");
-    QProcess process;
-    process.start(python, QStringList{"-c", script} + arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
 }
 
 } // namespace

@@ -1,0 +1,5 @@
+#include "tedframeworklogging.h"
+
+namespace kez::ted::gui {
+Q_LOGGING_CATEGORY(lcTedFramework, "qz.ted.framework", QtInfoMsg)
+}
