@@ -2,6 +2,7 @@
 // encoded messages, the built-in lists and DSP files, written settings and
 // blobs and paths of the whole-set templates; and the generated dictionary.
 //   qz_fuzz_makeseeds <corpus folder> <dictionary folder>
+#include "cardaudiocontrolfile.h"
 #include "datacategories.h"
 #include "datacategory.h"
 #include "datafuzzsupport.h"
@@ -310,6 +311,34 @@ void writeContainerSeeds()
     }
 }
 
+// Control files as the program writes them: empty, and entries of both kinds
+// with a numbered end mark.
+void writeCardAudioSeeds()
+{
+    using kez::dman::file::CardAudioControlFile;
+    CardAudioControlFile file;
+    QByteArray image;
+    file.serialise(image);
+    writeSeed(QStringLiteral("card_audio_control_file"), QStringLiteral("empty"), image);
+    CardAudioControlFile::Entry song;
+    song.name = QStringLiteral("_1A2B3C4");
+    song.extension = QStringLiteral("WV7");
+    song.samplingRateCode = 2;
+    song.dataSize = 176400;
+    song.seconds = 1;
+    song.dataName = QStringLiteral("SONG");
+    CardAudioControlFile::Entry recording = song;
+    recording.name = QStringLiteral("REC00001");
+    recording.extension = QStringLiteral("WAV");
+    recording.samplingRateCode = 0;
+    recording.dataName = QStringLiteral("Recording 1");
+    file.appendEntry(song);
+    file.appendEntry(recording);
+    file.setEndMark(CardAudioControlFile::EndMark(0, 5));
+    file.serialise(image);
+    writeSeed(QStringLiteral("card_audio_control_file"), QStringLiteral("entries"), image);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -330,6 +359,7 @@ int main(int argc, char **argv)
     writeDataPackageSeeds();
     PsItemStringTable::initialize();
     writeContainerSeeds();
+    writeCardAudioSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
