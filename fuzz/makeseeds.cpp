@@ -12,6 +12,7 @@
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardinfo.h"
+#include "ndpcmconverter.h"
 #include "packagefile.h"
 #include "packagefuzzsupport.h"
 #include "psbitplacement.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace kez::dman::sysex;
@@ -339,6 +341,39 @@ void writeCardAudioSeeds()
     writeSeed(QStringLiteral("card_audio_control_file"), QStringLiteral("entries"), image);
 }
 
+// Encoded waves with their points in stream form: a sine with two splits,
+// a ramp across block borders, silence. The first byte counts the records.
+void writeNdpcmSeeds()
+{
+    using namespace kez::dman::audio;
+    const auto seed = [](const QString &name, const QList<int> &samples, const QList<WavePointRecord> &points) {
+        NdpcmWave wave;
+        for (int sample : samples) {
+            wave.samples.append(char(sample & 0xFF));
+            wave.samples.append(char((sample >> 8) & 0xFF));
+        }
+        wave.points = points;
+        NdpcmConverter::encode(wave);
+        QByteArray bytes(1, char(wave.points.size()));
+        for (const WavePointRecord &point : std::as_const(wave.points)) {
+            for (qint32 field : {point.start, point.loop, point.end, point.startIntegral, point.loopIntegral}) {
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.append(char((quint32(field) >> shift) & 0xFF));
+            }
+        }
+        writeSeed(QStringLiteral("ndpcm_decode"), name, bytes + wave.samples);
+    };
+    QList<int> sine;
+    QList<int> ramp;
+    for (int i = 0; i < 1200; ++i) {
+        sine.append(int(20000 * std::sin(i * 0.07)));
+        ramp.append(i * 50 - 30000);
+    }
+    seed(QStringLiteral("sine"), sine, {{4, 204, 2004, 0, 0}, {1004, 1004, 2398, 0, 0}});
+    seed(QStringLiteral("ramp"), ramp, {{24, 1100, 2300, 0, 0}});
+    seed(QStringLiteral("silence"), QList<int>(600, 0), {});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -360,6 +395,7 @@ int main(int argc, char **argv)
     PsItemStringTable::initialize();
     writeContainerSeeds();
     writeCardAudioSeeds();
+    writeNdpcmSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
