@@ -2,6 +2,7 @@
 // encoded messages, the built-in lists and DSP files, written settings and
 // blobs and paths of the whole-set templates; and the generated dictionary.
 //   qz_fuzz_makeseeds <corpus folder> <dictionary folder>
+#include "cardaudiocontrolfile.h"
 #include "datacategories.h"
 #include "datacategory.h"
 #include "datafuzzsupport.h"
@@ -11,6 +12,7 @@
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardinfo.h"
+#include "ndpcmconverter.h"
 #include "packagefile.h"
 #include "packagefuzzsupport.h"
 #include "psbitplacement.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace kez::dman::sysex;
@@ -310,6 +313,67 @@ void writeContainerSeeds()
     }
 }
 
+// Control files as the program writes them: empty, and entries of both kinds
+// with a numbered end mark.
+void writeCardAudioSeeds()
+{
+    using kez::dman::file::CardAudioControlFile;
+    CardAudioControlFile file;
+    QByteArray image;
+    file.serialise(image);
+    writeSeed(QStringLiteral("card_audio_control_file"), QStringLiteral("empty"), image);
+    CardAudioControlFile::Entry song;
+    song.name = QStringLiteral("_1A2B3C4");
+    song.extension = QStringLiteral("WV7");
+    song.samplingRateCode = 2;
+    song.dataSize = 176400;
+    song.seconds = 1;
+    song.dataName = QStringLiteral("SONG");
+    CardAudioControlFile::Entry recording = song;
+    recording.name = QStringLiteral("REC00001");
+    recording.extension = QStringLiteral("WAV");
+    recording.samplingRateCode = 0;
+    recording.dataName = QStringLiteral("Recording 1");
+    file.appendEntry(song);
+    file.appendEntry(recording);
+    file.setEndMark(CardAudioControlFile::EndMark(0, 5));
+    file.serialise(image);
+    writeSeed(QStringLiteral("card_audio_control_file"), QStringLiteral("entries"), image);
+}
+
+// Encoded waves with their points in stream form: a sine with two splits,
+// a ramp across block borders, silence. The first byte counts the records.
+void writeNdpcmSeeds()
+{
+    using namespace kez::dman::audio;
+    const auto seed = [](const QString &name, const QList<int> &samples, const QList<WavePointRecord> &points) {
+        NdpcmWave wave;
+        for (int sample : samples) {
+            wave.samples.append(char(sample & 0xFF));
+            wave.samples.append(char((sample >> 8) & 0xFF));
+        }
+        wave.points = points;
+        NdpcmConverter::encode(wave);
+        QByteArray bytes(1, char(wave.points.size()));
+        for (const WavePointRecord &point : std::as_const(wave.points)) {
+            for (qint32 field : {point.start, point.loop, point.end, point.startIntegral, point.loopIntegral}) {
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.append(char((quint32(field) >> shift) & 0xFF));
+            }
+        }
+        writeSeed(QStringLiteral("ndpcm_decode"), name, bytes + wave.samples);
+    };
+    QList<int> sine;
+    QList<int> ramp;
+    for (int i = 0; i < 1200; ++i) {
+        sine.append(int(20000 * std::sin(i * 0.07)));
+        ramp.append(i * 50 - 30000);
+    }
+    seed(QStringLiteral("sine"), sine, {{4, 204, 2004, 0, 0}, {1004, 1004, 2398, 0, 0}});
+    seed(QStringLiteral("ramp"), ramp, {{24, 1100, 2300, 0, 0}});
+    seed(QStringLiteral("silence"), QList<int>(600, 0), {});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -330,6 +394,8 @@ int main(int argc, char **argv)
     writeDataPackageSeeds();
     PsItemStringTable::initialize();
     writeContainerSeeds();
+    writeCardAudioSeeds();
+    writeNdpcmSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "abstractcommand.h"
 
 #include <QSemaphore>
+#include <QSharedPointer>
 #include <QStringList>
 
 #include <functional>
@@ -46,3 +47,20 @@ protected:
     QVariant result() const override { return outcome; }
     bool needsInputClear() const override { return true; }
 };
+
+// Queues a gated command that holds the communicator's thread until `gate` is
+// released, and returns once the thread has entered it. The gate must outlive
+// the command's acquire() (a static in the calling test).
+template<typename Communicator>
+QSharedPointer<ScriptedCommand> holdCommunicationThread(Communicator &communicator, QSemaphore &gate,
+                                                        int level = 3)
+{
+    static QSemaphore entered; // outlives the release() of the communication thread
+    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    blocker->gate = &gate;
+    blocker->entered = &entered;
+    communicator.enqueue(level, blocker);
+    entered.acquire();
+    blocker->entered = nullptr;
+    return blocker;
+}

@@ -95,14 +95,7 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
 
 QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
 {
-    static QSemaphore entered; // outlives the release() of the communication thread
-    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
-    blocker->gate = &gate;
-    blocker->entered = &entered;
-    m_communicator->enqueue(3, blocker);
-    entered.acquire();
-    blocker->entered = nullptr;
-    return blocker;
+    return holdCommunicationThread(*m_communicator, gate);
 }
 
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()

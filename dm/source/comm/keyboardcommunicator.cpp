@@ -8,6 +8,7 @@
 #include "categorymemorycommand.h"
 #include "datacategory.h"
 #include "datasizesgetcommand.h"
+#include "filecopycommand.h"
 #include "genericchecker.h"
 #include "keyboardcommunicatorsupporter.h"
 #include "keyboardinfo.h"
@@ -32,6 +33,20 @@ void connectIf(QObject *sender, const char *signal, QObject *receiver, const cha
 {
     if (sender && signal && receiver && method)
         QObject::connect(sender, signal, receiver, method, type);
+}
+
+// Started, finished and progress to the receiver, cancel and suspend from
+// their senders, and the command's request to disable cancelling back to the
+// cancel sender.
+void connectWiring(const CommandSignalConnections &c, QObject *command, const char *progressSignal,
+                   Qt::ConnectionType cancelType)
+{
+    connectIf(command, SIGNAL(started(QVariant)), c.receiver, c.startedSlot);
+    connectIf(command, SIGNAL(finished(QVariant)), c.receiver, c.finishedSlot);
+    connectIf(command, progressSignal, c.receiver, c.progressSlot);
+    connectIf(c.cancelSender, c.cancelSignal, command, SLOT(cancel()), cancelType);
+    connectIf(c.suspendSender, c.suspendSignal, command, SLOT(setSuspended(bool)));
+    connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
 }
 
 const data::KeyboardInfo *model()
@@ -66,12 +81,7 @@ KeyboardCommunicator *KeyboardCommunicator::instance()
 
 void KeyboardCommunicator::connectCommandSignals(const CommandSignalConnections &c, QObject *command)
 {
-    connectIf(command, SIGNAL(started(QVariant)), c.receiver, c.startedSlot);
-    connectIf(command, SIGNAL(finished(QVariant)), c.receiver, c.finishedSlot);
-    connectIf(command, SIGNAL(progress(int,int)), c.receiver, c.progressSlot);
-    connectIf(c.cancelSender, c.cancelSignal, command, SLOT(cancel()));
-    connectIf(c.suspendSender, c.suspendSignal, command, SLOT(setSuspended(bool)));
-    connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
+    connectWiring(c, command, SIGNAL(progress(int,int)), Qt::AutoConnection);
 }
 
 QSharedPointer<BulkSendCommand> KeyboardCommunicator::createBulkSendCommand(
@@ -173,6 +183,26 @@ void KeyboardCommunicator::registerAllDataBulkReceive(const CommandSignalConnect
     auto command = createBackupCommand<AllDataBulkReceiveCommand>({}, BackupAnimation, c);
     command->setStartInfo(BackupReceiveText);
     enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerCardCommand(const QSharedPointer<AbstractCommand> &command,
+                                               const char *progressSignal, const QString &startText,
+                                               const CommandSignalConnections &c)
+{
+    connectWiring(c, command.data(), progressSignal, Qt::DirectConnection);
+    connectCancel(command.data());
+    command->setStartInfo(startText);
+    enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerFileCopy(const QString &sourcePath, const QString &targetName,
+                                            const QString &targetSuffix, const QDir &targetFolder,
+                                            qint64 byteLimit, const QString &startText,
+                                            const CommandSignalConnections &c)
+{
+    registerCardCommand(QSharedPointer<FileCopyCommand>::create(sourcePath, targetName, targetSuffix,
+                                                                targetFolder, byteLimit),
+                        SIGNAL(progress(int,int)), startText, c);
 }
 
 void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)

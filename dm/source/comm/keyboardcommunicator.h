@@ -4,12 +4,15 @@
 #include "commandsignalconnections.h"
 #include "keyboardcommunicatorted.h"
 
+#include <QDir>
+
 namespace kez::dman::etc {
 class GenericChecker;
 }
 
 namespace kez::dman::comm {
 
+class AbstractCommand;
 class BulkReceiveCommand;
 class BulkSendCommand;
 
@@ -51,6 +54,13 @@ public:
                                  const CommandSignalConnections &c);
     void registerAllDataBulkReceive(const CommandSignalConnections &c);
 
+    // SD-card file work (level 4, announced like the transfers): copies at
+    // most byteLimit bytes (all for -1) of the source into the folder under a
+    // free name made from targetName and targetSuffix (".wav").
+    void registerFileCopy(const QString &sourcePath, const QString &targetName, const QString &targetSuffix,
+                          const QDir &targetFolder, qint64 byteLimit, const QString &startText,
+                          const CommandSignalConnections &c);
+
     // Queries: not wired to the batch cancel, no heavy-work announcement.
     void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);
     void registerAreaDataCommand(int category, unsigned number, int memoryType, QObject *receiver,
@@ -74,6 +84,13 @@ protected:
     explicit KeyboardCommunicator(QObject *parent = nullptr);
 
 private:
+    // Wires an SD-card command (its progress through progressSignal, cancel as
+    // a direct connection, so that it reaches a command busy in the
+    // communication thread), joins it to the batch cancel, stores the start
+    // text and queues it as heavy work.
+    void registerCardCommand(const QSharedPointer<AbstractCommand> &command, const char *progressSignal,
+                             const QString &startText, const CommandSignalConnections &c);
+
     template<typename Command>
     QSharedPointer<Command> createBackupCommand(QByteArray image, int animation,
                                                 const CommandSignalConnections &c);

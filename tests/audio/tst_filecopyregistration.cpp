@@ -1,0 +1,176 @@
+#include "communicatorfixture.h"
+#include "filecopycommandresult.h"
+#include "keyboardcommunicator.h"
+#include "scriptedcommand.h"
+#include "testfiles.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kez::dman::comm;
+
+// Receives what the registered copies announce, in the GUI thread.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariant> started;
+    QList<FileCopyCommandResult> finished;
+    QList<QPair<int, int>> progress;
+    QList<QByteArray> finishedTypeNames;
+
+public Q_SLOTS:
+    void onStarted(const QVariant &info) { started.append(info); }
+    void onFinished(const QVariant &result)
+    {
+        finishedTypeNames.append(result.metaType().name());
+        finished.append(FileCopyCommandResult::fromVariant(result));
+    }
+    void onProgress(int done, int total) { progress.append({done, total}); }
+};
+
+// Stands in for the progress indicator: asks for cancel and suspension.
+class ProgressSender : public QObject
+{
+    Q_OBJECT
+public:
+    int disableCancelCalls = 0;
+
+Q_SIGNALS:
+    void cancelRequested();
+    void suspendRequested(bool suspended);
+
+public Q_SLOTS:
+    void disableCancel() { ++disableCancelCalls; }
+};
+
+class TestFileCopyRegistration : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void eachCopyIsAnnouncedOnce();
+    void receiverGetsStartProgressAndResult();
+    void cancelBeforeTheCopyRuns();
+    void failingCopyCancelsTheNext();
+
+private:
+    CommandSignalConnections wiring();
+    QString source(const QString &name, qint64 size);
+    QStringList targets() const { return m_target.entryList(QDir::Files | QDir::Hidden); }
+
+    communicatortest::CommunicatorRig m_rig;
+    communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QDir m_target;
+    std::unique_ptr<Receiver> m_receiver;
+    ProgressSender m_sender;
+};
+
+void TestFileCopyRegistration::initTestCase()
+{
+    QVERIFY(m_rig.start(1000, 500));
+    m_communicator = m_rig.communicator;
+}
+
+void TestFileCopyRegistration::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+void TestFileCopyRegistration::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir("target"));
+    m_target = QDir(m_dir->filePath("target"));
+    m_receiver = std::make_unique<Receiver>();
+}
+
+CommandSignalConnections TestFileCopyRegistration::wiring()
+{
+    CommandSignalConnections c;
+    c.receiver = m_receiver.get();
+    c.startedSlot = SLOT(onStarted(QVariant));
+    c.finishedSlot = SLOT(onFinished(QVariant));
+    c.progressSlot = SLOT(onProgress(int,int));
+    c.cancelSender = &m_sender;
+    c.cancelSignal = SIGNAL(cancelRequested());
+    c.suspendSender = &m_sender;
+    c.suspendSignal = SIGNAL(suspendRequested(bool));
+    return c;
+}
+
+QString TestFileCopyRegistration::source(const QString &name, qint64 size)
+{
+    const QString path = m_dir->filePath(name);
+    writeBytes(path, QByteArray(size, 'w'));
+    return path;
+}
+
+void TestFileCopyRegistration::eachCopyIsAnnouncedOnce()
+{
+    static QSemaphore gate; // outlives the blocker's acquire()
+    holdCommunicationThread(*m_communicator, gate);
+    QSignalSpy announced(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered);
+    m_communicator->registerFileCopy(source("a.wav", 10), "A", ".wav", m_target, -1, "Copying A", wiring());
+    QCOMPARE(announced.size(), 1);
+    QVERIFY(!m_communicator->isQueueEmpty(BaseKeyboardCommunicator::HeavyLevel));
+    m_communicator->registerFileCopy(source("b.wav", 10), "B", ".wav", m_target, -1, "Copying B", wiring());
+    QCOMPARE(announced.size(), 2);
+    m_communicator->clearQueue();
+    gate.release();
+}
+
+void TestFileCopyRegistration::receiverGetsStartProgressAndResult()
+{
+    const QString from = source("song.wav", 250000);
+    m_communicator->registerFileCopy(from, "Song", ".wav", m_target, 200000, "Copying Song", wiring());
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, 10000);
+    QCOMPARE(m_receiver->started, QList<QVariant>{QStringLiteral("Copying Song")});
+    QCOMPARE(m_receiver->progress, (QList<QPair<int, int>>{{102400, 200000}, {200000, 200000}}));
+    QCOMPARE(m_receiver->finishedTypeNames, QList<QByteArray>{"kez::dman::comm::FileCopyCommandResult"});
+    const FileCopyCommandResult result = m_receiver->finished.first();
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.sourcePath, from);
+    QCOMPARE(result.targetPath, m_target.absoluteFilePath("Song.wav"));
+    QCOMPARE(readBytes(result.targetPath), QByteArray(200000, 'w'));
+}
+
+void TestFileCopyRegistration::cancelBeforeTheCopyRuns()
+{
+    static QSemaphore gate; // outlives the blocker's acquire()
+    holdCommunicationThread(*m_communicator, gate);
+    m_communicator->registerFileCopy(source("a.wav", 300000), "A", ".wav", m_target, -1, "Copying A", wiring());
+    emit m_sender.cancelRequested();
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, 10000);
+    QCOMPARE(m_receiver->started.size(), 1);
+    QCOMPARE(m_receiver->finished.first().error, CommandErrorCode::Cancelled);
+    QVERIFY(m_receiver->progress.isEmpty());
+    QCOMPARE(targets(), QStringList());
+}
+
+void TestFileCopyRegistration::failingCopyCancelsTheNext()
+{
+    static QSemaphore gate; // outlives the blocker's acquire()
+    holdCommunicationThread(*m_communicator, gate);
+    const QString missing = m_dir->filePath("missing.wav");
+    const QString present = source("b.wav", 300000);
+    m_communicator->registerFileCopy(missing, "A", ".wav", m_target, -1, "Copying A", wiring());
+    m_communicator->registerFileCopy(present, "B", ".wav", m_target, -1, "Copying B", wiring());
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 2, 10000);
+    QCOMPARE(m_receiver->finished.at(0).sourcePath, missing);
+    QCOMPARE(m_receiver->finished.at(0).error, CommandErrorCode::FileReadError);
+    QCOMPARE(m_receiver->finished.at(1).sourcePath, present);
+    QCOMPARE(m_receiver->finished.at(1).error, CommandErrorCode::Cancelled);
+    QCOMPARE(targets(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestFileCopyRegistration)
+#include "tst_filecopyregistration.moc"
