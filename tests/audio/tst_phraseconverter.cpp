@@ -407,6 +407,10 @@ void TestPhraseConverter::records_data()
         << hex("003C640060 80FF010000 00FC000000");
     QTest::newRow("short time signature skipped")
         << song(96, "00FF580103 00903C6460803C4000FF2F00") << setting(0, 2) << hex("003C640060 80FF010000 00FC000000");
+    QTest::newRow("division 480, end at the last note's end")
+        << song(480, "00903C648360803C408360FF2F00") << setting(0, 1) << hex("003C640060 60FC000000");
+    QTest::newRow("division 480, end at the next bar line")
+        << song(480, "00903C648360803C408360FF2F00") << setting(0, 2) << hex("003C640060 80FF010000 00FC000000");
     QTest::newRow("start rule out of range counts as 0")
         << song(96, "10903C6460803C4000FF2F00") << setting(5, 0) << hex("103C640060 60FC000000");
     QTest::newRow("end rule out of range counts as 0")
