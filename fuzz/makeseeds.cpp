@@ -22,6 +22,7 @@
 #include "psparameterpath.h"
 #include "psresources.h"
 #include "pstemplate.h"
+#include "smfbuilder.h"
 #include "tonedatacategories.h"
 #include "toneeditorsettings.h"
 #include "ziphandler.h"
@@ -374,6 +375,38 @@ void writeNdpcmSeeds()
     seed(QStringLiteral("silence"), QList<int>(600, 0), {});
 }
 
+// Standard MIDI files of both formats, slow and fast divisions, every kept
+// kind of event, running status, skipped messages, names and time signatures.
+// The leading byte keeps every kind on channel 0 (or channel 1).
+void writePhraseSeeds()
+{
+    const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+    const QByteArray end = hex("00FF2F00");
+    const QByteArray kinds = hex("00FF0304536F6E6700903C6460803C4000903E64303E0000B0407F004340"
+                                 "00423F004A10004711004912004813000114" "00E001408360B00700");
+    const QByteArray skipped = hex("00C00500D01000A03C1000F00102F700F10100F2010200F30100F600FF0103616263");
+    const QByteArray conductor = hex("00FF58040402180800FF0305536F6E6731"
+                                     "8600FF58040302180820FF5804000218088310FF2F00");
+    const QByteArray part = hex("64B0010A854E4A145E903C6458803C40");
+    const struct
+    {
+        const char *name;
+        char setting;
+        QByteArray file;
+    } seeds[] = {
+        {"one-note", 0, qztest::smfFile(0, 96, {hex("00903C6460803C40") + end})},
+        {"all-kinds", 0, qztest::smfFile(0, 96, {kinds + end})},
+        {"skipped", 0, qztest::smfFile(0, 96, {skipped + kinds + end})},
+        {"measures", 0, qztest::smfFile(1, 96, {conductor, part + end})},
+        {"channel-1", 1, qztest::smfFile(0, 96, {hex("00913C6460813C4000903E6460803E40") + end})},
+        {"division-480", 0, qztest::smfFile(0, 480, {hex("8360903C648740803C408360FF2F00")})},
+        {"division-48", 0, qztest::smfFile(0, 48, {hex("18903C6430803C4018FF2F00")})},
+        {"long-notes", 0, qztest::smfFile(0, 96, {hex("00903C6482B840903E64") + hex("8300FF2F00")})},
+    };
+    for (const auto &seed : seeds)
+        writeSeed(QStringLiteral("phrase_converter"), QLatin1String(seed.name), seed.setting + seed.file);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -396,6 +429,7 @@ int main(int argc, char **argv)
     writeContainerSeeds();
     writeCardAudioSeeds();
     writeNdpcmSeeds();
+    writePhraseSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
