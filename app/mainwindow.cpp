@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "basetreeview.h"
+#include "commandprogressindicator.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicehandler.h"
@@ -71,6 +73,10 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::disableBackupMode);
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disablePackageTransferMode);
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableModeChange);
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableBackupMode);
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this,
+            &MainWindow::enablePackageTransferMode);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
 
     setSplashProgress(0, 1.0);
@@ -87,7 +93,11 @@ MainWindow::MainWindow(QWidget *parent)
     checkMidiSyncModeError();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The indicator hides while the widgets go, after this part of the window.
+    disconnect(m_ui->commandProgressIndicator, nullptr, this, nullptr);
+}
 
 void MainWindow::makeConnections()
 {
@@ -217,6 +227,8 @@ void MainWindow::reconnect()
 
 void MainWindow::reconnect(bool)
 {
+    if (deferReconnectionWhileBusy())
+        return;
     etc::Settings *settings = etc::Settings::instance();
     if (!settings->midiAutoSearch) {
         m_communicator->open(settings->midiIn, settings->midiOut);
@@ -283,7 +295,19 @@ void MainWindow::setDisconnectedState()
 
 void MainWindow::challengeReconnect()
 {
+    disconnect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::challengeReconnect);
     reconnect();
+}
+
+// While a command batch runs (the indicator shows) a connection attempt waits
+// until the batch is over; asking again changes nothing.
+bool MainWindow::deferReconnectionWhileBusy()
+{
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    if (!indicator->isVisible())
+        return false;
+    connect(indicator, &CommandProgressIndicator::hided, this, &MainWindow::challengeReconnect, Qt::UniqueConnection);
+    return true;
 }
 
 void MainWindow::startReconnectTimer(int milliseconds)
@@ -314,6 +338,8 @@ void MainWindow::deviceUnpluggedEvent()
 {
     if (!m_connected)
         return;
+    if (deferReconnectionWhileBusy())
+        return;
     const QString name = m_communicator->readModelNameSync().trimmed();
     checkMidiSyncModeError();
     uint revision = 0;
@@ -342,9 +368,19 @@ void MainWindow::on_aboutQtButton_clicked()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    // The questions about unsaved packages and user-wave data and about a running
-    // batch come here, before anything is saved.
+    // The questions about unsaved packages and user-wave data come here, before
+    // anything is saved.
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    if (indicator->isVisible()) {
+        if (!MessageDialog::confirmExit()) {
+            event->ignore();
+            return;
+        }
+        indicator->requestCancelWithoutConfirm();
+    }
     event->accept();
+    // The indicator hides with the window: a put-off connection attempt is dropped.
+    disconnect(indicator, &CommandProgressIndicator::hided, this, &MainWindow::challengeReconnect);
     saveWindowState();
     QApplication::closeAllWindows();
 }
@@ -425,6 +461,31 @@ void MainWindow::setSplashProgress(int phase, double fraction)
     default:
         break;
     }
+}
+
+void MainWindow::connectCommandSource(QObject *source, const char *startSlot)
+{
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    connect(source, SIGNAL(commandStarted(QVariant)), indicator, startSlot);
+    connect(source, SIGNAL(commandProgress(int,int)), indicator, SLOT(setProgressValue(int,int)));
+    connect(source, SIGNAL(commandFinished(QVariant)), indicator, SLOT(incrementCommandCountCurrent()));
+    connect(source, SIGNAL(newCommandRegistered()), indicator, SLOT(incrementCommandCountMax()));
+}
+
+void MainWindow::connectCommandSource(QObject *source)
+{
+    connectCommandSource(source, SLOT(start(QVariant)));
+}
+
+void MainWindow::connectCommandSourceWithoutTotalProgress(QObject *source)
+{
+    connectCommandSource(source, SLOT(startWithoutTotalProgress(QVariant)));
+}
+
+void MainWindow::setIndicatorSignalsTo(BaseTreeView *view)
+{
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    view->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
 }
 
 void MainWindow::keepInsideDesktop(QWidget *widget)

@@ -23,6 +23,7 @@ class KeyboardInfo;
 
 namespace kez::dman::gui {
 
+class BaseTreeView;
 class DeviceNotifier;
 class SplashWindow;
 
@@ -109,6 +110,17 @@ private:
     void connectModeButtons();
     void hideUnusedModeButtons();
     void setSplashProgress(int phase, double fraction);
+    // Wires a command source (a view or a button; they share no base class)
+    // to the progress indicator: its start signal to `startSlot`, its
+    // progress, finish and registration to the indicator's counting.
+    void connectCommandSource(QObject *source, const char *startSlot);
+    void connectCommandSource(QObject *source);
+    void connectCommandSourceWithoutTotalProgress(QObject *source);
+    // The indicator's cancel and suspend signals become the view's command control.
+    void setIndicatorSignalsTo(BaseTreeView *view);
+    // True (and the attempt put off until the indicator hides) while a
+    // command batch runs.
+    bool deferReconnectionWhileBusy();
     void connectAndWaitForTheAnswer();
     void setDisconnectedState();
     void startReconnectTimer(int milliseconds);

@@ -1,6 +1,7 @@
 #include "programstart.h"
 
 #include "dataresources.h"
+#include "dmguiresources.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "mainwindow.h"
@@ -37,6 +38,7 @@ int startProgram(int &argc, char **argv, const ApplicationReadyHook &ready)
     QApplication application(argc, argv);
     data::initDataResources();
     initShellResources();
+    initDmGuiResources();
     sysex::initPsResources();
     QApplication::setWindowIcon(QIcon(data::KeyboardInfo::supportedList().constFirst()->windowIconPath()));
     if (ready)

@@ -45,8 +45,8 @@ KEYBOARD_SIZE = (320, 80)
 LARGE_KEYBOARD_SIZE = (640, 160)
 
 
-def png(width, height, pixel):
-    """A truecolour PNG; pixel(x, y) gives (R, G, B)."""
+def png(width, height, pixel, alpha=False):
+    """A truecolour PNG; pixel(x, y) gives (R, G, B), or (R, G, B, A) with alpha."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)  # no filter
@@ -57,7 +57,7 @@ def png(width, height, pixel):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 

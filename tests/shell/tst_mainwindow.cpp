@@ -1,3 +1,4 @@
+#include "commandprogressindicator.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void pageChangeDropsQueuedCommands();
     void currentPageButtonDoesNothing();
     void heavyWorkLocksTheModes();
+    void batchEndReleasesTheModes();
     void savedGeometryIsKeptInsideTheScreen_data();
     void savedGeometryIsKeptInsideTheScreen();
     void currentModelFromTheSettings_data();
@@ -146,7 +148,7 @@ void TestMainWindow::stateAfterConstruction()
     QVERIFY(child("toolButtonUserWaveConvert")->isHidden());
     QVERIFY(!child("toolButtonAudioImport")->isHidden());
     QVERIFY(!child("frameWave")->isHidden());
-    QVERIFY(child("commandProgressIndicator")->isHidden());
+    QVERIFY(child<CommandProgressIndicator>("commandProgressIndicator")->isHidden());
     // No instrument here: the first attempt ends disconnected.
     QCOMPARE(m_window->windowTitle(), QStringLiteral("VORNE Data Editor for QZ-N5 <Disconnected>"));
     QCOMPARE(m_window->minimumSize(), QSize(640, 480));
@@ -208,7 +210,8 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
     for (int level = 0; level < 5; ++level)
         QVERIFY2(m_communicator->isQueueEmpty(level), QByteArray::number(level));
     gate.release();
-    QVERIFY(runningFinished.wait(2000));
+    // Emitted on the communication thread, possibly before a wait() could start.
+    QTRY_COMPARE(runningFinished.count(), 1);
     QTest::qWait(50);
     QVERIFY(queuedParameter->calls.isEmpty());
     QVERIFY(queuedHeavy->calls.isEmpty());
@@ -242,6 +245,22 @@ void TestMainWindow::heavyWorkLocksTheModes()
     m_window->enableBackupMode();
     QVERIFY(child("pageBackup")->isEnabled());
     m_window->enablePackageTransferMode();
+    QVERIFY(child("pagePackageTransfer")->isEnabled());
+}
+
+void TestMainWindow::batchEndReleasesTheModes()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    emit m_communicator->newHeavyCommandRegistered();
+    QVERIFY(!child("frameModeChanger")->isEnabled());
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    indicator->start(QStringLiteral("Sending"));
+    QVERIFY(indicator->isVisible());
+    QVERIFY(!child("pageBackup")->isEnabled());
+    indicator->hide();
+    QVERIFY(child("frameModeChanger")->isEnabled());
+    QVERIFY(child("pageBackup")->isEnabled());
     QVERIFY(child("pagePackageTransfer")->isEnabled());
 }
 

@@ -1,9 +1,11 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "commandprogressindicator.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicenotifier.h"
+#include "iprencoder.h"
 #include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
@@ -11,8 +13,10 @@
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "psresources.h"
+#include "pstypes.h"
 #include "settings.h"
 #include "shellresources.h"
+#include "sysexmessage.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -63,9 +67,20 @@ private Q_SLOTS:
     void syncModeMaster();
     void closeKeepsAMaximisedGeometry();
     void closeSavesEveryTab();
+    void reconnectionWaitsForTheBatch_data();
+    void reconnectionWaitsForTheBatch();
+    void closeWhileABatchRuns_data();
+    void closeWhileABatchRuns();
 
 private:
     void build();
+    // Shows the window with the progress indicator running a batch.
+    CommandProgressIndicator *buildBusy();
+    // Parameter requests for (category, id) the instrument received: a model-name
+    // request starts with the sync-mode read, a port search sends a probe.
+    int requestsReceived(int category, quint16 id) const;
+    int modelNameRequests() const { return requestsReceived(sysex::PS::Spec, 63); }
+    int searchProbes() const { return requestsReceived(sysex::PS::System, 24); }
     QString preferenceState() const
     {
         return m_window->findChild<QLabel *>(QStringLiteral("midiDeviceStateLabel"))->text();
@@ -118,6 +133,27 @@ void TestMainWindowConnection::build()
     m_window = std::make_unique<MainWindow>();
     // The tests drive the notifier's signals themselves.
     m_window->deviceNotifier()->setPollInterval(3600 * 1000);
+}
+
+CommandProgressIndicator *TestMainWindowConnection::buildBusy()
+{
+    build();
+    m_window->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    indicator->incrementCommandCountMax();
+    indicator->start(QStringLiteral("Sending"));
+    [&] { QVERIFY(indicator->isVisible()); }();
+    return indicator;
+}
+
+int TestMainWindowConnection::requestsReceived(int category, quint16 id) const
+{
+    sysex::IPREncoder encoder(category, sysex::PS::User);
+    encoder.setId(id);
+    QByteArray request;
+    encoder.encode(request);
+    return int(m_instrument->instrument().received(sysex::MsgKind::IPR).count(request));
 }
 
 void TestMainWindowConnection::startWithTheInstrument()
@@ -277,6 +313,62 @@ void TestMainWindowConnection::closeSavesEveryTab()
     QVERIFY(saved.detached);
     QCOMPARE(saved.geometry, QRect(200, 210, 330, 220));
     m_window.reset();
+}
+
+void TestMainWindowConnection::reconnectionWaitsForTheBatch_data()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("connection requested") << false;
+    QTest::newRow("device removed") << true;
+}
+
+void TestMainWindowConnection::reconnectionWaitsForTheBatch()
+{
+    QFETCH(bool, removal);
+    CommandProgressIndicator *indicator = buildBusy();
+    QVERIFY(m_window->isConnected());
+    comm::KeyboardCommunicator *communicator = comm::KeyboardCommunicator::instance();
+    QSignalSpy succeeded(m_window.get(), &MainWindow::midiDeviceConnectionSucceeded);
+    m_instrument->instrument().clearTranscript();
+    for (int i = 0; i < 2; ++i) {
+        if (removal)
+            m_window->deviceUnpluggedEvent();
+        else
+            m_window->challengeReconnect();
+    }
+    // A request those calls had queued would be answered before this one.
+    communicator->readModelNameSync();
+    QCOMPARE(modelNameRequests(), 1);
+    QCOMPARE(searchProbes(), 0);
+
+    indicator->hide();
+    QTRY_COMPARE(succeeded.count(), 1);
+    communicator->readModelNameSync();
+    QCOMPARE(modelNameRequests(), 3);
+    QCOMPARE(searchProbes(), 1);
+    QCOMPARE(succeeded.count(), 1);
+    QVERIFY(m_window->isConnected());
+}
+
+void TestMainWindowConnection::closeWhileABatchRuns_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestMainWindowConnection::closeWhileABatchRuns()
+{
+    QFETCH(bool, exit);
+    CommandProgressIndicator *indicator = buildBusy();
+    QSignalSpy cancelled(indicator, &CommandProgressIndicator::cancelRequested);
+    BoxWatcher watcher(exit ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(m_window->close(), exit);
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Exit?"));
+    QCOMPARE(cancelled.count(), exit ? 1 : 0);
+    QCOMPARE(m_window->isVisible(), !exit);
+    QCOMPARE(indicator->isVisible(), !exit);
 }
 
 QTEST_MAIN(TestMainWindowConnection)

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kez::dman::gui {
+
+// Registers the images of the data transfer views with Qt's resource system;
+// the program and the tests call it before building any view.
+void initDmGuiResources();
+
+} // namespace kez::dman::gui
