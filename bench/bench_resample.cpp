@@ -1,7 +1,10 @@
 // Resamples 60 s of 16-bit stereo 44,100 Hz noise to 42,819 Hz, the card's
-// other rate, and reports the best time of a few runs; where sox is on the
-// PATH it times sox on the same file and prints our time over sox's.
+// other rate, directly and through WaveConverter::convertSamplingRate (the
+// path every caller takes), and reports the best time of a few runs; where
+// sox is on the PATH it times sox on the same file and prints our times over
+// sox's.
 #include "samplingformatconverter.h"
+#include "waveconverter.h"
 #include "wavfile.h"
 
 #include <QCoreApplication>
@@ -67,6 +70,11 @@ int main(int argc, char **argv)
         return converter.convert(in, dir.filePath("direct.wav"), 8, OutRate) == WaveConverter::Done;
     });
     std::printf("resample %d s 44100 -> 42819 Hz, SamplingFormatConverter: %.1f ms\n", Seconds, direct);
+    const double converter = bestMs([&] {
+        WaveConverter waveConverter;
+        return waveConverter.convertSamplingRate(in, dir.filePath("converter.wav"), OutRate) == WaveConverter::Done;
+    });
+    std::printf("resample %d s 44100 -> 42819 Hz, WaveConverter::convertSamplingRate: %.1f ms\n", Seconds, converter);
 
     const QString sox = QStandardPaths::findExecutable("sox");
     if (sox.isEmpty()) {
@@ -78,6 +86,6 @@ int main(int argc, char **argv)
     });
     std::printf("resample %d s 44100 -> 42819 Hz, sox: %.1f ms\n", Seconds, soxMs);
     if (soxMs > 0)
-        std::printf("ours / sox: direct %.2f\n", direct / soxMs);
+        std::printf("ours / sox: direct %.2f, through WaveConverter %.2f\n", direct / soxMs, converter / soxMs);
     return 0;
 }

@@ -146,10 +146,7 @@ void TestSamplingFormatConverter::ratioTwoTakesEveryOtherFilteredFrame()
         for (int n = 0; n < output.size() / 2; ++n)
             QCOMPARE(output.at(2 * n + channel), clipped(double(float(filtered.at(2 * n)))));
     }
-    const QStringList facts = wavjudges::pythonWavFacts({path("out.wav")});
-    if (facts == QStringList{"skip"})
-        QSKIP("no Python with the wave module");
-    QCOMPARE(facts.value(0), wavjudges::facts(2, 2, 44100, (frames + 1) / 2));
+    wavjudges::compareWithJudges({path("out.wav")}, {wavjudges::facts(2, 2, 44100, (frames + 1) / 2)});
 }
 
 void TestSamplingFormatConverter::cardRates_data()
@@ -179,10 +176,7 @@ void TestSamplingFormatConverter::cardRates()
     QCOMPARE(info.bitsPerSample, quint16(16));
     QCOMPARE(info.channels, quint16(2));
     QCOMPARE(info.dataStart, 44);
-    const QString sox = wavjudges::soxWavFacts(path("out.wav"));
-    if (sox == "skip")
-        QSKIP("sox is not installed");
-    QCOMPARE(sox, wavjudges::facts(2, 2, outRate, count));
+    wavjudges::compareWithJudges({path("out.wav")}, {wavjudges::facts(2, 2, outRate, count)});
 }
 
 void TestSamplingFormatConverter::sineAgreesWithSox()

@@ -410,17 +410,7 @@ void TestWavFile::judgesReadBuiltFiles()
             }
         }
     }
-    const QStringList python = wavjudges::pythonWavFacts(paths);
-    if (python == QStringList{"skip"})
-        qWarning("no Python with the wave module: that judge is skipped");
-    else
-        QCOMPARE(python, expected);
-    for (int i = 0; i < paths.size(); ++i) {
-        const QString sox = wavjudges::soxWavFacts(paths.at(i));
-        if (sox == "skip")
-            QSKIP("sox is not installed");
-        QCOMPARE(sox, expected.at(i));
-    }
+    wavjudges::compareWithJudges(paths, expected);
 }
 
 void TestWavFile::soxOutputs_data()

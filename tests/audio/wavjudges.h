@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Outside judges of WAV files. Each answers a file's facts as one line
 // "channels sample-width rate frames", so that they compare with each other
@@ -51,6 +52,25 @@ inline QString soxWavFacts(const QString &path)
     const int bits = field("^Precision\\s*:\\s*(\\d+)-bit").toInt();
     return facts(field("^Channels\\s*:\\s*(\\d+)").toInt(), (bits + 7) / 8, field("^Sample Rate\\s*:\\s*(\\d+)").toInt(),
                  field("^Duration\\s*:.*= (\\d+) samples").toLongLong());
+}
+
+// Compares what both judges read of each file with `expected` (lines as
+// facts() makes them); a judge that is not installed is left out with a message.
+inline void compareWithJudges(const QStringList &paths, const QStringList &expected)
+{
+    const QStringList python = pythonWavFacts(paths);
+    if (python == QStringList{"skip"})
+        qWarning("no Python with the wave module: that judge is left out");
+    else
+        QCOMPARE(python, expected);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString sox = soxWavFacts(paths.at(i));
+        if (sox == "skip") {
+            qWarning("sox is not installed: that judge is left out");
+            return;
+        }
+        QCOMPARE(sox, expected.at(i));
+    }
 }
 
 } // namespace wavjudges
