@@ -392,6 +392,8 @@ void TestWaveConverter::cancelSourceStopsResampling()
     write("in.wav", wavFile(44100, 16, 2, pcm16Data(noise(70000))));
     QTemporaryDir work;
     const TempPathOverride temp(work.path());
+    // Both sources must connect to the resampler's slots.
+    QTest::failOnWarning(QRegularExpression("QObject::connect"));
     ControlSource source;
     WaveConverter converter;
     converter.setCancelSource(&source, SIGNAL(cancelRequested()));
