@@ -25,6 +25,7 @@
 #include "smfbuilder.h"
 #include "tonedatacategories.h"
 #include "toneeditorsettings.h"
+#include "wavfile.h"
 #include "ziphandler.h"
 
 #include <QDir>
@@ -407,6 +408,26 @@ void writePhraseSeeds()
         writeSeed(QStringLiteral("phrase_converter"), QLatin1String(seed.name), seed.setting + seed.file);
 }
 
+// WAV files as the program writes them: canonical headers of a few formats,
+// one with sampler loops, one with a LIST chunk before the data, each
+// followed by a little data.
+void writeWavSeeds()
+{
+    using namespace kez::dman::audio;
+    kez::dman::file::WaveHeaderInfo sampler;
+    sampler.hasLoops = true;
+    sampler.loops = {{0, 40}, {8, 16}};
+    const QByteArray data(48, '\x11');
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("stereo16"), makeWavHeader(48, 44100, 16, 2) + data);
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("mono8-odd"), makeWavHeader(47, 22050, 8, 1) + data);
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("stereo24-loops"), makeWavHeader(48, 48000, 24, 2, sampler) + data);
+    const QByteArray listChunk("LIST\x04\0\0\0INFO", 12);
+    QByteArray list = makeWavHeader(48 + listChunk.size(), 42819, 16, 2);
+    list.insert(36, listChunk);
+    list.replace(list.size() - 4, 4, makeWavHeader(48, 42819, 16, 2).right(4));
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("list"), list + data);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -430,6 +451,7 @@ int main(int argc, char **argv)
     writeCardAudioSeeds();
     writeNdpcmSeeds();
     writePhraseSeeds();
+    writeWavSeeds();
     writePathDictionary(QString::fromLocal8Bit(argv[2]));
     return 0;
 }
