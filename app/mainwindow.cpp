@@ -61,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
+    m_ui->comboBoxNormal->reload();
     connectAndWaitForTheAnswer();
 
     m_ui->commandProgressIndicator->hide();
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disablePackageTransferMode);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
+    connectTransferPageReload();
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();
@@ -91,12 +93,24 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::makeConnections()
 {
+    connect(this, &MainWindow::constructed, m_ui->comboBoxNormal,
+            qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
+    connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
+            qOverload<>(&DataCategoryComboBox::reload));
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
     connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
             &PreferenceWidget::onSuccessMidiDeviceConnection);
     connect(this, &MainWindow::midiDeviceConnectionFailed, m_ui->pagePreference,
             &PreferenceWidget::onFailMidiDeviceConnection);
+}
+
+// A click on the reload button refills the category list first (the button's
+// own connection) and then checks the connection; a page change only refills.
+void MainWindow::connectTransferPageReload()
+{
+    connect(m_ui->transferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, &MainWindow::transferModeTransitioned, m_ui->transferReloadButton, &ReloadButton::request);
 }
 
 void MainWindow::selectCurrentModel()
@@ -264,6 +278,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         settings->lastConnectedRevision = revision;
         settings->save();
         setWindowTitle(title);
+        m_ui->comboBoxNormal->reload();
         m_connected = true;
         emit midiDeviceConnectionSucceeded();
     }

@@ -102,6 +102,7 @@ private:
 
     QList<Mode> modes() const;
     void makeConnections();
+    void connectTransferPageReload();
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();
