@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "datareplaceuserconfirmchecker.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicehandler.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(QWidget *parent)
     setSplashProgress(0, 0.0);
 
     makeConnections();
+    m_replaceChecker = new DataReplaceUserConfirmChecker(this);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();

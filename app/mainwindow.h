@@ -23,6 +23,7 @@ class KeyboardInfo;
 
 namespace kez::dman::gui {
 
+class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
 class SplashWindow;
 
@@ -127,6 +128,8 @@ private:
     SplashWindow *m_splashWindow = nullptr;
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;
+    // Asked before a drop replaces an occupied instrument area.
+    DataReplaceUserConfirmChecker *m_replaceChecker = nullptr;
     DeviceNotifier *m_deviceNotifier = nullptr;
     QPointer<QEventLoop> m_firstAnswerLoop;
 };

@@ -1,4 +1,7 @@
+#include "boxwatcher.h"
+#include "bulksendcommandresult.h"
 #include "datacategorycombobox.h"
+#include "datareplaceuserconfirmchecker.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void transferPageListsTheCategories();
     void reloadButtonRefillsAndChecksTheConnection();
     void comingBackRefillsWithoutConnectionCheck();
+    void windowOwnsOneReplaceChecker();
 
 private:
     template<typename T = QWidget>
@@ -429,6 +433,21 @@ void TestMainWindow::comingBackRefillsWithoutConnectionCheck()
     waitForConnectionRequests();
     QCOMPARE(failed.count(), 0);
     QCOMPARE(succeeded.count(), 0);
+}
+
+void TestMainWindow::windowOwnsOneReplaceChecker()
+{
+    const auto checkers = m_window->findChildren<DataReplaceUserConfirmChecker *>();
+    QCOMPARE(checkers.size(), 1);
+    DataReplaceUserConfirmChecker *checker = checkers.first();
+    QCOMPARE(checker->parent(), m_window.get());
+
+    const QVariant phraseArea = QVariant::fromValue(
+        comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3});
+    BoxWatcher watcher(QMessageBox::YesToAll);
+    QVERIFY(checker->check(phraseArea));
+    QVERIFY(checker->check(phraseArea));
+    QCOMPARE(watcher.seen.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
