@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "datacategorycombobox.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void syncModeMaster();
     void closeKeepsAMaximisedGeometry();
     void closeSavesEveryTab();
+    void identifiedModelRefillsTheCategories();
 
 private:
     void build();
@@ -277,6 +279,20 @@ void TestMainWindowConnection::closeSavesEveryTab()
     QVERIFY(saved.detached);
     QCOMPARE(saved.geometry, QRect(200, 210, 330, 220));
     m_window.reset();
+}
+
+void TestMainWindowConnection::identifiedModelRefillsTheCategories()
+{
+    build();
+    QVERIFY(m_window->isConnected());
+    auto *combo = m_window->findChild<DataCategoryComboBox *>(QStringLiteral("comboBoxNormal"));
+    QVERIFY(combo);
+    combo->setCurrentIndex(1);
+    QSignalSpy announced(combo, &DataCategoryComboBox::currentCategoryChanged);
+    QVERIFY(m_window->reconnectResult(QStringLiteral("QZ-N5   ")));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), combo->categoryAt(1));
+    QCOMPARE(combo->count(), int(data::currentKeyboardInfo()->categoryTable().size()) - 1);
 }
 
 QTEST_MAIN(TestMainWindowConnection)
