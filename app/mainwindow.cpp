@@ -3,6 +3,7 @@
 
 #include "basetreeview.h"
 #include "commandprogressindicator.h"
+#include "datareplaceuserconfirmchecker.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicehandler.h"
@@ -59,10 +60,12 @@ MainWindow::MainWindow(QWidget *parent)
     setSplashProgress(0, 0.0);
 
     makeConnections();
+    m_replaceChecker = new DataReplaceUserConfirmChecker(this);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
+    m_ui->comboBoxNormal->reload();
     connectAndWaitForTheAnswer();
 
     m_ui->commandProgressIndicator->hide();
@@ -77,7 +80,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableBackupMode);
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this,
             &MainWindow::enablePackageTransferMode);
+    // A remembered "to All" answer lasts until every transfer is over.
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_replaceChecker,
+            &DataReplaceUserConfirmChecker::clearLastSelected);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
+    connectTransferPageReload();
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();
@@ -101,12 +108,24 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeConnections()
 {
+    connect(this, &MainWindow::constructed, m_ui->comboBoxNormal,
+            qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
+    connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
+            qOverload<>(&DataCategoryComboBox::reload));
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
     connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
             &PreferenceWidget::onSuccessMidiDeviceConnection);
     connect(this, &MainWindow::midiDeviceConnectionFailed, m_ui->pagePreference,
             &PreferenceWidget::onFailMidiDeviceConnection);
+}
+
+// A click on the reload button refills the category list first (the button's
+// own connection) and then checks the connection; a page change only refills.
+void MainWindow::connectTransferPageReload()
+{
+    connect(m_ui->transferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, &MainWindow::transferModeTransitioned, m_ui->transferReloadButton, &ReloadButton::request);
 }
 
 void MainWindow::selectCurrentModel()
@@ -276,6 +295,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         settings->lastConnectedRevision = revision;
         settings->save();
         setWindowTitle(title);
+        m_ui->comboBoxNormal->reload();
         m_connected = true;
         emit midiDeviceConnectionSucceeded();
     }

@@ -24,6 +24,7 @@ class KeyboardInfo;
 namespace kez::dman::gui {
 
 class BaseTreeView;
+class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
 class SplashWindow;
 
@@ -103,6 +104,7 @@ private:
 
     QList<Mode> modes() const;
     void makeConnections();
+    void connectTransferPageReload();
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();
@@ -138,6 +140,8 @@ private:
     SplashWindow *m_splashWindow = nullptr;
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;
+    // Asked before a drop replaces an occupied instrument area.
+    DataReplaceUserConfirmChecker *m_replaceChecker = nullptr;
     DeviceNotifier *m_deviceNotifier = nullptr;
     QPointer<QEventLoop> m_firstAnswerLoop;
 };

@@ -1,7 +1,7 @@
 #include "datacategories.h"
 #include "dataresources.h"
 #include "keyboardinfo.h"
-#include "midifileicon.h"
+#include "fileicons.h"
 #include "mxq60info.h"
 #include "mxq70info.h"
 #include "tonedatacategories.h"

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void drivesAndLabels();
     void workFolderIsPrivate();
     void workFolderRefusesPlantedLink();
+    void makeDirCreatesParents();
+    void cardAudioFolderName();
 
 private:
     QTemporaryDir m_cache;
@@ -320,6 +322,26 @@ void TestFileUtils::workFolderRefusesPlantedLink()
     QCOMPARE(readBytes(dir.filePath("planted/victim.txt")), QByteArray("keep"));
 
     QVERIFY(QFile::remove(work));
+}
+
+void TestFileUtils::makeDirCreatesParents()
+{
+    const QDir base(m_dir->path());
+    const QDir made = makeDir(base.filePath(QStringLiteral("a/b/c")));
+    QVERIFY(made.exists());
+    QCOMPARE(made.absolutePath(), base.absoluteFilePath(QStringLiteral("a/b/c")));
+    // An existing folder is taken as it is.
+    QVERIFY(makeDir(base.filePath(QStringLiteral("a"))).exists());
+    // A path that cannot be a folder still gives its directory value.
+    QFile file(base.filePath(QStringLiteral("plain")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!makeDir(file.fileName() + QStringLiteral("/sub")).exists());
+}
+
+void TestFileUtils::cardAudioFolderName()
+{
+    QCOMPARE(sdAudioFolderName(), QStringLiteral("MUSICDAT"));
 }
 
 QTEST_GUILESS_MAIN(TestFileUtils)

@@ -1,4 +1,8 @@
 #include "commandprogressindicator.h"
+#include "boxwatcher.h"
+#include "bulksendcommandresult.h"
+#include "datacategorycombobox.h"
+#include "datareplaceuserconfirmchecker.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -8,6 +12,7 @@
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "psresources.h"
+#include "reloadbutton.h"
 #include "scriptedcommand.h"
 #include "settings.h"
 #include "shellresources.h"
@@ -15,6 +20,7 @@
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
 
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -48,6 +54,18 @@ const char *const TransitionSignals[] = {
 
 } // namespace
 
+// Receives the answer of a model-name request queued after the window's own:
+// once it is there, every earlier request has been answered too.
+class AnswerMarker : public QObject
+{
+    Q_OBJECT
+public:
+    bool answered = false;
+
+public Q_SLOTS:
+    void onName(const QString &) { answered = true; }
+};
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -68,6 +86,10 @@ private Q_SLOTS:
     void currentModelFromTheSettings_data();
     void currentModelFromTheSettings();
     void detachedTabsAreRestoredHidden();
+    void transferPageListsTheCategories();
+    void reloadButtonRefillsAndChecksTheConnection();
+    void comingBackRefillsWithoutConnectionCheck();
+    void windowOwnsOneReplaceChecker();
 
 private:
     template<typename T = QWidget>
@@ -80,6 +102,8 @@ private:
     // Holds the communication thread in a running command until `gate` opens.
     QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
     QSharedPointer<ScriptedCommand> queue(int level);
+    // Waits until every model-name request queued so far has been answered.
+    void waitForConnectionRequests();
 
     TestKeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<MainWindow> m_window;
@@ -345,6 +369,111 @@ void TestMainWindow::detachedTabsAreRestoredHidden()
     QVERIFY(!window->isVisible());
     QCOMPARE(window->geometry(), saved);
     m_window.reset();
+}
+
+void TestMainWindow::waitForConnectionRequests()
+{
+    AnswerMarker marker;
+    m_communicator->registerModelNameCommand(&marker, SLOT(onName(QString)), Qt::AutoConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marker.answered, 10000);
+}
+
+void TestMainWindow::transferPageListsTheCategories()
+{
+    auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
+    QVERIFY(child("pageTransfer")->isAncestorOf(combo));
+    QCOMPARE(combo->categoryMask(), QStringList{"ALL"});
+    QCOMPARE(combo->toolTip(), QStringLiteral("User Data Category"));
+    QCOMPARE(combo->iconSize(), QSize(20, 20));
+    QCOMPARE(combo->minimumHeight(), 24);
+    QCOMPARE(combo->maximumHeight(), 24);
+
+    QList<const data::DataCategory *> expected;
+    for (const data::CategoryAreaRange &row : data::currentKeyboardInfo()->categoryTable()) {
+        if (row.category->keyName() != QLatin1String("ALL"))
+            expected.append(row.category);
+    }
+    QCOMPARE(combo->count(), expected.size());
+    for (int row = 0; row < combo->count(); ++row)
+        QCOMPARE(combo->categoryAt(row), expected.at(row));
+    // Filled while the window was built and announced when it was ready.
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->lastCategory(), expected.first());
+    QSignalSpy announced(combo, &DataCategoryComboBox::currentCategoryChanged);
+    emit m_window->constructed();
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), expected.first());
+
+    auto *reload = child<ReloadButton>("transferReloadButton");
+    QVERIFY(child("frame_2")->isAncestorOf(reload));
+    QCOMPARE(reload->toolTip(), QStringLiteral("Reload"));
+    QCOMPARE(reload->minimumSize(), QSize(34, 34));
+    QCOMPARE(reload->iconSize(), QSize(24, 24));
+    QVERIFY(!reload->icon().isNull());
+}
+
+void TestMainWindow::reloadButtonRefillsAndChecksTheConnection()
+{
+    // Without a search a failed attempt is reported once.
+    const QScopedValueRollback<bool> noSearch(settings()->midiAutoSearch, false);
+    waitForConnectionRequests(); // the first attempt's late answer
+    auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
+    combo->setCurrentIndex(2);
+    const data::DataCategory *shown = combo->categoryAt(2);
+    QVERIFY(!m_window->isConnected());
+    QSignalSpy announced(combo, &DataCategoryComboBox::currentCategoryChanged);
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    QSignalSpy succeeded(m_window.get(), &MainWindow::midiDeviceConnectionSucceeded);
+    child<ReloadButton>("transferReloadButton")->click();
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), shown);
+    QCOMPARE(combo->currentIndex(), 2);
+
+    // One connection attempt, which fails without an instrument.
+    waitForConnectionRequests();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(succeeded.count(), 0);
+    QCOMPARE(announced.count(), 1);
+}
+
+void TestMainWindow::comingBackRefillsWithoutConnectionCheck()
+{
+    waitForConnectionRequests(); // the first attempt's late answer
+    auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
+    child<QToolButton>("toolButtonBackup")->click();
+    QSignalSpy announced(combo, &DataCategoryComboBox::currentCategoryChanged);
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    QSignalSpy succeeded(m_window.get(), &MainWindow::midiDeviceConnectionSucceeded);
+
+    child<QToolButton>("toolButtonTransfer")->click();
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), combo->categoryAt(0));
+    waitForConnectionRequests();
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(succeeded.count(), 0);
+}
+
+void TestMainWindow::windowOwnsOneReplaceChecker()
+{
+    const auto checkers = m_window->findChildren<DataReplaceUserConfirmChecker *>();
+    QCOMPARE(checkers.size(), 1);
+    DataReplaceUserConfirmChecker *checker = checkers.first();
+    QCOMPARE(checker->parent(), m_window.get());
+
+    const QVariant phraseArea = QVariant::fromValue(
+        comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3});
+    BoxWatcher watcher(QMessageBox::YesToAll);
+    QVERIFY(checker->check(phraseArea));
+    QVERIFY(checker->check(phraseArea));
+    QCOMPARE(watcher.seen.size(), 1);
+
+    // The end of a batch forgets the answer: the next send asks again.
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    indicator->show();
+    indicator->hide();
+    BoxWatcher again(QMessageBox::Yes);
+    QVERIFY(checker->check(phraseArea));
+    QCOMPARE(again.seen.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

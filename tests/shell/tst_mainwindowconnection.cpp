@@ -1,6 +1,7 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
 #include "commandprogressindicator.h"
+#include "datacategorycombobox.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void reconnectionWaitsForTheBatch();
     void closeWhileABatchRuns_data();
     void closeWhileABatchRuns();
+    void identifiedModelRefillsTheCategories();
 
 private:
     void build();
@@ -369,6 +371,20 @@ void TestMainWindowConnection::closeWhileABatchRuns()
     QCOMPARE(cancelled.count(), exit ? 1 : 0);
     QCOMPARE(m_window->isVisible(), !exit);
     QCOMPARE(indicator->isVisible(), !exit);
+}
+
+void TestMainWindowConnection::identifiedModelRefillsTheCategories()
+{
+    build();
+    QVERIFY(m_window->isConnected());
+    auto *combo = m_window->findChild<DataCategoryComboBox *>(QStringLiteral("comboBoxNormal"));
+    QVERIFY(combo);
+    combo->setCurrentIndex(1);
+    QSignalSpy announced(combo, &DataCategoryComboBox::currentCategoryChanged);
+    QVERIFY(m_window->reconnectResult(QStringLiteral("QZ-N5   ")));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), combo->categoryAt(1));
+    QCOMPARE(combo->count(), int(data::currentKeyboardInfo()->categoryTable().size()) - 1);
 }
 
 QTEST_MAIN(TestMainWindowConnection)

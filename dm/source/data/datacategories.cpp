@@ -1,6 +1,6 @@
 #include "datacategories.h"
 
-#include "midifileicon.h"
+#include "fileicons.h"
 
 namespace kez::dman::data {
 

@@ -21,7 +21,9 @@ void registerMetaTypes()
 {
     static const int id =
         qRegisterMetaType<const_DataCategory *>("kez::dman::data::const_DataCategory*");
+    static const int listId = qRegisterMetaType<DataCategoryList>("kez::dman::data::DataCategoryList");
     Q_UNUSED(id);
+    Q_UNUSED(listId);
 }
 
 } // namespace

@@ -105,6 +105,8 @@ protected:
 };
 
 using const_DataCategory = const DataCategory;
+// Categories in a chosen order, as the category lists of the views take them.
+using DataCategoryList = QList<const DataCategory *>;
 
 } // namespace kez::dman::data
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
@@ -62,6 +63,13 @@ QDir toDir(const QString &path)
 
 QDir toDir(const QDir &dir)
 {
+    return dir;
+}
+
+QDir makeDir(const QString &path)
+{
+    const QDir dir(path);
+    dir.mkpath(dir.absolutePath());
     return dir;
 }
 
@@ -179,6 +187,11 @@ QString myDocumentsPath()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString sdAudioFolderName()
+{
+    return QObject::tr("MUSICDAT");
 }
 
 } // namespace kez::dman::etc

@@ -11,6 +11,9 @@ namespace kez::dman::etc {
 // A directory value for a path, or a copy of one.
 QDir toDir(const QString &path);
 QDir toDir(const QDir &dir);
+// A directory value for a path, created first with every missing parent. The
+// creation is not reported: a folder that could not be made shows when used.
+QDir makeDir(const QString &path);
 
 // The absolute path of the first name in the folder that does not exist:
 // baseName + suffix, then baseName + "(2)" + suffix, "(3)" and so on. The
@@ -65,5 +68,9 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 
 // The user's documents folder, else the home folder.
 QString myDocumentsPath();
+
+// The name of the audio folder on the instrument's card ("MUSICDAT"),
+// translated; a function so that it is made once translations are loaded.
+QString sdAudioFolderName();
 
 } // namespace kez::dman::etc

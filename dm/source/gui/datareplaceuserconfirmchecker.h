@@ -1,0 +1,45 @@
+#pragma once
+
+#include "genericchecker.h"
+
+#include <QRecursiveMutex>
+
+#include <atomic>
+
+namespace kez::dman::comm {
+struct BulkSendCommandResult;
+}
+
+namespace kez::dman::gui {
+
+// Asks the user, on behalf of a bulk send, whether an instrument area that
+// holds data may be replaced (Yes, Yes to All, No, No to All). A "to All"
+// answer is kept for every later area until clearLastSelected().
+//
+// check() runs on the communication thread and blocks it until the user has
+// answered in the GUI thread; meanwhile it passes the message dialog's
+// waitRequired() on as its own, so that the asking transfer stays alive.
+class DataReplaceUserConfirmChecker : public etc::GenericChecker
+{
+    Q_OBJECT
+public:
+    explicit DataReplaceUserConfirmChecker(QObject *parent = nullptr);
+
+    // `subject` holds the BulkSendCommandResult of the area about to be written.
+    bool check(const QVariant &subject) override;
+
+public Q_SLOTS:
+    // Forgets a "to All" answer. Never waits for an open question.
+    void clearLastSelected();
+
+private:
+    // "<category> Area <area name>"; empty when the category number names no category.
+    static QString areaText(const comm::BulkSendCommandResult &target);
+
+    // The last answer as a QMessageBox::StandardButton; 0 when none is kept.
+    std::atomic<int> m_lastSelected{0};
+    // One question at a time.
+    QRecursiveMutex m_mutex;
+};
+
+} // namespace kez::dman::gui
