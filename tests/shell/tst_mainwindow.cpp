@@ -462,14 +462,19 @@ void TestMainWindow::windowOwnsOneReplaceChecker()
 
     const QVariant phraseArea = QVariant::fromValue(
         comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3});
-    BoxWatcher watcher(QMessageBox::YesToAll);
-    QVERIFY(checker->check(phraseArea));
-    QVERIFY(checker->check(phraseArea));
-    QCOMPARE(watcher.seen.size(), 1);
+    {
+        BoxWatcher watcher(QMessageBox::YesToAll);
+        QVERIFY(checker->check(phraseArea));
+        QVERIFY(checker->check(phraseArea));
+        QCOMPARE(watcher.seen.size(), 1);
+    }
 
     // The end of a batch forgets the answer: the next send asks again.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
     indicator->show();
+    QVERIFY(indicator->isVisible());
     indicator->hide();
     BoxWatcher again(QMessageBox::Yes);
     QVERIFY(checker->check(phraseArea));
