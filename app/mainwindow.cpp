@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -91,6 +92,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::makeConnections()
 {
+    connect(etc::Settings::instance(), &etc::Settings::saveFailed, this, &MainWindow::reportSettingsNotSaved);
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
     connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
@@ -332,6 +334,17 @@ void MainWindow::checkMidiSyncModeError()
 void MainWindow::showError(comm::CommandErrorCode::T code, const QString &text)
 {
     MessageDialog::requestCommandError(code, QVariant(text));
+}
+
+void MainWindow::reportSettingsNotSaved(const QString &path)
+{
+    static bool reported = false;
+    if (reported || !MessageDialog::instance())
+        return;
+    reported = true;
+    // Shown at once: a failure while closing would otherwise go unseen.
+    MessageDialog::instance()->show(MessageId::FileWriteError,
+                                    tr("The settings could not be saved in\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::on_aboutQtButton_clicked()

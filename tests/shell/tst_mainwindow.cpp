@@ -1,3 +1,4 @@
+#include "boxwatcher.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -9,10 +10,12 @@
 #include "psresources.h"
 #include "scriptedcommand.h"
 #include "settings.h"
+#include "settingsfile.h"
 #include "shellresources.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
+#include "writefailure.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void currentModelFromTheSettings_data();
     void currentModelFromTheSettings();
     void detachedTabsAreRestoredHidden();
+    void unsavedSettingsAreReportedOnce();
 
 private:
     template<typename T = QWidget>
@@ -208,7 +212,8 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
     for (int level = 0; level < 5; ++level)
         QVERIFY2(m_communicator->isQueueEmpty(level), QByteArray::number(level));
     gate.release();
-    QVERIFY(runningFinished.wait(2000));
+    // The command may finish before a wait() would start counting.
+    QTRY_COMPARE_WITH_TIMEOUT(runningFinished.count(), 1, 2000);
     QTest::qWait(50);
     QVERIFY(queuedParameter->calls.isEmpty());
     QVERIFY(queuedHeavy->calls.isEmpty());
@@ -326,6 +331,23 @@ void TestMainWindow::detachedTabsAreRestoredHidden()
     QVERIFY(!window->isVisible());
     QCOMPARE(window->geometry(), saved);
     m_window.reset();
+}
+
+void TestMainWindow::unsavedSettingsAreReportedOnce()
+{
+    const QByteArray old = settingsFileContents();
+    BoxWatcher watcher;
+    {
+        FileSizeLimit fullDisk(16);
+        QVERIFY(fullDisk.isActive());
+        settings()->windowGeometry = QRect(40, 50, 702, 504);
+        QVERIFY(!settings()->save());
+        m_window->close(); // saves the window state as the program ends
+    }
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("File Write Error\n")));
+    QVERIFY(watcher.seen.first().text.contains(QStringLiteral("settings.ini")));
+    QCOMPARE(settingsFileContents(), old);
 }
 
 QTEST_MAIN(TestMainWindow)

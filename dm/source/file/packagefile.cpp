@@ -1,5 +1,6 @@
 #include "packagefile.h"
 
+#include "safesave.h"
 #include "ziphandler.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QTemporaryFile>
 
 #include <zip.h>
-
-#include <cstdio>
 
 namespace kez::dman::file {
 
@@ -212,10 +211,7 @@ bool PackageFile::save(const QString &path) const
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                               | QFileDevice::ReadOther;
     archive.setPermissions(permissions);
-    // rename() replaces the target in one step; the old file stays on failure.
-    if (std::rename(QFile::encodeName(archive.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
+    if (!replaceFileWith(archive.fileName(), target.absoluteFilePath()))
         return false;
     archive.setAutoRemove(false);
     return true;
