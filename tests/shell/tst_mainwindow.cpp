@@ -3,6 +3,7 @@
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "deviceinfolist.h"
+#include "filesizelimit.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "mainwindow.h"
@@ -15,7 +16,6 @@
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
-#include "writefailure.h"
 
 #include <QScreen>
 #include <QSignalSpy>

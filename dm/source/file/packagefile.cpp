@@ -242,7 +242,7 @@ QByteArray PackageFile::indexText(const EntryNames &names) const
     addLine(VersionWord + Separator + VersionNumber);
     addLine(ModelNameWord + Separator + m_modelName);
     for (const PackageCategory &category : m_categories) {
-        const QStringList &entryNames = names[category.key];
+        const QStringList entryNames = names.value(category.key);
         QString line = category.key;
         for (int i = 0; i < category.elements.size(); ++i) {
             line += Separator + entryNames.value(i) + Separator
@@ -264,7 +264,7 @@ bool PackageFile::writeArchive(const QString &archivePath) const
     if (!zip.write(IndexEntryName, indexText(names)))
         return false;
     for (const PackageCategory &category : m_categories) {
-        const QStringList &entryNames = names[category.key];
+        const QStringList entryNames = names.value(category.key);
         for (int i = 0; i < category.elements.size(); ++i) {
             if (entryNames.value(i).isEmpty())
                 continue;
