@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -112,6 +113,7 @@ void MainWindow::makeConnections()
             qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
     connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
             qOverload<>(&DataCategoryComboBox::reload));
+    connect(etc::Settings::instance(), &etc::Settings::saveFailed, this, &MainWindow::reportSettingsNotSaved);
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
     connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pagePreference,
@@ -378,6 +380,17 @@ void MainWindow::checkMidiSyncModeError()
 void MainWindow::showError(comm::CommandErrorCode::T code, const QString &text)
 {
     MessageDialog::requestCommandError(code, QVariant(text));
+}
+
+void MainWindow::reportSettingsNotSaved(const QString &path)
+{
+    static bool reported = false;
+    if (reported || !MessageDialog::instance())
+        return;
+    reported = true;
+    // Shown at once: a failure while closing would otherwise go unseen.
+    MessageDialog::instance()->show(MessageId::FileWriteError,
+                                    tr("The settings could not be saved in\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::on_aboutQtButton_clicked()

@@ -89,6 +89,10 @@ public Q_SLOTS:
     void onClickModeButton();
     void slotParameterEditorInitializeProgress(double fraction);
 
+private Q_SLOTS:
+    // Tells the user, once per run, that the settings file at `path` could not be written.
+    void reportSettingsNotSaved(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,3 +1,4 @@
+#include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "pstemplate.h"
@@ -49,6 +50,42 @@ private Q_SLOTS:
             for (int i = 0; i < 1000; ++i)
                 container->setValueText(key, QString::number(i % 100));
         }
+    }
+
+    // The whole-set glue of a bulk send and receive, for the largest set: a
+    // loaded set (every value stored) and a new one (every value its default).
+    void encodeDrumSet_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("loaded") << true;
+        QTest::newRow("new") << false;
+    }
+    void encodeDrumSet()
+    {
+        QFETCH(bool, stored);
+        PsDataContainer container(PS::Drum);
+        PsDataContainer::ValueMap values;
+        for (const QString &key : psTemplateKeys(PS::Drum))
+            values.insert(key, container.valueText(key));
+        if (stored)
+            container.setValues(values);
+        QByteArray blob;
+        QBENCHMARK {
+            blob = kez::ted::data::encodePsDataContainer(container);
+        }
+        QVERIFY(!blob.isEmpty());
+    }
+
+    void decodeDrumSet()
+    {
+        PsDataContainer source(PS::Drum);
+        const QByteArray blob = kez::ted::data::encodePsDataContainer(source);
+        PsDataContainer container(PS::Drum);
+        container.decrementWriteBlock();
+        QBENCHMARK {
+            kez::ted::data::decodePsBlobInto(container, blob);
+        }
+        QVERIFY(!container.values().isEmpty());
     }
 
 private:

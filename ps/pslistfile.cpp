@@ -19,8 +19,10 @@ PsListFile::PsListFile(const QStringList &lines)
 void PsListFile::load(const QString &path)
 {
     QStringList raw;
-    if (!readTextLines(path, &raw))
+    QStringConverter::Encoding encoding = QStringConverter::System;
+    if (!readTextLines(path, &raw, &encoding))
         throw QFile::ReadError;
+    m_encoding = encoding;
 
     m_lines.clear();
     m_structured = false;
@@ -42,7 +44,7 @@ void PsListFile::save(const QString &path) const
     if (m_structured)
         return;
 
-    if (!writeTextLines(path, m_lines))
+    if (!writeTextLines(path, m_lines, m_encoding))
         throw QFile::WriteError;
 }
 

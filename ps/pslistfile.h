@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 
 namespace kez::ted::data {
@@ -28,9 +29,10 @@ public:
     // old content, when the file cannot be opened.
     void load(const QString &path);
 
-    // Writes one line per name; does nothing for a structured list. The old
-    // file is replaced only once the new one is complete; throws
-    // QFile::WriteError on any failure.
+    // Writes one line per name, in the encoding the list was read in (a list
+    // that was not valid in the system's encoding was read as Latin-1); does
+    // nothing for a structured list. The old file is replaced only once the
+    // new one is complete; throws QFile::WriteError on any failure.
     void save(const QString &path) const;
 
     // Appends "/NA" until `lines` holds `count` entries; never removes any.
@@ -40,6 +42,7 @@ private:
     QStringList m_lines;
     bool m_structured = false;
     QList<Group> m_groups;
+    QStringConverter::Encoding m_encoding = QStringConverter::System;
 };
 
 } // namespace kez::ted::data

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QSaveFile>
+#include <QString>
+
+#include <cstdio>
 
 // Commits a QSaveFile only when everything written has reached the disk. The
 // device buffers, so a write failure (a full disk) may surface only when the
@@ -13,4 +17,11 @@ inline bool commitCompletely(QSaveFile &file)
         return false;
     }
     return file.commit();
+}
+
+// Puts the complete file at `from` in place of `to` in one step (both in one
+// folder); a file at `to` stays as it was when this fails.
+inline bool replaceFileWith(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

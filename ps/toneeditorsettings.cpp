@@ -1,6 +1,7 @@
 #include "toneeditorsettings.h"
 
 #include "pscategoryinfo.h"
+#include "safeinisave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,20 +124,23 @@ void ToneEditorSettings::load()
     }
 }
 
-void ToneEditorSettings::save()
+bool ToneEditorSettings::save()
 {
     if (!m_enabled)
-        return;
-    QSettings main(m_iniPath, QSettings::IniFormat);
-    QSettings user(m_userIniPath, QSettings::IniFormat);
-    for (const KeyDefault &entry : keyTable()) {
-        QVariant &value = cache[entry.key];
-        QSettings &file = entry.userFile ? user : main;
-        file.setValue(entry.key, value.isValid() ? value : QVariant(QString()));
+        return true;
+    bool saved = true;
+    for (const bool userFile : {false, true}) {
+        const auto writeKeys = [this, userFile](QSettings &file) {
+            for (const KeyDefault &entry : keyTable()) {
+                if (entry.userFile != userFile)
+                    continue;
+                const QVariant &value = cache[entry.key];
+                file.setValue(entry.key, value.isValid() ? value : QVariant(QString()));
+            }
+        };
+        saved = saveIniCompletely(userFile ? m_userIniPath : m_iniPath, writeKeys) && saved;
     }
-    // Write failures are not reported; both files are complete once synced.
-    main.sync();
-    user.sync();
+    return saved;
 }
 
 QString ToneEditorSettings::categoryKey(PS::Category category, int item)

@@ -32,8 +32,11 @@ public:
 
     // Reads every known key into the cache, the default where a file lacks it.
     void load();
-    // Writes every known key from the cache to its file.
-    void save();
+    // Writes every known key from the cache to its file. Each file is replaced
+    // only once its new content is complete; false when a file could not be
+    // written, which then keeps its old content. A disabled instance writes
+    // nothing and succeeds.
+    bool save();
 
     const QString &iniPath() const { return m_iniPath; }
     const QString &userIniPath() const { return m_userIniPath; }

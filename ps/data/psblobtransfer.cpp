@@ -8,6 +8,11 @@
 #include "pstemplate.h"
 
 #include <QObject>
+#include <QSet>
+#include <QVector>
+
+#include <array>
+#include <mutex>
 
 namespace kez::ted::data {
 
@@ -29,6 +34,45 @@ enum SystemParameter : ushort {
     TargetId = 62,
     PsCategory = 25,
 };
+
+// One field of a category's blob with its path taken apart, made once per
+// category: whole-set encoding and decoding then touch no path text.
+struct BlobField
+{
+    QString key;
+    PsKeyParts parts;
+    QString path; // the path as the container stores it
+    uint firstBit = 0;
+    uint lastBit = 0;
+    bool named = false;      // the path names one of the category's parameters
+    bool inTemplate = false; // the whole-set template lists the path
+};
+
+QVector<BlobField> makeBlobFields(Category category)
+{
+    const QStringList templateKeys = psTemplateKeys(category);
+    const QSet<QString> listed(templateKeys.cbegin(), templateKeys.cend());
+    const PsDataContainer names(category);
+    QVector<BlobField> fields;
+    for (const PsBitPlaceField &placed : psBitPlacementTable(category)) {
+        BlobField field{placed.key, {}, {}, placed.firstBit, placed.lastBit, false, listed.contains(placed.key)};
+        field.named = names.namesParameter(placed.key, &field.parts);
+        field.path = names.key(field.parts.id, field.parts.blocks, field.parts.index);
+        fields.append(field);
+    }
+    return fields;
+}
+
+const QVector<BlobField> &blobFields(Category category)
+{
+    static std::array<std::once_flag, kez::dman::sysex::PS::None> made;
+    static std::array<QVector<BlobField>, kez::dman::sysex::PS::None> fields;
+    static const QVector<BlobField> none;
+    if (category < 0 || category >= kez::dman::sysex::PS::None)
+        return none;
+    std::call_once(made[category], [category] { fields[category] = makeBlobFields(category); });
+    return fields[category];
+}
 
 void sendSystemValue(comm::KeyboardCommunicatorTed *comm, ushort id, int value, ushort index)
 {
@@ -54,11 +98,21 @@ void addDecodePriority(int category, int id)
 
 QByteArray encodePsDataContainer(const PsDataContainer &container)
 {
+    // Paths of the table that the template lacks encode 0, as do values
+    // without a field.
     const Category category = container.category();
-    PsValueMap values;
-    for (const QString &key : psTemplateKeys(category))
-        values.insert(key, uint(container.textToValue(container.valueText(key), key)));
-    return encodePsBlob(category, values, psBlobAlignment(category));
+    QByteArray blob;
+    for (const BlobField &field : blobFields(category)) {
+        const PsKeyParts &parts = field.parts;
+        const uint value = field.inTemplate
+            ? uint(container.textToValue(container.valueText(field.key, parts), parts.id, parts.blocks, parts.index))
+            : 0;
+        insertBits(blob, value, field.firstBit, field.lastBit);
+    }
+    const int alignment = psBlobAlignment(category);
+    if (!blob.isEmpty() && blob.size() % alignment != 0)
+        blob.append(alignment - blob.size() % alignment, '\0');
+    return blob;
 }
 
 void decodePsBlobInto(PsDataContainer &container, const QByteArray &blob)
@@ -66,16 +120,19 @@ void decodePsBlobInto(PsDataContainer &container, const QByteArray &blob)
     const Category category = container.category();
     container.decrementSendBlock();
     container.clear(false);
-    const PsValueList list = decodePsBlobToList(category, blob);
+    const QVector<BlobField> &fields = blobFields(category);
     const PsDecodePriority &priority = decodePriority();
     for (const bool first : {true, false}) {
-        for (const auto &entry : list) {
-            const bool isPriority =
-                    priority.contains(qMakePair(int(category), container.parameterIdOfKey(entry.first)));
-            if (isPriority != first)
+        for (const BlobField &field : fields) {
+            const PsKeyParts &parts = field.parts;
+            if (priority.contains(qMakePair(int(category), parts.id)) != first)
                 continue;
-            container.setValueText(entry.first,
-                                   container.valueToText(category, entry.first, int(entry.second)));
+            const int value = int(uint(extractBits(blob, field.firstBit, field.lastBit)));
+            const QString text = container.valueToText(category, parts.id, value, parts.blocks, parts.index);
+            if (field.named)
+                container.setValueText(text, parts, field.path, true);
+            else
+                container.setValueText(field.key, text);
         }
     }
     container.incrementSendBlock();

@@ -143,6 +143,14 @@ QString PsDataContainer::valueText(const QString &key) const
     return it != m_values.constEnd() ? *it : defaultText(key);
 }
 
+QString PsDataContainer::valueText(const QString &key, const PsKeyParts &parts) const
+{
+    const auto it = m_values.constFind(key);
+    if (it != m_values.constEnd())
+        return *it;
+    return valueToText(m_category, parts.id, defaultValue(key, parts), parts.blocks, parts.index);
+}
+
 QString PsDataContainer::valueText(int id, const BlockNumber &blocks, uint index) const
 {
     return valueText(key(id, blocks, index));
@@ -167,10 +175,15 @@ uint PsDataContainer::valueTextAsUInt(int id, const BlockNumber &blocks, uint in
 
 int PsDataContainer::defaultValue(const QString &key) const
 {
-    if (const PsParameterAttrib *attrib = attribOverride(key))
-        return int(attrib->defaultValue);
     PsKeyParts parts;
     parseKey(key, &parts);
+    return defaultValue(key, parts);
+}
+
+int PsDataContainer::defaultValue(const QString &key, const PsKeyParts &parts) const
+{
+    if (const PsParameterAttrib *attrib = attribOverride(key))
+        return int(attrib->defaultValue);
     if (PsItemStringTable::hasDefaultValue(m_category, parts.id)) {
         PsItemStringTable::update(m_category, parts.id, self(), parts.blocks, parts.index);
         return PsItemStringTable::defaultValue(m_category, parts.id);
@@ -182,7 +195,7 @@ QString PsDataContainer::defaultText(const QString &key) const
 {
     PsKeyParts parts;
     parseKey(key, &parts);
-    return valueToText(m_category, parts.id, defaultValue(key), parts.blocks, parts.index);
+    return valueToText(m_category, parts.id, defaultValue(key, parts), parts.blocks, parts.index);
 }
 
 QList<PsDataContainer::Entry> PsDataContainer::entries(const QString &pattern) const
@@ -248,7 +261,13 @@ void PsDataContainer::setValueText(const QString &text, int id, const BlockNumbe
                                    bool send)
 {
     Visited visited;
-    write(text, id, blocks, index, send, visited);
+    write(text, id, blocks, index, send, key(id, blocks, index), visited);
+}
+
+void PsDataContainer::setValueText(const QString &text, const PsKeyParts &parts, const QString &path, bool send)
+{
+    Visited visited;
+    write(text, parts.id, parts.blocks, parts.index, send, path, visited);
 }
 
 void PsDataContainer::setValueText(const QString &key, const QString &text)
@@ -256,34 +275,35 @@ void PsDataContainer::setValueText(const QString &key, const QString &text)
     PsKeyParts parts;
     Visited visited;
     if (namesParameter(key, &parts))
-        write(text, parts.id, parts.blocks, parts.index, true, visited);
+        write(text, parts.id, parts.blocks, parts.index, true, this->key(parts.id, parts.blocks, parts.index), visited);
     else
         writeUnnamed(key, text, visited);
 }
 
 void PsDataContainer::write(const QString &text, int id, const BlockNumber &blocks, uint index, bool send,
-                            Visited &visited)
+                            const QString &path, Visited &visited)
 {
     if (visited.contains(this))
         return;
     visited.append(this);
     if (m_writeBlock <= 0)
-        store(text, id, blocks, index, send);
+        store(text, id, blocks, index, send, path);
     const QList<PsDataContainer *> others = m_linked;
     for (PsDataContainer *other : others) {
         if (other)
-            other->write(text, id, blocks, index, send, visited);
+            other->write(text, id, blocks, index, send, path, visited);
     }
 }
 
-void PsDataContainer::store(const QString &text, int id, const BlockNumber &blocks, uint index, bool send)
+void PsDataContainer::store(const QString &text, int id, const BlockNumber &blocks, uint index, bool send,
+                            const QString &path)
 {
-    const QString path = key(id, blocks, index);
-    auto it = m_values.find(path);
+    // One search of the map, also for a new path.
+    auto it = m_values.lowerBound(path);
     bool changed = false;
-    if (it == m_values.end()) {
+    if (it == m_values.end() || it.key() != path) {
         changed = !text.isEmpty();
-        m_values.insert(path, text);
+        m_values.insert(it, path, text);
     } else {
         changed = *it != text;
         *it = text;
@@ -295,7 +315,7 @@ void PsDataContainer::store(const QString &text, int id, const BlockNumber &bloc
         Q_EMIT sent(m_category, uint(id), blocks, index);
     }
     if (changed)
-        notifyChanged(id, blocks, index);
+        announceChange(id, blocks, index, path);
 }
 
 // A path whose name the category lacks would otherwise land on parameter 0:
@@ -326,10 +346,15 @@ void PsDataContainer::setValue(int value, const QString &key)
 
 void PsDataContainer::notifyChanged(int id, const BlockNumber &blocks, uint index)
 {
+    announceChange(id, blocks, index, key(id, blocks, index));
+}
+
+void PsDataContainer::announceChange(int id, const BlockNumber &blocks, uint index, const QString &path)
+{
     Q_EMIT changed();
     Q_EMIT changed(m_name);
     Q_EMIT changed(m_category, uint(id), blocks, index);
-    Q_EMIT changed(this, key(id, blocks, index));
+    Q_EMIT changed(this, path);
 }
 
 // --- sending and reading -----------------------------------------------------

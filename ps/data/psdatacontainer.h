@@ -80,11 +80,14 @@ public:
     bool contains(int id, const BlockNumber &blocks, uint index) const;
     QString valueText(const QString &key) const;
     QString valueText(int id, const BlockNumber &blocks, uint index) const;
+    // valueText(key) for a path already taken apart into `parts`.
+    QString valueText(const QString &key, const PsKeyParts &parts) const;
     int value(const QString &key) const;
     int value(int id, const BlockNumber &blocks, uint index) const;
     // The stored (or default) text as an unsigned decimal; 0 when it is none.
     uint valueTextAsUInt(int id, const BlockNumber &blocks, uint index) const;
     int defaultValue(const QString &key) const;
+    int defaultValue(const QString &key, const PsKeyParts &parts) const;
     QString defaultText(const QString &key) const;
     // Stored (path, text) pairs, in path order, whose path `pattern` matches anywhere.
     QList<Entry> entries(const QString &pattern) const;
@@ -100,6 +103,8 @@ public:
     // Writing. The path forms store a path whose name the category lacks as it
     // stands, without sending or announcing it.
     void setValueText(const QString &text, int id, const BlockNumber &blocks, uint index, bool send);
+    // The same for a path already taken apart; `path` is key(parts.id, parts.blocks, parts.index).
+    void setValueText(const QString &text, const PsKeyParts &parts, const QString &path, bool send);
     void setValueText(const QString &key, const QString &text);
     void setValue(int value, int id, const BlockNumber &blocks, uint index, bool send);
     void setValue(int value, const QString &key);
@@ -158,8 +163,10 @@ private:
     using Visited = QVarLengthArray<const PsDataContainer *, 4>;
 
     void write(const QString &text, int id, const BlockNumber &blocks, uint index, bool send,
-               Visited &visited);
-    void store(const QString &text, int id, const BlockNumber &blocks, uint index, bool send);
+               const QString &path, Visited &visited);
+    void store(const QString &text, int id, const BlockNumber &blocks, uint index, bool send,
+               const QString &path);
+    void announceChange(int id, const BlockNumber &blocks, uint index, const QString &path);
     void writeUnnamed(const QString &key, const QString &text, Visited &visited);
     // The value-text delegates take the container they read as a plain pointer.
     PsDataContainer *self() const { return const_cast<PsDataContainer *>(this); }

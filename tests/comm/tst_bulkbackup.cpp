@@ -84,6 +84,8 @@ QSharedPointer<Command> wholeMemoryCommand(midi::DeviceHandler *handler, QBuffer
 
 } // namespace
 
+Q_DECLARE_METATYPE(qztest::InstrumentFaults)
+
 class TestBulkBackup : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,8 @@ private Q_SLOTS:
     void rejectSendsExitThenReject_data();
     void rejectSendsExitThenReject();
     void complexCommandRunsAllInOrder();
+    void restoreWithLossEndsRejected_data();
+    void restoreWithLossEndsRejected();
 
 private:
     QVariant runAt(const QSharedPointer<AbstractCommand> &command, int level = TestCommunicator::HeavyLevel);
@@ -320,6 +324,56 @@ void TestBulkBackup::complexCommandRunsAllInOrder()
     const QVariant outcome = runAt(complex, 0);
     QCOMPARE(outcome.toList().size(), 2);
     QCOMPARE(transcriptLines(instrument()), (QStringList{"EBS 3/2/1", "EXI", "RJC 3/2/2"}));
+}
+
+void TestBulkBackup::restoreWithLossEndsRejected_data()
+{
+    QTest::addColumn<qztest::InstrumentFaults>("faults");
+    QTest::addColumn<int>("error");
+
+    qztest::InstrumentFaults packetLost;
+    packetLost.dropKind = sysex::MsgKind::HBS;
+    packetLost.dropIndex = 9;
+    qztest::InstrumentFaults deaf;
+    deaf.ignorePackets = true;
+    qztest::InstrumentFaults sessionAnswerLost;
+    sessionAnswerLost.dropAnswerKind = sysex::MsgKind::SBS;
+
+    QTest::newRow("10th packet lost") << packetLost << int(CommandErrorCode::Rejected);
+    QTest::newRow("every packet ignored") << deaf << int(CommandErrorCode::Rejected);
+    QTest::newRow("session acknowledgement lost") << sessionAnswerLost << int(CommandErrorCode::NoError);
+}
+
+void TestBulkBackup::restoreWithLossEndsRejected()
+{
+    QFETCH(qztest::InstrumentFaults, faults);
+    QFETCH(int, error);
+
+    for (int i = 0; i < BlockSizes.size(); ++i)
+        instrument().setArea(All, Store, i, QByteArray(int(BlockSizes.at(i)), 0));
+    instrument().clearTranscript();
+    instrument().setFaults(faults);
+    auto *buffer = new QBuffer;
+    buffer->setData(image());
+    auto command = wholeMemoryCommand<AllDataBulkSendCommand>(handler(), buffer, 3);
+    command->setReplyTimeout(200);
+    const auto result = runAt(command).value<BulkSendCommandResult>();
+
+    QCOMPARE(int(result.error), error);
+    // The last message may still be on its way to the instrument.
+    const int last = error == CommandErrorCode::NoError ? sysex::MsgKind::EBS : sysex::MsgKind::RJC;
+    QVERIFY(instrument().waitForReceived(last, 1, 5000));
+    QVERIFY(instrument().waitIdle(5000));
+    const QStringList lines = transcriptLines(instrument());
+    QVERIFY(matching(lines, QStringLiteral("ERR")).size() <= 3);
+    if (error == CommandErrorCode::NoError) {
+        for (int i = 0; i < BlockSizes.size(); ++i)
+            QCOMPARE(instrument().area(All, Store, i).data, block(i));
+        QCOMPARE(lines.last(), QStringLiteral("EBS 31/2/6"));
+    } else {
+        QVERIFY(lines.last().startsWith(QLatin1String("RJC ")));
+        QVERIFY(matching(lines, QStringLiteral("EBS")).isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBulkBackup)

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void failuresBeforeTheSession();
     void zeroSizeItemGetsNoSession();
     void checksumErrorIsAskedAgainAndWrittenOnce();
+    void lostPacketIsAskedAgainAndWrittenOnce_data();
+    void lostPacketIsAskedAgainAndWrittenOnce();
     void followUpsBeforeMainItem();
     void shortAndLongItems_data();
     void shortAndLongItems();
@@ -189,6 +191,36 @@ void TestBulkReceive::checksumErrorIsAskedAgainAndWrittenOnce()
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(matching(lines, QStringLiteral("ERR")), QStringList{"ERR 2"});
     QCOMPARE(matching(lines, QStringLiteral("ACK")).size(), 4); // three packets and the end
+}
+
+void TestBulkReceive::lostPacketIsAskedAgainAndWrittenOnce_data()
+{
+    QTest::addColumn<int>("answerTo"); // the instrument's answer to this kind is lost
+    QTest::addColumn<int>("index");
+    QTest::newRow("first packet") << int(sysex::MsgKind::HBR) << 0;
+    QTest::newRow("second packet") << int(sysex::MsgKind::ACK) << 0;
+    QTest::newRow("item end") << int(sysex::MsgKind::ACK) << 2;
+}
+
+void TestBulkReceive::lostPacketIsAskedAgainAndWrittenOnce()
+{
+    QFETCH(int, answerTo);
+    QFETCH(int, index);
+
+    const QByteArray stored = pattern(400, 3);
+    instrument().setArea(Melody, Store, 4, stored);
+    qztest::InstrumentFaults faults;
+    faults.dropAnswerKind = answerTo;
+    faults.dropAnswerIndex = index;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    receive.command->setReplyTimeout(200);
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.data, stored);
+    QCOMPARE(receive.buffer->data(), stored);
+    QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("ERR")), QStringList{"ERR 0"});
 }
 
 void TestBulkReceive::followUpsBeforeMainItem()

@@ -59,6 +59,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(qztest::InstrumentFaults)
+
 class TestBulkSend : public QObject
 {
     Q_OBJECT
@@ -82,6 +84,9 @@ private Q_SLOTS:
     void storeToneCountsAfterPresetAndUserTones();
     void openSessionClosedBeforeSpecSend_data();
     void openSessionClosedBeforeSpecSend();
+    void lossOnTheWireIsNeverReportedAsDelivered_data();
+    void lossOnTheWireIsNeverReportedAsDelivered();
+    void portClosedMidTransferIsCommunicationError();
 
 private:
     BulkSendCommandResult runSend(const QSharedPointer<BulkSendCommand> &command);
@@ -455,6 +460,82 @@ void TestBulkSend::openSessionClosedBeforeSpecSend()
         QVERIFY2(pause >= 1200 - 1, qPrintable(QString::number(pause)));
     }
     QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::Spec), 0));
+}
+
+void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered_data()
+{
+    QTest::addColumn<qztest::InstrumentFaults>("faults");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("stored"); // the instrument holds the whole set afterwards
+
+    const auto lost = [](int kind, int index) {
+        qztest::InstrumentFaults faults;
+        faults.dropKind = kind;
+        faults.dropIndex = index;
+        return faults;
+    };
+    const auto answerLost = [](int kind, int index) {
+        qztest::InstrumentFaults faults;
+        faults.dropAnswerKind = kind;
+        faults.dropAnswerIndex = index;
+        return faults;
+    };
+    qztest::InstrumentFaults deaf;
+    deaf.ignorePackets = true;
+
+    const int rejected = CommandErrorCode::Rejected;
+    QTest::newRow("10th packet lost") << lost(sysex::MsgKind::HBS, 9) << rejected << false;
+    QTest::newRow("last packet lost") << lost(sysex::MsgKind::HBS, 20) << rejected << false;
+    QTest::newRow("item end lost") << lost(sysex::MsgKind::ESS, 0) << rejected << false;
+    QTest::newRow("every packet ignored") << deaf << rejected << false;
+    // A repeated acknowledgement cannot tell a lost answer from a lost message.
+    QTest::newRow("packet acknowledgement lost") << answerLost(sysex::MsgKind::HBS, 4) << rejected << false;
+    QTest::newRow("item end acknowledgement lost") << answerLost(sysex::MsgKind::ESS, 0) << rejected << true;
+    QTest::newRow("session acknowledgement lost")
+        << answerLost(sysex::MsgKind::SBS, 0) << int(CommandErrorCode::NoError) << true;
+}
+
+void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered()
+{
+    QFETCH(qztest::InstrumentFaults, faults);
+    QFETCH(int, error);
+    QFETCH(bool, stored);
+
+    instrument().setFaults(faults);
+    const QByteArray data = pattern(3057, 4); // 21 packets
+    auto command = sendCommand(handler(), Melody, 10, data);
+    command->setReplyTimeout(200);
+    const BulkSendCommandResult result = runSend(command);
+
+    QCOMPARE(int(result.error), error);
+    // The last message may still be on its way to the instrument.
+    const int last = error == CommandErrorCode::NoError ? sysex::MsgKind::EXI : sysex::MsgKind::RJC;
+    QVERIFY(instrument().waitForReceived(last, 1, 5000));
+    QVERIFY(instrument().waitIdle(5000));
+    QCOMPARE(instrument().area(Melody, Store, 10).data, stored ? data : QByteArray());
+    const QStringList lines = transcriptLines(instrument());
+    // Each loss is asked about at most three times, so a silent instrument
+    // ends the transfer within four reply time-outs.
+    QVERIFY(matching(lines, QStringLiteral("ERR")).size() <= 3);
+    if (error == CommandErrorCode::NoError) {
+        QCOMPARE(lines.last(), QStringLiteral("EXI"));
+    } else {
+        QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/10"));
+        QVERIFY(!lines.contains(QStringLiteral("EXI")));
+        QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::None), -1));
+    }
+}
+
+void TestBulkSend::portClosedMidTransferIsCommunicationError()
+{
+    QVariant outcome;
+    startSlowTransfer(outcome);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
+    handler()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.isValid(), 5000);
+
+    QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::CommunicationError);
+    QVERIFY(!BulkDumpCommand::isAnyRunning());
 }
 
 QTEST_GUILESS_MAIN(TestBulkSend)

@@ -3,6 +3,8 @@
 #include "dataresources.h"
 #include "keyboardinfo.h"
 #include "tonedatacategories.h"
+#include "testfiles.h"
+#include "writefailure.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void badHeaderChangesNothing_data();
     void badHeaderChangesNothing();
     void saveFailsWhereNothingCanBeWritten();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
     void appendReplacesAnOccupiedSlotInPlace();
     void lookupsAndCopy();
 
@@ -160,6 +164,30 @@ void TestDataPackage::saveFailsWhereNothingCanBeWritten()
     package.append({SynthDataCategory::instance(), 1, QStringLiteral("a.ZSY")});
     QVERIFY(!package.save(pathOf(QStringLiteral("no such folder/list.cpk"))));
     QVERIFY(!package.save(m_dir.path())); // a folder
+}
+
+void TestDataPackage::failedSaveKeepsTheOldFile_data()
+{
+    addWriteFailureRows();
+}
+
+void TestDataPackage::failedSaveKeepsTheOldFile()
+{
+    QFETCH(WriteFailure, failure);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.cpk"));
+    DataPackage package;
+    package.append({SynthDataCategory::instance(), 1, QStringLiteral("a.ZSY")});
+    QVERIFY(package.save(path));
+    const QByteArray old = readBytes(path);
+    package.append({SynthDataCategory::instance(), 2, QString(200, QLatin1Char('b')) + QStringLiteral(".ZSY")});
+    {
+        WriteFailureScope scope(failure, dir.path());
+        QZ_REQUIRE_WRITE_FAILURE(scope);
+        QVERIFY(!package.save(path));
+    }
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.cpk"});
 }
 
 void TestDataPackage::appendReplacesAnOccupiedSlotInPlace()

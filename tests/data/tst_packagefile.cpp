@@ -1,9 +1,11 @@
 #include "filesizelimit.h"
+#include "heappeak.h"
 #include "packagefile.h"
 #include "pythonrunner.h"
 #include "testfiles.h"
 #include "ziparchives.h"
 #include "ziphandler.h"
+#include "zipreader.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -50,6 +52,9 @@ private Q_SLOTS:
     void savingOverOwnFile();
     void failedSavesKeepOldFile();
     void slotEditing();
+    void sameSuffixInTwoCategories_data();
+    void sameSuffixInTwoCategories();
+    void repeatedEntrySavesInBoundedMemory();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -328,6 +333,86 @@ void TestPackageFile::slotEditing()
     package.findCategory("ARPEGGIO")->elements.clear();
     QCOMPARE(copy.categories().value("ARPEGGIO").elements.size(), 3);
     QVERIFY(QVariant::fromValue(copy).value<PackageFile>().findCategory("ARPEGGIO"));
+}
+
+void TestPackageFile::sameSuffixInTwoCategories_data()
+{
+    QTest::addColumn<QString>("melodyFile");
+    QTest::addColumn<QString>("melodyEntry");
+    QTest::newRow("same suffix") << "m.ZSY" << "0.ZSY";
+    QTest::newRow("suffix in other case") << "m.zsy" << "0.zsy";
+}
+
+// Entry names hold the slot but not the category, so two categories' slot 0
+// with one suffix would share a name and one slot would get the other's data.
+void TestPackageFile::sameSuffixInTwoCategories()
+{
+    QFETCH(QString, melodyFile);
+    QFETCH(QString, melodyEntry);
+    const QByteArray synth = randomBytes(560, 11);
+    const QByteArray melody = randomBytes(176, 12);
+    writeBytes(path("s.ZSY"), synth);
+    writeBytes(path(melodyFile), melody);
+    PackageFile package = PackageFile::create({{"SYNTH", 2}, {"MELODY", 2}}, "QZ-N5   ");
+    package.setElementFile("SYNTH", 0, path("s.ZSY"));
+    package.setElementFile("MELODY", 0, path(melodyFile));
+    QVERIFY(package.save(path("p.ZPK")));
+
+    PackageFile loaded;
+    QVERIFY(loaded.load(path("p.ZPK")));
+    QCOMPARE(loaded.categories().value("MELODY").elements[0].entryName, melodyEntry); // the format's name
+    QCOMPARE(loaded.categories().value("SYNTH").elements[0].entryName, QStringLiteral("0_2.ZSY"));
+    // Saved again from the package itself, each slot keeps its own bytes.
+    QVERIFY(loaded.save(path("again.ZPK")));
+    PackageFile again;
+    QVERIFY(again.load(path("again.ZPK")));
+    for (const PackageFile *each : {&loaded, &again}) {
+        QByteArray data;
+        QCOMPARE(each->readElementData("SYNTH", 0, data), 0);
+        QCOMPARE(data, synth);
+        QCOMPARE(each->readElementData("MELODY", 0, data), 0);
+        QCOMPARE(data, melody);
+    }
+}
+
+// A small package whose index names one large entry for many slots.
+void TestPackageFile::repeatedEntrySavesInBoundedMemory()
+{
+    constexpr int Slots = 40;
+    constexpr int EntrySize = 4 << 20;
+    QByteArray entry(EntrySize, '\0');
+    for (int i = 0; i < EntrySize; ++i)
+        entry[i] = char((i * 7) ^ (i >> 9));
+    QByteArray index = Magic + "VERSION:1\nMODELNAME:QZ-N5\nSYNTH";
+    for (int i = 0; i < Slots; ++i)
+        index += ":0.ZSY:41";
+    QVERIFY(writeTestArchive(path("many.ZPK"), {{"package.dat", index + "\n"}, {"0.ZSY", entry}}));
+    PackageFile package;
+    QVERIFY(package.load(path("many.ZPK")));
+
+    bool saved = false;
+    qint64 peak = 0;
+    {
+        const HeapPeak heap;
+        saved = package.save(path("copy.ZPK"));
+        peak = heap.peak();
+    }
+    QVERIFY(saved);
+    if (HeapPeak::available())
+        QVERIFY2(peak < 3 * qint64(EntrySize), qPrintable(QString::number(peak)));
+    else
+        qInfo("heap use is measured under AddressSanitizer only");
+
+    PackageFile copy;
+    QVERIFY(copy.load(path("copy.ZPK")));
+    QVERIFY(copy.updateElementSizes());
+    kez::dman::etc::ZipReader archive(path("copy.ZPK"));
+    QCOMPARE(archive.entryCount(), Slots + 1);
+    for (int i = 0; i < Slots; ++i) {
+        QByteArray data;
+        QCOMPARE(copy.readElementData("SYNTH", i, data, archive), 0);
+        QVERIFY(data == entry);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPackageFile)

@@ -3,8 +3,10 @@
 #include "keyboardinfo.h"
 #include "qzdatafiles.h"
 #include "qzdspdatafile.h"
+#include "binaryfields.h"
 #include "qzsynthdatafile.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kez::dman::data;
@@ -46,6 +48,8 @@ QList<int> ids(const QList<QzFile::Entry> &entries)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<QzFile::Entry>)
+
 class TestQzFile : public QObject
 {
     Q_OBJECT
@@ -63,6 +67,8 @@ private Q_SLOTS:
     void allDataBlocks();
     void allDataBlockCount();
     void samplingIds();
+    void fileWithFewerEntriesLoadsAgain_data();
+    void fileWithFewerEntriesLoadsAgain();
 };
 
 void TestQzFile::initTestCase()
@@ -241,3 +247,32 @@ void TestQzFile::samplingIds()
 
 QTEST_GUILESS_MAIN(TestQzFile)
 #include "tst_qzfile.moc"
+
+void TestQzFile::fileWithFewerEntriesLoadsAgain_data()
+{
+    QTest::addColumn<QList<QzFile::Entry>>("entries");
+    QTest::newRow("synth set only") << QList<QzFile::Entry>{{9, filled(460, 4)}};
+    QTest::newRow("tone set only") << QList<QzFile::Entry>{{3, filled(60, 5)}};
+    QTest::newRow("nothing") << QList<QzFile::Entry>{};
+}
+
+void TestQzFile::fileWithFewerEntriesLoadsAgain()
+{
+    QFETCH(QList<QzFile::Entry>, entries);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("part.ZSY"));
+    QzSynthDataFile file;
+    file.initialise();
+    file.setEntries(entries);
+    QCOMPARE(file.save(path), 0);
+
+    QzSynthDataFile loaded;
+    QCOMPARE(loaded.load(path), 0);
+    QVERIFY(loaded.validate());
+    QCOMPARE(ids(loaded.entries()), ids(entries));
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(loaded.entries().at(i).data, entries.at(i).data);
+    QByteArray written;
+    loaded.serialise(written);
+    QCOMPARE(readInt32Le(written, 20), qint32(entries.size())); // the table lists what is stored
+}

@@ -1,5 +1,7 @@
 #include "fileutils.h"
 #include "settings.h"
+#include "testfiles.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void detachableTabs();
     void makePathCreatesOrReports();
     void fileReadableByOtherTools();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
 
 private:
     QTemporaryDir m_root;
@@ -277,6 +282,43 @@ void TestSettings::fileReadableByOtherTools()
     QCOMPARE(tabs["Editors-Tone-Geometry"].toString(), QStringLiteral("@Rect(1 2 3 4)"));
 
     QCOMPARE(groups.keys().size(), 5);
+}
+
+void TestSettings::failedSaveKeepsTheOldFile_data()
+{
+    addWriteFailureRows();
+}
+
+void TestSettings::failedSaveKeepsTheOldFile()
+{
+    QFETCH(WriteFailure, failure);
+    Settings *settings = Settings::instance();
+    settings->midiIn = QStringLiteral("Before");
+    QVERIFY(settings->save());
+    const QString path = openFile(this)->fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray old = readBytes(path);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    QSignalSpy failed(settings, &Settings::saveFailed);
+    settings->midiIn = QStringLiteral("After ") + QString(300, QLatin1Char('x'));
+    {
+        WriteFailureScope scope(failure, folder);
+        QZ_REQUIRE_WRITE_FAILURE(scope);
+        QVERIFY(!settings->save());
+        QVERIFY(!settings->saveDetachableTabSettings({"Editors-Tone", true, QRect(1, 2, 3, 4), false}));
+    }
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(failed.first().first().toString(), path);
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    settings->load();
+    QCOMPARE(settings->midiIn, QStringLiteral("Before"));
+
+    // Once the disk takes it again, the next save writes everything.
+    settings->midiIn = QStringLiteral("After");
+    QVERIFY(settings->save());
+    QCOMPARE(openFile(this)->value("Midi/In").toString(), QStringLiteral("After"));
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,4 +1,5 @@
 #include "pslistfile.h"
+#include "pstextlines.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <sys/resource.h>
 
 using kez::ted::data::PsListFile;
+using kez::ted::data::readTextLines;
+using kez::ted::data::writeTextLines;
 
 namespace {
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void load_data();
     void load();
     void loadDamagedInput();
+    void encodingIsKeptOnSave_data();
+    void encodingIsKeptOnSave();
     void loadMissingFileKeepsContent();
     void saveWritesOneLinePerName();
     void saveOfStructuredListWritesNothing();
@@ -155,6 +160,39 @@ void TestPsListFile::loadDamagedInput()
     list.load(path);
     QCOMPARE(list.lines().size(), 4);
     QCOMPARE(list.lines().at(2).size(), 4 * 1024 * 1024);
+}
+
+void TestPsListFile::encodingIsKeptOnSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("Latin-1") << QByteArray("Fl\xfcgel\nCaf\xe9 1\n")
+                             << QStringList{QStringLiteral(u"Flügel"), QStringLiteral(u"Café 1")};
+    QTest::newRow("UTF-8") << QByteArray("Fl\xc3\xbcgel \xe2\x99\xaf\n")
+                           << QStringList{QStringLiteral(u"Flügel ♯")};
+}
+
+// A list that is no valid UTF-8 is read as Latin-1 and written back in it, so
+// that its names never turn into replacement characters.
+void TestPsListFile::encodingIsKeptOnSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    const QString path = filePath(QStringLiteral("names.lst"));
+    writeBytes(path, bytes);
+    PsListFile list;
+    list.load(path);
+    QCOMPARE(list.lines(), lines);
+    const QString copy = filePath(QStringLiteral("copy.lst"));
+    list.save(copy);
+    QCOMPARE(readBytes(copy), bytes);
+
+    // A name Latin-1 cannot hold makes the whole list UTF-8: nothing is lost.
+    QVERIFY(writeTextLines(copy, lines + QStringList{QStringLiteral(u"♯")}, QStringConverter::Latin1));
+    QStringList reread;
+    QVERIFY(readTextLines(copy, &reread));
+    QCOMPARE(reread, lines + QStringList{QStringLiteral(u"♯")});
 }
 
 void TestPsListFile::loadMissingFileKeepsContent()

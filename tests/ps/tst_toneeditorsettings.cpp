@@ -1,5 +1,6 @@
 #include "testfiles.h"
 #include "toneeditorsettings.h"
+#include "writefailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void damagedFilesGiveDefaults();
     void emptyPathUsesProgramName();
     void createInstanceSetsGlobal();
+    void failedSaveKeepsTheOldFiles_data();
+    void failedSaveKeepsTheOldFiles();
 
 private:
     QString filePath(const QString &name) const { return m_dir->filePath(name); }
@@ -217,6 +220,35 @@ void TestToneEditorSettings::createInstanceSetsGlobal()
     QCOMPARE(kez::ted::data::g_toneEditorSettings, second);
     QCOMPARE(second->cache.value(QStringLiteral("Dsp_Directory")).toString(), QStringLiteral("Data"));
     kez::ted::data::g_toneEditorSettings = nullptr;
+}
+
+void TestToneEditorSettings::failedSaveKeepsTheOldFiles_data()
+{
+    addWriteFailureRows();
+}
+
+void TestToneEditorSettings::failedSaveKeepsTheOldFiles()
+{
+    QFETCH(WriteFailure, failure);
+    const QString iniPath = filePath(QStringLiteral("te.ini"));
+    writeBytes(iniPath, QByteArray());
+    ToneEditorSettings settings(iniPath, true);
+    const QByteArray oldMain = readBytes(iniPath);
+    const QByteArray oldUser = readBytes(settings.userIniPath());
+    QVERIFY(!oldMain.isEmpty() && !oldUser.isEmpty());
+    settings.cache[QStringLiteral("ToneSyncPart")] = 5;
+    settings.cache[QStringLiteral("Synth_Directory")] = QString(300, QLatin1Char('d'));
+    {
+        WriteFailureScope scope(failure, m_dir->path());
+        QZ_REQUIRE_WRITE_FAILURE(scope);
+        QVERIFY(!settings.save());
+    }
+    QCOMPARE(readBytes(iniPath), oldMain);
+    QCOMPARE(readBytes(settings.userIniPath()), oldUser);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"te.ini", "te.user.ini"}));
+    QVERIFY(settings.save());
+    QCOMPARE(ToneEditorSettings(iniPath, true).cache.value(QStringLiteral("ToneSyncPart")).toInt(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestToneEditorSettings)

@@ -8,10 +8,12 @@
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
+#include "pscategoryinfo.h"
 #include "psresources.h"
 #include "pstemplate.h"
 #include "sysexmessage.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void encodesDefaultsAndTableTexts();
     void decodeReplacesValuesWithoutSending();
     void decodeSetsPriorityKeysFirst();
+    void wholeSetsMatchValueByValueConversion_data();
+    void wholeSetsMatchValueByValueConversion();
     void batchSendIsOneTransfer();
     void batchSendRefusesUnencodable_data();
     void batchSendRefusesUnencodable();
@@ -204,6 +208,43 @@ void TestPsBlobTransfer::decodeSetsPriorityKeysFirst()
     blobOrder.removeOne(rate);
     blobOrder.prepend(rate);
     QCOMPARE(order, blobOrder);
+}
+
+void TestPsBlobTransfer::wholeSetsMatchValueByValueConversion_data()
+{
+    QTest::addColumn<int>("category");
+    for (const PsCategoryInfo &info : PsGetAllCategoryInfos()) {
+        if (!psBitPlacementTable(info.category).isEmpty())
+            QTest::newRow(qPrintable(info.name)) << int(info.category);
+    }
+}
+
+// Whole-set encoding and decoding give what converting value by value gives:
+// each path's text to its value and back, through the category's value texts.
+void TestPsBlobTransfer::wholeSetsMatchValueByValueConversion()
+{
+    QFETCH(int, category);
+    const auto c = Category(category);
+    PsItemStringTable::initialize();
+    auto source = unblocked(c);
+    QRandomGenerator random{quint32(category)};
+    for (const PsBitPlaceField &field : psBitPlacementTable(c)) {
+        const uint width = field.lastBit - field.firstBit + 1;
+        const quint32 value = random.generate() & (width >= 32 ? ~0u : (1u << width) - 1);
+        source->setValueText(field.key, source->valueToText(c, field.key, int(value)));
+    }
+    PsValueMap expectedValues;
+    for (const QString &key : psTemplateKeys(c))
+        expectedValues.insert(key, uint(source->textToValue(source->valueText(key), key)));
+    const QByteArray blob = encodePsDataContainer(*source);
+    QCOMPARE(blob, encodePsBlob(c, expectedValues, psBlobAlignment(c)));
+
+    auto decoded = unblocked(c);
+    decodePsBlobInto(*decoded, blob);
+    auto expected = unblocked(c);
+    for (const auto &[key, value] : decodePsBlobToList(c, blob))
+        expected->setValueText(key, expected->valueToText(c, key, int(value)));
+    QCOMPARE(decoded->values(), expected->values());
 }
 
 void TestPsBlobTransfer::batchSendIsOneTransfer()

@@ -7,6 +7,7 @@
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "deviceinfolist.h"
+#include "filesizelimit.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "mainwindow.h"
@@ -15,6 +16,7 @@
 #include "reloadbutton.h"
 #include "scriptedcommand.h"
 #include "settings.h"
+#include "settingsfile.h"
 #include "shellresources.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void reloadButtonRefillsAndChecksTheConnection();
     void comingBackRefillsWithoutConnectionCheck();
     void windowOwnsOneReplaceChecker();
+    void unsavedSettingsAreReportedOnce();
 
 private:
     template<typename T = QWidget>
@@ -479,6 +482,23 @@ void TestMainWindow::windowOwnsOneReplaceChecker()
     BoxWatcher again(QMessageBox::Yes);
     QVERIFY(checker->check(phraseArea));
     QCOMPARE(again.seen.size(), 1);
+}
+
+void TestMainWindow::unsavedSettingsAreReportedOnce()
+{
+    const QByteArray old = settingsFileContents();
+    BoxWatcher watcher;
+    {
+        FileSizeLimit fullDisk(16);
+        QVERIFY(fullDisk.isActive());
+        settings()->windowGeometry = QRect(40, 50, 702, 504);
+        QVERIFY(!settings()->save());
+        m_window->close(); // saves the window state as the program ends
+    }
+    QCOMPARE(watcher.seen.size(), 1);
+    QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("File Write Error\n")));
+    QVERIFY(watcher.seen.first().text.contains(QStringLiteral("settings.ini")));
+    QCOMPARE(settingsFileContents(), old);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -188,6 +188,8 @@ void VirtualInstrument::setFaults(const InstrumentFaults &faults)
     std::lock_guard<std::mutex> lock(mutex_);
     faults_ = faults;
     errsSent_ = 0;
+    dropKindSeen_ = 0;
+    answerKindSeen_ = 0;
 }
 
 InstrumentFaults VirtualInstrument::faults() const
@@ -279,6 +281,8 @@ void VirtualInstrument::handle(const QByteArray &msg)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.answerDelayMs));
 
     std::lock_guard<std::mutex> lock(mutex_);
+    if (lostOnTheWire(kind))
+        return;
     if (answerWithRejection(kind, msg))
         return;
     if (faults_.errOnKinds.contains(kind)) {
@@ -298,6 +302,18 @@ void VirtualInstrument::handle(const QByteArray &msg)
     case MsgKind::EBS: outgoing_ = {}; break;
     default: break; // EXI and unknown kinds: recorded only
     }
+    dropNextAnswer_ = false;
+}
+
+bool VirtualInstrument::lostOnTheWire(int kind)
+{
+    if (kind == MsgKind::HBS && faults_.ignorePackets)
+        return true;
+    if (kind == faults_.dropKind && dropKindSeen_++ == faults_.dropIndex)
+        return true;
+    if (kind == faults_.dropAnswerKind && answerKindSeen_++ == faults_.dropAnswerIndex)
+        dropNextAnswer_ = true;
+    return false;
 }
 
 bool VirtualInstrument::answerWithRejection(int kind, const QByteArray &msg)
@@ -325,6 +341,10 @@ void VirtualInstrument::transmitNoResend(const QByteArray &msg)
 {
     if (!transmitter_)
         return;
+    if (dropNextAnswer_) {
+        dropNextAnswer_ = false; // sent, but lost on the wire
+        return;
+    }
     if (faults_.noise)
         transmitter_(QByteArray::fromHex("f043104c00007e00f7"));
     transmitter_(msg);

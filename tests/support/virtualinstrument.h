@@ -50,6 +50,14 @@ struct InstrumentFaults
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
+    // Losses on the wire. A lost message is recorded but has no effect; a
+    // lost answer counts as sent, so ERR repeats it. Occurrences are counted
+    // from 0 since setFaults.
+    int dropKind = -1;            // a message of this kind is lost once:
+    int dropIndex = 0;            // its occurrence of this index
+    int dropAnswerKind = -1;      // the answer to a message of this kind is lost once:
+    int dropAnswerIndex = 0;      // to its occurrence of this index
+    bool ignorePackets = false;   // every data packet is lost: neither stored nor answered
 };
 
 // A stand-in for the instrument on the far end of a MIDI port pair. It answers
@@ -128,6 +136,8 @@ private:
     void transmit(const QByteArray &msg);
     void transmitNoResend(const QByteArray &msg);
     bool answerWithRejection(int kind, const QByteArray &msg);
+    // Whether the message is lost on the wire; arms the loss of its answer.
+    bool lostOnTheWire(int kind);
 
     void onParameterRequest(const QByteArray &msg);
     void onParameterSend(const QByteArray &msg);
@@ -167,6 +177,9 @@ private:
     int packetsThisSession_ = 0;
     int errsSent_ = 0;
     int outgoingPacketsSent_ = 0;
+    int dropKindSeen_ = 0;
+    int answerKindSeen_ = 0;
+    bool dropNextAnswer_ = false;
     OutgoingTransfer outgoing_;
 
     std::chrono::steady_clock::time_point start_;

@@ -127,6 +127,7 @@ void BulkDumpCommand::setPhase(int phase)
         m_phase = phase;
     m_phaseTimer.restart();
     m_retryCount = 0;
+    m_repeatRequested = false;
 }
 
 void BulkDumpCommand::sendMessage(const sysex::Encoder &message)
@@ -157,8 +158,15 @@ void BulkDumpCommand::sendMessage(const sysex::Encoder &message)
 QByteArray BulkDumpCommand::waitMessage()
 {
     for (;;) {
+        if (!handler() || !handler()->isOpen()) {
+            // The port is gone: no reply can come, and no ERR or RJC can go out.
+            setErrorCode(CommandErrorCode::CommunicationError);
+            setPhase(Stopped);
+            m_replyAbandoned = true;
+            return {};
+        }
         const qint64 remaining = m_replyTimeout - m_phaseTimer.elapsed();
-        if (remaining < 0 || !handler() || !handler()->isOpen()) {
+        if (remaining < 0) {
             m_replyErrorPending = true;
             m_replyErrorCode = 0;
             return {};
@@ -177,7 +185,7 @@ QByteArray BulkDumpCommand::receive(std::initializer_list<int> accepted, int *ki
     };
     for (;;) {
         const QByteArray message = waitMessage();
-        if (m_replyErrorPending)
+        if (m_replyErrorPending || m_replyAbandoned)
             return message;
         int messageKind = -1;
         try {
@@ -235,6 +243,7 @@ bool BulkDumpCommand::handleReplyError(const QByteArray &reply)
         ++m_retryCount;
         sendMessage(sysex::ERREncoder(m_replyErrorCode));
         m_phaseTimer.restart(); // the phase stays: wait for the repeat
+        m_repeatRequested = true;
         return true;
     }
     abandon(CommandErrorCode::Rejected);

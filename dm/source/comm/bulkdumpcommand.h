@@ -87,6 +87,10 @@ protected:
     // True when the reply was dealt with here: refused, asked for again or
     // given up on. A step uses the reply only when this is false.
     bool handleReplyError(const QByteArray &reply);
+    // Whether the instrument was asked with ERR to repeat its last message in
+    // this phase. Its acknowledgements carry no sequence number, so the
+    // repeat may acknowledge an earlier message than the one awaited.
+    bool repeatRequested() const { return m_repeatRequested; }
     // The instrument's bulk-session state; 0 also fails the command.
     int bulkSessionState();
     QByteArray readLcdImage() const;
@@ -140,6 +144,7 @@ protected:
 
 private:
     bool m_replyAbandoned = false;
+    bool m_repeatRequested = false;
     bool m_running = false;
 };
 

@@ -273,6 +273,8 @@ void BulkSendCommand::awaitAck()
         retryWithSmallerPackets();
         return;
     }
+    if (m_phase == AwaitPacketAck && !acknowledgementProvesDelivery())
+        return;
     if (m_phase == AwaitPacketAck && !m_packets.isEmpty())
         m_itemOffset += m_packets.takeFirst().size();
     if (!m_packets.isEmpty()) {
@@ -284,6 +286,18 @@ void BulkSendCommand::awaitAck()
         Q_EMIT disableCancelRequested();
     sendMessage(sysex::ESSEncoder(item.category, item.memoryType, quint16(item.number)));
     setPhase(AwaitEndAck);
+}
+
+bool BulkSendCommand::acknowledgementProvesDelivery()
+{
+    // After an ERR for a missing or unreadable reply the instrument repeats
+    // its last message, which is the acknowledgement of the previous packet
+    // when this one was lost: nothing proves that this one arrived. The item
+    // ends, so the user can send it again.
+    if (!repeatRequested())
+        return true;
+    abandon(CommandErrorCode::Rejected);
+    return false;
 }
 
 void BulkSendCommand::retryWithSmallerPackets()
@@ -319,7 +333,7 @@ void BulkSendCommand::sendNextPacket()
 void BulkSendCommand::awaitEssAck()
 {
     const QByteArray reply = receive({sysex::MsgKind::ACK});
-    if (handleReplyError(reply))
+    if (handleReplyError(reply) || !acknowledgementProvesDelivery())
         return;
     if (m_pauseAfterLcd != 0 && hasCurrentItem() && currentItem().category == sysex::PS::LcdController) {
         sendMessage(sysex::EXIEncoder());

@@ -72,6 +72,9 @@ private:
     void sendStoreToneNumber(int tone);
     void sendKeepAlive() const;
     void retryWithSmallerPackets();
+    // False, with the item given up on, when an acknowledgement may be a
+    // repeat of an earlier one.
+    bool acknowledgementProvesDelivery();
 
     QPointer<etc::GenericChecker> m_checker;
     int m_pauseAfterLcd = 0;

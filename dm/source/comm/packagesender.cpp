@@ -10,6 +10,7 @@
 #include "keyboardinfo.h"
 #include "opendatafile.h"
 #include "packagefile.h"
+#include "zipreader.h"
 
 #include <QFile>
 
@@ -147,19 +148,20 @@ int PackageSender::sendEntries(const file::PackageFile &package)
     unreadableEntries.clear();
     unopenableEntries.clear();
     const CommandSignalConnections wiring = connections();
+    etc::ZipReader archive(package.filePath());
     for (const data::CategoryAreaRange &row : data::sortByTransferOrder(model()->categoryTable())) {
         for (int i = 0; row.category && i < row.areaCount; ++i)
-            queueSlot(package, row, i, wiring);
+            queueSlot(package, archive, row, i, wiring);
     }
     return Success;
 }
 
-void PackageSender::queueSlot(const file::PackageFile &package, const data::CategoryAreaRange &row, int index,
-                              const CommandSignalConnections &wiring)
+void PackageSender::queueSlot(const file::PackageFile &package, etc::ZipReader &archive,
+                              const data::CategoryAreaRange &row, int index, const CommandSignalConnections &wiring)
 {
     const data::DataCategory *category = row.category;
     QByteArray bytes;
-    const int read = package.readElementData(category->keyName(), index, bytes);
+    const int read = package.readElementData(category->keyName(), index, bytes, archive);
     if (read == 1)
         return; // an empty slot
     const QString element = package.elementName(category->keyName(), index);

@@ -9,6 +9,10 @@ namespace kez::dman::data {
 struct CategoryAreaRange;
 }
 
+namespace kez::dman::etc {
+class ZipReader;
+}
+
 namespace kez::dman::file {
 class PackageFile;
 }
@@ -68,9 +72,10 @@ private:
     int openPackage(const QString &path, file::PackageFile &package);
     int checkEntries(const file::PackageFile &package);
     int sendEntries(const file::PackageFile &package);
-    // Queues the slot's send, or records why it cannot be sent.
-    void queueSlot(const file::PackageFile &package, const data::CategoryAreaRange &row, int index,
-                   const CommandSignalConnections &wiring);
+    // Queues the slot's send, or records why it cannot be sent; `archive` is
+    // the package file, open for the whole send.
+    void queueSlot(const file::PackageFile &package, etc::ZipReader &archive, const data::CategoryAreaRange &row,
+                   int index, const CommandSignalConnections &wiring);
     CommandSignalConnections connections() const;
 
     QPointer<KeyboardCommunicator> m_communicator;

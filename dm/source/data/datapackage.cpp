@@ -2,6 +2,7 @@
 
 #include "datacategory.h"
 #include "keyboardinfo.h"
+#include "safesave.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -118,7 +119,11 @@ bool DataPackage::save(const QString &fileName)
     QByteArray text = Magic.toUtf8() + LineEnd + (ModelPrefix + modelId).toUtf8() + LineEnd;
     for (const DataPackageElement &element : std::as_const(m_elements))
         text += element.toString().toUtf8() + LineEnd;
-    return file.write(text) == text.size() && file.commit();
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitCompletely(file);
 }
 
 bool DataPackage::load(const QString &fileName)

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "fileutils.h"
+#include "safeinisave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,49 +139,65 @@ void Settings::loadPhraseConvertSetting()
     m_settings->endGroup();
 }
 
-void Settings::save()
+bool Settings::save()
 {
-    m_settings->setValue("MainDataDirectory", mainDataDirectory);
-    m_settings->setValue("WaveDataDirectory", waveDataDirectory);
-    m_settings->setValue("LastConnectedModel", lastConnectedModel);
-    m_settings->setValue("LastConnectedRevision", lastConnectedRevision);
-    m_settings->setValue("SdCardDirectory", sdCardDirectory);
-    m_settings->setValue("WindowGeometry", windowGeometry);
+    return saveFile([this](QSettings &file) { writeMembers(file); });
+}
+
+void Settings::writeMembers(QSettings &file) const
+{
+    file.setValue("MainDataDirectory", mainDataDirectory);
+    file.setValue("WaveDataDirectory", waveDataDirectory);
+    file.setValue("LastConnectedModel", lastConnectedModel);
+    file.setValue("LastConnectedRevision", lastConnectedRevision);
+    file.setValue("SdCardDirectory", sdCardDirectory);
+    file.setValue("WindowGeometry", windowGeometry);
 
     // "LogEnabled" is left alone: only an edit of the file switches the log on.
-    m_settings->beginGroup("Midi");
-    m_settings->setValue("AutoSearch", midiAutoSearch);
-    m_settings->setValue("In", midiIn);
-    m_settings->setValue("Out", midiOut);
-    m_settings->endGroup();
+    file.beginGroup("Midi");
+    file.setValue("AutoSearch", midiAutoSearch);
+    file.setValue("In", midiIn);
+    file.setValue("Out", midiOut);
+    file.endGroup();
 
-    savePhraseConvertSetting();
-    m_settings->sync();
+    writePhraseConvertSetting(file);
 }
 
-void Settings::savePhraseConvertSetting()
+void Settings::writePhraseConvertSetting(QSettings &file) const
 {
     const PhraseConvertSetting &phrase = phraseConvertSetting;
-    m_settings->beginGroup("PhraseConverter");
-    m_settings->setValue("Channel", phrase.channel);
-    m_settings->setValue("Start", phrase.start);
-    m_settings->setValue("End", phrase.end);
-    m_settings->endGroup();
+    file.beginGroup("PhraseConverter");
+    file.setValue("Channel", phrase.channel);
+    file.setValue("Start", phrase.start);
+    file.setValue("End", phrase.end);
+    file.endGroup();
 
-    m_settings->beginGroup("PhraseConverterValidEvent");
+    file.beginGroup("PhraseConverterValidEvent");
     for (int event = 0; event < PhraseConvertSetting::EventCount; ++event)
-        m_settings->setValue(EventKeys[event], phrase.validEvents.contains(PhraseConvertSetting::Event(event)));
-    m_settings->endGroup();
+        file.setValue(EventKeys[event], phrase.validEvents.contains(PhraseConvertSetting::Event(event)));
+    file.endGroup();
 }
 
-void Settings::saveDetachableTabSettings(const DetachableTabSettings &tab)
+bool Settings::saveDetachableTabSettings(const DetachableTabSettings &tab)
 {
-    m_settings->beginGroup("DetachableTab");
-    m_settings->setValue(detachedKey(tab.id), tab.detached);
-    if (!tab.maximized)
-        m_settings->setValue(geometryKey(tab.id), tab.geometry);
-    m_settings->endGroup();
-    m_settings->sync();
+    return saveFile([&tab](QSettings &file) {
+        file.beginGroup("DetachableTab");
+        file.setValue(detachedKey(tab.id), tab.detached);
+        if (!tab.maximized)
+            file.setValue(geometryKey(tab.id), tab.geometry);
+        file.endGroup();
+    });
+}
+
+bool Settings::saveFile(const std::function<void(QSettings &)> &write)
+{
+    const QString path = m_settings->fileName();
+    if (!saveIniCompletely(path, write)) {
+        emit saveFailed(path);
+        return false;
+    }
+    m_settings->sync(); // takes in the new file
+    return true;
 }
 
 void Settings::loadDetachableTabSettings(DetachableTabSettings &tab, const QString &id)

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QSettings;
 
 namespace kez::dman::etc {
@@ -45,13 +47,14 @@ public:
     PhraseConvertSetting phraseConvertSetting;
 
 public Q_SLOTS:
-    // Writes every preference except the log switch and the detachable tabs,
-    // then flushes the file.
-    void save();
+    // Writes every preference except the log switch and the detachable tabs.
+    // The file is replaced only once the new one is complete: false, with the
+    // old file kept and saveFailed() emitted, when it cannot be written.
+    bool save();
     // Reads every preference except the detachable tabs.
     void load();
-    // Writes one tab's state (its geometry only when not maximised) and flushes.
-    void saveDetachableTabSettings(const DetachableTabSettings &tab);
+    // Writes one tab's state (its geometry only when not maximised), like save().
+    bool saveDetachableTabSettings(const DetachableTabSettings &tab);
     // Reads the state stored for `id` into `tab`; its id and maximised flag stay.
     void loadDetachableTabSettings(DetachableTabSettings &tab, const QString &id);
 
@@ -62,11 +65,15 @@ Q_SIGNALS:
     void loadedLastConnectedRevision(uint revision);
     void loadedSdCardDirectory(const QString &path);
     void loadedWindowGeometry(const QRect &geometry);
+    // The settings file at `path` could not be written; it keeps its old content.
+    void saveFailed(const QString &path);
 
 private:
     Settings();
     void loadPhraseConvertSetting();
-    void savePhraseConvertSetting();
+    void writeMembers(QSettings &file) const;
+    void writePhraseConvertSetting(QSettings &file) const;
+    bool saveFile(const std::function<void(QSettings &)> &write);
 };
 
 } // namespace kez::dman::etc

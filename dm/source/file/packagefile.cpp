@@ -1,15 +1,17 @@
 #include "packagefile.h"
 
+#include "safesave.h"
 #include "ziphandler.h"
+#include "zipreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zip.h>
-
-#include <cstdio>
+#include <zlib.h>
 
 namespace kez::dman::file {
 
@@ -25,18 +27,18 @@ const char LineEnd = '\n';
 
 const int registeredMetaType = qRegisterMetaType<PackageFile>("kez::dman::file::PackageFile");
 
-// The entry name of slot `index` whose data file is `fileName`: the index, a
-// dot and the file's suffix.
-QString slotEntryName(int index, const QString &fileName)
-{
-    return QStringLiteral("%1.%2").arg(index).arg(QFileInfo(fileName).suffix());
-}
-
-// The name the slot's entry is stored under, empty when the slot has no data file.
-QString storedName(const PackageElement &element, int index)
+// The format's entry name of slot `index` whose data file is `fileName`: the
+// index, a dot and the file's suffix; empty when the slot has no data file.
+QString formatEntryName(const PackageElement &element, int index)
 {
     const QString fileName = element.inPackage ? element.entryName : element.sourceFilePath;
-    return fileName.isEmpty() ? QString() : slotEntryName(index, fileName);
+    return fileName.isEmpty() ? QString() : QStringLiteral("%1.%2").arg(index).arg(QFileInfo(fileName).suffix());
+}
+
+// Entry names are looked up without regard to ASCII letter case.
+QByteArray nameKey(const QString &name)
+{
+    return name.toLocal8Bit().toLower();
 }
 
 QStringList indexLines(const QByteArray &bytes)
@@ -82,31 +84,95 @@ QByteArray readWholeFile(const QString &path, bool *ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
-bool writeEntry(zipFile zip, const QString &name, const QByteArray &data)
+// A zip archive being written. Entries are deflated as the zip library would
+// (raw deflate, default level) but with one compressor kept across entries:
+// a compressor per entry costs far more than a small entry's data.
+class ZipWriter
 {
-    const zip_fileinfo info{}; // all dates zero: DOS date 0x0020
-    const QByteArray localName = name.toLocal8Bit();
-    if (zipOpenNewFileInZip(zip, localName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            Z_DEFLATED, Z_DEFAULT_COMPRESSION)
-        != ZIP_OK)
-        return false;
-    const bool written = zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())) == ZIP_OK;
-    return (zipCloseFileInZip(zip) == ZIP_OK) && written;
-}
-
-// Writes a new archive at `path` holding `entries` in order.
-bool writeArchive(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    bool ok = true;
-    for (const auto &[name, data] : entries) {
-        if (!(ok = writeEntry(zip, name, data)))
-            break;
+public:
+    explicit ZipWriter(const QString &path)
+        : m_zip(zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE))
+    {
+        m_deflating = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MemoryLevel,
+                                   Z_DEFAULT_STRATEGY)
+                      == Z_OK;
     }
-    return (zipClose(zip, nullptr) == ZIP_OK) && ok;
-}
+    ~ZipWriter()
+    {
+        if (m_zip)
+            zipClose(m_zip, nullptr);
+        if (m_deflating)
+            deflateEnd(&m_stream);
+    }
+    ZipWriter(const ZipWriter &) = delete;
+    ZipWriter &operator=(const ZipWriter &) = delete;
+
+    bool write(const QString &name, const QByteArray &data)
+    {
+        const zip_fileinfo info{}; // all dates zero: DOS date 0x0020
+        const QByteArray localName = name.toLocal8Bit();
+        if (!m_zip || !m_deflating
+            || zipOpenNewFileInZip2(m_zip, localName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1)
+                   != ZIP_OK)
+            return false;
+        const bool written = deflateInto(data);
+        return zipCloseFileInZipRaw64(m_zip, quint64(data.size()), crcOf(data)) == ZIP_OK && written;
+    }
+
+    bool close()
+    {
+        const bool closed = m_zip && zipClose(m_zip, nullptr) == ZIP_OK;
+        m_zip = nullptr;
+        return closed;
+    }
+
+private:
+    static constexpr int MemoryLevel = 8; // the zip library's own
+    static constexpr qsizetype Chunk = 64 * 1024;
+
+    static uLong crcOf(const QByteArray &data)
+    {
+        uLong crc = crc32(0, nullptr, 0);
+        for (qsizetype offset = 0; offset < data.size(); offset += Chunk) {
+            const auto *bytes = reinterpret_cast<const Bytef *>(data.constData() + offset);
+            crc = crc32(crc, bytes, uInt(qMin(Chunk, data.size() - offset)));
+        }
+        return crc;
+    }
+
+    // Deflates `data` into the open entry.
+    bool deflateInto(const QByteArray &data)
+    {
+        if (deflateReset(&m_stream) != Z_OK)
+            return false;
+        QByteArray out(Chunk, Qt::Uninitialized);
+        qsizetype offset = 0;
+        int state = Z_OK;
+        while (state != Z_STREAM_END) {
+            const qsizetype length = qMin(Chunk, data.size() - offset);
+            m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + offset));
+            m_stream.avail_in = uInt(length);
+            offset += length;
+            const int flush = offset == data.size() ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+                m_stream.avail_out = uInt(out.size());
+                state = deflate(&m_stream, flush);
+                if (state == Z_STREAM_ERROR)
+                    return false;
+                const unsigned produced = unsigned(out.size()) - m_stream.avail_out;
+                if (produced > 0 && zipWriteInFileInZip(m_zip, out.constData(), produced) != ZIP_OK)
+                    return false;
+            } while (m_stream.avail_out == 0);
+        }
+        return true;
+    }
+
+    zipFile m_zip;
+    z_stream m_stream{};
+    bool m_deflating = false;
+};
 
 } // namespace
 
@@ -147,7 +213,28 @@ bool PackageFile::load(const QString &path)
     return true;
 }
 
-QByteArray PackageFile::indexText() const
+PackageFile::EntryNames PackageFile::savedEntryNames() const
+{
+    EntryNames names;
+    QSet<QByteArray> taken;
+    for (const PackageCategory &category : m_categories) {
+        QStringList &list = names[category.key];
+        for (int i = 0; i < category.elements.size(); ++i) {
+            QString name = formatEntryName(category.elements[i], i);
+            if (!name.isEmpty() && taken.contains(nameKey(name))) {
+                const QString suffix = QFileInfo(name).suffix();
+                for (int n = 2; taken.contains(nameKey(name)); ++n)
+                    name = QStringLiteral("%1_%2.%3").arg(i).arg(n).arg(suffix);
+            }
+            if (!name.isEmpty())
+                taken.insert(nameKey(name));
+            list.append(name);
+        }
+    }
+    return names;
+}
+
+QByteArray PackageFile::indexText(const EntryNames &names) const
 {
     QByteArray text;
     const auto addLine = [&text](const QString &line) { text += line.toLocal8Bit() + LineEnd; };
@@ -155,67 +242,65 @@ QByteArray PackageFile::indexText() const
     addLine(VersionWord + Separator + VersionNumber);
     addLine(ModelNameWord + Separator + m_modelName);
     for (const PackageCategory &category : m_categories) {
+        const QStringList entryNames = names.value(category.key);
         QString line = category.key;
         for (int i = 0; i < category.elements.size(); ++i) {
-            const PackageElement &element = category.elements[i];
-            line += Separator + storedName(element, i) + Separator
-                    + QString::fromLatin1(element.displayName.toUtf8().toHex());
+            line += Separator + entryNames.value(i) + Separator
+                    + QString::fromLatin1(category.elements[i].displayName.toUtf8().toHex());
         }
         addLine(line);
     }
     return text;
 }
 
-bool PackageFile::collectEntries(QList<QPair<QString, QByteArray>> *entries) const
+bool PackageFile::writeArchive(const QString &archivePath) const
 {
     PackageFile previous;
     if (!m_filePath.isEmpty() && !previous.load(m_filePath))
         return false;
-    entries->append({IndexEntryName, indexText()});
+    etc::ZipReader previousArchive(m_filePath);
+    const EntryNames names = savedEntryNames();
+    ZipWriter zip(archivePath);
+    if (!zip.write(IndexEntryName, indexText(names)))
+        return false;
     for (const PackageCategory &category : m_categories) {
+        const QStringList entryNames = names.value(category.key);
         for (int i = 0; i < category.elements.size(); ++i) {
-            const PackageElement &element = category.elements[i];
-            const QString name = storedName(element, i);
-            if (name.isEmpty())
+            if (entryNames.value(i).isEmpty())
                 continue;
+            const PackageElement &element = category.elements[i];
             QByteArray data;
             bool ok = false;
             if (element.inPackage) {
                 const QString previousEntry = previous.element(category.key, i).entryName;
                 ok = !previousEntry.isEmpty()
-                     && etc::ZipHandler::extractToBytes(m_filePath, previousEntry, data) == 0;
+                     && previousArchive.read(previousArchive.indexOf(previousEntry), &data,
+                                             etc::ZipHandler::MaxEntrySize);
             } else {
                 data = readWholeFile(element.sourceFilePath, &ok);
             }
-            if (!ok)
+            if (!ok || !zip.write(entryNames.value(i), data))
                 return false;
-            entries->append({name, data});
         }
     }
-    return true;
+    return zip.close();
 }
 
 bool PackageFile::save(const QString &path) const
 {
-    QList<QPair<QString, QByteArray>> entries;
-    if (!collectEntries(&entries))
-        return false;
     const QFileInfo target(path);
     QTemporaryFile archive(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!archive.open())
         return false;
     archive.close();
-    if (!writeArchive(archive.fileName(), entries))
+    if (!writeArchive(archive.fileName()))
         return false;
     const QFileDevice::Permissions permissions =
         target.exists() ? QFile::permissions(path)
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                               | QFileDevice::ReadOther;
     archive.setPermissions(permissions);
-    // rename() replaces the target in one step; the old file stays on failure.
-    if (std::rename(QFile::encodeName(archive.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
+    if (!replaceFileWith(archive.fileName(), target.absoluteFilePath()))
         return false;
     archive.setAutoRemove(false);
     return true;
@@ -285,6 +370,16 @@ int PackageFile::readElementData(const QString &key, int index, QByteArray &data
     if (slot.entryName.isEmpty())
         return 1;
     return etc::ZipHandler::extractToBytes(m_filePath, slot.entryName, data);
+}
+
+int PackageFile::readElementData(const QString &key, int index, QByteArray &data, etc::ZipReader &archive) const
+{
+    const PackageElement slot = element(key, index);
+    if (!slot.inPackage || slot.entryName.isEmpty())
+        return readElementData(key, index, data);
+    return archive.read(archive.indexOf(slot.entryName), &data, etc::ZipHandler::MaxEntrySize)
+               ? etc::ZipHandler::Error::None
+               : etc::ZipHandler::Error::Archive;
 }
 
 void PackageFile::setElementFile(const QString &key, int index, const QString &path)

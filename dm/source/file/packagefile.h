@@ -8,6 +8,11 @@
 #include <QMetaType>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+namespace kez::dman::etc {
+class ZipReader;
+}
 
 namespace kez::dman::file {
 
@@ -25,10 +30,12 @@ public:
     // Reads the index of the package at `path`; false (categories and model
     // name unchanged) when it is no package or its header is wrong.
     bool load(const QString &path);
-    // Writes the package to `path`. The archive is built beside the target and
-    // replaces it only when complete: false, with any existing file kept, when
-    // a slot named by the index cannot be read or written or the archive
-    // cannot be finished. The object itself does not change.
+    // Writes the package to `path`. The archive is built beside the target,
+    // one entry at a time, and replaces it only when complete: false, with any
+    // existing file kept, when a slot named by the index cannot be read or
+    // written or the archive cannot be finished. Each slot's entry is named
+    // "<slot>.<suffix>", or "<slot>_<n>.<suffix>" where another category's
+    // slot took that name. The object itself does not change.
     bool save(const QString &path) const;
     // Sets the size of every slot stored in the package from the archive at
     // filePath(); true only when every slot's entry was found.
@@ -45,6 +52,9 @@ public:
     // 2 when the package cannot give the entry. A PC file that cannot be read
     // gives empty data and 0.
     int readElementData(const QString &key, int index, QByteArray &data) const;
+    // The same, with the package file already open in `archive`: for reading
+    // many slots, each without opening and searching the archive again.
+    int readElementData(const QString &key, int index, QByteArray &data, etc::ZipReader &archive) const;
     // Puts the PC file at `path` into the slot; a path that names no file
     // empties the slot. A missing category is created when the file exists.
     void setElementFile(const QString &key, int index, const QString &path);
@@ -61,11 +71,16 @@ public:
     static constexpr qint64 MaxIndexSize = 1024 * 1024;
 
 private:
+    // Entry names of a saved package per category key, one per slot (empty
+    // for a slot without data).
+    using EntryNames = QMap<QString, QStringList>;
+
     PackageElement element(const QString &key, int index) const;
-    QByteArray indexText() const;
-    // The data of every slot the index names, as (entry name, bytes) in archive
-    // order; false when one cannot be obtained.
-    bool collectEntries(QList<QPair<QString, QByteArray>> *entries) const;
+    EntryNames savedEntryNames() const;
+    QByteArray indexText(const EntryNames &names) const;
+    // Writes the whole archive at `archivePath`, holding one slot's data at a
+    // time; false when a slot cannot be read or written.
+    bool writeArchive(const QString &archivePath) const;
 
     QMap<QString, PackageCategory> m_categories;
     QString m_filePath;

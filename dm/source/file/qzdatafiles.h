@@ -78,6 +78,10 @@ public:
     void setData(const QByteArray &bytes) override;
     // The entries' data joined in order.
     QByteArray data() const override;
+
+protected:
+    // A backup is tied to the model's block layout: every block is there.
+    bool requiresEveryEntry() const override { return true; }
 };
 
 // A user-wave tone: wave data, ten wave parameters, ten instruments, the

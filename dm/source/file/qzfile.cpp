@@ -28,6 +28,18 @@ QHash<int, int> countIds(const QList<int> &ids)
     return counts;
 }
 
+// Whether every id of `table` is one of `expected`, each at most as often.
+bool isPartOf(const QList<int> &table, const QList<int> &expected)
+{
+    const QHash<int, int> allowed = countIds(expected);
+    const QHash<int, int> used = countIds(table);
+    for (auto it = used.cbegin(); it != used.cend(); ++it) {
+        if (it.value() > allowed.value(it.key()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void QzFile::initialise()
@@ -122,8 +134,9 @@ int Qz1File::parse(const QByteArray &bytes)
     if (!readPrefix(bytes, &crc))
         return FileResult::InvalidContent;
     const QList<int> expectedIds = entryIds();
+    // The table lists the entries stored, which may be fewer than the kind has.
     const qint64 count = readInt32Le(bytes, EntryCountOffset);
-    if (count != expectedIds.size())
+    if (count < 0 || count > expectedIds.size() || (requiresEveryEntry() && count != expectedIds.size()))
         return FileResult::InvalidContent;
     const qint64 dataOffset = EntryTableOffset + EntryRowBytes * count;
     if (dataOffset > bytes.size())
@@ -134,7 +147,7 @@ int Qz1File::parse(const QByteArray &bytes)
         ids.append(readInt32Le(bytes, EntryTableOffset + EntryRowBytes * i));
         sizes.append(readInt32Le(bytes, EntryTableOffset + EntryRowBytes * i + 4));
     }
-    if (countIds(ids) != countIds(expectedIds))
+    if (!isPartOf(ids, expectedIds))
         return FileResult::InvalidContent;
     const QByteArray region = bytes.mid(dataOffset);
     if (zlibCrc32(region) != crc)
@@ -157,7 +170,7 @@ int Qz1File::serialise(QByteArray &out) const
         body.append(entry.data);
     out = prefix(body);
     appendInt32Le(out, formatFlag());
-    appendInt32Le(out, qint32(entryIds().size()));
+    appendInt32Le(out, qint32(m_entries.size()));
     for (const Entry &entry : m_entries) {
         appendInt32Le(out, entry.id);
         appendInt32Le(out, qint32(entry.data.size()));

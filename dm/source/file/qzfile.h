@@ -88,6 +88,11 @@ public:
     // The ids of the kind's entries in file order; an id may repeat.
     virtual QList<int> entryIds() const = 0;
 
+protected:
+    // Whether a file of the kind must hold an entry for every id; otherwise
+    // it may hold fewer (its table lists those it holds).
+    virtual bool requiresEveryEntry() const { return false; }
+
 private:
     QList<Entry> m_entries;
 };
