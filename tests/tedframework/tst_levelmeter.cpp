@@ -111,14 +111,15 @@ void TestLevelMeter::pressReportsOnceOnTheNextTick()
     QTimer *timer = timerOf(3);
     QVERIFY(timer);
     QSignalSpy changes(m_meter.get(), &LevelMeter::valueChanged);
-    QSignalSpy ticks(timer, &QTimer::timeout);
+    // Connected after the meter's own slot: sees each tick's outcome.
+    QList<int> reportsAfterTick;
+    connect(timer, &QTimer::timeout, m_meter.get(), [&] { reportsAfterTick.append(changes.size()); });
     press(m_meter.get(), QPoint(3 * 24 + 5, 0));
     QCOMPARE(m_meter->value(3), 127);
     QVERIFY(changes.isEmpty());
-    QTRY_COMPARE(ticks.size(), 1);
+    QTRY_VERIFY(reportsAfterTick.size() >= 3);
+    QCOMPARE(reportsAfterTick.mid(0, 3), QList<int>({1, 1, 1}));
     QCOMPARE(reports(changes), QList<Report>{Report(3, 127)});
-    QTRY_COMPARE(ticks.size(), 3);
-    QCOMPARE(changes.size(), 1);
 }
 
 void TestLevelMeter::rightButtonChangesNothing()
