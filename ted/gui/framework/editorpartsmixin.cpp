@@ -1,5 +1,6 @@
 #include "editorpartsmixin.h"
 
+#include "editorwidgetbase.h"
 #include "psdatacontainer.h"
 
 #include <QVariantList>
@@ -47,7 +48,10 @@ bool EditorPartsMixin::isEditFinished() const
 
 QString EditorPartsMixin::valueBeforeChange() const
 {
-    return QStringLiteral("");
+    const data::PsDataContainer *container = m_editor ? m_editor->psDataContainer() : nullptr;
+    if (!container)
+        return QStringLiteral("");
+    return container->valueText(psDataKey(container));
 }
 
 bool EditorPartsMixin::isUndoTarget() const
