@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 
 namespace tedtest {
 
@@ -236,5 +237,29 @@ inline void driveAsFrame(EditorWidgetBase &editor, kez::ted::data::PsDataContain
     editor.setupParts();
     container.decrementWriteBlock();
 }
+
+// A fresh Patch container and a page for it, for test classes to derive from.
+struct PageFixture
+{
+    std::unique_ptr<kez::ted::data::PsDataContainer> container;
+    std::unique_ptr<PatchTestPage> page;
+
+    void createPage()
+    {
+        container = std::make_unique<kez::ted::data::PsDataContainer>(kez::dman::sysex::PS::Patch);
+        page = std::make_unique<PatchTestPage>();
+    }
+    void destroyPage()
+    {
+        page.reset();
+        container.reset();
+    }
+    // Driven as a frame drives it, then loaded from the container.
+    void startPage()
+    {
+        driveAsFrame(*page, *container);
+        page->loadAllPartValues();
+    }
+};
 
 } // namespace tedtest

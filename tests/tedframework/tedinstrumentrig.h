@@ -34,17 +34,15 @@ struct InstrumentRig
         communicator = nullptr;
         loopback.reset();
     }
-    // Before each test: an idle, well-behaved instrument with an empty
-    // transcript and the usual reply time-out; false when it stayed busy.
+    // Before each test: a well-behaved instrument that has heard everything
+    // queued before, an empty transcript and the usual reply time-out; false
+    // when the queue did not drain.
     bool reset()
     {
         kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
                 kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
-        if (!instrument().waitIdle(2000))
-            return false;
         instrument().setFaults({});
-        instrument().clearTranscript();
-        return true;
+        return heard() != QList<QByteArray>{"marker missing"};
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
 

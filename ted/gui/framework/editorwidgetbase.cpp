@@ -2,6 +2,7 @@
 
 #include "actionwitheditorparts.h"
 #include "editorpartsmixin.h"
+#include "editorpartsundobufferitem.h"
 #include "errorreport.h"
 #include "keyboardcommunicatorted.h"
 #include "psblobtransfer.h"
@@ -9,6 +10,8 @@
 #include "psitemstringtable.h"
 #include "psparameterattrib.h"
 #include "tedframeworklogging.h"
+#include "undobuffer.h"
+#include "undobufferitem.h"
 #include "writeblockscope.h"
 
 #include <QCloseEvent>
@@ -205,7 +208,23 @@ void EditorWidgetBase::setPsDataValueFromPartsBase(const QString &value)
     QString text = value;
     if (setPsDataValueWithSynchronizer(part, text, false))
         return;
-    setPsDataValueFromParts(part->widget(), value);
+
+    // The values before the change are read before anything is stored.
+    const QList<EditorPartsMixin *> changed = partsChangedWith(part);
+    QHash<EditorPartsMixin *, QString> before;
+    for (EditorPartsMixin *other : changed) {
+        if (other->isUndoTarget())
+            before.insert(other, other->valueBeforeChange());
+    }
+    if (!setPsDataValueFromParts(part->widget(), value))
+        return;
+    EditorPartsUndoBufferItem item;
+    for (EditorPartsMixin *other : changed) {
+        if (other->isUndoTarget())
+            item.entries.append({other, before.value(other), other->psDataValue(m_psDataContainer)});
+    }
+    if (!item.entries.isEmpty())
+        appendUndoBufferItem(item);
 }
 
 bool EditorWidgetBase::setPsDataValueWithSynchronizer(EditorPartsMixin *, QString &, bool)
@@ -243,10 +262,17 @@ void EditorWidgetBase::setPartsToDefault(EditorPartsMixin *part)
     QString text = defaultValueOfParts(part);
     if (setPsDataValueWithSynchronizer(part, text, true))
         return;
-    m_psDataContainer->setValueText(part->psDataKey(m_psDataContainer), text);
-    // The part shows the stored default; its own echo must not store and send it again.
-    WriteBlockScope block(m_psDataContainer);
-    loadPartValue(part);
+    const QString path = part->psDataKey(m_psDataContainer);
+    const QString before = m_psDataContainer->valueText(path);
+    m_psDataContainer->setValueText(path, text);
+    {
+        // The part shows the stored default; its echo must not store and send it again.
+        WriteBlockScope block(m_psDataContainer);
+        loadPartValue(part);
+    }
+    EditorPartsUndoBufferItem item;
+    item.entries.append({part, before, m_psDataContainer->valueText(path)});
+    appendUndoBufferItem(item);
 }
 
 void EditorWidgetBase::partsToDefaultByAction()
@@ -326,6 +352,106 @@ bool EditorWidgetBase::isBulkSessionEnabled()
         return false;
     }
     return true;
+}
+
+// --- undo ----------------------------------------------------------------------
+
+UndoBuffer *EditorWidgetBase::undoBuffer()
+{
+    if (m_undoRoot != this)
+        return m_undoRoot->undoBuffer();
+    if (!m_psDataContainer)
+        return nullptr;
+    QSharedPointer<UndoBuffer> &buffer = m_undoBuffers[m_psDataContainer->name()];
+    if (!buffer) {
+        buffer = QSharedPointer<UndoBuffer>::create();
+        connect(buffer.data(), &UndoBuffer::appended, this, &EditorWidgetBase::undoBufferAppended);
+        connect(buffer.data(), &UndoBuffer::changed, this, &EditorWidgetBase::undoBufferChanged);
+    }
+    return buffer.data();
+}
+
+UndoBuffer *EditorWidgetBase::existingUndoBuffer() const
+{
+    if (m_undoRoot != this)
+        return m_undoRoot->existingUndoBuffer();
+    if (!m_psDataContainer)
+        return nullptr;
+    return m_undoBuffers.value(m_psDataContainer->name()).data();
+}
+
+void EditorWidgetBase::appendUndoBufferItem(const UndoBufferItem &item)
+{
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->append(item);
+}
+
+void EditorWidgetBase::suspendUndoBuffer()
+{
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->suspend();
+}
+
+void EditorWidgetBase::resumeUndoBuffer()
+{
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->resume();
+}
+
+bool EditorWidgetBase::canUndo() const
+{
+    const UndoBuffer *buffer = existingUndoBuffer();
+    return buffer && !buffer->isCursorAtFirst();
+}
+
+bool EditorWidgetBase::canRedo() const
+{
+    const UndoBuffer *buffer = existingUndoBuffer();
+    return buffer && !buffer->isCursorAtLast();
+}
+
+QDateTime EditorWidgetBase::undoTimeStamp() const
+{
+    UndoBuffer *buffer = existingUndoBuffer();
+    return buffer ? buffer->current()->timeStamp() : QDateTime();
+}
+
+QDateTime EditorWidgetBase::redoTimeStamp() const
+{
+    UndoBuffer *buffer = existingUndoBuffer();
+    return buffer ? buffer->next()->timeStamp() : QDateTime();
+}
+
+void EditorWidgetBase::undoCurrentData()
+{
+    UndoBuffer *buffer = undoBuffer();
+    if (!buffer)
+        return;
+    UndoBufferItem *item = buffer->undoStep();
+    if (!dynamic_cast<NullUndoBufferItem *>(item))
+        item->apply(false);
+}
+
+void EditorWidgetBase::redoCurrentData()
+{
+    UndoBuffer *buffer = undoBuffer();
+    if (!buffer)
+        return;
+    UndoBufferItem *item = buffer->redoStep();
+    if (!dynamic_cast<NullUndoBufferItem *>(item))
+        item->apply(true);
+}
+
+void EditorWidgetBase::clearUndoBuffer()
+{
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->clear();
+}
+
+void EditorWidgetBase::removeUndoBufferItemsAfterCurrent()
+{
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->removeAfterCurrent();
 }
 
 // --- child editors -------------------------------------------------------------

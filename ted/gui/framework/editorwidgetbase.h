@@ -2,7 +2,10 @@
 
 #include "pstypes.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,12 +20,18 @@ namespace kez::ted::gui {
 
 class EditorPartsMixin;
 class PartsSynchronizer;
+class UndoBuffer;
+class UndoBufferItem;
 
 // The base of every parameter-set editor and unit. It binds its parts to
 // parameter paths of one container, shows the stored values in them, stores
 // and sends each edit and gives every part a "Default" action. Editors nest:
 // a child editor shares the container, the roots and the synchroniser its
 // parent had when the child was added. GUI thread only.
+//
+// Every edit and default is recorded as one undo step in the root editor's
+// buffer of the container's parameter-set name; other names keep their own
+// histories, so switching sets switches histories.
 //
 // Driving order for a root editor: attachPsDataContainer(), reloadListItems(),
 // setupParts() (registers the parts, adds the children), then loading
@@ -84,6 +93,19 @@ public:
     // refusal emits communicationErrorOccured() and gives false.
     bool isBulkSessionEnabled();
 
+    // Undo, always through the root editor. The buffer is null while no
+    // container is attached; then nothing can be undone or redone and the
+    // time stamps are null.
+    UndoBuffer *undoBuffer();
+    void appendUndoBufferItem(const UndoBufferItem &item);
+    void suspendUndoBuffer();
+    void resumeUndoBuffer();
+    bool canUndo() const;
+    bool canRedo() const;
+    // When the step the next undo reverts, or the next redo applies, was made.
+    QDateTime undoTimeStamp() const;
+    QDateTime redoTimeStamp() const;
+
     // Overridables, in the order editors know them.
     virtual void setPartsToDefault(EditorPartsMixin *part);
     virtual void setupParts();
@@ -104,6 +126,10 @@ public:
     virtual QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part);
 
 public Q_SLOTS:
+    void undoCurrentData();
+    void redoCurrentData();
+    void clearUndoBuffer();
+    void removeUndoBufferItemsAfterCurrent();
     virtual void setDetachedWindowVisibles(bool visible);
 
 public:
@@ -143,6 +169,12 @@ protected:
     // Created by a subclass in setupParts(), before it adds the children that share it.
     PartsSynchronizer *m_synchronizer = nullptr;
     int m_partsLoadingSuspendCount = 0;
+    // On the root only: one history per parameter-set name.
+    QHash<QString, QSharedPointer<UndoBuffer>> m_undoBuffers;
+
+private:
+    // The root's buffer for the current set, without creating one.
+    UndoBuffer *existingUndoBuffer() const;
 };
 
 } // namespace kez::ted::gui
