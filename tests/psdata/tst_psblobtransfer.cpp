@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "bulkdumpcommand.h"
+#include "heardmessages.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -110,27 +111,9 @@ void TestPsBlobTransfer::init()
     instrument().clearTranscript();
 }
 
-// What the instrument heard since init() (of one kind, or all): a marker sent
-// last proves that earlier queued messages would have arrived before it.
 QList<QByteArray> TestPsBlobTransfer::heard(int kind)
 {
-    const QByteArray marker = QByteArray::fromHex("bf7800");
-    m_communicator->sendAllSoundOff(15);
-    QList<qztest::TranscriptEntry> entries;
-    const bool arrived = QTest::qWaitFor([&] {
-        entries = instrument().transcript();
-        return !entries.isEmpty() && entries.last().msg == marker;
-    }, 5000);
-    if (!arrived)
-        return {"marker missing"};
-    instrument().clearTranscript();
-    entries.removeLast();
-    QList<QByteArray> messages;
-    for (const qztest::TranscriptEntry &entry : entries) {
-        if (kind < 0 || entry.kind == kind)
-            messages.append(entry.msg);
-    }
-    return messages;
+    return qztest::heardBeforeMarker(*m_communicator, instrument(), kind);
 }
 
 void TestPsBlobTransfer::encodesDefaultsAndTableTexts()
