@@ -38,12 +38,15 @@ bool RtMidiOutDevice::open()
     close();
     try {
         errors_->raised = false;
-        midi_ = createRtMidiOut(RtMidi::Api(info().api()));
+        const RtMidi::Api api = RtMidi::Api(info().api());
+        const std::string client = newOwnClientName();
+        midi_ = createRtMidiOut(api, client);
         midi_->setErrorCallback(&rtMidiErrorCallback, errors_.get());
         const std::optional<unsigned> port = findRtMidiPort(*midi_, info().index(), info().portName());
         if (port)
             midi_->openPort(*port, "out");
-        if (port && midi_->isPortOpen() && !errors_->raised)
+        if (port && midi_->isPortOpen() && !errors_->raised
+            && awaitRtMidiConnection(api, info().portName(), client))
             return true;
     } catch (const std::exception &error) {
         qCDebug(lcMidi) << "cannot open output" << info().portName() << error.what();

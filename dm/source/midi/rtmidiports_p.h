@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace kez::dman::midi {
 
@@ -21,11 +21,14 @@ struct RtMidiPort
     QString name;
 };
 
-// Compiled APIs whose system is present here, ALSA first, then JACK.
-std::vector<RtMidi::Api> usableRtMidiApis();
+// How long a listing, or a device being opened, waits for an attempt to reach
+// a MIDI system not reached yet.
+constexpr int MidiSystemReachWaitMs = 2000;
 
-// Ports of every API that works; an API that fails lists nothing.
-QList<RtMidiPort> listRtMidiPorts(PortDirection direction);
+// Appends the ports of every compiled API whose system is present (ALSA first,
+// then JACK) to `ports`. False when a system could not be read now; its ports
+// are then missing. Waits up to `waitMs` for a system not reached yet.
+bool listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports);
 
 // Problems the backend reported since the flag was last cleared.
 struct RtMidiErrorFlag
@@ -37,6 +40,10 @@ struct RtMidiErrorFlag
 // nothing is printed unasked.
 void rtMidiErrorCallback(RtMidiError::Type type, const std::string &text, void *flag);
 
+// A client name of this program no other client of it has, so that the
+// system never confuses a closing client with a new one.
+std::string newOwnClientName();
+
 // Creates an RtMidi client of this program for `api`, keeping what the backend
 // prints while starting out of the standard error stream. Throws RtMidiError,
 // also when the API's system (ALSA sequencer, JACK server) is not present.
@@ -45,5 +52,10 @@ std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &c
 
 // Index of the port called `name`, preferring `index` when it still has that name.
 std::optional<unsigned> findRtMidiPort(RtMidi &midi, unsigned index, const QString &name);
+
+// After a port of `client` was connected to the system's port `portName`:
+// waits until the connection carries messages (JACK makes it live at its next
+// cycle). False when it did not within a bounded time.
+bool awaitRtMidiConnection(RtMidi::Api api, const QString &portName, const std::string &client);
 
 } // namespace kez::dman::midi

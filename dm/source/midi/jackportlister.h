@@ -1,0 +1,78 @@
+#pragma once
+
+#include "rtmidiports_p.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace kez::dman::midi {
+
+// The JACK server as the port lists see it, through one long-lived client of
+// this program. The client is opened, and a lost one closed, on a thread of the
+// lister's own, so a listing never waits for libjack to start or end a client:
+// it only reads the server's port graph, which takes microseconds.
+class JackPortLister
+{
+public:
+    // How long a server that went away counts as unreadable rather than absent,
+    // so that a restart is not taken for the ports' removal.
+    static constexpr int LostServerGraceMs = 5000;
+    // Least time between two attempts to reach an absent server that listings
+    // which do not wait start.
+    static constexpr int RetryIntervalMs = 1000;
+
+    static JackPortLister &instance();
+
+    // Full names of the server's MIDI ports the program can read from (Input)
+    // or write to (Output), in the server's order. Empty when no server runs;
+    // nothing when the server cannot be read now (it went away a moment ago,
+    // or the first attempt to reach it has not ended). Waits up to `waitMs` for
+    // an attempt to reach a server not reached yet.
+    std::optional<QStringList> portNames(PortDirection direction, int waitMs);
+    // Whether a server answers; waits up to `waitMs` as portNames() does.
+    bool isReachable(int waitMs);
+    // Waits until `port` is connected to a port of the client called `client`
+    // in the graph the server runs (JACK makes a new connection live only at
+    // its next cycle); false after `timeoutMs`, true at once when the server
+    // cannot be asked.
+    bool waitForConnection(const QString &port, const QString &client, int timeoutMs);
+
+    // Routes libjack's messages to kept texts (see flushMessages()).
+    static void catchMessages();
+    // Writes the messages libjack reported since the last call to the log.
+    // Call it outside libjack's callbacks: they run on threads that libjack may
+    // cancel, so they only copy the text.
+    static void flushMessages();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Client;
+
+    JackPortLister();
+
+    bool reach(std::unique_lock<std::mutex> &lock, int waitMs);
+    void noticeLoss();
+    void requestAttempt(bool now);
+    void run();
+    static std::unique_ptr<Client> openClient();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::unique_ptr<Client> m_live;
+    std::vector<std::unique_ptr<Client>> m_lost;
+    bool m_attemptWanted = false;
+    bool m_attemptRunning = false;
+    bool m_attemptEnded = false;
+    Clock::time_point m_lastAttempt;
+    std::optional<Clock::time_point> m_lostAt;
+    std::thread m_worker;
+};
+
+} // namespace kez::dman::midi
