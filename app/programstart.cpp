@@ -20,8 +20,10 @@ constexpr int AlreadyRunningMessage = 5;
 
 // Builds the window with the communicator held busy (the editors then ask the
 // instrument nothing while they are built), shows it and runs the event loop.
+// The window makes the one search of the start itself, once its splash shows.
 int runMainWindow(QApplication &application)
 {
+    comm::KeyboardCommunicator::setSearchOnCreation(false);
     comm::KeyboardCommunicator *communicator = comm::KeyboardCommunicator::instance();
     communicator->incrementBusy();
     MainWindow window;
