@@ -159,6 +159,18 @@ bool JackPortLister::isReachable(int waitMs)
     return reach(lock, waitMs);
 }
 
+std::unique_lock<std::mutex> JackPortLister::lockClients()
+{
+    return std::unique_lock<std::mutex>(m_clientsMutex);
+}
+
+quint64 JackPortLister::serverEpoch()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    noticeLoss();
+    return m_epoch;
+}
+
 bool JackPortLister::waitForConnection(const QString &port, const QString &client, int timeoutMs)
 {
     const QByteArray portName = port.toUtf8();
@@ -206,6 +218,7 @@ void JackPortLister::noticeLoss()
         return;
     m_lost.push_back(std::move(m_live));
     m_lostAt = Clock::now();
+    ++m_epoch;
     m_changed.notify_all();
 }
 
@@ -234,10 +247,16 @@ void JackPortLister::run()
         m_attemptWanted = false;
         m_attemptRunning = attempt;
         lock.unlock();
-        for (const std::unique_ptr<Client> &client : lost)
-            jack_client_close(client->handle);
-        lost.clear();
-        std::unique_ptr<Client> opened = attempt ? openClient() : nullptr;
+        std::unique_ptr<Client> opened;
+        {
+            // A lost client ends before any new one starts.
+            const std::unique_lock<std::mutex> clients = lockClients();
+            for (const std::unique_ptr<Client> &client : lost)
+                jack_client_close(client->handle);
+            lost.clear();
+            if (attempt)
+                opened = openClient();
+        }
         lock.lock();
         if (!attempt)
             continue;

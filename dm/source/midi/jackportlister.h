@@ -3,6 +3,7 @@
 #include "rtmidiports_p.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +39,13 @@ public:
     std::optional<QStringList> portNames(PortDirection direction, int waitMs);
     // Whether a server answers; waits up to `waitMs` as portNames() does.
     bool isReachable(int waitMs);
+    // Held while one of the program's JACK clients is made or ended: libjack
+    // must never end a client of a server that went away once it has started
+    // one on a new server (it would act on the new server's state and crash).
+    std::unique_lock<std::mutex> lockClients();
+    // Which server the clients made now belong to; it changes once the server
+    // is noticed gone.
+    quint64 serverEpoch();
     // Waits until `port` is connected to a port of the client called `client`
     // in the graph the server runs (JACK makes a new connection live only at
     // its next cycle); false after `timeoutMs`, true at once when the server
@@ -63,8 +71,10 @@ private:
     void run();
     static std::unique_ptr<Client> openClient();
 
+    std::mutex m_clientsMutex;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    quint64 m_epoch = 0;
     std::unique_ptr<Client> m_live;
     std::vector<std::unique_ptr<Client>> m_lost;
     bool m_attemptWanted = false;

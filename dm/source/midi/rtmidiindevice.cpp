@@ -25,7 +25,7 @@ bool RtMidiInDevice::open()
         errors_->raised = false;
         const RtMidi::Api api = RtMidi::Api(info().api());
         const std::string client = newOwnClientName();
-        midi_ = createRtMidiIn(api, client);
+        midi_ = createRtMidiIn(api, client, &epoch_);
         midi_->setErrorCallback(&rtMidiErrorCallback, errors_.get());
         const std::optional<unsigned> port = findRtMidiPort(*midi_, info().index(), info().portName());
         if (port) {
@@ -49,13 +49,7 @@ void RtMidiInDevice::close()
     if (!midi_)
         return;
     closing_ = true;
-    try {
-        midi_->closePort();
-        midi_->cancelCallback();
-    } catch (const std::exception &error) {
-        qCDebug(lcMidi) << "closing input" << info().portName() << error.what();
-    }
-    midi_.reset();
+    endRtMidiClient(RtMidi::Api(info().api()), epoch_, midi_);
     closing_ = false;
 }
 

@@ -40,7 +40,7 @@ bool RtMidiOutDevice::open()
         errors_->raised = false;
         const RtMidi::Api api = RtMidi::Api(info().api());
         const std::string client = newOwnClientName();
-        midi_ = createRtMidiOut(api, client);
+        midi_ = createRtMidiOut(api, client, &epoch_);
         midi_->setErrorCallback(&rtMidiErrorCallback, errors_.get());
         const std::optional<unsigned> port = findRtMidiPort(*midi_, info().index(), info().portName());
         if (port)
@@ -60,12 +60,7 @@ void RtMidiOutDevice::close()
     QMutexLocker lock(&portMutex_);
     if (!midi_)
         return;
-    try {
-        midi_->closePort();
-    } catch (const std::exception &error) {
-        qCDebug(lcMidi) << "closing output" << info().portName() << error.what();
-    }
-    midi_.reset();
+    endRtMidiClient(RtMidi::Api(info().api()), epoch_, midi_);
 }
 
 bool RtMidiOutDevice::isUnmapped() const

@@ -41,12 +41,26 @@ bool isApiPresent(RtMidi::Api api)
     return false;
 }
 
+// Held while a client of `api` is made or ended (see JackPortLister).
+std::unique_lock<std::mutex> lockClients(RtMidi::Api api)
+{
+    return api == RtMidi::UNIX_JACK ? JackPortLister::instance().lockClients() : std::unique_lock<std::mutex>();
+}
+
+quint64 systemEpoch(RtMidi::Api api)
+{
+    return api == RtMidi::UNIX_JACK ? JackPortLister::instance().serverEpoch() : 0;
+}
+
 template<typename Client>
-std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &clientName)
+std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &clientName, quint64 *epoch = nullptr)
 {
     if (!isApiPresent(api))
         throw RtMidiError("MIDI system not present", RtMidiError::NO_DEVICES_FOUND);
     JackPortLister::catchMessages();
+    const std::unique_lock<std::mutex> clients = lockClients(api);
+    if (epoch)
+        *epoch = systemEpoch(api);
     static std::mutex streamMutex;
     std::lock_guard<std::mutex> lock(streamMutex);
     std::ostringstream captured;
@@ -154,14 +168,73 @@ std::string newOwnClientName()
     return (ownClientName() + QLatin1Char(' ') + QString::number(++serial)).toStdString();
 }
 
-std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName)
+std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName, quint64 *epoch)
 {
-    return createQuietly<RtMidiIn>(api, clientName);
+    return createQuietly<RtMidiIn>(api, clientName, epoch);
 }
 
-std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName)
+std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName, quint64 *epoch)
 {
-    return createQuietly<RtMidiOut>(api, clientName);
+    return createQuietly<RtMidiOut>(api, clientName, epoch);
+}
+
+namespace {
+
+// Clients of a MIDI system that went away; never destroyed.
+struct LostClients
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<RtMidiIn>> inputs;
+    std::vector<std::unique_ptr<RtMidiOut>> outputs;
+
+    static LostClients &instance()
+    {
+        static LostClients *lost = new LostClients;
+        return *lost;
+    }
+    void keep(std::unique_ptr<RtMidiIn> client)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        inputs.push_back(std::move(client));
+    }
+    void keep(std::unique_ptr<RtMidiOut> client)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        outputs.push_back(std::move(client));
+    }
+};
+
+template<typename Client>
+void endClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<Client> &client)
+{
+    if (!client)
+        return;
+    const std::unique_lock<std::mutex> clients = lockClients(api);
+    if (systemEpoch(api) != epoch) {
+        LostClients::instance().keep(std::move(client));
+        return;
+    }
+    try {
+        client->closePort();
+    } catch (const std::exception &error) {
+        qCDebug(lcMidi) << "closing a port:" << error.what();
+    }
+    client.reset();
+    JackPortLister::flushMessages();
+}
+
+} // namespace
+
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiIn> &client)
+{
+    if (client)
+        client->cancelCallback(); // nothing is delivered to the device any more
+    endClient(api, epoch, client);
+}
+
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiOut> &client)
+{
+    endClient(api, epoch, client);
 }
 
 std::optional<unsigned> findRtMidiPort(RtMidi &midi, unsigned index, const QString &name)

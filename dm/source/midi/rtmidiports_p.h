@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <rtmidi/RtMidi.h>
 
@@ -47,8 +48,18 @@ std::string newOwnClientName();
 // Creates an RtMidi client of this program for `api`, keeping what the backend
 // prints while starting out of the standard error stream. Throws RtMidiError,
 // also when the API's system (ALSA sequencer, JACK server) is not present.
-std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName = {});
-std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName = {});
+// `epoch` receives which instance of the system the client belongs to.
+std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName = {},
+                                         quint64 *epoch = nullptr);
+std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName = {},
+                                           quint64 *epoch = nullptr);
+
+// Ends a client made for `api` at `epoch`: closes its port and deletes it. When
+// its system went away since (a JACK server stopped), it only stops its
+// deliveries and is kept, never touched again: libjack crashes when it ends a
+// lost server's client once it has started a client on a new server.
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiIn> &client);
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiOut> &client);
 
 // Index of the port called `name`, preferring `index` when it still has that name.
 std::optional<unsigned> findRtMidiPort(RtMidi &midi, unsigned index, const QString &name);
