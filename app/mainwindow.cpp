@@ -11,6 +11,7 @@
 #include "modelnamecommand.h"
 #include "psitemstringtable.h"
 #include "settings.h"
+#include "shelllogging.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_splashWindow = new SplashWindow(this);
     m_splashWindow->show();
     setSplashProgress(0, 0.0);
+    qCDebug(lcShell) << "splash shown";
     m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
     connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
     connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
@@ -296,6 +298,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         settings->save();
         setWindowTitle(title);
         m_connected = true;
+        qCDebug(lcShell) << "connected to" << name << "revision" << revision;
         emit midiDeviceConnectionSucceeded();
     }
     m_modelNameAnswered = true;

@@ -7,6 +7,7 @@
 #include "messagedialog.h"
 #include "multiplerundetector.h"
 #include "psresources.h"
+#include "shelllogging.h"
 #include "shellresources.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int runMainWindow(QApplication &application)
     MainWindow window;
     communicator->decrementBusy();
     window.setVisible(true);
+    qCDebug(lcShell) << "main window shown," << (window.isConnected() ? "connected" : "disconnected");
     return application.exec();
 }
 
