@@ -151,7 +151,7 @@ void TestJackPortListing::serverStopsAndStartsUnderTheLists()
     // A new server: readable again, and the instrument's ports went with the
     // old one.
     QVERIFY(startServer());
-    QTRY_VERIFY_WITH_TIMEOUT(timedListing(source).has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(timedListing(source).has_value(), 30000);
     notifier.poll();
     QCOMPARE(removed.count(), 1);
     QVERIFY(!notifier.openPortsListed());

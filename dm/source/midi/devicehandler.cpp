@@ -42,6 +42,13 @@ void DeviceHandler::refreshDeviceInfoLists()
     outDeviceInfoList_.refresh();
 }
 
+void DeviceHandler::refreshDeviceInfoListsNow()
+{
+    QMutexLocker lock(&mutex_);
+    inDeviceInfoList_.refreshNow();
+    outDeviceInfoList_.refreshNow();
+}
+
 InDeviceInfoList DeviceHandler::inDeviceInfoList() const
 {
     QMutexLocker lock(&mutex_);

@@ -27,7 +27,11 @@ public:
     explicit DeviceHandler(QObject *parent = nullptr);
     ~DeviceHandler() override;
 
+    // Waits a bounded time for a MIDI system still being reached (the first
+    // time, or while a JACK server restarts).
     void refreshDeviceInfoLists();
+    // Never waits: for lists that are only shown.
+    void refreshDeviceInfoListsNow();
     InDeviceInfoList inDeviceInfoList() const;
     OutDeviceInfoList outDeviceInfoList() const;
 

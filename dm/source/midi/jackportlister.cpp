@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -112,8 +113,20 @@ JackPortLister::JackPortLister() = default;
 JackPortLister &JackPortLister::instance()
 {
     // Never destroyed: its client and thread may outlive every other object.
-    static JackPortLister *lister = new JackPortLister;
+    static JackPortLister *lister = [] {
+        auto *made = new JackPortLister;
+        std::atexit([] { instance().stopAtExit(); });
+        return made;
+    }();
     return *lister;
+}
+
+void JackPortLister::stopAtExit()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_exiting = true;
+    m_changed.wait_for(lock, std::chrono::milliseconds(MidiSystemReachWaitMs),
+                       [this] { return !m_attemptWanted && m_lost.empty() && !m_workerBusy; });
 }
 
 void JackPortLister::catchMessages()
@@ -147,10 +160,16 @@ std::optional<QStringList> JackPortLister::portNames(PortDirection direction, in
     std::unique_lock<std::mutex> lock(m_mutex);
     if (reach(lock, waitMs))
         return takeNames(jack_get_ports(m_live->handle, nullptr, JACK_DEFAULT_MIDI_TYPE, jackFlags(direction)));
-    const bool justLost = m_lostAt && Clock::now() - *m_lostAt < std::chrono::milliseconds(LostServerGraceMs);
-    if (!m_attemptEnded || justLost)
+    if (!m_attemptEnded || justLost())
         return std::nullopt;
     return QStringList();
+}
+
+// With the lock held: whether the server went away so lately that it may be
+// restarting.
+bool JackPortLister::justLost() const
+{
+    return m_lostAt && Clock::now() - *m_lostAt < std::chrono::milliseconds(LostServerGraceMs);
 }
 
 bool JackPortLister::isReachable(int waitMs)
@@ -226,9 +245,10 @@ void JackPortLister::noticeLoss()
 // once or when the last one is long enough ago.
 void JackPortLister::requestAttempt(bool now)
 {
-    if (m_attemptWanted || m_attemptRunning)
+    if (m_attemptWanted || m_attemptRunning || m_exiting)
         return;
-    if (!now && m_attemptEnded && Clock::now() - m_lastAttempt < std::chrono::milliseconds(RetryIntervalMs))
+    const int interval = justLost() ? RestartRetryIntervalMs : AbsentRetryIntervalMs;
+    if (!now && m_attemptEnded && Clock::now() - m_lastAttempt < std::chrono::milliseconds(interval))
         return;
     m_attemptWanted = true;
     if (!m_worker.joinable())
@@ -246,6 +266,7 @@ void JackPortLister::run()
         const bool attempt = m_attemptWanted;
         m_attemptWanted = false;
         m_attemptRunning = attempt;
+        m_workerBusy = true;
         lock.unlock();
         std::unique_ptr<Client> opened;
         {
@@ -258,14 +279,15 @@ void JackPortLister::run()
                 opened = openClient();
         }
         lock.lock();
-        if (!attempt)
-            continue;
-        m_attemptRunning = false;
-        m_attemptEnded = true;
-        m_lastAttempt = Clock::now();
-        if (opened) {
-            m_live = std::move(opened);
-            m_lostAt.reset();
+        m_workerBusy = false;
+        if (attempt) {
+            m_attemptRunning = false;
+            m_attemptEnded = true;
+            m_lastAttempt = Clock::now();
+            if (opened) {
+                m_live = std::move(opened);
+                m_lostAt.reset();
+            }
         }
         m_changed.notify_all();
     }

@@ -25,9 +25,11 @@ public:
     // How long a server that went away counts as unreadable rather than absent,
     // so that a restart is not taken for the ports' removal.
     static constexpr int LostServerGraceMs = 5000;
-    // Least time between two attempts to reach an absent server that listings
-    // which do not wait start.
-    static constexpr int RetryIntervalMs = 1000;
+    // Least time between two attempts to reach a server that listings which
+    // do not wait start: often while a lost server may be restarting, seldom
+    // when none runs (a failed attempt costs libjack some milliseconds).
+    static constexpr int RestartRetryIntervalMs = 1000;
+    static constexpr int AbsentRetryIntervalMs = 10000;
 
     static JackPortLister &instance();
 
@@ -64,8 +66,12 @@ private:
     struct Client;
 
     JackPortLister();
+    // At the process's end: lets the thread finish what it does (a bounded
+    // time) and starts nothing more, so libjack is not torn down under it.
+    void stopAtExit();
 
     bool reach(std::unique_lock<std::mutex> &lock, int waitMs);
+    bool justLost() const;
     void noticeLoss();
     void requestAttempt(bool now);
     void run();
@@ -80,6 +86,8 @@ private:
     bool m_attemptWanted = false;
     bool m_attemptRunning = false;
     bool m_attemptEnded = false;
+    bool m_exiting = false;
+    bool m_workerBusy = false; // the thread is in libjack
     Clock::time_point m_lastAttempt;
     std::optional<Clock::time_point> m_lostAt;
     std::thread m_worker;
