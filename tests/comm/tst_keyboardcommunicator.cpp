@@ -9,7 +9,11 @@
 #include "scriptedcommand.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace kez::dman;
 using namespace kez::dman::comm;
@@ -52,6 +56,8 @@ private Q_SLOTS:
     void queriesSurviveAFailingTransfer();
     void sessionEndOnlyWhenIdle();
     void synchronousReads();
+    void droppedSynchronousReadFails_data();
+    void droppedSynchronousReadFails();
     void backupCarriesTheModelsLayoutAndFrames();
 
 private:
@@ -204,6 +210,47 @@ void TestKeyboardCommunicatorRegistrations::synchronousReads()
     QCOMPARE(m_communicator->readModelNameSync(), QString());
     QVERIFY(clock.elapsed() < AbstractCommand::defaultParameterReplyTimeout());
     QVERIFY(m_communicator->open(m_rig.loopback->portName(), m_rig.loopback->portName()));
+}
+
+void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("level");
+    QTest::newRow("model name") << 0 << int(KeyboardCommunicator::ModelNameLevel);
+    QTest::newRow("data sizes") << 1 << int(KeyboardCommunicator::QueryLevel);
+    QTest::newRow("parameter values") << 2 << int(KeyboardCommunicator::ParameterLevel);
+    QTest::newRow("whole set") << 3 << int(KeyboardCommunicator::ParameterLevel);
+}
+
+// A synchronous read whose command the queue drops returns, failed, as soon
+// as the queue is cleared, while the communication thread is still busy.
+void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails()
+{
+    QFETCH(int, read);
+    QFETCH(int, level);
+    static QSemaphore gate; // outlives the blocker's acquire()
+    holdThread(gate);
+    const auto answer = [this, read]() -> bool {
+        switch (read) {
+        case 0: return !m_communicator->readModelNameSync().isEmpty();
+        case 1: return !m_communicator->readDataSizesSync(sysex::PS::Dsp).isEmpty();
+        case 2: return !m_communicator->getParameterValues(0, 24, 0, 0, 0, {}, 0).isEmpty();
+        default: return !m_communicator->receiveBulkDataSync(sysex::PS::Dsp, 1, sysex::PS::Store).isEmpty();
+        }
+    };
+    std::atomic<int> outcome{-1};
+    std::unique_ptr<QThread> caller(QThread::create([&] { outcome = answer() ? 1 : 0; }));
+    caller->start();
+    QTRY_VERIFY(!m_communicator->isQueueEmpty(level));
+
+    m_communicator->clearQueue();
+    QVERIFY(caller->wait(5000));
+    QCOMPARE(outcome.load(), 0);
+    gate.release();
+    // The thread runs on; the dropped read asked the instrument nothing.
+    QCOMPARE(m_communicator->readModelNameSync(), QStringLiteral("QZ-N5   "));
+    QCOMPARE(bulktest::matching(bulktest::transcriptLines(instrument()), QStringLiteral("IPR ")),
+             QStringList({QStringLiteral("IPR 42/63"), QStringLiteral("IPR 0/0")}));
 }
 
 void TestKeyboardCommunicatorRegistrations::backupCarriesTheModelsLayoutAndFrames()

@@ -31,4 +31,9 @@ void LoopbackInstrument::sendToProgram(const QByteArray &msg)
     port_->sendToProgram(msg);
 }
 
+void LoopbackInstrument::setWritesRefused(bool refused)
+{
+    port_->setWritesRefused(refused);
+}
+
 } // namespace qztest

@@ -28,6 +28,8 @@ public:
     const QString &portName() const { return portName_; }
     // Sends a message to the program as the instrument would, bypassing it.
     void sendToProgram(const QByteArray &msg);
+    // Makes the program's writes to the instrument fail (a port gone bad).
+    void setWritesRefused(bool refused);
 
 private:
     QString portName_;

@@ -362,6 +362,10 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
     if (faults_.silentParameters.contains(id))
         return;
+    if (faults_.unansweredRequests.value(id) > 0) {
+        --faults_.unansweredRequests[id];
+        return;
+    }
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);

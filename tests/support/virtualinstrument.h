@@ -49,6 +49,7 @@ struct InstrumentFaults
     bool duplicateAnswers = false;// sends every answer twice
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
+    QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
     // Losses on the wire. A lost message is recorded but has no effect; a
     // lost answer counts as sent, so ERR repeats it. Occurrences are counted

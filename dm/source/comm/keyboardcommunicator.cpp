@@ -205,11 +205,17 @@ void KeyboardCommunicator::registerFileCopy(const QString &sourcePath, const QSt
                         SIGNAL(progress(int,int)), startText, c);
 }
 
-void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+QSharedPointer<AbstractCommand> KeyboardCommunicator::createModelNameCommand(QObject *receiver, const char *slot,
+                                                                             Qt::ConnectionType type)
 {
     auto command = QSharedPointer<ModelNameCommand>::create(deviceHandler());
     connectIf(command.data(), SIGNAL(finished(QString)), receiver, slot, type);
-    enqueue(ModelNameLevel, command);
+    return command;
+}
+
+void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+{
+    enqueue(ModelNameLevel, createModelNameCommand(receiver, slot, type));
 }
 
 void KeyboardCommunicator::registerAreaDataCommand(int category, unsigned number, int memoryType,
@@ -230,19 +236,30 @@ void KeyboardCommunicator::registerCategoryMemoryCommand(int category, const QVa
     enqueue(QueryLevel, command);
 }
 
-bool KeyboardCommunicator::registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
-                                                       Qt::ConnectionType type)
+QSharedPointer<AbstractCommand> KeyboardCommunicator::createDataSizesGetCommand(int categoryNumber,
+                                                                                QObject *receiver,
+                                                                                const char *slot,
+                                                                                Qt::ConnectionType type)
 {
     const data::DataCategory *category =
         categoryNumber < 0 ? nullptr : data::DataCategory::fromCategoryNumber(uint(categoryNumber), 0);
     if (!category)
-        return false;
+        return {};
     const int first = model()->firstArea(category);
     const int last = model()->lastArea(category);
     const bool noAreas = first < 0 || last < first; // an empty run: nothing is read
     auto command = QSharedPointer<DataSizesGetCommand>::create(
         deviceHandler(), categoryNumber, noAreas ? 1u : unsigned(first), noAreas ? 0u : unsigned(last));
     connectIf(command.data(), SIGNAL(finished(QVariant)), receiver, slot, type);
+    return command;
+}
+
+bool KeyboardCommunicator::registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
+                                                       Qt::ConnectionType type)
+{
+    const QSharedPointer<AbstractCommand> command = createDataSizesGetCommand(categoryNumber, receiver, slot, type);
+    if (!command)
+        return false;
     enqueue(QueryLevel, command);
     return true;
 }
@@ -267,18 +284,30 @@ unsigned KeyboardCommunicator::readRevision()
 
 QString KeyboardCommunicator::readModelNameSync()
 {
+    return readModelName(SyncWait::Blocking);
+}
+
+QString KeyboardCommunicator::readModelNameProcessingEvents()
+{
+    return readModelName(SyncWait::ProcessingEvents);
+}
+
+QString KeyboardCommunicator::readModelName(SyncWait how)
+{
     KeyboardCommunicatorSupporter supporter;
-    registerModelNameCommand(&supporter, SLOT(stringSlot(QString)), Qt::DirectConnection);
-    supporter.wait();
+    waitFor(supporter, ModelNameLevel,
+            createModelNameCommand(&supporter, SLOT(stringSlot(QString)), Qt::DirectConnection), how);
     return supporter.text();
 }
 
 QList<unsigned> KeyboardCommunicator::readDataSizesSync(int categoryNumber)
 {
     KeyboardCommunicatorSupporter supporter;
-    if (!registerDataSizesGetCommand(categoryNumber, &supporter, SLOT(IntListSlot(QVariant)), Qt::DirectConnection))
+    const QSharedPointer<AbstractCommand> command =
+        createDataSizesGetCommand(categoryNumber, &supporter, SLOT(IntListSlot(QVariant)), Qt::DirectConnection);
+    if (!command)
         return {};
-    supporter.wait();
+    waitFor(supporter, QueryLevel, command);
     return supporter.list();
 }
 

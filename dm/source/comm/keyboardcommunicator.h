@@ -77,6 +77,9 @@ public:
     // Synchronous reads; the calling thread blocks without processing events.
     unsigned readRevision();
     QString readModelNameSync();
+    // As readModelNameSync(), but the calling (GUI) thread keeps processing
+    // events meanwhile; user input waits until the answer is in.
+    QString readModelNameProcessingEvents();
     QList<unsigned> readDataSizesSync(int categoryNumber);
     QString readAreaNameSync(int category, unsigned number, int memoryType);
 
@@ -94,6 +97,12 @@ private:
     template<typename Command>
     QSharedPointer<Command> createBackupCommand(QByteArray image, int animation,
                                                 const CommandSignalConnections &c);
+    QSharedPointer<AbstractCommand> createModelNameCommand(QObject *receiver, const char *slot,
+                                                           Qt::ConnectionType type);
+    QString readModelName(SyncWait how);
+    // Null when the number has no data category.
+    QSharedPointer<AbstractCommand> createDataSizesGetCommand(int categoryNumber, QObject *receiver,
+                                                              const char *slot, Qt::ConnectionType type);
 };
 
 } // namespace kez::dman::comm
