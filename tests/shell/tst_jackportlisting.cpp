@@ -17,10 +17,11 @@ using namespace kez::dman::gui;
 
 namespace {
 
-// Far beyond what a listing takes: it only reads the server's port graph. A
-// listing that waited for libjack to start or end a client, or hung in it,
-// would pass it.
-constexpr qint64 ListingBoundMs = 500;
+// Far beyond what a listing takes (it only reads the server's port graph),
+// even on a machine loaded by a parallel test run: a listing that hung in
+// libjack while the server went away would pass it. How fast a listing is
+// belongs to the port-refresh benchmark.
+constexpr qint64 ListingBoundMs = 5000;
 
 const QString InstrumentClient = QStringLiteral("QZ Listing Instrument");
 

@@ -46,8 +46,8 @@ etc::Settings *settings()
     return etc::Settings::instance();
 }
 
-// How often the instrument was asked for its model name.
-int modelNameRequests(const qztest::VirtualInstrument &instrument)
+// How often the instrument was asked for the model name itself.
+int modelNameReads(const qztest::VirtualInstrument &instrument)
 {
     int count = 0;
     for (const QByteArray &msg : instrument.received(sysex::MsgKind::IPR)) {
@@ -310,7 +310,7 @@ void TestMainWindowConnection::lostIdentificationIsRetried()
     emit m_window->deviceNotifier()->instrumentArrived();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isConnected(), 5000);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(modelNameRequests(m_instrument->instrument()), 2);
+    QCOMPARE(modelNameReads(m_instrument->instrument()), 2);
     QCOMPARE(m_window->windowTitle(), Connected);
     QVERIFY(!m_window->isReconnectPending());
 }
