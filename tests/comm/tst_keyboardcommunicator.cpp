@@ -57,8 +57,8 @@ private Q_SLOTS:
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     CommandSignalConnections wiring() const;
-    // Holds the communication thread until the returned gate is released.
-    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    // Holds the communication thread in `hold` until it is released.
+    void holdThread(StepHold &hold);
 
     // The communicator's queue is reachable, so a test can hold the thread.
     communicatortest::CommunicatorRig m_rig;
@@ -93,22 +93,16 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
     return c;
 }
 
-QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
+void TestKeyboardCommunicatorRegistrations::holdThread(StepHold &hold)
 {
-    static QSemaphore entered; // outlives the release() of the communication thread
-    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
-    blocker->gate = &gate;
-    blocker->entered = &entered;
-    m_communicator->enqueue(3, blocker);
-    entered.acquire();
-    blocker->entered = nullptr;
-    return blocker;
+    m_communicator->enqueue(3, hold.command);
+    hold.waitUntilHeld();
 }
 
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     QList<bool> queuedWhenAnnounced;
     QObject context;
     connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, &context,
@@ -128,7 +122,7 @@ void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
                                                         Qt::AutoConnection));
     QCOMPARE(queuedWhenAnnounced.size(), 4);
     m_communicator->clearQueue();
-    gate.release();
+    hold.release();
 }
 
 void TestKeyboardCommunicatorRegistrations::threeItemSendIsOneCommandForTheLastItem()
@@ -176,8 +170,8 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
 
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
     m_communicator->registerBulkReceive(item, "queued", {}, wiring());
     QVERIFY(!m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
@@ -185,7 +179,7 @@ void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
     QVERIFY(m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
     m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
                                             SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
-    gate.release();
+    hold.release();
     QTRY_COMPARE(m_recorder.finished.size(), 1);
     const QStringList lines = bulktest::transcriptLines(instrument());
     QVERIFY2(lines.first().startsWith(QLatin1String("EBS 19/")), qPrintable(lines.join('\n')));

@@ -75,8 +75,8 @@ private:
         Q_ASSERT(widget);
         return widget;
     }
-    // Holds the communication thread in a running command until `gate` opens.
-    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    // Holds the communication thread in `hold` until it is released.
+    void holdThread(StepHold &hold);
     QSharedPointer<ScriptedCommand> queue(int level);
 
     TestKeyboardCommunicator *m_communicator = nullptr;
@@ -116,15 +116,10 @@ void TestMainWindow::cleanup()
     m_communicator->clearQueue();
 }
 
-QSharedPointer<ScriptedCommand> TestMainWindow::holdThread(QSemaphore &gate)
+void TestMainWindow::holdThread(StepHold &hold)
 {
-    QSemaphore entered;
-    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
-    blocker->gate = &gate;
-    blocker->entered = &entered;
-    m_communicator->enqueue(3, blocker);
-    entered.acquire();
-    return blocker;
+    m_communicator->enqueue(3, hold.command);
+    hold.waitUntilHeld();
 }
 
 QSharedPointer<ScriptedCommand> TestMainWindow::queue(int level)
@@ -194,12 +189,13 @@ void TestMainWindow::modeButtonsSelectTheirPages()
 
 void TestMainWindow::pageChangeDropsQueuedCommands()
 {
-    QSemaphore gate;
-    const auto running = holdThread(gate);
+    StepHold running;
+    Outcome runningOutcome;
+    runningOutcome.watch(running.command.data());
+    holdThread(running);
     const auto queuedParameter = queue(3);
     const auto queuedHeavy = queue(4);
     const auto queuedModelName = queue(1);
-    QSignalSpy runningFinished(running.data(), qOverload<const QVariant &>(&comm::AbstractCommand::finished));
     // The heavy command locked the modes; the batch's end would release them.
     QVERIFY(!child("frameModeChanger")->isEnabled());
     m_window->enableModeChange();
@@ -207,9 +203,15 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
     QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
     for (int level = 0; level < 5; ++level)
         QVERIFY2(m_communicator->isQueueEmpty(level), QByteArray::number(level));
-    gate.release();
-    QVERIFY(runningFinished.wait(2000));
-    QTest::qWait(50);
+    running.release();
+    QTRY_VERIFY(runningOutcome.finished);
+
+    // Queued last at the last level, the marker runs after anything still queued.
+    const auto marker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    Outcome markerOutcome;
+    markerOutcome.watch(marker.data());
+    m_communicator->enqueue(4, marker);
+    QTRY_VERIFY(markerOutcome.finished);
     QVERIFY(queuedParameter->calls.isEmpty());
     QVERIFY(queuedHeavy->calls.isEmpty());
     QVERIFY(queuedModelName->calls.isEmpty());
@@ -217,15 +219,17 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
 
 void TestMainWindow::currentPageButtonDoesNothing()
 {
-    QSemaphore gate;
-    const auto running = holdThread(gate);
+    StepHold running;
+    holdThread(running);
     const auto queued = queue(3);
+    Outcome queuedOutcome;
+    queuedOutcome.watch(queued.data());
     QSignalSpy transfer(m_window.get(), &MainWindow::transferModeTransitioned);
     child<QToolButton>("toolButtonTransfer")->click();
     QCOMPARE(transfer.count(), 0);
     QVERIFY(!m_communicator->isQueueEmpty(3));
-    gate.release();
-    QTRY_VERIFY(queued->done());
+    running.release();
+    QTRY_VERIFY(queuedOutcome.finished);
 }
 
 void TestMainWindow::heavyWorkLocksTheModes()
