@@ -342,6 +342,12 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
     if (faults_.silentParameters.contains(id))
         return;
+    const auto answersLeft = faults_.answersBeforeSilence.find(id);
+    if (answersLeft != faults_.answersBeforeSilence.end()) {
+        if (*answersLeft <= 0)
+            return;
+        --*answersLeft;
+    }
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);

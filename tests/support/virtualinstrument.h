@@ -49,6 +49,7 @@ struct InstrumentFaults
     bool duplicateAnswers = false;// sends every answer twice
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
+    QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
 };
 

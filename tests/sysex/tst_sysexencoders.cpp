@@ -6,6 +6,7 @@
 #include "scmencoder.h"
 #include "sysextestutil.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void exactBytes();
     void encodeAppends();
     void sizeLimits();
+    void oversizedNotEncoded_data();
     void oversizedNotEncoded();
 };
 
@@ -124,20 +126,50 @@ void TestSysexEncoders::sizeLimits()
     QVERIFY(!systemSend(24, {}).withinSizeLimit());
 }
 
-// Release builds write nothing for an oversized message; debug builds assert.
+void TestSysexEncoders::oversizedNotEncoded_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::newRow("send of 24 values") << true;
+    QTest::newRow("request of 23 values") << false;
+}
+
+// An oversized message is never encoded: release builds write nothing and
+// warn, debug builds stop at the size check. The stop is watched from a second
+// run of this program, which encodes the message when the variable is set.
 void TestSysexEncoders::oversizedNotEncoded()
 {
+    static constexpr char ChildVariable[] = "QZ_ENCODE_OVERSIZED";
+    QFETCH(bool, send);
+    const auto encodeOversized = [send](QByteArray &msg) {
+        return send ? systemSend(24, QVector<int>(24, 1)).encode(msg) : systemRequest(24, 22).encode(msg);
+    };
 #ifdef QT_NO_DEBUG
+    Q_UNUSED(ChildVariable);
     QByteArray msg("keep");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
-    QVERIFY(!systemSend(24, QVector<int>(24, 1)).encode(msg));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
-    QVERIFY(!systemRequest(24, 22).encode(msg));
+    QVERIFY(!encodeOversized(msg));
     QCOMPARE(msg, QByteArray("keep"));
 #else
-    QSKIP("oversized messages assert in debug builds");
+    if (qEnvironmentVariableIsSet(ChildVariable)) {
+        QByteArray msg("keep");
+        encodeOversized(msg);
+        QFAIL("the oversized message passed the size check");
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildVariable, QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("oversizedNotEncoded:") + QString::fromUtf8(QTest::currentDataTag())});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit, output.constData());
+    QVERIFY2(output.contains("over its size limit"), output.constData());
 #endif
 }
 
-QTEST_APPLESS_MAIN(TestSysexEncoders)
+QTEST_GUILESS_MAIN(TestSysexEncoders)
 #include "tst_sysexencoders.moc"
