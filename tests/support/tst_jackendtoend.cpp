@@ -65,8 +65,14 @@ const QByteArray SentByProgram = sample(100, 9);
 
 void TestJackEndToEnd::initTestCase()
 {
-    if (!jackServerReachable())
-        QSKIP("no JACK server is running (scripts/test starts one with the dummy driver)");
+    if (!jackServerReachable()) {
+        // scripts/test names the server it started; then a missing one is a fault.
+        const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
+        if (!started.isEmpty())
+            QFAIL(QByteArray("the JACK server \"" + started + "\" that scripts/test started does not answer"));
+        QSKIP("no JACK server is running, so the end-to-end test cannot run; scripts/test starts one "
+              "with the dummy driver");
+    }
     tool_.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
     tool_.setArguments({QStringLiteral("--api"), QStringLiteral("jack"), QStringLiteral("--area"),
                         QStringLiteral("9:0:5:%1:Synth 005").arg(QString::fromLatin1(StoredOnInstrument.toHex()))});
