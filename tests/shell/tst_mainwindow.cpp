@@ -14,7 +14,10 @@
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -66,6 +69,8 @@ private Q_SLOTS:
     void currentModelFromTheSettings_data();
     void currentModelFromTheSettings();
     void detachedTabsAreRestoredHidden();
+    void preferenceTextsShowWhole_data();
+    void preferenceTextsShowWhole();
 
 private:
     template<typename T = QWidget>
@@ -330,6 +335,45 @@ void TestMainWindow::detachedTabsAreRestoredHidden()
     QVERIFY(!window->isVisible());
     QCOMPARE(window->geometry(), saved);
     m_window.reset();
+}
+
+void TestMainWindow::preferenceTextsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default size") << QSize(702, 504);
+    QTest::newRow("minimum size") << QSize(640, 480);
+}
+
+// Every text of the preference page shows whole and without scrolling: no
+// label, button or box is squeezed below the size its text needs, and each
+// lies inside the visible part of the page.
+void TestMainWindow::preferenceTextsShowWhole()
+{
+    QFETCH(QSize, size);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->resize(size);
+    child<QToolButton>("toolButtonPreference")->click();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_window->size(), size);
+    const auto *area = child<QScrollArea>("scrollArea");
+    const QWidget *viewport = area->viewport();
+    QStringList checked;
+    for (QWidget *widget : child("pagePreference")->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(m_window.get())
+            || !(qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)
+                 || qobject_cast<QGroupBox *>(widget)))
+            continue;
+        const QByteArray name = widget->objectName().toLatin1();
+        const QSize needed = widget->minimumSizeHint();
+        QVERIFY2(widget->width() >= needed.width() && widget->height() >= needed.height(), name);
+        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        QVERIFY2(viewport->rect().contains(shown), name);
+        checked.append(widget->objectName());
+    }
+    // The texts that were cut before, among them.
+    QVERIFY(checked.contains("phraseConvertStartFirstNoteMeasure"));
+    QVERIFY(checked.contains("phraseConvertEventSostenuto"));
 }
 
 QTEST_MAIN(TestMainWindow)
