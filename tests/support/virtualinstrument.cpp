@@ -517,6 +517,9 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
         return areas_.contains({ToneCategory, 2, number}) ? 1 : 0;
     if (category != SystemCategory)
         return parameters_.value({category, id, index}, 0);
+    const auto forced = faults_.systemValues.constFind(id);
+    if (forced != faults_.systemValues.constEnd())
+        return *forced;
 
     const AreaKey selected{selectedCategory_, selectedMemory_, selectedNumber_};
     const quint32 areaSize = areaSizes_.value(selectedCategory_, DefaultAreaSize);

@@ -50,6 +50,7 @@ struct InstrumentFaults
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
+    QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
 };
 
