@@ -75,7 +75,7 @@ void TestBulkReceive::cleanup()
 BulkReceiveCommandResult TestBulkReceive::runReceive(const Receive &receive)
 {
     const QVariant outcome = run(*m_rig.communicator, receive.command);
-    instrument().waitIdle(1000);
+    m_rig.settle();
     return outcome.value<BulkReceiveCommandResult>();
 }
 
@@ -324,7 +324,7 @@ void TestBulkReceive::cancelRejectsCurrentItem()
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::ACK, 3, 5000));
     receive.command->cancel();
     QTRY_VERIFY(outcome.isValid());
-    instrument().waitIdle(1000);
+    QVERIFY(m_rig.settle());
 
     const auto result = outcome.value<BulkReceiveCommandResult>();
     QVERIFY(!result.success);

@@ -1,5 +1,4 @@
 #include "abstractcommand.h"
-#include "devicehandler.h"
 #include "areaswitchinfo.h"
 #include "dataresources.h"
 #include "dspareaswitchinfo.h"
@@ -10,15 +9,14 @@
 #include "performanceareaswitchinfo.h"
 #include "pstypes.h"
 #include "samplingfunctions.h"
+#include "sentlog.h"
 #include "settingareaswitchinfo.h"
 #include "sysexmessage.h"
 #include "toneareaswitchinfo.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
-#include <mutex>
 
 using namespace kez::dman;
 using namespace kez::dman::data;
@@ -55,33 +53,6 @@ QByteArray request(int category, ushort id, ushort number, ushort block0 = 0)
     ipr.encode(bytes);
     return bytes;
 }
-
-// What the program sent, stamped on its own side as each message went out,
-// so that the pauses it makes are measured without the delivery delays of
-// the receiving side.
-class SentLog
-{
-public:
-    explicit SentLog(midi::DeviceHandler *handler)
-    {
-        m_clock.start();
-        QObject::connect(handler, &midi::DeviceHandler::sent, &m_context, [this](const QByteArray &msg) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_messages.append({m_clock.elapsed(), msg});
-        }, Qt::DirectConnection);
-    }
-    QList<QPair<qint64, QByteArray>> messages()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_messages;
-    }
-
-private:
-    std::mutex m_mutex;
-    QElapsedTimer m_clock;
-    QList<QPair<qint64, QByteArray>> m_messages;
-    QObject m_context; // goes first, ending the connection
-};
 
 } // namespace
 
@@ -334,7 +305,7 @@ void TestAreaSwitchInfo::performanceSwitchSequence()
     instrument().setParameter(PS::Spec, ProgramChangeEnableId, 0, quint32(programChange));
     instrument().setParameter(PS::Spec, BasicChannelId, 0, quint32(channel));
 
-    SentLog sent(m_communicator->deviceHandler());
+    qztest::SentLog sent(m_communicator->deviceHandler());
     PerformanceAreaSwitchInfo().switchTo(entry);
     // A read queued behind the switch shows when the queue has run through.
     bool ok = false;

@@ -65,9 +65,12 @@ const QByteArray SentByProgram = sample(100, 9);
 
 void TestJackEndToEnd::initTestCase()
 {
-    if (!jackServerReachable()) {
-        // scripts/test names the server it started; then a missing one is a fault.
-        const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
+    // scripts/test names the server it started; then a missing one is a fault,
+    // once it has had time to answer on a busy machine.
+    const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
+    const bool reachable = started.isEmpty() ? jackServerReachable()
+                                             : QTest::qWaitFor(jackServerReachable, 20000);
+    if (!reachable) {
         if (!started.isEmpty())
             QFAIL(QByteArray("the JACK server \"" + started + "\" that scripts/test started does not answer"));
         QSKIP("no JACK server is running, so the end-to-end test cannot run; scripts/test starts one "

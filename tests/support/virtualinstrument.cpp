@@ -90,6 +90,14 @@ void VirtualInstrument::setTransmitter(Transmitter transmitter)
 
 void VirtualInstrument::receive(const QByteArray &msg)
 {
+    if (msg == probe()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++probes_;
+        }
+        changed_.notify_all();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++queued_;
@@ -236,6 +244,23 @@ bool VirtualInstrument::waitIdle(int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return handled_ == queued_; });
+}
+
+QByteArray VirtualInstrument::probe()
+{
+    return QByteArray(1, char(0xFE));
+}
+
+qint64 VirtualInstrument::probesReceived() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return probes_;
+}
+
+bool VirtualInstrument::waitForProbes(qint64 count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return probes_ >= count; });
 }
 
 void VirtualInstrument::run()

@@ -106,6 +106,13 @@ public:
     // Waits until every received message has been handled.
     bool waitIdle(int timeoutMs) const;
 
+    // A probe: a lone active-sensing byte, neither recorded nor answered,
+    // only counted. Sent after other messages on an ordered path, its arrival
+    // shows that they all arrived.
+    static QByteArray probe();
+    qint64 probesReceived() const;
+    bool waitForProbes(qint64 count, int timeoutMs) const;
+
     // Model name "QZ-N5   " and firmware revision "02474", as character codes.
     static QByteArray modelName();
 
@@ -164,6 +171,7 @@ private:
     QList<TranscriptEntry> transcript_;
     qint64 handled_ = 0;
     qint64 queued_ = 0;
+    qint64 probes_ = 0;
     QByteArray lastSent_;
     QMap<AreaKey, QByteArray> incoming_;
     int packetsThisSession_ = 0;
