@@ -4,7 +4,6 @@
 #include "scriptedcommand.h"
 #include "testfiles.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,8 +113,8 @@ QString TestFileCopyRegistration::source(const QString &name, qint64 size)
 
 void TestFileCopyRegistration::eachCopyIsAnnouncedOnce()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     QSignalSpy announced(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered);
     m_communicator->registerFileCopy(source("a.wav", 10), "A", ".wav", m_target, -1, "Copying A", wiring());
     QCOMPARE(announced.size(), 1);
@@ -123,7 +122,7 @@ void TestFileCopyRegistration::eachCopyIsAnnouncedOnce()
     m_communicator->registerFileCopy(source("b.wav", 10), "B", ".wav", m_target, -1, "Copying B", wiring());
     QCOMPARE(announced.size(), 2);
     m_communicator->clearQueue();
-    gate.release();
+    hold.release();
 }
 
 void TestFileCopyRegistration::receiverGetsStartProgressAndResult()
@@ -143,11 +142,11 @@ void TestFileCopyRegistration::receiverGetsStartProgressAndResult()
 
 void TestFileCopyRegistration::cancelBeforeTheCopyRuns()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     m_communicator->registerFileCopy(source("a.wav", 300000), "A", ".wav", m_target, -1, "Copying A", wiring());
     emit m_sender.cancelRequested();
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, 10000);
     QCOMPARE(m_receiver->started.size(), 1);
     QCOMPARE(m_receiver->finished.first().error, CommandErrorCode::Cancelled);
@@ -157,13 +156,13 @@ void TestFileCopyRegistration::cancelBeforeTheCopyRuns()
 
 void TestFileCopyRegistration::failingCopyCancelsTheNext()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     const QString missing = m_dir->filePath("missing.wav");
     const QString present = source("b.wav", 300000);
     m_communicator->registerFileCopy(missing, "A", ".wav", m_target, -1, "Copying A", wiring());
     m_communicator->registerFileCopy(present, "B", ".wav", m_target, -1, "Copying B", wiring());
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 2, 10000);
     QCOMPARE(m_receiver->finished.at(0).sourcePath, missing);
     QCOMPARE(m_receiver->finished.at(0).error, CommandErrorCode::FileReadError);

@@ -63,8 +63,8 @@ private Q_SLOTS:
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     CommandSignalConnections wiring() const;
-    // Holds the communication thread until the returned gate is released.
-    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    // Holds the communication thread in `hold` until it is released.
+    void holdThread(StepHold &hold);
 
     // The communicator's queue is reachable, so a test can hold the thread.
     communicatortest::CommunicatorRig m_rig;
@@ -99,15 +99,15 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
     return c;
 }
 
-QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
+void TestKeyboardCommunicatorRegistrations::holdThread(StepHold &hold)
 {
-    return holdCommunicationThread(*m_communicator, gate);
+    holdCommunicationThread(*m_communicator, hold);
 }
 
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     QList<bool> queuedWhenAnnounced;
     QObject context;
     connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, &context,
@@ -127,7 +127,7 @@ void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
                                                         Qt::AutoConnection));
     QCOMPARE(queuedWhenAnnounced.size(), 4);
     m_communicator->clearQueue();
-    gate.release();
+    hold.release();
 }
 
 void TestKeyboardCommunicatorRegistrations::threeItemSendIsOneCommandForTheLastItem()
@@ -175,8 +175,8 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
 
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
     m_communicator->registerBulkReceive(item, "queued", {}, wiring());
     QVERIFY(!m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
@@ -184,7 +184,7 @@ void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
     QVERIFY(m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
     m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
                                             SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
-    gate.release();
+    hold.release();
     QTRY_COMPARE(m_recorder.finished.size(), 1);
     const QStringList lines = bulktest::transcriptLines(instrument());
     QVERIFY2(lines.first().startsWith(QLatin1String("EBS 19/")), qPrintable(lines.join('\n')));

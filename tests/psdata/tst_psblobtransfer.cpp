@@ -78,6 +78,7 @@ private Q_SLOTS:
     void batchSendRefusesUnencodable();
     void queryBitPlacementAimsEachKey_data();
     void queryBitPlacementAimsEachKey();
+    void queryBitPlacementStopsAtFirstSilentRead();
     void fetchAllStoresAnswers();
     void fetchAllStopsAtFirstSilentRead();
     void sendAllSendsEveryKey();
@@ -291,14 +292,33 @@ void TestPsBlobTransfer::queryBitPlacementAimsEachKey()
     instrument().setParameter(sysex::PS::System, 59, 0, 40);
     instrument().setParameter(sysex::PS::System, 59, 1, 300);
 
-    const QStringList lines = queryBitPlacement(Category(category));
+    bool ok = false;
+    const QStringList lines = queryBitPlacement(Category(category), &ok);
 
+    QVERIFY(ok);
     QCOMPARE(lines.size(), psTemplateKeys(Category(category)).size());
     QVERIFY2(lines.contains(key + ",40,300"), qPrintable(lines.join('\n')));
     QList<QByteArray> expected = aim;
     expected << systemRequest(59, 0) << systemRequest(59, 1);
     const QList<QByteArray> messages = heard();
     QVERIFY(std::search(messages.begin(), messages.end(), expected.begin(), expected.end()) != messages.end());
+}
+
+void TestPsBlobTransfer::queryBitPlacementStopsAtFirstSilentRead()
+{
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = {59};
+    instrument().setFaults(faults);
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(150);
+
+    bool ok = true;
+    const QStringList lines = queryBitPlacement(sysex::PS::Tone, &ok);
+
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(comm::AbstractCommand::DefaultParameterReplyTimeout);
+    instrument().setFaults({});
+    QVERIFY(!ok);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(heard(sysex::MsgKind::IPR), QList<QByteArray>{systemRequest(59, 0)});
 }
 
 void TestPsBlobTransfer::fetchAllStoresAnswers()

@@ -31,6 +31,11 @@ public:
     // Makes the program's writes to the instrument fail (a port gone bad).
     void setWritesRefused(bool refused);
 
+    // Returns once everything the program wrote to the port so far has reached
+    // the instrument and been handled (a probe queued behind it arrived);
+    // false when that took longer than `timeoutMs` for either part.
+    bool settle(int timeoutMs);
+
 private:
     QString portName_;
     VirtualInstrument instrument_;

@@ -138,5 +138,5 @@ void TestSysexEncoders::oversizedNotEncoded()
     QCOMPARE(msg, QByteArray("keep"));
 }
 
-QTEST_APPLESS_MAIN(TestSysexEncoders)
+QTEST_GUILESS_MAIN(TestSysexEncoders)
 #include "tst_sysexencoders.moc"
