@@ -228,8 +228,8 @@ void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails()
 {
     QFETCH(int, read);
     QFETCH(int, level);
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     const auto answer = [this, read]() -> bool {
         switch (read) {
         case 0: return !m_communicator->readModelNameSync().isEmpty();
@@ -246,7 +246,7 @@ void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails()
     m_communicator->clearQueue();
     QVERIFY(caller->wait(5000));
     QCOMPARE(outcome.load(), 0);
-    gate.release();
+    hold.release();
     // The thread runs on; the dropped read asked the instrument nothing.
     QCOMPARE(m_communicator->readModelNameSync(), QStringLiteral("QZ-N5   "));
     QCOMPARE(bulktest::matching(bulktest::transcriptLines(instrument()), QStringLiteral("IPR ")),
