@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace cardtest;
 using namespace kez::dman::comm;
 
@@ -36,9 +38,11 @@ private Q_SLOTS:
     void importIsAnnouncedAndReported();
     void failingImportCancelsTheNext();
     void cancelWhileQueued();
+    void exportIsAnnouncedAndReported();
 
 private:
     void registerImport(const QString &source, const QString &text);
+    FileCopyCommandResult reportedResult(const std::function<void()> &registration, const QString &startText);
 
     communicatortest::CommunicatorRig m_rig;
     communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
@@ -68,23 +72,36 @@ void TestCardConversionRegistration::init()
 
 void TestCardConversionRegistration::registerImport(const QString &source, const QString &text)
 {
-    m_communicator->registerWaveFileCopyToSd(source, m_card->audio(), -1, -1, text, wiring(m_receiver.get(), &m_sender));
+    m_communicator->registerWaveFileCopyToSd(source, m_card->audio(), -1, -1, text,
+                                             wiring(m_receiver.get(), &m_sender));
+}
+
+// Registers through `registration`, which must announce heavy work once; the
+// one result, after checking that the receiver got the start text, progress
+// up to 100 % and the result by its registered name.
+FileCopyCommandResult TestCardConversionRegistration::reportedResult(const std::function<void()> &registration,
+                                                                     const QString &startText)
+{
+    QSignalSpy announced(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered);
+    registration();
+    [&] {
+        QCOMPARE(announced.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, FinishWaitMs);
+        QCOMPARE(m_receiver->started, QList<QVariant>{startText});
+        QCOMPARE(m_receiver->finishedTypeNames, QList<QByteArray>{"kez::dman::comm::FileCopyCommandResult"});
+        QVERIFY(!m_receiver->progress.isEmpty());
+        QCOMPARE(m_receiver->progress.last(), qMakePair(100, 100));
+    }();
+    return m_receiver->finished.value(0);
 }
 
 void TestCardConversionRegistration::importIsAnnouncedAndReported()
 {
     m_card->writeControlFile({});
     const QString source = m_card->pcFile("Song.wav", cardWav(1000));
-    QSignalSpy announced(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered);
-    registerImport(source, "Copying Song");
-    QCOMPARE(announced.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, FinishWaitMs);
-
-    QCOMPARE(m_receiver->started, QList<QVariant>{QStringLiteral("Copying Song")});
-    QCOMPARE(m_receiver->finishedTypeNames, QList<QByteArray>{"kez::dman::comm::FileCopyCommandResult"});
-    QVERIFY(!m_receiver->progress.isEmpty());
-    QCOMPARE(m_receiver->progress.last(), qMakePair(100, 100));
-    const FileCopyCommandResult result = m_receiver->finished.first();
+    const FileCopyCommandResult result =
+        reportedResult([&] { registerImport(source, "Copying Song"); }, "Copying Song");
+    QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(result.error, CommandErrorCode::NoError);
     QCOMPARE(result.sourcePath, source);
     QCOMPARE(QFileInfo(result.targetPath).dir(), m_card->audio());
@@ -126,6 +143,21 @@ void TestCardConversionRegistration::cancelWhileQueued()
     QCOMPARE(m_receiver->finished.first().error, CommandErrorCode::Cancelled);
     QVERIFY(m_receiver->progress.isEmpty());
     QCOMPARE(m_card->entries(), QList<Entry>());
+}
+
+void TestCardConversionRegistration::exportIsAnnouncedAndReported()
+{
+    const QString recording = m_card->cardFile("RECORD01.WV7", cardWav(1000));
+    const FileCopyCommandResult result = reportedResult(
+        [&] {
+            m_communicator->registerRecordedAudioExport(recording, "SONG        ", m_card->pc(), -1,
+                                                        "Exporting SONG", wiring(m_receiver.get(), &m_sender));
+        },
+        "Exporting SONG");
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QCOMPARE(result.sourcePath, recording);
+    QCOMPARE(result.targetPath, m_card->pc().absoluteFilePath("SONG.WAV"));
 }
 
 QTEST_GUILESS_MAIN(TestCardConversionRegistration)

@@ -13,6 +13,7 @@
 #include "keyboardcommunicatorsupporter.h"
 #include "keyboardinfo.h"
 #include "modelnamecommand.h"
+#include "recordedaudioexportcommand.h"
 #include "wavefilecopytosdcommand.h"
 
 #include <QBuffer>
@@ -213,6 +214,15 @@ void KeyboardCommunicator::registerWaveFileCopyToSd(const QString &sourcePath, c
     registerConvertingCardCommand(
         QSharedPointer<WaveFileCopyToSdCommand>::create(sourcePath, cardAudioFolder, replaceIndex, byteLimit),
         startText, c);
+}
+
+void KeyboardCommunicator::registerRecordedAudioExport(const QString &sourcePath, const QString &dataName,
+                                                       const QDir &exportFolder, qint64 byteLimit,
+                                                       const QString &startText, const CommandSignalConnections &c)
+{
+    registerConvertingCardCommand(
+        QSharedPointer<RecordedAudioExportCommand>::create(sourcePath, dataName, exportFolder, byteLimit), startText,
+        c);
 }
 
 void KeyboardCommunicator::registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,
