@@ -1,3 +1,4 @@
+#include "cardcommandsignals.h"
 #include "communicatorfixture.h"
 #include "filecopycommandresult.h"
 #include "keyboardcommunicator.h"
@@ -9,41 +10,6 @@
 #include <QTest>
 
 using namespace kez::dman::comm;
-
-// Receives what the registered copies announce, in the GUI thread.
-class Receiver : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QVariant> started;
-    QList<FileCopyCommandResult> finished;
-    QList<QPair<int, int>> progress;
-    QList<QByteArray> finishedTypeNames;
-
-public Q_SLOTS:
-    void onStarted(const QVariant &info) { started.append(info); }
-    void onFinished(const QVariant &result)
-    {
-        finishedTypeNames.append(result.metaType().name());
-        finished.append(FileCopyCommandResult::fromVariant(result));
-    }
-    void onProgress(int done, int total) { progress.append({done, total}); }
-};
-
-// Stands in for the progress indicator: asks for cancel and suspension.
-class ProgressSender : public QObject
-{
-    Q_OBJECT
-public:
-    int disableCancelCalls = 0;
-
-Q_SIGNALS:
-    void cancelRequested();
-    void suspendRequested(bool suspended);
-
-public Q_SLOTS:
-    void disableCancel() { ++disableCancelCalls; }
-};
 
 class TestFileCopyRegistration : public QObject
 {
@@ -58,7 +24,7 @@ private Q_SLOTS:
     void failingCopyCancelsTheNext();
 
 private:
-    CommandSignalConnections wiring();
+    CommandSignalConnections wiring() { return cardtest::wiring(m_receiver.get(), &m_sender); }
     QString source(const QString &name, qint64 size);
     QStringList targets() const { return m_target.entryList(QDir::Files | QDir::Hidden); }
 
@@ -66,8 +32,8 @@ private:
     communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
     QDir m_target;
-    std::unique_ptr<Receiver> m_receiver;
-    ProgressSender m_sender;
+    std::unique_ptr<cardtest::Receiver> m_receiver;
+    cardtest::ProgressSender m_sender;
 };
 
 void TestFileCopyRegistration::initTestCase()
@@ -87,21 +53,7 @@ void TestFileCopyRegistration::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir("target"));
     m_target = QDir(m_dir->filePath("target"));
-    m_receiver = std::make_unique<Receiver>();
-}
-
-CommandSignalConnections TestFileCopyRegistration::wiring()
-{
-    CommandSignalConnections c;
-    c.receiver = m_receiver.get();
-    c.startedSlot = SLOT(onStarted(QVariant));
-    c.finishedSlot = SLOT(onFinished(QVariant));
-    c.progressSlot = SLOT(onProgress(int,int));
-    c.cancelSender = &m_sender;
-    c.cancelSignal = SIGNAL(cancelRequested());
-    c.suspendSender = &m_sender;
-    c.suspendSignal = SIGNAL(suspendRequested(bool));
-    return c;
+    m_receiver = std::make_unique<cardtest::Receiver>();
 }
 
 QString TestFileCopyRegistration::source(const QString &name, qint64 size)

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void renameKeepsExistingTarget();
     void writePermissions();
     void diskSpace();
+    void diskSpaceQueryReplaced();
     void drivesAndLabels();
     void workFolderIsPrivate();
     void workFolderRefusesPlantedLink();
@@ -269,6 +270,25 @@ void TestFileUtils::diskSpace()
     const DiskSpaceInfo existing{QDir(m_dir->path())};
     QVERIFY(existing.totalBytes() > 0);
     QVERIFY(existing.freeBytes() <= existing.totalBytes());
+}
+
+void TestFileUtils::diskSpaceQueryReplaced()
+{
+    const QDir folder(m_dir->path());
+    QDir asked;
+    DiskSpaceInfo::setQuery([&asked](const QDir &f) {
+        asked = f;
+        return DiskSpaceInfo::Space{100, 4000};
+    });
+    const DiskSpaceInfo replaced(folder);
+    QCOMPARE(replaced.freeBytes(), quint64(100));
+    QCOMPARE(replaced.totalBytes(), quint64(4000));
+    QCOMPARE(asked, folder);
+
+    DiskSpaceInfo::setQuery({});
+    const DiskSpaceInfo restored(folder);
+    QCOMPARE(restored.totalBytes(), DiskSpaceInfo::queryVolume(folder).totalBytes);
+    QVERIFY(restored.totalBytes() > 4000);
 }
 
 void TestFileUtils::drivesAndLabels()

@@ -13,6 +13,8 @@
 #include "keyboardcommunicatorsupporter.h"
 #include "keyboardinfo.h"
 #include "modelnamecommand.h"
+#include "recordedaudioexportcommand.h"
+#include "wavefilecopytosdcommand.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -203,6 +205,32 @@ void KeyboardCommunicator::registerFileCopy(const QString &sourcePath, const QSt
     registerCardCommand(QSharedPointer<FileCopyCommand>::create(sourcePath, targetName, targetSuffix,
                                                                 targetFolder, byteLimit),
                         SIGNAL(progress(int,int)), startText, c);
+}
+
+void KeyboardCommunicator::registerWaveFileCopyToSd(const QString &sourcePath, const QDir &cardAudioFolder,
+                                                    int replaceIndex, qint64 byteLimit, const QString &startText,
+                                                    const CommandSignalConnections &c)
+{
+    registerConvertingCardCommand(
+        QSharedPointer<WaveFileCopyToSdCommand>::create(sourcePath, cardAudioFolder, replaceIndex, byteLimit),
+        startText, c);
+}
+
+void KeyboardCommunicator::registerRecordedAudioExport(const QString &sourcePath, const QString &dataName,
+                                                       const QDir &exportFolder, qint64 byteLimit,
+                                                       const QString &startText, const CommandSignalConnections &c)
+{
+    registerConvertingCardCommand(
+        QSharedPointer<RecordedAudioExportCommand>::create(sourcePath, dataName, exportFolder, byteLimit), startText,
+        c);
+}
+
+void KeyboardCommunicator::registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,
+                                                         const QString &startText,
+                                                         const CommandSignalConnections &c)
+{
+    command->setConverterSignalSources(c.cancelSender, c.cancelSignal, c.suspendSender, c.suspendSignal);
+    registerCardCommand(command, SIGNAL(progress2(int,int)), startText, c);
 }
 
 QSharedPointer<AbstractCommand> KeyboardCommunicator::createModelNameCommand(QObject *receiver, const char *slot,

@@ -15,6 +15,7 @@ namespace kez::dman::comm {
 class AbstractCommand;
 class BulkReceiveCommand;
 class BulkSendCommand;
+class WaveFileCopyToSdCommand;
 
 // The communicator of the whole program: the tone editor's interface plus the
 // registrations of the transfer views, the backup buttons and the main window,
@@ -60,6 +61,15 @@ public:
     void registerFileCopy(const QString &sourcePath, const QString &targetName, const QString &targetSuffix,
                           const QDir &targetFolder, qint64 byteLimit, const QString &startText,
                           const CommandSignalConnections &c);
+    // Imports a WAV file into the card's audio folder and its control file,
+    // replacing the audio entry of replaceIndex (-1 appends); progress through
+    // progress2(int,int).
+    void registerWaveFileCopyToSd(const QString &sourcePath, const QDir &cardAudioFolder, int replaceIndex,
+                                  qint64 byteLimit, const QString &startText, const CommandSignalConnections &c);
+    // Exports a recording of the card into the folder as a normalised WAV
+    // file named after its data name; progress through progress2(int,int).
+    void registerRecordedAudioExport(const QString &sourcePath, const QString &dataName, const QDir &exportFolder,
+                                     qint64 byteLimit, const QString &startText, const CommandSignalConnections &c);
 
     // Queries: not wired to the batch cancel, no heavy-work announcement.
     void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);
@@ -93,6 +103,10 @@ private:
     // text and queues it as heavy work.
     void registerCardCommand(const QSharedPointer<AbstractCommand> &command, const char *progressSignal,
                              const QString &startText, const CommandSignalConnections &c);
+    // The same for a command that converts: the cancel and suspend senders
+    // also reach its converter.
+    void registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,
+                                       const QString &startText, const CommandSignalConnections &c);
 
     template<typename Command>
     QSharedPointer<Command> createBackupCommand(QByteArray image, int animation,
