@@ -112,13 +112,13 @@ void TestCardConversionRegistration::failingImportCancelsTheNext()
 {
     m_card->writeControlFile({});
     const QByteArray controlBefore = m_card->controlBytes();
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     const QString missing = m_card->pc().filePath("missing.wav");
     const QString present = m_card->pcFile("Song.wav", cardWav(1000));
     registerImport(missing, "Copying missing");
     registerImport(present, "Copying Song");
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 2, FinishWaitMs);
 
     QCOMPARE(m_receiver->finished.at(0).sourcePath, missing);
@@ -132,11 +132,11 @@ void TestCardConversionRegistration::failingImportCancelsTheNext()
 void TestCardConversionRegistration::cancelWhileQueued()
 {
     m_card->writeControlFile({});
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     registerImport(m_card->pcFile("Song.wav", cardWav(1000)), "Copying Song");
     Q_EMIT m_sender.cancelRequested();
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, FinishWaitMs);
 
     QCOMPARE(m_receiver->started.size(), 1);
