@@ -5,6 +5,8 @@
 #include "editorpartsundobufferitem.h"
 #include "errorreport.h"
 #include "keyboardcommunicatorted.h"
+#include "partssyncbutton.h"
+#include "partssynchronizer.h"
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
@@ -26,6 +28,13 @@ namespace kez::ted::gui {
 namespace {
 
 constexpr ushort BulkSessionEnabledId = 40; // system parameter: 0 refuses bulk sessions
+
+// The parts that change together with the part, as its own editor sees them.
+QList<EditorPartsMixin *> changedWithInOwnEditor(EditorPartsMixin *part)
+{
+    EditorWidgetBase *editor = part->editor();
+    return editor ? editor->partsChangedWith(part) : QList<EditorPartsMixin *>{part};
+}
 
 } // namespace
 
@@ -227,9 +236,56 @@ void EditorWidgetBase::setPsDataValueFromPartsBase(const QString &value)
         appendUndoBufferItem(item);
 }
 
-bool EditorWidgetBase::setPsDataValueWithSynchronizer(EditorPartsMixin *, QString &, bool)
+bool EditorWidgetBase::setPsDataValueWithSynchronizer(EditorPartsMixin *part, QString &value, bool writeFirst)
 {
-    return false;
+    if (!m_synchronizer || m_synchronizer->isBusy())
+        return false;
+    const QList<EditorPartsMixin *> linked = m_synchronizer->syncedParts(part);
+    if (linked.isEmpty())
+        return false;
+
+    // The values before the change, of every part that any linked part changes.
+    QList<EditorPartsMixin *> targets;
+    QHash<EditorPartsMixin *, QString> before;
+    for (EditorPartsMixin *each : linked) {
+        for (EditorPartsMixin *changed : changedWithInOwnEditor(each)) {
+            if (!before.contains(changed) && changed->isUndoTarget()) {
+                before.insert(changed, changed->valueBeforeChange());
+                targets.append(changed);
+            }
+        }
+    }
+
+    bool accepted = false;
+    {
+        // The linked parts' own edits record nothing: this edit is one step.
+        UndoBuffer::SuspendScope suspended(undoBuffer());
+        if (writeFirst)
+            storeAndShowUnsent(part, value);
+        accepted = setPsDataValueFromParts(part->widget(), value);
+        m_synchronizer->syncParts(part, value);
+    }
+    if (accepted) {
+        EditorPartsUndoBufferItem item;
+        for (EditorPartsMixin *target : std::as_const(targets))
+            item.entries.append({target, before.value(target), target->psDataValue(m_psDataContainer)});
+        if (!item.entries.isEmpty())
+            appendUndoBufferItem(item);
+    }
+    return true;
+}
+
+void EditorWidgetBase::storeAndShowUnsent(EditorPartsMixin *part, QString &value)
+{
+    m_psDataContainer->decrementSendBlock();
+    m_psDataContainer->setValueText(part->psDataKey(m_psDataContainer), value);
+    {
+        // Its echo must not start another linked edit.
+        WriteBlockScope block(m_psDataContainer);
+        loadPartValue(part);
+    }
+    value = part->valueString();
+    m_psDataContainer->incrementSendBlock();
 }
 
 bool EditorWidgetBase::setPsDataValueFromParts(QWidget *widget, const QString &value)
@@ -248,6 +304,40 @@ void EditorWidgetBase::storePartValue(QWidget *widget, const QString &value)
 QList<EditorPartsMixin *> EditorWidgetBase::partsChangedWith(EditorPartsMixin *part)
 {
     return {part};
+}
+
+// --- linked editing ------------------------------------------------------------
+
+QList<PartsSyncButton *> EditorWidgetBase::syncButtons() const
+{
+    return {};
+}
+
+QList<EditorPartsMixin *> EditorWidgetBase::partsAffectedBy(EditorPartsMixin *part)
+{
+    QList<EditorPartsMixin *> collected{part};
+    const EditorWidgetBase *editor = part->editor();
+    if (editor && editor->partsSynchronizer())
+        collected += editor->partsSynchronizer()->syncedParts(part);
+    for (qsizetype i = 0, linked = collected.size(); i < linked; ++i)
+        collected += changedWithInOwnEditor(collected.at(i));
+    QList<EditorPartsMixin *> affected;
+    for (EditorPartsMixin *each : std::as_const(collected)) {
+        if (!affected.contains(each))
+            affected.append(each);
+    }
+    return affected;
+}
+
+void EditorWidgetBase::setAllSyncButtonState(bool on)
+{
+    const QList<PartsSyncButton *> buttons = syncButtons();
+    for (PartsSyncButton *button : buttons)
+        button->setState(on);
+}
+
+void EditorWidgetBase::appendSynchronizerUndoBufferItem(QWidget *, bool)
+{
 }
 
 QString EditorWidgetBase::defaultValueOfParts(EditorPartsMixin *part)

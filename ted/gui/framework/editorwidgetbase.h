@@ -20,6 +20,7 @@ namespace kez::ted::gui {
 
 class EditorPartsMixin;
 class PartsSynchronizer;
+class PartsSyncButton;
 class UndoBuffer;
 class UndoBufferItem;
 
@@ -125,12 +126,20 @@ public:
     // The parts whose values change together with `part` (itself included).
     virtual QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part);
 
+    // Linked editing: the sync lamps of this editor's units (none in the
+    // base), and every part an edit of `part` changes: the part, its linked
+    // parts and the parts each of them changes with, once each.
+    virtual QList<PartsSyncButton *> syncButtons() const;
+    QList<EditorPartsMixin *> partsAffectedBy(EditorPartsMixin *part);
+
 public Q_SLOTS:
     void undoCurrentData();
     void redoCurrentData();
     void clearUndoBuffer();
     void removeUndoBufferItemsAfterCurrent();
     virtual void setDetachedWindowVisibles(bool visible);
+    // Lights or puts out every lamp of syncButtons(), which switches their groups.
+    void setAllSyncButtonState(bool on);
 
 public:
     // Shows the part's value; a text the part cannot show is reported.
@@ -148,6 +157,8 @@ Q_SIGNALS:
 
 protected Q_SLOTS:
     void showPartsContextMenu(const QPoint &pos);
+    // A hook for editors that record sync lamp changes; the base records none.
+    void appendSynchronizerUndoBufferItem(QWidget *button, bool previous);
 
 private Q_SLOTS:
     void partsToDefaultByAction();
@@ -155,8 +166,11 @@ private Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // The edit of a synchronised part; false when there is no synchronisation
-    // to do and the plain path applies.
+    // The edit of a linked part: stored and sent in every linked part, one
+    // undo step over all of them. With `writeFirst` (a default) the value is
+    // first stored unsent and shown, and the shown text is what spreads.
+    // False when nothing is linked or the synchroniser is busy, so that the
+    // plain path applies.
     bool setPsDataValueWithSynchronizer(EditorPartsMixin *part, QString &value, bool writeFirst);
 
     data::PsDataContainer *m_psDataContainer = nullptr;
@@ -175,6 +189,9 @@ protected:
 private:
     // The root's buffer for the current set, without creating one.
     UndoBuffer *existingUndoBuffer() const;
+    // Stores the value without sending it, shows it in the part and gives
+    // back the text the part shows.
+    void storeAndShowUnsent(EditorPartsMixin *part, QString &value);
 };
 
 } // namespace kez::ted::gui
