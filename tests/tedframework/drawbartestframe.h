@@ -18,8 +18,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tedtest {
 
@@ -99,6 +103,24 @@ public:
                 marked.append(row);
         }
         return marked;
+    }
+
+    // A frame made, loaded and shown as its owner would.
+    static std::unique_ptr<DrawbarTestFrame> opened()
+    {
+        auto frame = std::make_unique<DrawbarTestFrame>();
+        frame->initialize();
+        frame->enablePsDataWrite();
+        frame->show();
+        return frame;
+    }
+
+    // True when a call queued now still runs: nothing broke the event loop.
+    bool eventLoopRuns()
+    {
+        QSignalSpy later(this, &QObject::objectNameChanged);
+        QTimer::singleShot(0, this, [this] { setObjectName(QStringLiteral("still running")); });
+        return later.wait();
     }
 
     DrawbarTestEditor *editor;

@@ -117,10 +117,7 @@ void TestEditorFormBase::cleanup()
 
 DrawbarTestFrame &TestEditorFormBase::openFrame()
 {
-    m_frame = std::make_unique<DrawbarTestFrame>();
-    m_frame->initialize();
-    m_frame->enablePsDataWrite();
-    m_frame->show();
+    m_frame = DrawbarTestFrame::opened();
     return *m_frame;
 }
 
@@ -610,10 +607,7 @@ void TestEditorFormBase::listWriteFailureIsReported()
     QCOMPARE(frame.rows(), (QStringList{"/NA", "/NA"}));
     QVERIFY(criticalsWith(catcher, QStringLiteral("File Write Error: ") + list).size() >= 2);
 
-    // The event loop goes on.
-    QSignalSpy later(&frame, &QObject::objectNameChanged);
-    QTimer::singleShot(0, &frame, [&frame] { frame.setObjectName(QStringLiteral("still running")); });
-    QVERIFY(later.wait());
+    QVERIFY(frame.eventLoopRuns());
 }
 
 // --- closing -----------------------------------------------------------------------

@@ -3,7 +3,12 @@
 #include "editorwidgetbase.h"
 #include "errorreport.h"
 #include "filenamesanitizer.h"
+#include "keyboardcommunicatorted.h"
+#include "psblobtransfer.h"
 #include "pscategoryinfo.h"
+#include "psdatasource.h"
+#include "psparameterlist.h"
+#include "psselectiondialog.h"
 #include "safesave.h"
 #include "tedframeworklogging.h"
 #include "tedframeworkresources.h"
@@ -11,6 +16,7 @@
 #include "ui_editorformbase.h"
 #include "unsavedfilecheckform.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -34,6 +40,8 @@ using data::ToneEditorSettings;
 
 const QString EmptySlotName = QStringLiteral("/NA");
 constexpr int NameColumn = 1;
+// Tries of a store area's bulk receive before the collection gives up.
+constexpr int StoreReceiveAttempts = 3;
 
 // One menu entry; an entry without text is a separator.
 struct MenuEntry
@@ -668,43 +676,213 @@ void EditorFormBase::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-// --- transfers and exports ---------------------------------------------------------
+// --- transfers ---------------------------------------------------------------------
+
+bool EditorFormBase::askTransferTarget(MemType *memType, int *number)
+{
+    const QSharedPointer<PsSelectionDialog> dialog(new PsSelectionDialog(m_category, this));
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    *memType = dialog->selectedMemType();
+    *number = dialog->selectedNumber();
+    return true;
+}
+
+void EditorFormBase::takeReceivedValues(const data::PsDataContainer::ValueMap &values)
+{
+    m_psData->setValues(values);
+    setPsDataToUnsavedBuffer();
+    setPsDataToWidget();
+}
 
 void EditorFormBase::sendAllParameters()
 {
+    data::sendAllValues(*m_psData);
 }
 
 void EditorFormBase::sendAllParametersByBulkDump()
 {
+    MemType memType = dman::sysex::PS::User;
+    int number = 0;
+    if (askTransferTarget(&memType, &number))
+        data::sendPsDataContainer(*m_psData, memType, number);
 }
 
 void EditorFormBase::receiveAllParameters()
 {
+    MemType memType = dman::sysex::PS::User;
+    int number = 0;
+    if (!askTransferTarget(&memType, &number))
+        return;
+    // Read into a set of its own, so that a read that brings nothing leaves
+    // the current set as it was.
+    data::PsDataContainer received(m_category);
+    received.decrementWriteBlock();
+    if (!data::fetchAllValues(received, memType, number)) {
+        reportError(displayName(), QStringLiteral("Receive Error"));
+        return;
+    }
+    takeReceivedValues(received.values());
 }
 
 void EditorFormBase::receiveAllParametersByBulkDump()
 {
+    MemType memType = dman::sysex::PS::User;
+    int number = 0;
+    if (!askTransferTarget(&memType, &number))
+        return;
+    const QMap<QString, QString> values = receiveAllParametersByBulkDump(m_category, number, memType);
+    if (!values.isEmpty())
+        takeReceivedValues(values);
 }
 
-QMap<QString, QString> EditorFormBase::receiveAllParametersByBulkDump(Category, int, MemType)
+QMap<QString, QString> EditorFormBase::receiveAllParametersByBulkDump(Category category, int number,
+                                                                      MemType memType)
 {
-    return {};
+    const QByteArray blob = data::PsDataContainer::communicator()->receiveBulkDataSync(category, number, memType);
+    if (blob.isEmpty()) {
+        reportError(QString(), QStringLiteral("Bulk Receive Error"));
+        return {};
+    }
+    data::PsDataContainer received(category);
+    received.decrementWriteBlock();
+    data::decodePsBlobInto(received, blob);
+    return received.values();
+}
+
+// --- exports -----------------------------------------------------------------------
+
+QStringList EditorFormBase::psFilePaths() const
+{
+    QStringList paths;
+    for (const QString &name : m_psList.lines())
+        paths.append(psFilePath(name));
+    return paths;
+}
+
+QString EditorFormBase::sourceOutputFilePath(const QString &pattern, Category category, MemType memType) const
+{
+    const QString folder = hasSettings()
+        ? data::g_toneEditorSettings->cache.value(QStringLiteral("SourceOutputPath")).toString()
+        : QString();
+    return QDir(folder).absoluteFilePath(
+            pattern.arg(PsGetMemTypeName(memType).toLower(), PsGetCategoryInfo(category).name.toLower()));
+}
+
+QString EditorFormBase::cSourceFilePath(Category category, MemType memType) const
+{
+    return sourceOutputFilePath(QStringLiteral("ps_%1_%2.c"), category, memType);
+}
+
+QString EditorFormBase::groupHeaderFilePath(Category category, MemType memType) const
+{
+    return sourceOutputFilePath(QStringLiteral("ps_%2_%1_group.h"), category, memType);
+}
+
+bool EditorFormBase::writeExport(const QString &path, const std::function<void(QIODevice *)> &writer)
+{
+    QBuffer buffer;
+    try {
+        writer(&buffer);
+    } catch (const QString &error) {
+        warnExportFailure(path, error);
+        return false;
+    }
+    const QByteArray &bytes = buffer.data();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitCompletely(file)) {
+        warnExportFailure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void EditorFormBase::warnExportFailure(const QString &path, const QString &error)
+{
+    warn(path + QLatin1Char('\n') + error);
 }
 
 void EditorFormBase::outputCSource()
 {
+    if (!setting(ToneEditorSettings::GenerateSource).toBool())
+        return;
+    const MemType memType = currentMemType();
+    const QStringList paths = psFilePaths();
+    const bool isConst = memType != dman::sysex::PS::User && setting(ToneEditorSettings::ConstPresetData).toBool();
+    const bool written = writeExport(cSourceFilePath(m_category, memType), [&](QIODevice *device) {
+        data::writePsDataSource(m_category, memType, paths, device, isConst);
+    });
+    if (!written || m_psList.groups().isEmpty())
+        return;
+    writeExport(groupHeaderFilePath(m_category, memType), [&](QIODevice *device) {
+        data::writePsGroupIndexHeader(m_category, memType, m_psList, device);
+    });
 }
 
 void EditorFormBase::outputCsv()
 {
+    const MemType memType = currentMemType();
+    const QString name = QStringLiteral("ParameterList_%1_%2.csv")
+                                 .arg(displayName().toLower(), PsGetMemTypeName(memType).toLower());
+    const QStringList paths = psFilePaths();
+    writeExport(QDir::current().absoluteFilePath(name), [&](QIODevice *device) {
+        data::writeParameterListCsv(m_category, memType, paths, device);
+    });
 }
 
 void EditorFormBase::getAllParameterBitPlacement()
 {
+    writeBitPlacementCsv(m_category);
+}
+
+void EditorFormBase::writeBitPlacementCsv(Category category)
+{
+    const QStringList lines = data::queryBitPlacement(category);
+    const QString path = QDir::current().absoluteFilePath(PsGetCategoryInfo(category).name.toLower()
+                                                          + QStringLiteral(".csv"));
+    writeExport(path, [&lines](QIODevice *device) {
+        device->open(QIODevice::WriteOnly);
+        for (const QString &line : lines)
+            device->write(line.toLocal8Bit() + '\n');
+        device->close();
+    });
 }
 
 void EditorFormBase::getAllStoreDataAndSaveToCSource()
 {
+    const QString output = QFileDialog::getSaveFileName(this, tr("Output File Name"), QString(), tr("C (*.c)"));
+    if (output.isEmpty())
+        return;
+    QObject owner;
+    data::PsDataContainer collected(m_category);
+    collected.decrementWriteBlock();
+    QStringList paths;
+    for (int number = 0; number < m_psList.lines().size(); ++number) {
+        QMap<QString, QString> values;
+        for (int attempt = 0; attempt < StoreReceiveAttempts && values.isEmpty(); ++attempt)
+            values = receiveAllParametersByBulkDump(m_category, number, dman::sysex::PS::Store);
+        if (values.isEmpty()) {
+            QMessageBox::warning(this, QString(), QStringLiteral("Error."), QMessageBox::Ok);
+            return;
+        }
+        collected.setValues(values);
+        auto *file = new QTemporaryFile(&owner);
+        const bool created = file->open();
+        file->close();
+        try {
+            if (!created)
+                throw QFile::WriteError;
+            collected.saveToFile(file->fileName());
+        } catch (QFile::FileError) {
+            reportWriteError(file->fileName());
+            return;
+        }
+        paths.append(file->fileName());
+    }
+    writeExport(output, [&](QIODevice *device) {
+        data::writePsDataSource(m_category, dman::sysex::PS::Preset, paths, device, true);
+    });
 }
 
 } // namespace kez::ted::gui

@@ -11,10 +11,12 @@
 #include <QSharedPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QCloseEvent;
+class QIODevice;
 class QTemporaryFile;
 
 namespace Ui {
@@ -143,6 +145,15 @@ protected:
     // Puts the name on the current row, writes the list and loads the row again.
     void renameCurrentPsItem(const QString &name);
 
+    // Export paths: the pattern filled with the memory type's and the
+    // category's names in lower case, in the "SourceOutputPath" folder.
+    QString sourceOutputFilePath(const QString &pattern, Category category, MemType memType) const;
+    QString cSourceFilePath(Category category, MemType memType) const;
+    QString groupHeaderFilePath(Category category, MemType memType) const;
+    // Asks the instrument where each parameter lies in a whole set and writes
+    // "<category>.csv" into the working folder.
+    void writeBitPlacementCsv(Category category);
+
 private:
     void buildMenus();
     bool hasSettings() const;
@@ -156,6 +167,17 @@ private:
     void reportWriteError(const QString &path) const;
     void warn(const QString &text);
     void updateFileActions();
+    // The memory type and number of a whole-set transfer; false when cancelled.
+    bool askTransferTarget(MemType *memType, int *number);
+    // Received values replace the current set's as a whole, which is marked
+    // unsaved and shown.
+    void takeReceivedValues(const data::PsDataContainer::ValueMap &values);
+    // The set file of every list line, in list order.
+    QStringList psFilePaths() const;
+    // Lets the writer fill a buffer, then replaces the file with it in one
+    // step; a failure is shown with the path and the error, the old file stays.
+    bool writeExport(const QString &path, const std::function<void(QIODevice *)> &writer);
+    void warnExportFailure(const QString &path, const QString &error);
 
     std::unique_ptr<Ui::EditorFormBase> m_ui;
     Category m_category;
