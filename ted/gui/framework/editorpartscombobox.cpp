@@ -39,16 +39,21 @@ void EditorPartsComboBox::setItemTexts(const QStringList &texts)
 {
     const int oldIndex = currentIndex();
     const QString oldText = currentText();
-    clear();
     QStringList trimmed;
     trimmed.reserve(texts.size());
     for (const QString &text : texts)
         trimmed.append(text.trimmed());
-    addItems(trimmed);
+    fillItems(trimmed);
     if (oldIndex >= 0 && oldIndex < count() && itemText(oldIndex) == oldText)
         setCurrentIndex(oldIndex);
     else
         setCurrentIndex(findText(oldText, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void EditorPartsComboBox::fillItems(const QStringList &texts)
+{
+    clear();
+    addItems(texts);
 }
 
 QString EditorPartsComboBox::valueString() const

@@ -29,6 +29,10 @@ public:
 
 Q_SIGNALS:
     void psDataChangeRequired(const QString &value);
+
+protected:
+    // Replaces every item by the texts, one item each.
+    virtual void fillItems(const QStringList &texts);
 };
 
 // Keeps a low/high pair of combo boxes strictly ordered after `changed` moved:
