@@ -12,6 +12,7 @@
 #include "keyboardinfo.h"
 #include "messagedialog.h"
 #include "modelnamecommand.h"
+#include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
 #include "shelllogging.h"
@@ -125,6 +126,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeConnections()
 {
+    connect(m_ui->comboBoxNormal, &DataCategoryComboBox::currentCategoryChanged, m_ui->pcTreeView,
+            qOverload<data::const_DataCategory *>(&PcTreeView::reload));
     connect(this, &MainWindow::constructed, m_ui->comboBoxNormal,
             qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
     connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
