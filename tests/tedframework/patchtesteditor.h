@@ -244,10 +244,13 @@ struct PageFixture
     std::unique_ptr<kez::ted::data::PsDataContainer> container;
     std::unique_ptr<PatchTestPage> page;
 
-    void createPage()
+    template <class Page = PatchTestPage>
+    Page *createPage()
     {
         container = std::make_unique<kez::ted::data::PsDataContainer>(kez::dman::sysex::PS::Patch);
-        page = std::make_unique<PatchTestPage>();
+        auto *created = new Page;
+        page.reset(created);
+        return created;
     }
     void destroyPage()
     {

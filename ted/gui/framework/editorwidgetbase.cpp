@@ -45,7 +45,18 @@ EditorWidgetBase::EditorWidgetBase(QWidget *parent)
 {
 }
 
-EditorWidgetBase::~EditorWidgetBase() = default;
+EditorWidgetBase::~EditorWidgetBase()
+{
+    // Tearing the widgets down moves the focus, and a part may still speak then
+    // (a name field writes its pending edit when it loses the focus): no part of
+    // this tree may reach an editor that is going away.
+    const QList<EditorPartsMixin *> parts = allParts();
+    for (EditorPartsMixin *part : parts) {
+        if (EditorWidgetBase *editor = part->editor())
+            disconnect(part->widget(), nullptr, editor, nullptr);
+        part->setEditor(nullptr);
+    }
+}
 
 // --- binding -----------------------------------------------------------------
 
