@@ -4,9 +4,11 @@
 // editor frame drives its editor:
 //   page (PatchTestPage): a check box on the master EQ switch and a combo box
 //        on the analog input's auto level control (four texts of its own);
-//   unit 0 and unit 1 (PatchTestUnit): a number part on the part volume of
-//        block 0 and block 1; unit 0 holds an inner editor (PatchTestInner)
-//        whose check box is bound to the page's EQ switch as well.
+//   unit 0 and unit 1 (PatchTestUnit): number parts on the part volume and
+//        pan of block 0 and block 1; unit 0 holds an inner editor
+//        (PatchTestInner) whose check box is bound to the page's EQ switch too;
+//   copy and paste: the page declares the group "Part" (block 0's part
+//        values) on unit 0 and "Master" (the master values) on a group box.
 
 #include "editorpartscheckbox.h"
 #include "editorpartscombobox.h"
@@ -16,6 +18,7 @@
 #include "psparameterattrib.h"
 #include "psparameterid.h"
 
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -38,6 +41,7 @@ inline int patchId(const char *name)
 inline int eqSwitchId() { return patchId("PATCH_SG_MASTER_EQ_ON_OFF"); }
 inline int autoLevelId() { return patchId("PATCH_SG_ANALOG_INPUT_AUTO_LEVEL_CONTROL"); }
 inline int volumeId() { return patchId("PATCH_SG_PART_VOLUME"); }
+inline int panId() { return patchId("PATCH_SG_PART_PAN"); }
 inline const QStringList &autoLevelTexts()
 {
     static const QStringList texts{"Off", "Low", "Mid", "High"};
@@ -48,6 +52,10 @@ inline const QString AutoLevelPath = QStringLiteral("|PATCH_SG_ANALOG_INPUT_AUTO
 inline QString volumePath(int block)
 {
     return QStringLiteral("%1|PATCH_SG_PART_VOLUME|0").arg(block);
+}
+inline QString panPath(int block)
+{
+    return QStringLiteral("%1|PATCH_SG_PART_PAN|0").arg(block);
 }
 
 // A number part: a spin box over the parameter's range with decimal value
@@ -176,6 +184,7 @@ public:
     PatchTestUnit(int block, bool withInner, QWidget *parent = nullptr)
         : PatchTestEditor(parent)
         , volume(addPart<NumberPart>())
+        , pan(addPart<NumberPart>())
         , m_block(block)
         , m_withInner(withInner)
     {
@@ -183,6 +192,7 @@ public:
     void setupParts() override
     {
         registerParts(volume, uint(volumeId()), {ushort(m_block)}, 0);
+        registerParts(pan, uint(panId()), {ushort(m_block)}, 0);
         if (m_withInner) {
             inner = new PatchTestInner(this);
             addChild(inner);
@@ -190,6 +200,7 @@ public:
     }
 
     NumberPart *volume;
+    NumberPart *pan;
     PatchTestInner *inner = nullptr;
 
 private:
@@ -205,7 +216,9 @@ public:
         : PatchTestEditor(parent)
         , eqSwitch(addPart<EditorPartsCheckBox>())
         , autoLevel(addPart<EditorPartsComboBox>())
+        , masterBox(new QGroupBox(this))
     {
+        layout()->addWidget(masterBox);
     }
     void registerItemStrings() override
     {
@@ -220,10 +233,13 @@ public:
         addChild(units[0]);
         units[1] = new PatchTestUnit(1, false, this);
         addChild(units[1]);
+        addCopyAndPasteGroup(units[0], QStringLiteral("Part"), QStringLiteral("^0\\|PATCH_SG_PART_"));
+        addCopyAndPasteGroup(masterBox, QStringLiteral("Master"), QStringLiteral("PATCH_SG_MASTER_"));
     }
 
     EditorPartsCheckBox *eqSwitch;
     EditorPartsComboBox *autoLevel;
+    QGroupBox *masterBox;
     PatchTestUnit *units[2] = {nullptr, nullptr};
 };
 

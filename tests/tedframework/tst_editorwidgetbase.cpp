@@ -250,8 +250,8 @@ void TestEditorWidgetBase::childrenShareWhatTheParentHad()
         QCOMPARE(editor->partsSynchronizer(), syncMarker(first));
     }
     QCOMPARE(page->allParts(),
-             (QList<EditorPartsMixin *>{page->eqSwitch, page->autoLevel, unit->volume, inner->eqSwitch,
-                                        page->units[1]->volume}));
+             (QList<EditorPartsMixin *>{page->eqSwitch, page->autoLevel, unit->volume, unit->pan, inner->eqSwitch,
+                                        page->units[1]->volume, page->units[1]->pan}));
 
     PsDataContainer other(PS::Patch);
     page->m_synchronizer = syncMarker(second);

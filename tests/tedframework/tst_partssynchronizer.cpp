@@ -24,7 +24,6 @@ namespace PS = kez::dman::sysex::PS;
 
 namespace {
 
-int panId() { return patchId("PATCH_SG_PART_PAN"); }
 int reverbId() { return patchId("PATCH_SG_PART_REV_SEND"); }
 int chorusId() { return patchId("PATCH_SG_PART_CHO_SEND"); }
 

@@ -1,6 +1,7 @@
 #include "editorwidgetbase.h"
 
 #include "actionwitheditorparts.h"
+#include "copyandpasteundobufferitem.h"
 #include "editorpartsmixin.h"
 #include "editorpartsundobufferitem.h"
 #include "errorreport.h"
@@ -16,9 +17,12 @@
 #include "undobufferitem.h"
 #include "writeblockscope.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -34,6 +38,19 @@ QList<EditorPartsMixin *> changedWithInOwnEditor(EditorPartsMixin *part)
 {
     EditorWidgetBase *editor = part->editor();
     return editor ? editor->partsChangedWith(part) : QList<EditorPartsMixin *>{part};
+}
+
+// The method of the object named by a signature as SLOT() or SIGNAL() give it
+// (a leading type code) or as a plain signature; invalid when it has none.
+QMetaMethod methodOf(const QObject *object, const char *signature)
+{
+    if (!object || !signature || !*signature)
+        return {};
+    if (*signature >= '0' && *signature <= '2')
+        ++signature;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    return index < 0 ? QMetaMethod() : meta->method(index);
 }
 
 } // namespace
@@ -553,6 +570,96 @@ void EditorWidgetBase::removeUndoBufferItemsAfterCurrent()
 {
     if (UndoBuffer *buffer = undoBuffer())
         buffer->removeAfterCurrent();
+}
+
+// --- copy and paste ------------------------------------------------------------
+
+QAction *EditorWidgetBase::addContextAction(const QString &text, const char *slot, QObject *receiver)
+{
+    auto *carrier = qobject_cast<QWidget *>(receiver);
+    if (!carrier)
+        carrier = this;
+    auto *action = new QAction(text, carrier);
+    if (auto *part = dynamic_cast<EditorPartsMixin *>(carrier)) {
+        part->contextMenu()->addAction(action);
+    } else {
+        carrier->addAction(action);
+        carrier->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    QObject *target = receiver;
+    QMetaMethod method = methodOf(receiver, slot);
+    if (!method.isValid()) {
+        target = this;
+        method = methodOf(this, slot);
+    }
+    if (method.isValid())
+        connect(action, QMetaMethod::fromSignal(&QAction::triggered), target, method);
+    else
+        qCWarning(lcTedFramework) << "context action" << text << "left unconnected: no slot" << slot << "in"
+                                  << receiver << "or" << this;
+    return action;
+}
+
+void EditorWidgetBase::addCopyAndPasteGroup(QWidget *receiver, const QString &title, const QString &regExp)
+{
+    QAction *copy = addContextAction(tr("Copy %1").arg(title), SLOT(copyData()), receiver);
+    copy->setProperty(CopyDataKeyProperty, title);
+    copy->setProperty(RegExpTextProperty, regExp);
+    QAction *paste = addContextAction(tr("Paste %1").arg(title), SLOT(pasteData()), receiver);
+    paste->setProperty(CopyDataKeyProperty, title);
+}
+
+void EditorWidgetBase::copyData()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action || !m_psDataContainer)
+        return;
+    const QString regExp = action->property(RegExpTextProperty).toString();
+    const QString key = action->property(CopyDataKeyProperty).toString();
+    m_clipRoot->m_clipboard.insert(key, m_psDataContainer->entries(regExp));
+}
+
+void EditorWidgetBase::pasteData()
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        pasteDataByKey(action->property(CopyDataKeyProperty).toString());
+}
+
+void EditorWidgetBase::pasteDataByKey(const QString &key)
+{
+    const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
+    CopyAndPasteUndoBufferItem item;
+    item.editor = this;
+    if (m_psDataContainer) {
+        for (const auto &[path, text] : entries) {
+            const QString before = m_psDataContainer->valueText(path);
+            m_psDataContainer->setValueText(path, text);
+            item.entries.append({path, before, text});
+        }
+    }
+    appendUndoBufferItem(item);
+    loadAllPartValues();
+}
+
+void EditorWidgetBase::copyBlockData(const QVector<ushort> &blocks, const QString &nameRegExp, const QString &key)
+{
+    if (!m_psDataContainer)
+        return;
+    const QString pattern = QLatin1Char('^') + data::PsDataContainer::blockNumberToString(blocks)
+        + QStringLiteral("\\|") + nameRegExp;
+    m_clipRoot->m_clipboard.insert(key, m_psDataContainer->entries(pattern));
+}
+
+void EditorWidgetBase::pasteBlockData(const QVector<ushort> &blocks, const QString &key)
+{
+    if (!m_psDataContainer)
+        return;
+    static const QRegularExpression leadingBlocks(QStringLiteral("^[0-9:]+\\|"));
+    const QString blockText = data::PsDataContainer::blockNumberToString(blocks);
+    const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
+    for (const auto &[path, text] : entries)
+        m_psDataContainer->setValueText(blockText + QString(path).replace(leadingBlocks, QStringLiteral("|")), text);
 }
 
 // --- child editors -------------------------------------------------------------

@@ -5,10 +5,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QCloseEvent;
 
 namespace kez::ted::data {
@@ -107,6 +109,35 @@ public:
     QDateTime undoTimeStamp() const;
     QDateTime redoTimeStamp() const;
 
+    // Copy and paste of parameter values through the clipboard of the tree's
+    // clip root: a copy key holds (path, text) pairs in path order, replaced
+    // by each copy under the key and kept for the root's life, across sets.
+    // Expressions are case-sensitive and searched anywhere in a path unless
+    // they anchor themselves; an invalid one copies nothing.
+    using ClipboardEntries = QList<QPair<QString, QString>>;
+    static constexpr const char *CopyDataKeyProperty = "CopyDataKey";
+    static constexpr const char *RegExpTextProperty = "RegExpText";
+    // A new context-menu action with the text, on the receiver when it is a
+    // widget (else on this editor): in an editor part's own context menu, or
+    // among a plain widget's actions under Qt::ActionsContextMenu. It triggers
+    // the slot (as SLOT() gives it) of the receiver when the receiver has it,
+    // else of this editor; with neither it is left unconnected and a warning
+    // is written.
+    QAction *addContextAction(const QString &text, const char *slot, QObject *receiver);
+    // "Copy <title>" and "Paste <title>" on the receiver, copying the paths
+    // the expression finds.
+    void addCopyAndPasteGroup(QWidget *receiver, const QString &title, const QString &regExp);
+    // Writes what the key holds back under the same paths (stored and sent),
+    // records it as one step, also when empty, and reloads this editor's parts.
+    void pasteDataByKey(const QString &key);
+    // Copies the stored paths of exactly this block path whose parameter name
+    // starts with a match of the name expression.
+    void copyBlockData(const QVector<ushort> &blocks, const QString &nameRegExp, const QString &key);
+    // Writes what the key holds under this block path (stored and sent); no
+    // step is recorded and nothing is reloaded: the caller reloads.
+    void pasteBlockData(const QVector<ushort> &blocks, const QString &key);
+    const QHash<QString, ClipboardEntries> &clipboard() const { return m_clipRoot->m_clipboard; }
+
     // Overridables, in the order editors know them.
     virtual void setPartsToDefault(EditorPartsMixin *part);
     virtual void setupParts();
@@ -159,6 +190,10 @@ protected Q_SLOTS:
     void showPartsContextMenu(const QPoint &pos);
     // A hook for editors that record sync lamp changes; the base records none.
     void appendSynchronizerUndoBufferItem(QWidget *button, bool previous);
+    // Group copy and paste, for the sending action's "CopyDataKey" and
+    // "RegExpText"; a sender that is no action does nothing.
+    void copyData();
+    void pasteData();
 
 private Q_SLOTS:
     void partsToDefaultByAction();
@@ -185,6 +220,8 @@ protected:
     int m_partsLoadingSuspendCount = 0;
     // On the root only: one history per parameter-set name.
     QHash<QString, QSharedPointer<UndoBuffer>> m_undoBuffers;
+    // On the clip root only.
+    QHash<QString, ClipboardEntries> m_clipboard;
 
 private:
     // The root's buffer for the current set, without creating one.
