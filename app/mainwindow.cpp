@@ -15,6 +15,7 @@
 #include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
+#include "shelllogging.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
@@ -27,12 +28,17 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <atomic>
+
 namespace kez::dman::gui {
 
 const QString MainWindow::title = QStringLiteral("VORNE Data Editor for QZ-N5");
 const QString MainWindow::disconnectedText = QStringLiteral("<Disconnected>");
 
 namespace {
+
+std::atomic<int> g_arrivalDelayMs{MainWindow::ArrivalDelayMs};
+std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
 
 // The process-wide tone-editor settings of the program: disabled, so that no
 // tone-editor settings file is read or written.
@@ -45,21 +51,31 @@ void createDisabledToneEditorSettings()
 
 } // namespace
 
+void MainWindow::setReconnectDelays(int arrivalMs, int retryMs)
+{
+    g_arrivalDelayMs = arrivalMs;
+    g_retryDelayMs = retryMs;
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_arrivalDelayMs(g_arrivalDelayMs)
+    , m_retryDelayMs(g_retryDelayMs)
 {
     m_communicator = comm::KeyboardCommunicator::instance();
-    m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
-    connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
-    connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
     WaitingNotifierWindow::setSuppressed(true);
     m_ui->setupUi(this);
     setWindowTitle(title);
 
+    // The splash shows before any MIDI work starts.
     m_splashWindow = new SplashWindow(this);
     m_splashWindow->show();
     setSplashProgress(0, 0.0);
+    qCDebug(lcShell) << "splash shown";
+    m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
@@ -256,18 +272,28 @@ void MainWindow::reconnect(bool)
 {
     if (deferReconnectionWhileBusy())
         return;
+    const bool timed = sender() == &m_reconnectTimer;
+    m_identificationRetryDue = false;
     etc::Settings *settings = etc::Settings::instance();
     if (!settings->midiAutoSearch) {
         m_communicator->open(settings->midiIn, settings->midiOut);
     } else if (m_communicator->open()) {
         storeOpenedPortNames();
-    } else if (sender() == &m_reconnectTimer && m_reconnectRetryCount < MaxRetries) {
-        ++m_reconnectRetryCount;
-        startReconnectTimer(RetryDelayMs);
+        m_identificationRetryDue = timed;
+    } else if (timed && m_reconnectRetryCount < MaxRetries) {
+        retryLater();
     } else {
         reconnectResult(QString());
     }
     m_communicator->registerModelNameCommand(this, SLOT(reconnectResult(QString)), Qt::AutoConnection);
+}
+
+void MainWindow::retryLater()
+{
+    if (m_reconnectRetryCount >= MaxRetries)
+        return;
+    ++m_reconnectRetryCount;
+    startReconnectTimer(m_retryDelayMs);
 }
 
 void MainWindow::storeOpenedPortNames()
@@ -293,8 +319,15 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     checkMidiSyncModeError();
     uint revision = 0;
     const data::KeyboardInfo *model = identify(name, &revision);
+    const bool retry = m_identificationRetryDue;
+    m_identificationRetryDue = false;
     if (!model) {
         setDisconnectedState();
+        // A reply lost on the way (no name, or no revision for a known one)
+        // is asked for again on the schedule of a port that did not open.
+        const bool replyLost = name.isEmpty() || (data::KeyboardInfo::find(name) && revision == 0);
+        if (retry && replyLost && !comm::ModelNameCommand::syncModeMasterDetected())
+            retryLater();
     } else {
         data::setCurrentKeyboardInfo(model);
         etc::Settings *settings = etc::Settings::instance();
@@ -305,6 +338,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         setWindowTitle(title);
         m_ui->comboBoxNormal->reload();
         m_connected = true;
+        qCDebug(lcShell) << "connected to" << name << "revision" << revision;
         emit midiDeviceConnectionSucceeded();
     }
     m_modelNameAnswered = true;
@@ -359,16 +393,23 @@ void MainWindow::reconnectByReloadButton()
 void MainWindow::devicePluggedEvent()
 {
     m_reconnectRetryCount = 0;
-    startReconnectTimer(ArrivalDelayMs);
+    startReconnectTimer(m_arrivalDelayMs);
 }
 
 void MainWindow::deviceUnpluggedEvent()
 {
-    if (!m_connected)
+    if (!m_connected || m_checkingConnection)
         return;
     if (deferReconnectionWhileBusy())
         return;
-    const QString name = m_communicator->readModelNameSync().trimmed();
+    // Ports the system no longer offers are gone for sure: nothing to ask.
+    if (!m_deviceNotifier->openPortsListed()) {
+        setDisconnectedState();
+        return;
+    }
+    m_checkingConnection = true;
+    const QString name = m_communicator->readModelNameProcessingEvents().trimmed();
+    m_checkingConnection = false;
     checkMidiSyncModeError();
     uint revision = 0;
     if (!identify(name, &revision))
