@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
+    m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
@@ -103,6 +104,8 @@ MainWindow::MainWindow(QWidget *parent)
             &DataReplaceUserConfirmChecker::clearLastSelected);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectTransferPageReload();
+    connectCommandSource(m_ui->pcTreeView);
+    setIndicatorSignalsTo(m_ui->pcTreeView);
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();
