@@ -138,6 +138,7 @@ private Q_SLOTS:
     void capacity_data();
     void capacity();
     void emptyControlFileShowsNoData();
+    void resizeIsReported();
     void failedListing_data();
     void failedListing();
     void payload_data();
@@ -364,6 +365,13 @@ void TestCardAudioTreeView::emptyControlFileShowsNoData()
         QVERIFY(!(m_view->model()->index(0, c).flags() & Qt::ItemIsSelectable));
     QCOMPARE(m_view->model()->index(0, 0).data(Qt::SizeHintRole).toSize(), QSize(26, 26));
     QVERIFY(!payloadOf({0}));
+}
+
+void TestCardAudioTreeView::resizeIsReported()
+{
+    QSignalSpy resized(m_view, &CardAudioTreeView::resized);
+    m_window->resize(500, 320);
+    QTRY_VERIFY(!resized.isEmpty());
 }
 
 void TestCardAudioTreeView::failedListing_data()
@@ -596,9 +604,11 @@ void TestCardAudioTreeView::refusedImportShowsItsFile()
 
 void TestCardAudioTreeView::dropsWithoutPathsRegisterNothing()
 {
-    listCard({});
     QSignalSpy registered(m_view, &CardAudioTreeView::newCommandRegistered);
     QSignalSpy announced(m_communicator, &comm::BaseKeyboardCommunicator::newHeavyCommandRegistered);
+    // Before any listing there is no card to import into.
+    dropPaths({m_card->pcFile(QStringLiteral("early.wav"), cardWav(10))});
+    listCard({});
     dropPaths({});
     // A payload from this list itself is never imported.
     data::MimeData own(m_view);

@@ -39,7 +39,7 @@ QIcon CardAudioPlayOnlyTreeView::entryIcon(const Entry &) const
 void CardAudioPlayOnlyTreeView::processDrop(const QModelIndex &, const QMimeData *data)
 {
     const auto *payload = qobject_cast<const data::MimeData *>(data);
-    if (!payload || !keyboardCommunicator())
+    if (!payload || !keyboardCommunicator() || !isCardListed())
         return;
     comm::CommandSignalConnections wiring = commandSignalConnections();
     wiring.receiver = this;

@@ -93,7 +93,8 @@ void CardAudioTreeView::reload(const QDir &root)
     standardModel()->clear();
     m_listedEntries.clear();
     emit requireAudioSizeReset();
-    if (!listCard(root)) {
+    m_cardListed = listCard(root);
+    if (!m_cardListed) {
         emit cardLoadFailed();
         disable();
         appendFailedRow();

@@ -34,6 +34,9 @@ public:
 
     // The card root of the last listing of an existing folder.
     QDir rootDirectory() const { return m_rootDirectory; }
+    // Whether the last listing showed the card (not the failed state, not
+    // before the first listing).
+    bool isCardListed() const { return m_cardListed; }
     // The card's audio folder under a root path.
     QDir audioFolder(const QString &rootPath) const;
     // Loads the control file of the root's audio folder into the list's own:
@@ -107,6 +110,7 @@ private:
     // The entries as the rows show them; the member file may be reloaded
     // since, and may then be cut short.
     QList<Entry> m_listedEntries;
+    bool m_cardListed = false;
 };
 
 } // namespace kez::dman::gui
