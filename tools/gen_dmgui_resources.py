@@ -22,9 +22,37 @@ def transparent(size):
     return png(size, size, lambda x, y: (0, 0, 0, 0), alpha=True)
 
 
+def card_audio_file(size):
+    """A white page with a dark outline and a folded corner, a green wave
+    across it: the icon of the card's audio entries."""
+    outline = (0x30, 0x30, 0x38, 0xFF)
+    page = (0xFF, 0xFF, 0xFF, 0xFF)
+    wave = (0x1E, 0x8C, 0x3C, 0xFF)
+    clear = (0, 0, 0, 0)
+    left, right, top, bottom = 3, size - 4, 1, size - 2
+    fold = size // 4
+    middle = (top + bottom) // 2
+    heights = [0, 2, 4, 2, -1, -4, -2, 1, 3, 1, -2, -3, 0]
+
+    def pixel(x, y):
+        if x < left or x > right or y < top or y > bottom:
+            return clear
+        corner = x - (right - fold) + (fold - (y - top))
+        if corner > fold:
+            return clear
+        if corner == fold or x in (left, right) or y in (top, bottom):
+            return outline
+        step = heights[(x - left) % len(heights)]
+        if left + 2 <= x <= right - 2 and min(0, step) <= y - middle <= max(0, step):
+            return wave
+        return page
+    return png(size, size, pixel, alpha=True)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("space24", lambda: transparent(24)),
+    ("wv7", lambda: card_audio_file(24)),
 ]
 
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulksendverifyinfo.h"
+#include "cardaudiocontrolfile.h"
 
 #include <QList>
 #include <QMap>
@@ -33,6 +34,8 @@ public:
     QMap<int, comm::BulkSendVerifyInfo> areaIdentities;
     // The object that started the drag.
     QObject *source = nullptr;
+    // The card's control-file entries of dragged card rows, in row order.
+    QList<file::CardAudioControlFile::Entry> cardEntries;
     // The data category the source view showed; null from the labels.
     const DataCategory *category = nullptr;
     // The package edited in the package contents view, which owns it.
