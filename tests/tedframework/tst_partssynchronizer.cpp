@@ -1,7 +1,7 @@
 #include "actionwitheditorparts.h"
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
-#include "patchtesteditor.h"
+#include "synctestpage.h"
 #include "synchronizerundobufferitem.h"
 #include "tedinstrumentrig.h"
 #include "undobuffer.h"
@@ -23,116 +23,6 @@ using kez::ted::gui::SynchronizerUndoBufferItem;
 namespace PS = kez::dman::sysex::PS;
 
 namespace {
-
-int reverbId() { return patchId("PATCH_SG_PART_REV_SEND"); }
-int chorusId() { return patchId("PATCH_SG_PART_CHO_SEND"); }
-
-constexpr int UnitCount = 3;
-const QStringList GroupNames{"A", "B", "C"};
-
-// Never links the part pan.
-class PanFreeSynchronizer : public PartsSynchronizer
-{
-public:
-    using PartsSynchronizer::PartsSynchronizer;
-    bool isExcludedFromSync(EditorPartsMixin *, EditorPartsMixin *target) override
-    {
-        return EditorPartsMixin::psIdOf(target->widget()) == uint(panId());
-    }
-};
-
-// A number part that cannot show one value text.
-class RefusingNumberPart : public NumberPart
-{
-public:
-    using NumberPart::NumberPart;
-    void setValueFromString(const QString &text) override
-    {
-        if (text == refused)
-            throw text;
-        NumberPart::setValueFromString(text);
-    }
-    QString refused = QStringLiteral("99");
-};
-
-// One unit of a part block: volume, pan and reverb send; unit A also the
-// chorus send; unit C a volume part that refuses "99". Its parts form the
-// sync group of its name, with one lamp.
-class SyncTestUnit : public PatchTestEditor
-{
-    Q_OBJECT
-public:
-    SyncTestUnit(int block, QWidget *parent)
-        : PatchTestEditor(parent)
-        , m_block(block)
-    {
-        partsById.insert(volumeId(), block == 2 ? addPart<RefusingNumberPart>() : addPart<NumberPart>());
-        partsById.insert(panId(), addPart<NumberPart>());
-        partsById.insert(reverbId(), addPart<NumberPart>());
-        if (block == 0)
-            partsById.insert(chorusId(), addPart<NumberPart>());
-    }
-    void setupParts() override
-    {
-        for (auto it = partsById.cbegin(); it != partsById.cend(); ++it)
-            registerParts(it.value(), uint(it.key()), {ushort(m_block)}, 0);
-        partsSynchronizer()->addSyncGroup(GroupNames.at(m_block), parts());
-        syncButton = new PartsSyncButton(partsSynchronizer(), GroupNames.at(m_block), this);
-        layout()->addWidget(syncButton);
-    }
-    NumberPart *part(int id) const { return partsById.value(id); }
-
-    QMap<int, NumberPart *> partsById;
-    PartsSyncButton *syncButton = nullptr;
-
-private:
-    int m_block;
-};
-
-// The page: its synchroniser, then the units of blocks 0, 1 and 2.
-class SyncTestPage : public PatchTestEditor
-{
-    Q_OBJECT
-public:
-    void setupParts() override
-    {
-        m_synchronizer = new PanFreeSynchronizer(psDataContainer(), this);
-        for (int block = 0; block < UnitCount; ++block) {
-            units[block] = new SyncTestUnit(block, this);
-            addChild(units[block]);
-            connect(units[block]->syncButton, &PartsSyncButton::allSyncStateChangeRequired, this,
-                    &EditorWidgetBase::setAllSyncButtonState);
-        }
-    }
-    QList<PartsSyncButton *> syncButtons() const override
-    {
-        QList<PartsSyncButton *> buttons;
-        for (SyncTestUnit *unit : units)
-            buttons.append(unit->syncButton);
-        return buttons;
-    }
-
-    SyncTestUnit *units[UnitCount] = {};
-};
-
-QByteArray message(int id, int block, int value)
-{
-    return parameterMessage(PS::Patch, id, {ushort(block)}, 0, value);
-}
-
-QList<QByteArray> sorted(QList<QByteArray> messages)
-{
-    std::sort(messages.begin(), messages.end());
-    return messages;
-}
-
-QList<QByteArray> messagesOf(int id, const QList<int> &blocks, int value)
-{
-    QList<QByteArray> messages;
-    for (int block : blocks)
-        messages.append(message(id, block, value));
-    return sorted(messages);
-}
 
 // Chooses an entry of the context menu that the next event loop shows, by
 // its text; records the texts of the menu.

@@ -1,15 +1,16 @@
 #include "mousetracker.h"
 #include "psparameterattrib.h"
 #include "simplefader.h"
+#include "wheelevent.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 using kez::ted::gui::MouseTracker;
+using qztest::sendWheel;
 using kez::ted::gui::SimpleFader;
 
 namespace {
@@ -45,14 +46,6 @@ void sendMouse(QWidget *widget, QEvent::Type type, int x)
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void sendWheel(QWidget *widget, int deltaY)
-{
-    const QPointF at(5, 5);
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, deltaY), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 

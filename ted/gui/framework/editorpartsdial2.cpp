@@ -1,0 +1,189 @@
+#include "editorpartsdial2.h"
+
+#include "simplefaderlineedit.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+
+namespace kez::ted::gui {
+
+EditorPartsDial2::EditorPartsDial2(QWidget *parent)
+    : EditorPartsDial(parent)
+    , m_lineEdit(std::make_unique<SimpleFaderLineEdit>())
+{
+    connect(m_lineEdit.get(), &SimpleFaderLineEdit::keyPressed, this, &EditorPartsDial2::onLineEditKeyPressed);
+    connect(m_lineEdit.get(), &QLineEdit::editingFinished, this, &EditorPartsDial2::onLineEditEditingFinished);
+    connect(this, &QAbstractSlider::valueChanged, this, &EditorPartsDial2::onDialValueChanged);
+    connect(this, &QAbstractSlider::sliderPressed, this, &EditorPartsDial2::onSliderPressed);
+    connect(this, &QAbstractSlider::sliderReleased, this, &EditorPartsDial2::onSliderReleased);
+    m_lineEdit->setWindowFlags(Qt::Popup);
+    m_lineEdit->installEventFilter(this);
+    hideLineEdit();
+    connect(&m_hideTimer, &QTimer::timeout, this, &EditorPartsDial2::hideLineEdit);
+    m_hideTimer.setInterval(HideIntervalMs);
+    onDialValueChanged(value());
+}
+
+EditorPartsDial2::~EditorPartsDial2() = default;
+
+void EditorPartsDial2::setViewMode(bool on)
+{
+    m_viewMode = on;
+    if (on)
+        showLineEdit();
+    else
+        hideLineEdit();
+}
+
+void EditorPartsDial2::onRegistered()
+{
+    QAction *action = contextMenu()->addAction(tr("Show Input Box"));
+    connect(action, &QAction::triggered, this, &EditorPartsDial2::showLineEdit);
+}
+
+bool EditorPartsDial2::isEditFinished() const
+{
+    return isDragFinished();
+}
+
+QString EditorPartsDial2::valueBeforeChange() const
+{
+    return takePressedValue(EditorPartsDial::valueBeforeChange());
+}
+
+void EditorPartsDial2::performSliderPress()
+{
+    // Setting the slider down runs the press bookkeeping once, through sliderPressed().
+    setSliderDown(true);
+}
+
+void EditorPartsDial2::performSliderRelease()
+{
+    setSliderDown(false);
+}
+
+void EditorPartsDial2::onDialValueChanged(int value)
+{
+    m_lineEdit->setText(shownText(value));
+}
+
+bool EditorPartsDial2::eventFilter(QObject *watched, QEvent *event)
+{
+    // A popup receives every press; one outside it closes the box.
+    if (watched == m_lineEdit.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (!m_lineEdit->rect().contains(press->position().toPoint())) {
+            hideLineEdit();
+            return true;
+        }
+    }
+    return EditorPartsDial::eventFilter(watched, event);
+}
+
+void EditorPartsDial2::mousePressEvent(QMouseEvent *event)
+{
+    EditorPartsDial::mousePressEvent(event);
+    m_hideTimer.stop();
+}
+
+void EditorPartsDial2::mouseReleaseEvent(QMouseEvent *event)
+{
+    EditorPartsDial::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        m_lineEdit->setFocus(Qt::OtherFocusReason);
+    else
+        hideLineEdit();
+}
+
+void EditorPartsDial2::wheelEvent(QWheelEvent *event)
+{
+    EditorPartsDial::wheelEvent(event);
+    m_hideTimer.start();
+}
+
+void EditorPartsDial2::paintEvent(QPaintEvent *event)
+{
+    EditorPartsDial::paintEvent(event);
+    QPainter painter(this);
+    const QString text = shownText(value());
+    const QRect bounds = painter.boundingRect(rect(), Qt::AlignCenter, text);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 128));
+    painter.drawEllipse(bounds);
+    painter.setPen(QColor(0, 0, 0, 128));
+    painter.drawText(rect(), Qt::AlignCenter, text);
+}
+
+void EditorPartsDial2::onLineEditKeyPressed(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        setValue(value() + 1);
+        break;
+    case Qt::Key_Down:
+        setValue(value() - 1);
+        break;
+    case Qt::Key_Escape:
+        // Losing the focus finishes an entry only after an edit, so the
+        // empty entry is finished here: the value stays and the box closes.
+        m_lineEdit->clear();
+        m_lineEdit->clearFocus();
+        onLineEditEditingFinished();
+        break;
+    default:
+        break;
+    }
+}
+
+void EditorPartsDial2::onLineEditEditingFinished()
+{
+    bool ok = false;
+    const qint64 number = m_lineEdit->text().toLongLong(&ok, 10);
+    if (ok) {
+        // Clamped into the range, however large the typed number.
+        const qint64 raw = std::clamp<qint64>(number, INT_MIN, INT_MAX) + displayOffset();
+        setValue(int(std::clamp<qint64>(raw, INT_MIN, INT_MAX)));
+    }
+    hideLineEdit();
+}
+
+void EditorPartsDial2::hideLineEdit()
+{
+    if (!m_viewMode)
+        m_lineEdit->hide();
+}
+
+void EditorPartsDial2::showLineEdit()
+{
+    m_lineEdit->resize(width(), m_lineEdit->sizeHint().height());
+    const QPoint corner((width() - m_lineEdit->width()) / 2, (height() - m_lineEdit->height()) / 2);
+    m_lineEdit->move(mapToGlobal(corner));
+    onDialValueChanged(value());
+    if (isVisible())
+        m_lineEdit->show();
+}
+
+void EditorPartsDial2::onSliderPressed()
+{
+    savePressedValue();
+    savePressedValues();
+}
+
+void EditorPartsDial2::onSliderReleased()
+{
+    if (isChangedSincePress())
+        emit valueChanged(value());
+    clearPressedValues();
+}
+
+QString EditorPartsDial2::shownText(int value) const
+{
+    return QString::number(qint64(value) - displayOffset());
+}
+
+} // namespace kez::ted::gui

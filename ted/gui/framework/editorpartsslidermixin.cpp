@@ -1,0 +1,97 @@
+#include "editorpartsslidermixin.h"
+
+#include "editorpartsmixin.h"
+#include "editorwidgetbase.h"
+#include "psdatacontainer.h"
+
+#include <QAbstractSlider>
+
+#include <algorithm>
+#include <utility>
+
+namespace kez::ted::gui {
+
+namespace {
+
+bool isHeldDown(EditorPartsMixin *part)
+{
+    const auto *slider = qobject_cast<const QAbstractSlider *>(part->widget());
+    return slider && slider->isSliderDown();
+}
+
+} // namespace
+
+EditorPartsSliderMixin::EditorPartsSliderMixin() = default;
+
+EditorPartsSliderMixin::~EditorPartsSliderMixin() = default;
+
+void EditorPartsSliderMixin::savePressedValue()
+{
+    m_pressedValue = storedValueText(part());
+}
+
+void EditorPartsSliderMixin::savePressedValues()
+{
+    for (EditorPartsMixin *each : affectedParts()) {
+        if (auto *slider = dynamic_cast<EditorPartsSliderMixin *>(each))
+            slider->m_pressedValue = storedValueText(each);
+    }
+}
+
+bool EditorPartsSliderMixin::isChangedSincePress() const
+{
+    EditorPartsMixin *self = part();
+    return !self || storedValueText(self) != m_pressedValue;
+}
+
+bool EditorPartsSliderMixin::isDragFinished() const
+{
+    EditorPartsMixin *self = part();
+    if (!self || !qobject_cast<const QAbstractSlider *>(self->widget()))
+        return false;
+    const QList<EditorPartsMixin *> affected = affectedParts();
+    return std::none_of(affected.cbegin(), affected.cend(), isHeldDown);
+}
+
+QString EditorPartsSliderMixin::takePressedValue(const QString &current) const
+{
+    const EditorPartsMixin *self = part();
+    if (!self || !self->isEditFinished() || m_pressedValue.isEmpty())
+        return current;
+    return std::exchange(m_pressedValue, QString());
+}
+
+void EditorPartsSliderMixin::clearPressedValues()
+{
+    m_pressedValue.clear();
+    for (EditorPartsMixin *each : affectedParts()) {
+        if (auto *slider = dynamic_cast<EditorPartsSliderMixin *>(each))
+            slider->m_pressedValue.clear();
+    }
+}
+
+EditorPartsMixin *EditorPartsSliderMixin::part() const
+{
+    return dynamic_cast<EditorPartsMixin *>(const_cast<EditorPartsSliderMixin *>(this));
+}
+
+QList<EditorPartsMixin *> EditorPartsSliderMixin::affectedParts() const
+{
+    EditorPartsMixin *self = part();
+    if (!self)
+        return {};
+    if (!self->editor())
+        return {self};
+    return self->editor()->partsAffectedBy(self);
+}
+
+QString EditorPartsSliderMixin::storedValueText(EditorPartsMixin *each) const
+{
+    const EditorPartsMixin *self = part();
+    const data::PsDataContainer *container = self && self->editor() ? self->editor()->psDataContainer() : nullptr;
+    if (!container || !each)
+        return {};
+    return container->valueText(each->psDataKey(container));
+}
+
+} // namespace kez::ted::gui

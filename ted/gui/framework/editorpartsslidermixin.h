@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kez::ted::gui {
+
+class EditorPartsMixin;
+
+// The drag bookkeeping of the slider-like parts, a further base beside
+// EditorPartsMixin. At a press each slider part the edit affects (the part,
+// its linked partners and the parts changing with them) remembers the value
+// stored for it. While any of them is held the parts report their edits
+// unfinished, so the editor stores and sends every value but records no
+// undo step; at the release the part emits its value once more and the
+// remembered values become the values before that one undo step. A release
+// forgets the remembered values, so no later edit can take a stale one.
+// GUI thread only.
+class EditorPartsSliderMixin
+{
+public:
+    EditorPartsSliderMixin();
+    EditorPartsSliderMixin(const EditorPartsSliderMixin &) = delete;
+    EditorPartsSliderMixin &operator=(const EditorPartsSliderMixin &) = delete;
+    virtual ~EditorPartsSliderMixin();
+
+    // The stored value text now becomes this part's pressed value.
+    void savePressedValue();
+    // The same for every slider part affected by this one, itself included.
+    void savePressedValues();
+    // True when the stored value text differs from the pressed value, and
+    // for an object that is no editor part.
+    bool isChangedSincePress() const;
+    // False while this slider, or the slider of any part it affects, is held
+    // down, and for an object that is no editor part on a slider widget.
+    bool isDragFinished() const;
+    QString pressedValue() const { return m_pressedValue; }
+
+protected:
+    // The value before a change: once the drag is finished, the pressed
+    // value, which serves exactly one undo step; otherwise `current`.
+    QString takePressedValue(const QString &current) const;
+    // Forgets the pressed values of this part and of every slider part it affects.
+    void clearPressedValues();
+
+private:
+    EditorPartsMixin *part() const;
+    // This part and the parts it affects, as known to its editor.
+    QList<EditorPartsMixin *> affectedParts() const;
+    QString storedValueText(EditorPartsMixin *part) const;
+
+    mutable QString m_pressedValue;
+};
+
+} // namespace kez::ted::gui
