@@ -85,6 +85,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->tabWidgetPackage->setCurrentWidget(m_ui->tabPackageCurrent);
     m_ui->treeViewPackageContents->setKeyboardCommunicator(m_communicator);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
+    m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
@@ -112,7 +113,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectTransferPageReload();
     connectPackageEditPageReload();
+    connectCommandSource(m_ui->pcTreeView);
     connectCommandSource(m_ui->treeViewPackageContents);
+    setIndicatorSignalsTo(m_ui->pcTreeView);
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();

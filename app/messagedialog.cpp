@@ -212,6 +212,11 @@ bool MessageDialog::confirmRestore(const QString &name)
     return askYesNo(QStringLiteral("Restore from ") + quoted(name) + QStringLiteral(",\nSure?"));
 }
 
+bool MessageDialog::confirmDiscardReceivedData()
+{
+    return askYesNo(QStringLiteral("The received data has not been saved.\nDiscard it?"));
+}
+
 QMessageBox::StandardButton MessageDialog::confirmReplace(const QString &name)
 {
     MessageDialog *d = instance();

@@ -58,6 +58,8 @@ public:
     static bool confirmReset();
     static bool confirmSendPackage(const QString &name);
     static bool confirmRestore(const QString &name);
+    // Asked when received data was not saved anywhere; true drops it.
+    static bool confirmDiscardReceivedData();
 
     // Asks whether to replace `name`. Callable from any thread: a worker
     // thread blocks until the user answers in the GUI thread and meanwhile

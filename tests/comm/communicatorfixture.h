@@ -58,6 +58,12 @@ struct CommunicatorRig
         kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
         return true;
     }
+    // Empties every memory area of the instrument.
+    void removeAllAreas()
+    {
+        for (const auto &[category, memoryType, number] : instrument().areaKeys())
+            instrument().removeArea(category, memoryType, number);
+    }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
 };
 

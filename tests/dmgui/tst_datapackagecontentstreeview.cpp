@@ -1,6 +1,7 @@
 #include "../data/datafileimages.h"
 #include "boxwatcher.h"
 #include "bulksendcommandresult.h"
+#include "craftedpackage.h"
 #include "datacategories.h"
 #include "datapackagecontentstreeview.h"
 #include "dataresources.h"
@@ -10,15 +11,18 @@
 #include "mimedata.h"
 #include "packagefile.h"
 #include "pythonrunner.h"
+#include "receiveddata.h"
 #include "settings.h"
+#include "syntheticdrop.h"
 #include "testfiles.h"
 #include "tonedatacategories.h"
 
 #include <QAbstractItemModelTester>
+#include <QDate>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -73,34 +77,8 @@ QList<int> phraseSizesFillingTheCapacity(int extra)
     return {};
 }
 
-// Writes a package archive with Python's zipfile: "package.dat" first, then
-// the entries; false when no Python is there.
-bool writeCraftedPackage(const QString &path, const QString &modelName, const QString &indexLine,
-                         const QList<QPair<QString, QByteArray>> &entries)
-{
-    const QString index = QStringLiteral("VORNE KEZ DATAMANAGER PACKAGE FILE\nVERSION:1\nMODELNAME:%1\n%2\n")
-                              .arg(modelName, indexLine);
-    QStringList arguments{path, QString::fromLatin1(index.toUtf8().toHex())};
-    for (const auto &[name, bytes] : entries)
-        arguments << name << QString::fromLatin1(bytes.toHex());
-    const QString output = runPython(QStringLiteral("import sys, zipfile\n"
-                                                    "a = sys.argv[1:]\n"
-                                                    "with zipfile.ZipFile(a[0], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                                    "    z.writestr('package.dat', bytes.fromhex(a[1]))\n"
-                                                    "    for i in range(2, len(a), 2):\n"
-                                                    "        z.writestr(a[i], bytes.fromhex(a[i + 1]))\n"
-                                                    "print('written')\n"),
-                                     arguments, {QStringLiteral("zipfile")});
-    return output == QStringLiteral("written");
-}
-
 // Slot row -> file name shown there.
 using FilledRows = QMap<int, QString>;
-
-QString hexName(const QString &name)
-{
-    return QString::fromLatin1(name.toUtf8().toHex());
-}
 
 } // namespace
 
@@ -253,12 +231,7 @@ void TestDataPackageContentsTreeView::drop(int row, const QStringList &paths)
     const QModelIndex target = m_view->model()->index(row, 1);
     m_view->scrollTo(target);
     const QPoint at = m_view->visualRect(target).center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view->viewport(), &move);
-    QDropEvent event(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view->viewport(), &event);
+    dropOn(m_view->viewport(), at, &payload);
 }
 
 QStringList TestDataPackageContentsTreeView::shownNames() const
@@ -474,11 +447,15 @@ void TestDataPackageContentsTreeView::newWithChanges()
 
 void TestDataPackageContentsTreeView::savedPackageReopens()
 {
+    const gui::DateSource clock = gui::setDateSource([] { return QDate(2015, 4, 28); });
+    const auto restoreClock = qScopeGuard([&clock] { gui::setDateSource(clock); });
     drop(0, {templateFile("a.ZSY"), templateFile("b.ZSY")});
     show(phrase());
     drop(5, {phraseDataFile("riff.ZPH", 300)});
-    const QString target = dataFile("first.ZPK");
+    // The first save proposes the model and the date in the data folder.
+    const QString target = dataFile("QZ-N5_150428.ZPK");
     saveAs(target);
+    QCOMPARE(m_saveProposals, QStringList{target});
     QCOMPARE(m_view->currentFilePath(), target);
     QVERIFY(!m_view->isChanged());
     // Saving again proposes the same file.
@@ -525,6 +502,14 @@ void TestDataPackageContentsTreeView::savedPackageReopens()
     QByteArray data;
     QCOMPARE(m_view->package()->readElementData(phrase()->keyName(), 5, data), 0);
     QCOMPARE(data, phraseFile(300));
+
+    // A new package on the same day is numbered; saved, it keeps its name.
+    m_view->initialize();
+    const QString second = dataFile("QZ-N5_150428(2).ZPK");
+    saveAs(second);
+    QCOMPARE(m_saveProposals.last(), second);
+    m_view->save();
+    QCOMPARE(m_saveProposals.last(), second);
 }
 
 void TestDataPackageContentsTreeView::unreadableFileChangesNothing()
@@ -590,8 +575,8 @@ void TestDataPackageContentsTreeView::indexNamesAreNotPaths()
     const QByteArray inside = synth()->emptyFileData(1);
     const QString crafted = rootFile("crafted.ZPK");
     const QString line = QStringLiteral("SYNTH:%1:%2:1.ZSY:%3:%4:%5")
-                             .arg(outside, hexName("outside.ZSY"), hexName("inside.ZSY"),
-                                  QStringLiteral("/etc/hostname"), hexName("hostname"));
+                             .arg(outside, packageIndexName("outside.ZSY"), packageIndexName("inside.ZSY"),
+                                  QStringLiteral("/etc/hostname"), packageIndexName("hostname"));
     if (!writeCraftedPackage(crafted, QStringLiteral("QZ-N5   "), line, {{QStringLiteral("1.ZSY"), inside}}))
         QSKIP("no Python with zipfile to build the package");
     m_openAnswers = {crafted};
@@ -662,7 +647,7 @@ void TestDataPackageContentsTreeView::vanishedSourceEmptiesItsSlot()
 void TestDataPackageContentsTreeView::unknownModelShowsNoRows()
 {
     const QString crafted = rootFile("other.ZPK");
-    const QString line = QStringLiteral("SYNTH:1.ZSY:%1").arg(hexName("a.ZSY"));
+    const QString line = QStringLiteral("SYNTH:1.ZSY:%1").arg(packageIndexName("a.ZSY"));
     if (!writeCraftedPackage(crafted, QStringLiteral("QZ-X9"), line, {{"1.ZSY", synth()->emptyFileData(0)}}))
         QSKIP("no Python with zipfile to build the package");
     QSignalSpy reloaded(m_view, &DataPackageContentsTreeView::reloaded);

@@ -106,8 +106,7 @@ void TestDataReplaceUserConfirmChecker::cleanupTestCase()
 void TestDataReplaceUserConfirmChecker::init()
 {
     QVERIFY(m_rig.reset());
-    for (const auto &[category, memoryType, number] : instrument().areaKeys())
-        instrument().removeArea(category, memoryType, number);
+    m_rig.removeAllAreas();
     m_recorder.finished.clear();
     m_checker = std::make_unique<DataReplaceUserConfirmChecker>();
 }

@@ -2,12 +2,16 @@
 #include "datacategories.h"
 #include "dataresources.h"
 #include "dmguiresources.h"
+#include "filesizelimit.h"
 #include "fileicons.h"
 #include "localtreeviewsortfilterproxymodel.h"
 #include "messagedialog.h"
 #include "mimedata.h"
+#include "packagefile.h"
 #include "pcfolderfixture.h"
 #include "tonedatacategories.h"
+#include "unwritablefolder.h"
+#include "ziparchives.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -22,6 +26,7 @@ using gui::LocalTreeViewSortFilterProxyModel;
 using pcfoldertest::filesIn;
 using pcfoldertest::readFile;
 using pcfoldertest::writeFile;
+using Answers = QList<QMessageBox::StandardButton>;
 
 namespace {
 
@@ -45,7 +50,31 @@ QImage imageOf(const QIcon &icon)
 const QString LongRunLarger = QStringLiteral("0") + QString(17, QLatin1Char('1')) + QStringLiteral("211.ZSY");
 const QString LongRunSmaller = QString(20, QLatin1Char('1')) + QStringLiteral(".ZSY");
 
+// Writes a package of solo-synth elements: each (display name, bytes); null bytes
+// leave the slot's entry out of the archive.
+bool writeSynthPackage(const QString &path, const QList<QPair<QString, QByteArray>> &elements)
+{
+    QString line = QStringLiteral("SYNTH");
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (int i = 0; i < elements.size(); ++i) {
+        const QString entry = QStringLiteral("%1.ZSY").arg(i);
+        line += QLatin1Char(':') + entry + QLatin1Char(':') + QString::fromLatin1(elements.at(i).first.toUtf8().toHex());
+        if (!elements.at(i).second.isNull())
+            entries.append({entry.toLatin1(), elements.at(i).second});
+    }
+    const QByteArray index = "VORNE KEZ DATAMANAGER PACKAGE FILE\nVERSION:1\nMODELNAME:QZ-N5   \n" + line.toUtf8() + '\n';
+    entries.prepend({"package.dat", index});
+    return writeTestArchive(path, entries);
+}
+
+QString replaceQuestion(const QString &name)
+{
+    return QStringLiteral("Replace \"") + name + QStringLiteral("\",\nSure?");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answers)
 
 class TestLocalTreeView : public QObject
 {
@@ -78,6 +107,11 @@ private Q_SLOTS:
     void dragEnter_data();
     void dragEnter();
     void payloadOfDraggedRows();
+    void packageElementsAreWrittenAsNewFiles();
+    void shortElementWriteLeavesNoPartialFile();
+    void outsideFilesAskBeforeReplacing_data();
+    void outsideFilesAskBeforeReplacing();
+    void outsideFilesIntoAnUnwritableFolder();
 
 private:
     pcfoldertest::PcFolderFixture m_f;
@@ -411,6 +445,142 @@ void TestLocalTreeView::payloadOfDraggedRows()
     const QImage picture = m_f.view->dragPixmap({}).toImage();
     QCOMPARE(picture.size(), QSize(24, 24));
     QCOMPARE(qAlpha(picture.pixel(12, 12)), 127);
+}
+
+// The elements' display names come from the package: each lands in the folder
+// under a free name; an unreadable slot is reported and the others written.
+void TestLocalTreeView::packageElementsAreWrittenAsNewFiles()
+{
+    const QString packagePath = QDir(m_f.rootPath()).filePath(QStringLiteral("p.ZPK"));
+    const QList<QPair<QString, QByteArray>> elements{
+        {QStringLiteral("Lost.ZSY"), QByteArray()},
+        {QStringLiteral("Bright.ZSY"), QByteArray("bright data")},
+        {QStringLiteral("Hollow.ZSY"), QByteArray("")},
+        {QStringLiteral("../../x.ZSY"), QByteArray("escaping data")},
+        {QStringLiteral("..\\..\\y.ZSY"), QByteArray("backslash data")},
+        {QStringLiteral("Bright.ZSY"), QByteArray("second bright")},
+    };
+    QVERIFY(writeSynthPackage(packagePath, elements));
+    file::PackageFile package;
+    QVERIFY(package.load(packagePath));
+    m_f.addFile(QStringLiteral("Taken.ZSY"));
+    m_f.view->reload(synth());
+
+    QObject contentsView;
+    data::MimeData payload(&contentsView);
+    payload.category = synth();
+    payload.packageFile = &package;
+    payload.itemNumbers = {0, 1, 2, 3, 4, 5};
+    BoxWatcher watcher;
+    m_f.view->processDrop(QModelIndex(), &payload);
+    QTRY_COMPARE(watcher.seen.size(), 2);
+    // Both requests are queued; the second may show while the first opens.
+    QStringList texts{watcher.seen.at(0).text, watcher.seen.at(1).text};
+    texts.sort();
+    QCOMPARE(texts, QStringList({"File Read Error\nHollow.ZSY", "File Read Error\nLost.ZSY"}));
+
+    const QStringList written{"Bright(2).ZSY", "Bright.ZSY", "Taken.ZSY", "_.__.._y.ZSY", "x.ZSY"};
+    QCOMPARE(filesIn(m_f.dataPath()), written);
+    QCOMPARE(readFile(m_f.dataFile("Bright.ZSY")), QByteArray("bright data"));
+    QCOMPARE(readFile(m_f.dataFile("Bright(2).ZSY")), QByteArray("second bright"));
+    QCOMPARE(readFile(m_f.dataFile("x.ZSY")), QByteArray("escaping data"));
+    QCOMPARE(readFile(m_f.dataFile("_.__.._y.ZSY")), QByteArray("backslash data"));
+    QCOMPARE(filesIn(m_f.rootPath()), QStringList{"p.ZPK"});
+    QStringList shown = m_f.shownNames();
+    shown.sort();
+    QCOMPARE(shown, written);
+}
+
+void TestLocalTreeView::shortElementWriteLeavesNoPartialFile()
+{
+    const QString packagePath = QDir(m_f.rootPath()).filePath(QStringLiteral("p.ZPK"));
+    QVERIFY(writeSynthPackage(packagePath, {{QStringLiteral("Large.ZSY"), QByteArray(4096, 'L')}}));
+    file::PackageFile package;
+    QVERIFY(package.load(packagePath));
+    m_f.view->reload(synth());
+
+    QObject contentsView;
+    data::MimeData payload(&contentsView);
+    payload.category = synth();
+    payload.packageFile = &package;
+    payload.itemNumbers = {0};
+    BoxWatcher watcher;
+    {
+        FileSizeLimit fullDisk(100);
+        QVERIFY(fullDisk.isActive());
+        m_f.view->processDrop(QModelIndex(), &payload);
+    }
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("File Write Error"));
+    QVERIFY(filesIn(m_f.dataPath()).isEmpty());
+}
+
+void TestLocalTreeView::outsideFilesAskBeforeReplacing_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("replaced");
+
+    const QStringList both{replaceQuestion("a.ZSY"), replaceQuestion("c.ZSY")};
+    QTest::newRow("no") << QMessageBox::No << both << false;
+    QTest::newRow("yes") << QMessageBox::Yes << both << true;
+    QTest::newRow("no to all") << QMessageBox::NoToAll << QStringList{replaceQuestion("a.ZSY")} << false;
+    QTest::newRow("yes to all") << QMessageBox::YesToAll << QStringList{replaceQuestion("a.ZSY")} << true;
+}
+
+// Of the dropped files only those of a kind the lists know are copied; each
+// existing one is replaced only on the user's word.
+void TestLocalTreeView::outsideFilesAskBeforeReplacing()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, replaced);
+
+    const QDir outside(m_f.rootPath());
+    QList<QUrl> urls;
+    for (const QString name : {"a.ZSY", "b.txt", "c.ZSY", "d.ZSY"}) {
+        writeFile(outside.filePath(name), "new " + name.toLatin1());
+        urls.append(QUrl::fromLocalFile(outside.filePath(name)));
+    }
+    urls.append(QUrl(QStringLiteral("https://example.org/e.ZSY")));
+    writeFile(m_f.dataFile("a.ZSY"), "old a");
+    writeFile(m_f.dataFile("c.ZSY"), "old c");
+    m_f.view->reload(synth());
+
+    QMimeData drop;
+    drop.setUrls(urls);
+    BoxWatcher watcher(answer);
+    m_f.view->processDrop(QModelIndex(), &drop);
+
+    QCOMPARE(watcher.seen.size(), asked.size());
+    for (int i = 0; i < asked.size(); ++i) {
+        QCOMPARE(watcher.seen.at(i).title, QStringLiteral("Copy"));
+        QCOMPARE(watcher.seen.at(i).text, asked.at(i));
+    }
+    QCOMPARE(filesIn(m_f.dataPath()), QStringList({"a.ZSY", "c.ZSY", "d.ZSY"}));
+    QCOMPARE(readFile(m_f.dataFile("a.ZSY")), replaced ? QByteArray("new a.ZSY") : QByteArray("old a"));
+    QCOMPARE(readFile(m_f.dataFile("c.ZSY")), replaced ? QByteArray("new c.ZSY") : QByteArray("old c"));
+    QCOMPARE(readFile(m_f.dataFile("d.ZSY")), QByteArray("new d.ZSY"));
+    QCOMPARE(m_f.shownNames(), QStringList({"a.ZSY", "c.ZSY", "d.ZSY"}));
+}
+
+void TestLocalTreeView::outsideFilesIntoAnUnwritableFolder()
+{
+    const QString source = QDir(m_f.rootPath()).filePath(QStringLiteral("a.ZSY"));
+    writeFile(source, "new a");
+    m_f.view->reload(synth());
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(source)});
+    BoxWatcher watcher;
+    {
+        UnwritableFolder locked(m_f.dataPath());
+        m_f.view->processDrop(QModelIndex(), &drop);
+        QTRY_COMPARE(watcher.seen.size(), 1);
+        QVERIFY(filesIn(locked.contentPath()).isEmpty());
+    }
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("File Write Error"));
+    QCoreApplication::processEvents();
+    QCOMPARE(watcher.seen.size(), 1);
 }
 
 QTEST_MAIN(TestLocalTreeView)

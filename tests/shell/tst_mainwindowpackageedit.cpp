@@ -1,8 +1,10 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "craftedpackage.h"
 #include "datacategories.h"
 #include "datacategorycombobox.h"
 #include "datapackagecontentstreeview.h"
+#include "tonedatacategories.h"
 #include "dataresources.h"
 #include "dmguiresources.h"
 #include "deviceinfolist.h"
@@ -15,11 +17,11 @@
 #include "pctreeview.h"
 #include "psresources.h"
 #include "settings.h"
+#include "syntheticdrop.h"
 #include "settingsfile.h"
 #include "shellresources.h"
 
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void closingAsksAfterADrop();
     void newPackageAsks();
     void saveWritesThroughTheChooser();
+    void elementDraggedOutStaysInTheFolder();
 
 private:
     template<typename T = QWidget>
@@ -153,12 +156,7 @@ void TestMainWindowPackageEdit::dropFile(const QString &name, int row)
     data::MimeData payload(child("treeViewPackageEditPcFile"));
     payload.filePaths = {dataFile(name)};
     const QPoint at = view->visualRect(view->model()->index(row, 1)).center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &drop);
+    dropOn(view->viewport(), at, &payload);
     QCOMPARE(view->standardModel()->item(row, 1)->text(), name);
 }
 
@@ -332,6 +330,47 @@ void TestMainWindowPackageEdit::saveWritesThroughTheChooser()
     BoxWatcher watcher(QMessageBox::Cancel);
     QVERIFY(m_window->close());
     QCOMPARE(watcher.seen.size(), 0);
+}
+
+// A package element whose stored name climbs out of the folder, dragged onto
+// the page's PC list, is written inside the list's folder.
+void TestMainWindowPackageEdit::elementDraggedOutStaysInTheFolder()
+{
+    const data::DataCategory *synth = data::SynthDataCategory::instance();
+    QTemporaryDir outside;
+    const QString crafted = QDir(outside.path()).filePath(QStringLiteral("crafted.ZPK"));
+    const QString line = QStringLiteral("SYNTH:0.ZSY:%1").arg(packageIndexName(QStringLiteral("../../x.ZSY")));
+    if (!writeCraftedPackage(crafted, QStringLiteral("QZ-N5   "), line, {{"0.ZSY", synth->emptyFileData(0)}}))
+        QSKIP("no Python with zipfile to build the package");
+    const QString folder = QDir(m_data->path()).filePath(QStringLiteral("a/b"));
+    QVERIFY(QDir().mkpath(folder));
+    etc::Settings::instance()->mainDataDirectory = folder;
+    visit();
+    contents()->setFileChoosers([&](QWidget *, const QString &, const QString &, const QString &) { return crafted; },
+                                {});
+    child<QToolButton>("toolButton_6")->click();
+    auto *combo = child<DataCategoryComboBox>("comboBoxPackage");
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->categoryAt(i) == synth)
+            combo->setCurrentIndex(i);
+    }
+    QCOMPARE(contents()->category(), synth);
+    QCOMPARE(contents()->standardModel()->item(0, 1)->text(), QStringLiteral("../../x.ZSY"));
+
+    // The payload the contents list drags for its first row.
+    data::MimeData payload(contents());
+    payload.itemNumbers = {0};
+    payload.category = synth;
+    payload.packageFile = contents()->package();
+    auto *pcList = child<PcTreeView>("treeViewPackageEditPcFile");
+    dropOn(pcList->viewport(), pcList->viewport()->rect().center(), &payload);
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.ZSY"});
+    QFile written(QDir(folder).filePath(QStringLiteral("x.ZSY")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), synth->emptyFileData(0));
+    QVERIFY(!QFileInfo::exists(QDir(m_data->path()).filePath(QStringLiteral("x.ZSY"))));
+    QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestMainWindowPackageEdit)

@@ -1,5 +1,7 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "commandprogressindicator.h"
+#include "datacategories.h"
 #include "datacategorycombobox.h"
 #include "dataresources.h"
 #include "deviceinfolist.h"
@@ -8,6 +10,7 @@
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
+#include "mimedata.h"
 #include "pctreeview.h"
 #include "psresources.h"
 #include "settings.h"
@@ -18,6 +21,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +67,8 @@ private Q_SLOTS:
     void cleanup();
     void listIsInPlace();
     void listFollowsTheCategory();
+    void droppedAreaIsReceivedIntoTheList();
+    void indicatorCancelEndsTheReceive();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -75,6 +83,15 @@ private:
     void build();
     QString dataFile(const QString &name) const { return QDir(m_data->path()).filePath(name); }
     QStringList listed() const;
+    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    // Shows performances on the transfer page.
+    void choosePerformances();
+    // An instrument area of the performances holding data under a name.
+    int fillPerformanceArea(int size, const QString &name);
+    // Drops the area on the PC list as the instrument list drags it.
+    void dropArea(int area);
+
+    QObject m_instrumentList; // the drag source of the area payloads
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<QTemporaryDir> m_data;
@@ -112,6 +129,10 @@ void TestMainWindowPcView::init()
 
 void TestMainWindowPcView::cleanup()
 {
+    QVERIFY(instrument().waitIdle(5000));
+    instrument().setFaults({});
+    for (const auto &[category, memoryType, number] : instrument().areaKeys())
+        instrument().removeArea(category, memoryType, number);
     m_window.reset();
     m_data.reset();
 }
@@ -193,6 +214,96 @@ void TestMainWindowPcView::listFollowsTheCategory()
     child<DataCategoryComboBox>("comboBoxNormal")->setCurrentIndex(1);
     QCOMPARE(listed(), QStringList{"Other" + second->extension()});
     QCOMPARE(child<PcTreeView>("pcTreeView")->category(), second);
+}
+
+void TestMainWindowPcView::choosePerformances()
+{
+    auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->categoryAt(i) == data::PatchDataCategory::instance())
+            combo->setCurrentIndex(i);
+    }
+    QCOMPARE(child<PcTreeView>("pcTreeView")->category(), data::PatchDataCategory::instance());
+}
+
+int TestMainWindowPcView::fillPerformanceArea(int size, const QString &name)
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int area = data::currentKeyboardInfo()->firstArea(performance) + 1;
+    instrument().setArea(performance->categoryNumber(), performance->transferMemoryType(), area,
+                         QByteArray(size, 'p'), name);
+    return area;
+}
+
+void TestMainWindowPcView::dropArea(int area)
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int categoryNumber = performance->categoryNumber();
+    const int memoryType = performance->transferMemoryType();
+    data::MimeData payload(&m_instrumentList);
+    payload.category = performance;
+    payload.itemNumbers = {area};
+    const QString name =
+        comm::KeyboardCommunicator::instance()->readAreaNameSync(categoryNumber, unsigned(area), memoryType);
+    const int size = int(instrument().area(categoryNumber, memoryType, area).data.size());
+    payload.areaIdentities.insert(area, {true, true, name, size});
+    QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
+    const QPoint pos = viewport->rect().center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+void TestMainWindowPcView::droppedAreaIsReceivedIntoTheList()
+{
+    build();
+    choosePerformances();
+    const int area = fillPerformanceArea(200, QStringLiteral("Window"));
+    auto *view = child<PcTreeView>("pcTreeView");
+    QSignalSpy started(view, &LocalTreeView::commandStarted);
+    BoxWatcher watcher;
+
+    dropArea(area);
+    QVERIFY(started.wait(10000));
+    const QString title = started.first().first().toString();
+    QVERIFY2(title.startsWith(QStringLiteral("Receiving from Performance Area ")), qPrintable(title));
+    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    QVERIFY(indicator);
+    QVERIFY(indicator->isVisible());
+    QVERIFY(indicator->findChild<QProgressBar *>(QStringLiteral("progressBarCurrent"))->format().startsWith(title));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{"Window.ZPF"}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QVERIFY(watcher.seen.isEmpty());
+}
+
+void TestMainWindowPcView::indicatorCancelEndsTheReceive()
+{
+    build();
+    choosePerformances();
+    const int area = fillPerformanceArea(6000, QStringLiteral("Slow"));
+    qztest::InstrumentFaults slow;
+    slow.answerDelayMs = 20;
+    instrument().setFaults(slow);
+    auto *view = child<PcTreeView>("pcTreeView");
+    QSignalSpy started(view, &LocalTreeView::commandStarted);
+    QSignalSpy finished(view, &LocalTreeView::commandFinished);
+    BoxWatcher watcher(QMessageBox::Yes);
+
+    dropArea(area);
+    QVERIFY(started.wait(10000));
+    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    indicator->findChild<QPushButton *>(QStringLiteral("cancelPushButton"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QCoreApplication::processEvents();
+    // Only the cancel question was shown.
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Cancel?"));
+    QCOMPARE(listed(), QStringList{"No File"});
+    QVERIFY(QDir(m_data->path()).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowPcView)

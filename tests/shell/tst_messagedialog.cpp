@@ -63,6 +63,8 @@ const QList<Question> &questionTable()
          "Send Package \"<i>Live</i> set\",\nSure?", YesNo, QMessageBox::No},
         {"restore", [] { return yesNo(MessageDialog::confirmRestore("backup.QZB")); },
          "Restore from \"backup.QZB\",\nSure?", YesNo, QMessageBox::No},
+        {"discard received data", [] { return yesNo(MessageDialog::confirmDiscardReceivedData()); },
+         "The received data has not been saved.\nDiscard it?", YesNo, QMessageBox::No},
         {"replace", [] { return MessageDialog::confirmReplace("TONE01.QZT"); }, "Replace TONE01.QZT,\nSure?",
          QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll, QMessageBox::No},
     };

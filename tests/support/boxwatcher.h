@@ -34,6 +34,14 @@ public:
         m_timer.start(2);
     }
 
+    // Answers the boxes in turn with the listed buttons, the last one every
+    // box after.
+    explicit BoxWatcher(const QList<QMessageBox::StandardButton> &answers)
+        : BoxWatcher(answers.value(0, QMessageBox::NoButton))
+    {
+        m_answers = answers;
+    }
+
     QList<Seen> seen;
 
 private:
@@ -47,6 +55,8 @@ private:
             m_shown.start();
             seen.append(describe(box));
         }
+        if (!m_answers.isEmpty())
+            m_answer = m_answers.value(seen.size() - 1, m_answers.last());
         if (m_answer == QMessageBox::NoButton || m_shown.elapsed() < m_delayMs)
             return;
         if (m_pressEscapeFirst) {
@@ -75,6 +85,7 @@ private:
     QTimer m_timer;
     QPointer<QMessageBox> m_current;
     QMessageBox::StandardButton m_answer;
+    QList<QMessageBox::StandardButton> m_answers;
     int m_delayMs;
     bool m_pressEscapeFirst;
     QElapsedTimer m_shown;

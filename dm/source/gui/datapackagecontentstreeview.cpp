@@ -10,11 +10,11 @@
 #include "messagetable.h"
 #include "mimedata.h"
 #include "opendatafile.h"
+#include "receiveddata.h"
 #include "settings.h"
 #include "translucentpixmap.h"
 #include "zipreader.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -167,14 +167,10 @@ QString DataPackageContentsTreeView::proposedSavePath() const
 {
     if (!m_currentFilePath.isEmpty())
         return m_currentFilePath;
-    return etc::uniqueNumberedFilePath(etc::toDir(mainDataDirectory()), datedBaseName(),
+    // A package's model name comes from its file: made safe as a file name.
+    return etc::uniqueNumberedFilePath(etc::toDir(mainDataDirectory()),
+                                       file::sanitizeFileName(modelDatedBaseName(m_package.modelName())),
                                        QStringLiteral(".ZPK"), 0);
-}
-
-QString DataPackageContentsTreeView::datedBaseName() const
-{
-    return file::sanitizeFileName(m_package.modelName().trimmed() + QLatin1Char('_')
-                                  + QDate::currentDate().toString(QStringLiteral("yyMMdd")));
 }
 
 bool DataPackageContentsTreeView::save()

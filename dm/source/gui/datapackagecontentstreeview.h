@@ -128,8 +128,6 @@ private:
     void emptySlotsWithoutData();
     // Where a first save of the package is proposed.
     QString proposedSavePath() const;
-    // The package's model name, "_" and today's date as "yyMMdd".
-    QString datedBaseName() const;
     QString shownFileName() const;
 
     const data::DataCategory *m_previousCategory = nullptr;

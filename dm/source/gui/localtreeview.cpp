@@ -1,15 +1,24 @@
 #include "localtreeview.h"
 
+#include "bulkreceivecommandresult.h"
+#include "filenamesanitizer.h"
+#include "fileutils.h"
+#include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "localtreeviewdelegate.h"
 #include "localtreeviewsortfilterproxymodel.h"
 #include "messagedialog.h"
 #include "mimedata.h"
+#include "packagefile.h"
+#include "qzfile.h"
+#include "receiveddata.h"
 #include "shellfileops.h"
 #include "translucentpixmap.h"
 #include "waitingnotifierwindow.h"
+#include "yesnotoallquestion.h"
 
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QUrl>
@@ -19,10 +28,48 @@ namespace kez::dman::gui {
 namespace {
 
 constexpr int DragPixmapSide = 24;
+constexpr int UserArea = 2;
+// The class of the whole-instrument picture, whose payload asks for a backup.
+constexpr char EntiretyLabelClass[] = "kez::dman::gui::KeyboardEntiretyLabel";
 
 QString suffixOf(const QFileInfo &file)
 {
     return QLatin1Char('.') + file.suffix();
+}
+
+// Writes a file that must not exist yet; a short write leaves nothing behind.
+bool writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool complete = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (complete && file.error() == QFileDevice::NoError)
+        return true;
+    file.remove();
+    return false;
+}
+
+// The receive title names the area where the category labels its areas.
+QString receiveTitle(const data::DataCategory *category, int area)
+{
+    const data::KeyboardInfo *model = data::keyboardInfoInUse();
+    if (!category->hasAreaNames() || !model)
+        return LocalTreeView::tr("Receiving %1 Data").arg(category->displayName());
+    const QString areaName =
+        model->areaName(category->categoryNumber(), UserArea, area - model->firstArea(category));
+    return LocalTreeView::tr("Receiving from %1 Area %2").arg(category->displayName(), areaName);
+}
+
+// Whether a file can be made in the folder: a probe file is created and removed.
+bool isFolderWritable(const QDir &folder)
+{
+    QFile probe(etc::uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.remove();
+    return true;
 }
 
 } // namespace
@@ -195,9 +242,150 @@ void LocalTreeView::sendToTrash()
     emit fileDeleted();
 }
 
-void LocalTreeView::processDrop(const QModelIndex &, const QMimeData *)
+void LocalTreeView::processDrop(const QModelIndex &, const QMimeData *data)
 {
+    if (const auto *payload = qobject_cast<const data::MimeData *>(data)) {
+        if (payload->source && payload->source->inherits(EntiretyLabelClass))
+            emit entiretyKeyboardDropped();
+        else if (payload->packageFile)
+            savePackageElements(payload);
+        else
+            receiveAreas(payload);
+    } else if (data) {
+        copyOutsideFiles(data->urls());
+    }
     reload();
+}
+
+void LocalTreeView::receiveAreas(const data::MimeData *payload)
+{
+    for (int area : payload->itemNumbers) {
+        const auto identity = payload->areaIdentities.constFind(area);
+        if (identity != payload->areaIdentities.cend())
+            receiveArea(category(), area, identity.value());
+    }
+}
+
+void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
+                                const comm::BulkSendVerifyInfo &identity)
+{
+    if (!m_communicator || !category)
+        return;
+    if (!isFolderWritable(rootDirectory())) {
+        MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
+        return;
+    }
+    const QList<sysex::PS::Category> psCategories = category->psCategoryList();
+    const QList<int> numbers = category->psNumbers(category->areaPosition(), area);
+    QList<comm::BulkDataItem> items;
+    for (int i = 0; i < psCategories.size() && i < numbers.size(); ++i)
+        items.append({int(psCategories.at(i)), category->transferMemoryType(), numbers.at(i), {}});
+    comm::CommandSignalConnections wiring = commandSignalConnections();
+    wiring.receiver = this;
+    wiring.startedSlot = SLOT(emitCommandTitle(QVariant));
+    wiring.finishedSlot = SLOT(onFinishBulkReceive(QVariant));
+    wiring.progressSlot = SLOT(emitCommandProgress(int,int));
+    m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity, wiring);
+    emit newCommandRegistered();
+}
+
+void LocalTreeView::emitCommandTitle(const QVariant &title)
+{
+    emit commandStarted(title);
+}
+
+void LocalTreeView::emitCommandProgress(int done, int total)
+{
+    emit commandProgress(done, total);
+}
+
+void LocalTreeView::onFinishBulkReceive(const QVariant &result)
+{
+    emit commandFinished(result);
+    if (!result.canConvert<comm::BulkReceiveCommandResult>())
+        return;
+    const auto received = result.value<comm::BulkReceiveCommandResult>();
+    if (!received.success) {
+        if (m_communicator)
+            m_communicator->registerReject(received.category, received.number);
+        MessageDialog::requestCommandError(received.error);
+        return;
+    }
+    if (m_communicator) {
+        const bool hasItems = !received.items.isEmpty();
+        const int lastCategory = hasItems ? received.items.last().category : received.category;
+        const int lastNumber = hasItems ? received.items.last().number : received.number;
+        m_communicator->registerMultipleBulkSendEndIfIdle(lastCategory, lastNumber);
+    }
+    saveReceivedArea(received);
+    reload();
+}
+
+// The file is named after the received data (or after the model and the day
+// for data without a name of its own) and never replaces an existing file.
+void LocalTreeView::saveReceivedArea(const comm::BulkReceiveCommandResult &received)
+{
+    const data::DataCategory *category =
+        data::DataCategory::fromCategoryNumber(uint(received.category), received.number);
+    if (!category)
+        return;
+    const QString name = category->isSingleArea() ? modelDatedBaseName() : received.name.trimmed();
+    const QString path = etc::uniqueNumberedFilePath(rootDirectory(), file::sanitizeFileName(name),
+                                                     category->extension(), 0);
+    const QSharedPointer<file::AbstractFile> dataFile = category->newFile();
+    auto *container = dynamic_cast<file::QzFile *>(dataFile.data());
+    if (!container)
+        return;
+    QList<file::QzFile::Entry> entries{{received.category, received.data}};
+    for (const comm::BulkDataItem &item : received.items)
+        entries.append({item.category, item.data});
+    container->setEntries(entries);
+    saveReceivedData(this, *container, path);
+}
+
+// Element names come from the package's index: base name and suffix are each
+// made safe, and nothing is written outside the folder.
+void LocalTreeView::savePackageElements(const data::MimeData *payload)
+{
+    if (!payload->category || !payload->packageFile)
+        return;
+    const QDir folder = rootDirectory();
+    const QString key = payload->category->keyName();
+    for (int element : payload->itemNumbers) {
+        const QFileInfo name(payload->packageFile->elementName(key, element));
+        const QString suffix = name.completeSuffix();
+        const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + file::sanitizeFileName(suffix);
+        const QString path =
+            etc::uniqueNumberedFilePath(folder, file::sanitizeFileName(name.baseName()), extension, 0);
+        QByteArray bytes;
+        if (payload->packageFile->readElementData(key, element, bytes) != 0 || bytes.isEmpty()) {
+            MessageDialog::request(MessageId::FileReadError, name.fileName());
+            continue;
+        }
+        if (QFileInfo(path).absolutePath() != folder.absolutePath() || !writeNewFile(path, bytes))
+            MessageDialog::request(MessageId::FileWriteError);
+    }
+}
+
+// Files from outside are copied in under their own names; an existing file is
+// replaced only when the user says so.
+void LocalTreeView::copyOutsideFiles(const QList<QUrl> &urls)
+{
+    QList<QFileInfo> files;
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        if (url.isLocalFile() && isAcceptedSuffix(suffixOf(file)))
+            files.append(file);
+    }
+    if (files.isEmpty())
+        return;
+    etc::YesNoToAllQuestion question(this);
+    const auto askReplace = [&question](const QFileInfo &, const QString &targetPath) {
+        const QString text = tr("Replace \"%1\",\nSure?").arg(QFileInfo(targetPath).fileName());
+        return question.ask(tr("Copy"), text) ? etc::ReplaceAnswer::Replace : etc::ReplaceAnswer::Keep;
+    };
+    if (!etc::collectFiles(files, rootDirectory(), askReplace))
+        MessageDialog::request(MessageId::FileWriteError);
 }
 
 QStringList LocalTreeView::filePaths(const QModelIndexList &indexes) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basetreeview.h"
+#include "bulksendverifyinfo.h"
 #include "datacategory.h"
 
 #include <QDir>
@@ -11,9 +12,11 @@
 #include <QVariant>
 
 class QItemSelection;
+class QUrl;
 
 namespace kez::dman::comm {
 class KeyboardCommunicator;
+struct BulkReceiveCommandResult;
 }
 
 namespace kez::dman::gui {
@@ -23,7 +26,9 @@ class LocalTreeViewSortFilterProxyModel;
 // A list of the data files in one PC folder: name (renamed in place) and
 // size, in natural name order or by size, the selection reported as absolute
 // paths, files dragged out as paths and moved to the trash. Subclasses name
-// the folder. What a drop brings into the folder is the receiving side's job.
+// the folder. Drops bring data into the folder: instrument areas are received
+// into new files named after their data, package elements written out as new
+// files, files from outside copied in after asking before any replacement.
 class LocalTreeView : public BaseTreeView
 {
     Q_OBJECT
@@ -76,6 +81,9 @@ Q_SIGNALS:
     void fileRenamed();
 
 protected:
+    // The whole-instrument picture raises entiretyKeyboardDropped(), package
+    // elements are written out, instrument areas received; files from outside
+    // are copied in. The folder is listed again in every case.
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
     QPixmap dragPixmap(const QModelIndexList &indexes) const override;
@@ -87,13 +95,28 @@ protected:
     // Absolute paths of the files named by the indexes of the name column.
     QStringList filePaths(const QModelIndexList &indexes) const;
 
+    // Queues the receive of area `area` of the category into a new file of the
+    // folder, the area expected to hold what `identity` says. Nothing without a
+    // communicator; "File Write Error" and nothing queued when the folder
+    // cannot be written.
+    void receiveArea(const data::DataCategory *category, int area, const comm::BulkSendVerifyInfo &identity);
+    // Writes the dragged package elements as new files of the folder.
+    void savePackageElements(const data::MimeData *payload);
+
 private Q_SLOTS:
+    void emitCommandTitle(const QVariant &title);
+    void emitCommandProgress(int done, int total);
+    // Writes a received area into a new file, or rejects a failed transfer.
+    void onFinishBulkReceive(const QVariant &result);
     void emitSelectedFileName(const QItemSelection &selected, const QItemSelection &deselected);
 
 private:
     void appendFileRows(const QFileInfoList &files, const QHash<QString, QIcon> &icons);
     void appendEmptyRow();
     void restoreSortOrder(int column, Qt::SortOrder order);
+    void receiveAreas(const data::MimeData *payload);
+    void saveReceivedArea(const comm::BulkReceiveCommandResult &result);
+    void copyOutsideFiles(const QList<QUrl> &urls);
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
     LocalTreeViewSortFilterProxyModel *m_proxy = nullptr;
