@@ -77,6 +77,9 @@ QList<int> phraseSizesFillingTheCapacity(int extra)
     return {};
 }
 
+// Where the phrase data of a memory-bar case comes from.
+enum PhraseSource { Dropped, Damaged, Stored };
+
 // Slot row -> file name shown there.
 using FilledRows = QMap<int, QString>;
 
@@ -373,27 +376,54 @@ void TestDataPackageContentsTreeView::phraseCapacity()
 void TestDataPackageContentsTreeView::memoryBar_data()
 {
     const int overhead = phrase()->areaOverheadSize();
+    const int fileLimit = model()->maxFileDataSize(phrase());
     QTest::addColumn<QList<int>>("sizes"); // phrase data per area from the first on
+    QTest::addColumn<int>("source");
     QTest::addColumn<int>("percent");
-    QTest::newRow("empty areas only") << QList<int>() << 0;
-    QTest::newRow("data the size of an empty area") << QList<int>{overhead} << 0;
-    QTest::newRow("one byte above the empty areas") << QList<int>{overhead + 1} << 1;
-    QTest::newRow("full") << phraseSizesFillingTheCapacity(0) << 100;
+    QTest::newRow("empty areas only") << QList<int>() << int(Dropped) << 0;
+    QTest::newRow("data the size of an empty area") << QList<int>{overhead} << int(Dropped) << 0;
+    QTest::newRow("one byte above the empty areas") << QList<int>{overhead + 1} << int(Dropped) << 1;
+    QTest::newRow("full") << phraseSizesFillingTheCapacity(0) << int(Dropped) << 100;
+    QTest::newRow("unparsable data counts as an empty area") << QList<int>{overhead + 500} << int(Damaged) << 0;
+    QTest::newRow("stored in the package") << QList<int>{overhead + 1} << int(Stored) << 1;
+    QTest::newRow("a package beyond the capacity shows a full bar") << QList<int>(20, fileLimit) << int(Stored)
+                                                                    << 100;
 }
 
 void TestDataPackageContentsTreeView::memoryBar()
 {
     QFETCH(QList<int>, sizes);
+    QFETCH(int, source);
     QFETCH(int, percent);
-    QStringList paths;
-    for (int i = 0; i < sizes.size(); ++i)
-        paths.append(phraseDataFile(QStringLiteral("p%1.ZPH").arg(i), sizes.at(i)));
     QSignalSpy visible(m_view, &DataPackageContentsTreeView::notifyMemoryDisplayRequired);
     QSignalSpy total(m_view, &DataPackageContentsTreeView::notifyCategoryTotalMemory);
     QSignalSpy current(m_view, &DataPackageContentsTreeView::notifyCategoryCurrentMemory);
     show(phrase());
-    if (!paths.isEmpty())
-        drop(0, paths);
+    if (source == Stored) {
+        // A Synth list without slots, so that the bar has a category to hide for.
+        QString line = synth()->keyName() + QLatin1Char('\n') + phrase()->keyName();
+        QList<QPair<QString, QByteArray>> entries;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString entry = QStringLiteral("%1.ZPH").arg(i);
+            line += QStringLiteral(":%1:%2").arg(entry, packageIndexName(entry));
+            entries.append({entry, phraseFile(sizes.at(i))});
+        }
+        if (!writeCraftedPackage(rootFile("stored.ZPK"), QStringLiteral("QZ-N5"), line, entries))
+            QSKIP("no Python with zipfile to build the package");
+        m_openAnswers = {rootFile("stored.ZPK")};
+        m_view->openFile();
+    } else {
+        QStringList paths;
+        for (int i = 0; i < sizes.size(); ++i)
+            paths.append(phraseDataFile(QStringLiteral("p%1.ZPH").arg(i), sizes.at(i)));
+        if (!paths.isEmpty())
+            drop(0, paths);
+        if (source == Damaged) {
+            for (const QString &path : std::as_const(paths))
+                writeBytes(path, QByteArray(int(QFileInfo(path).size()), 'x'));
+            m_view->reload();
+        }
+    }
     expectBoxes({});
     QCOMPARE(visible.last().first().toBool(), true);
     QCOMPARE(total.last().first().toInt(), 100);

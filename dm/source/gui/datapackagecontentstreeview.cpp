@@ -165,10 +165,11 @@ void DataPackageContentsTreeView::emptySlotsWithoutData()
 
 QString DataPackageContentsTreeView::proposedSavePath() const
 {
+    const QString folder = mainDataDirectory();
     if (!m_currentFilePath.isEmpty())
         return m_currentFilePath;
     // A package's model name comes from its file: made safe as a file name.
-    return etc::uniqueNumberedFilePath(etc::toDir(mainDataDirectory()),
+    return etc::uniqueNumberedFilePath(etc::toDir(folder),
                                        file::sanitizeFileName(modelDatedBaseName(m_package.modelName())),
                                        QStringLiteral(".ZPK"), 0);
 }
