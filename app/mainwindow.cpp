@@ -3,6 +3,7 @@
 
 #include "basetreeview.h"
 #include "commandprogressindicator.h"
+#include "datapackagecontentstreeview.h"
 #include "datareplaceuserconfirmchecker.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -12,6 +13,7 @@
 #include "keyboardinfo.h"
 #include "messagedialog.h"
 #include "modelnamecommand.h"
+#include "ownedfusionstyle.h"
 #include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
@@ -24,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
@@ -79,6 +82,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
+    m_ui->tabWidgetPackage->setCurrentWidget(m_ui->tabPackageCurrent);
+    m_ui->treeViewPackageContents->setKeyboardCommunicator(m_communicator);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
@@ -87,7 +92,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->comboBoxNormal->reload();
     connectAndWaitForTheAnswer();
 
+    // The package-edit page starts with a new, empty package.
+    m_ui->packageNewButton->click();
     m_ui->commandProgressIndicator->hide();
+    m_ui->packageProgressBar->setStyle(newOwnedFusionStyle(m_ui->packageProgressBar));
     // The heavy-work lock: released by the progress indicator when its batch ends.
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disableModeChange);
@@ -104,7 +112,9 @@ MainWindow::MainWindow(QWidget *parent)
             &DataReplaceUserConfirmChecker::clearLastSelected);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectTransferPageReload();
+    connectPackageEditPageReload();
     connectCommandSource(m_ui->pcTreeView);
+    connectCommandSource(m_ui->treeViewPackageContents);
     setIndicatorSignalsTo(m_ui->pcTreeView);
 
     setSplashProgress(0, 1.0);
@@ -135,6 +145,7 @@ void MainWindow::makeConnections()
             qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
     connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
             qOverload<>(&DataCategoryComboBox::reload));
+    connectPackageEditPage();
     connect(etc::Settings::instance(), &etc::Settings::saveFailed, this, &MainWindow::reportSettingsNotSaved);
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
@@ -150,6 +161,47 @@ void MainWindow::connectTransferPageReload()
 {
     connect(m_ui->transferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
     connect(this, &MainWindow::transferModeTransitioned, m_ui->transferReloadButton, &ReloadButton::request);
+}
+
+// The package-edit page: the category combo box drives both lists, the
+// buttons start, open and save packages, and the package's state shows in
+// the name label and the memory bar.
+void MainWindow::connectPackageEditPage()
+{
+    const Ui::MainWindow &ui = *m_ui;
+    DataPackageContentsTreeView *contents = ui.treeViewPackageContents;
+    connect(ui.comboBoxPackage, &DataCategoryComboBox::currentCategoryChanged, contents,
+            qOverload<data::const_DataCategory *>(&DataPackageContentsTreeView::reload));
+    connect(ui.comboBoxPackage, &DataCategoryComboBox::currentCategoryChanged, ui.treeViewPackageEditPcFile,
+            qOverload<data::const_DataCategory *>(&PcTreeView::reload));
+    connect(this, &MainWindow::constructed, ui.comboBoxPackage,
+            qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
+    connect(ui.toolButton_5, &QToolButton::clicked, contents, &DataPackageContentsTreeView::save);
+    connect(ui.packageEditReloadButton, &QToolButton::clicked, ui.comboBoxPackage,
+            qOverload<>(&DataCategoryComboBox::reload));
+    connect(ui.packageNewButton, &QToolButton::clicked, contents, &DataPackageContentsTreeView::initializeWithConfirm);
+    connect(ui.toolButton_6, &QToolButton::clicked, contents, &DataPackageContentsTreeView::openFileWithConfirm);
+    connect(contents, &DataPackageContentsTreeView::notifyCategoryCurrentMemory, ui.packageProgressBar,
+            &QProgressBar::setValue);
+    connect(contents, &DataPackageContentsTreeView::notifyCategoryTotalMemory, ui.packageProgressBar,
+            &QProgressBar::setMaximum);
+    connect(contents, &DataPackageContentsTreeView::notifyMemoryDisplayRequired, ui.packageProgressBar,
+            &QProgressBar::setVisible);
+    connect(contents, &DataPackageContentsTreeView::notifyPackageFileName, ui.label_5, &QLabel::setText);
+}
+
+// Whatever makes the package list reload goes through the page's reload
+// button, which refills the category list and so both lists.
+void MainWindow::connectPackageEditPageReload()
+{
+    const Ui::MainWindow &ui = *m_ui;
+    connect(ui.treeViewPackageContents, &BaseTreeView::allReloadRequired, ui.packageEditReloadButton,
+            &QToolButton::click);
+    connect(ui.treeViewPackageEditPcFile, &PcTreeView::fileDeleted, ui.treeViewPackageContents,
+            qOverload<>(&DataPackageContentsTreeView::reload));
+    connect(ui.treeViewPackageEditPcFile, &PcTreeView::fileRenamed, ui.treeViewPackageContents,
+            qOverload<>(&DataPackageContentsTreeView::reload));
+    connect(this, &MainWindow::packageEditModeTransitioned, ui.packageEditReloadButton, &QToolButton::click);
 }
 
 void MainWindow::selectCurrentModel()
@@ -450,6 +502,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     // The questions about unsaved packages and user-wave data come here, before
     // anything is saved.
+    if (!m_ui->treeViewPackageContents->confirmSaveIfChanged()) {
+        event->ignore();
+        return;
+    }
     CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
     if (indicator->isVisible()) {
         if (!MessageDialog::confirmExit()) {

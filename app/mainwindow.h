@@ -112,6 +112,8 @@ private:
     QList<Mode> modes() const;
     void makeConnections();
     void connectTransferPageReload();
+    void connectPackageEditPage();
+    void connectPackageEditPageReload();
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();

@@ -49,10 +49,48 @@ def card_audio_file(size):
     return png(size, size, pixel, alpha=True)
 
 
+def package_box(size, mark=None):
+    """A brown parcel with a tape band; `mark` (x, y) -> bool draws a dark sign on it."""
+    body = (0xC8, 0x96, 0x5A, 0xFF)
+    edge = (0x7A, 0x55, 0x2E, 0xFF)
+    tape = (0xE8, 0xD0, 0x9C, 0xFF)
+    sign = (0x20, 0x40, 0x90, 0xFF)
+
+    def pixel(x, y):
+        if not (2 <= x <= size - 3 and 4 <= y <= size - 3):
+            return (0, 0, 0, 0)
+        if mark and mark(x, y):
+            return sign
+        if x in (2, size - 3) or y in (4, size - 3):
+            return edge
+        return tape if size // 2 - 2 <= x <= size // 2 + 1 else body
+    return png(size, size, pixel, alpha=True)
+
+
+def plus_sign(size):
+    mid = size // 2
+    return lambda x, y: (abs(x - mid) <= 1 and 7 <= y <= size - 6) or (abs(y - mid - 1) <= 1 and 5 <= x <= size - 6)
+
+
+def up_arrow(size):
+    mid = size // 2
+    return lambda x, y: (abs(x - mid) <= 1 and 10 <= y <= size - 5) or (6 <= y <= 10 and abs(x - mid) <= y - 6)
+
+
+def down_arrow(size):
+    mid = size // 2
+    return lambda x, y: (abs(x - mid) <= 1 and 6 <= y <= size - 10) or (
+        size - 10 <= y <= size - 6 and abs(x - mid) <= size - 6 - y)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("space24", lambda: transparent(24)),
     ("wv7", lambda: card_audio_file(24)),
+    ("package", lambda: package_box(24)),
+    ("package_new", lambda: package_box(24, plus_sign(24))),
+    ("package_open", lambda: package_box(24, up_arrow(24))),
+    ("savepackage", lambda: package_box(24, down_arrow(24))),
 ]
 
 

@@ -63,8 +63,12 @@ QDate currentDate()
 QString modelDatedBaseName()
 {
     const data::KeyboardInfo *model = data::keyboardInfoInUse();
-    const QString modelId = model ? model->modelId().trimmed() : QString();
-    return modelId + QLatin1Char('_') + currentDate().toString(QStringLiteral("yyMMdd"));
+    return modelDatedBaseName(model ? model->modelId() : QString());
+}
+
+QString modelDatedBaseName(const QString &modelName)
+{
+    return modelName.trimmed() + QLatin1Char('_') + currentDate().toString(QStringLiteral("yyMMdd"));
 }
 
 SavePathQuestion setSavePathQuestion(SavePathQuestion question)

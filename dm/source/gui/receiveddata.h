@@ -25,6 +25,8 @@ QDate currentDate();
 // setting data): the trimmed model id of the model in use, "_" and the date
 // as "yyMMdd", as in "QZ-N5_150428".
 QString modelDatedBaseName();
+// The same for the model named `modelName` (trimmed), such as a package's.
+QString modelDatedBaseName(const QString &modelName);
 
 // Asks for a path to save to: (parent, caption, proposed path, filter); "" when
 // the user cancels.
