@@ -18,6 +18,7 @@
 #include "settings.h"
 #include "shellresources.h"
 #include "sysexmessage.h"
+#include "windowtestprocess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -94,12 +95,7 @@ private:
 
 void TestMainWindowConnection::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(200);
+    prepareWindowTestProcess(200);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
 }

@@ -24,6 +24,8 @@ public:
     QSharedPointer<AbstractCommand> takeFirst(); // null when empty
     // Drops every queued command silently; a running command is not affected.
     void clear();
+    // The same for one level; nothing for a level outside 0..4.
+    void clear(int level);
     bool isEmpty(int level) const;
 
     // Blocks until a command is queued or `milliseconds` pass; returns at once
