@@ -24,14 +24,16 @@ DeviceHandlerPortSource::DeviceHandlerPortSource(midi::DeviceHandler *handler)
 {
 }
 
-// The port layer lists nothing for a MIDI system it cannot read, so every
-// read counts as readable here.
+// Never waits for a MIDI system: one that cannot be read at the moment (a
+// server restarting, or not reached yet) makes the lists unreadable.
 std::optional<MidiPortNames> DeviceHandlerPortSource::availablePorts()
 {
     midi::InDeviceInfoList inputs;
     midi::OutDeviceInfoList outputs;
-    inputs.refresh();
-    outputs.refresh();
+    inputs.refreshNow();
+    outputs.refreshNow();
+    if (!inputs.isComplete() || !outputs.isComplete())
+        return std::nullopt;
     return MidiPortNames{stableNames(inputs), stableNames(outputs)};
 }
 

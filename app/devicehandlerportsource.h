@@ -10,8 +10,8 @@ class DeviceHandler;
 
 namespace kez::dman::gui {
 
-// The system's MIDI port lists, read anew on every call, and the ports the
-// device handler has open. The handler may be null or go away: then no port
+// The system's MIDI port lists, read anew on every call without waiting for
+// a MIDI system, and the ports the device handler has open. The handler may be null or go away: then no port
 // counts as open.
 class DeviceHandlerPortSource : public MidiPortSource
 {

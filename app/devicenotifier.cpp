@@ -3,6 +3,8 @@
 #include "devicehandlerportsource.h"
 #include "deviceinfo.h"
 
+#include <algorithm>
+
 namespace kez::dman::gui {
 
 namespace {
@@ -37,8 +39,11 @@ DeviceNotifier::DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *
     : QObject(parent)
     , m_source(std::move(source))
 {
-    if (m_source)
-        m_last = m_source->availablePorts().value_or(MidiPortNames());
+    if (m_source) {
+        const std::optional<MidiPortNames> now = m_source->availablePorts();
+        m_haveLast = now.has_value();
+        m_last = now.value_or(MidiPortNames());
+    }
     connect(&m_timer, &QTimer::timeout, this, &DeviceNotifier::poll);
     m_timer.start(DefaultPollIntervalMs);
 }
@@ -57,6 +62,11 @@ void DeviceNotifier::poll()
     const std::optional<MidiPortNames> now = m_source->availablePorts();
     if (!now)
         return;
+    if (!m_haveLast) {
+        m_last = *now;
+        m_haveLast = true;
+        return;
+    }
     const bool removed = openPortVanished(*now);
     const bool arrived = newCandidateAppeared(*now);
     m_last = *now;
@@ -64,6 +74,20 @@ void DeviceNotifier::poll()
         emit instrumentRemoved();
     if (arrived)
         emit instrumentArrived();
+}
+
+bool DeviceNotifier::openPortsListed() const
+{
+    if (!m_source)
+        return true;
+    const std::optional<MidiPortNames> now = m_source->availablePorts();
+    if (!now)
+        return true;
+    const MidiPortNames open = m_source->openPorts();
+    const auto allIn = [](const QStringList &names, const QStringList &listed) {
+        return std::all_of(names.begin(), names.end(), [&listed](const QString &name) { return listed.contains(name); });
+    };
+    return allIn(open.inputs, now->inputs) && allIn(open.outputs, now->outputs);
 }
 
 bool DeviceNotifier::newCandidateAppeared(const MidiPortNames &now) const

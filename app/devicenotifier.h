@@ -29,6 +29,9 @@ public:
     ~DeviceNotifier() override;
 
     void setPollInterval(int ms);
+    // Whether the ports the program has open are offered still; true when
+    // the lists cannot be read now.
+    bool openPortsListed() const;
 
 public Q_SLOTS:
     // Reads the lists once and emits what changed since the last readable poll.
@@ -44,6 +47,8 @@ private:
 
     std::unique_ptr<MidiPortSource> m_source;
     MidiPortNames m_last;
+    // Lists were read once: until then nothing counts as new or vanished.
+    bool m_haveLast = false;
     QTimer m_timer;
 };
 

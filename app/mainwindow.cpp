@@ -14,8 +14,10 @@
 #include "messagedialog.h"
 #include "modelnamecommand.h"
 #include "ownedfusionstyle.h"
+#include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
+#include "shelllogging.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
@@ -29,12 +31,17 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <atomic>
+
 namespace kez::dman::gui {
 
 const QString MainWindow::title = QStringLiteral("VORNE Data Editor for QZ-N5");
 const QString MainWindow::disconnectedText = QStringLiteral("<Disconnected>");
 
 namespace {
+
+std::atomic<int> g_arrivalDelayMs{MainWindow::ArrivalDelayMs};
+std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
 
 // Height of the pictures that head the page columns.
 constexpr int HeadingIconSide = 24;
@@ -50,21 +57,31 @@ void createDisabledToneEditorSettings()
 
 } // namespace
 
+void MainWindow::setReconnectDelays(int arrivalMs, int retryMs)
+{
+    g_arrivalDelayMs = arrivalMs;
+    g_retryDelayMs = retryMs;
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_arrivalDelayMs(g_arrivalDelayMs)
+    , m_retryDelayMs(g_retryDelayMs)
 {
     m_communicator = comm::KeyboardCommunicator::instance();
-    m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
-    connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
-    connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
     WaitingNotifierWindow::setSuppressed(true);
     m_ui->setupUi(this);
     setWindowTitle(title);
 
+    // The splash shows before any MIDI work starts.
     m_splashWindow = new SplashWindow(this);
     m_splashWindow->show();
     setSplashProgress(0, 0.0);
+    qCDebug(lcShell) << "splash shown";
+    m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
+    connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
@@ -120,6 +137,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeConnections()
 {
+    connect(m_ui->comboBoxNormal, &DataCategoryComboBox::currentCategoryChanged, m_ui->pcTreeView,
+            qOverload<data::const_DataCategory *>(&PcTreeView::reload));
     connect(this, &MainWindow::constructed, m_ui->comboBoxNormal,
             qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
     connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
@@ -316,18 +335,28 @@ void MainWindow::reconnect(bool)
 {
     if (deferReconnectionWhileBusy())
         return;
+    const bool timed = sender() == &m_reconnectTimer;
+    m_identificationRetryDue = false;
     etc::Settings *settings = etc::Settings::instance();
     if (!settings->midiAutoSearch) {
         m_communicator->open(settings->midiIn, settings->midiOut);
     } else if (m_communicator->open()) {
         storeOpenedPortNames();
-    } else if (sender() == &m_reconnectTimer && m_reconnectRetryCount < MaxRetries) {
-        ++m_reconnectRetryCount;
-        startReconnectTimer(RetryDelayMs);
+        m_identificationRetryDue = timed;
+    } else if (timed && m_reconnectRetryCount < MaxRetries) {
+        retryLater();
     } else {
         reconnectResult(QString());
     }
     m_communicator->registerModelNameCommand(this, SLOT(reconnectResult(QString)), Qt::AutoConnection);
+}
+
+void MainWindow::retryLater()
+{
+    if (m_reconnectRetryCount >= MaxRetries)
+        return;
+    ++m_reconnectRetryCount;
+    startReconnectTimer(m_retryDelayMs);
 }
 
 void MainWindow::storeOpenedPortNames()
@@ -353,8 +382,15 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     checkMidiSyncModeError();
     uint revision = 0;
     const data::KeyboardInfo *model = identify(name, &revision);
+    const bool retry = m_identificationRetryDue;
+    m_identificationRetryDue = false;
     if (!model) {
         setDisconnectedState();
+        // A reply lost on the way (no name, or no revision for a known one)
+        // is asked for again on the schedule of a port that did not open.
+        const bool replyLost = name.isEmpty() || (data::KeyboardInfo::find(name) && revision == 0);
+        if (retry && replyLost && !comm::ModelNameCommand::syncModeMasterDetected())
+            retryLater();
     } else {
         data::setCurrentKeyboardInfo(model);
         m_ui->labelKeyboardName->setText(name);
@@ -367,6 +403,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         setWindowTitle(title);
         m_ui->comboBoxNormal->reload();
         m_connected = true;
+        qCDebug(lcShell) << "connected to" << name << "revision" << revision;
         emit midiDeviceConnectionSucceeded();
     }
     m_modelNameAnswered = true;
@@ -424,16 +461,23 @@ void MainWindow::reconnectByReloadButton()
 void MainWindow::devicePluggedEvent()
 {
     m_reconnectRetryCount = 0;
-    startReconnectTimer(ArrivalDelayMs);
+    startReconnectTimer(m_arrivalDelayMs);
 }
 
 void MainWindow::deviceUnpluggedEvent()
 {
-    if (!m_connected)
+    if (!m_connected || m_checkingConnection)
         return;
     if (deferReconnectionWhileBusy())
         return;
-    const QString name = m_communicator->readModelNameSync().trimmed();
+    // Ports the system no longer offers are gone for sure: nothing to ask.
+    if (!m_deviceNotifier->openPortsListed()) {
+        setDisconnectedState();
+        return;
+    }
+    m_checkingConnection = true;
+    const QString name = m_communicator->readModelNameProcessingEvents().trimmed();
+    m_checkingConnection = false;
     checkMidiSyncModeError();
     uint revision = 0;
     if (!identify(name, &revision))

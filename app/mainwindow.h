@@ -43,6 +43,9 @@ public:
     static constexpr int ArrivalDelayMs = 1000;
     static constexpr int RetryDelayMs = 3000;
     static constexpr int MaxRetries = 4;
+    // The delays new windows use; tests shorten them, as they do the
+    // commands' reply time-outs.
+    static void setReconnectDelays(int arrivalMs, int retryMs);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -137,6 +140,8 @@ private:
     // The instrument side of the pages: enabled only while one is connected.
     void setKeyboardWidgetsEnabled(bool enabled);
     void startReconnectTimer(int milliseconds);
+    // Schedules the next timed attempt while retries are left.
+    void retryLater();
     void checkMidiSyncModeError();
     void storeOpenedPortNames();
     void saveWindowState();
@@ -148,6 +153,12 @@ private:
     bool m_connected = false;
     QTimer m_reconnectTimer;
     int m_reconnectRetryCount = 0;
+    // A timed attempt opened the ports: a lost identification retries.
+    bool m_identificationRetryDue = false;
+    // The instrument is being asked whether it is still there.
+    bool m_checkingConnection = false;
+    const int m_arrivalDelayMs;
+    const int m_retryDelayMs;
     SplashWindow *m_splashWindow = nullptr;
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;

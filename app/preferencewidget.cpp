@@ -189,7 +189,7 @@ void PreferenceWidget::reloadMidiDeviceList()
     midi::OutDeviceInfoList outs;
     if (m_communicator) {
         midi::DeviceHandler *handler = m_communicator->deviceHandler();
-        handler->refreshDeviceInfoLists();
+        handler->refreshDeviceInfoListsNow();
         ins = handler->inDeviceInfoList();
         outs = handler->outDeviceInfoList();
     }

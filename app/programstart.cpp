@@ -8,6 +8,7 @@
 #include "messagedialog.h"
 #include "multiplerundetector.h"
 #include "psresources.h"
+#include "shelllogging.h"
 #include "shellresources.h"
 
 #include <QApplication>
@@ -21,13 +22,16 @@ constexpr int AlreadyRunningMessage = 5;
 
 // Builds the window with the communicator held busy (the editors then ask the
 // instrument nothing while they are built), shows it and runs the event loop.
+// The window makes the one search of the start itself, once its splash shows.
 int runMainWindow(QApplication &application)
 {
+    comm::KeyboardCommunicator::setSearchOnCreation(false);
     comm::KeyboardCommunicator *communicator = comm::KeyboardCommunicator::instance();
     communicator->incrementBusy();
     MainWindow window;
     communicator->decrementBusy();
     window.setVisible(true);
+    qCDebug(lcShell) << "main window shown," << (window.isConnected() ? "connected" : "disconnected");
     return application.exec();
 }
 

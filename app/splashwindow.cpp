@@ -30,7 +30,8 @@ SplashWindow::SplashWindow(QWidget *parent)
 
     if (const data::KeyboardInfo *model = data::KeyboardInfo::firstSupportedInfo())
         m_ui->icon->setPixmap(QPixmap(model->windowIconPath()));
-    m_ui->name->setText(QStringLiteral("VORNE Data Editor for QZ-N5"));
+    setWindowTitle(programName());
+    m_ui->name->setText(programName());
     m_ui->version->setText(QStringLiteral("Version ") + programVersion());
 }
 

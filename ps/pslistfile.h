@@ -22,6 +22,8 @@ public:
     explicit PsListFile(const QStringList &lines);
 
     const QStringList &lines() const { return m_lines; }
+    // Replaces the names; the structured flag and the groups stay.
+    void setLines(const QStringList &lines) { m_lines = lines; }
     bool isStructured() const { return m_structured; }
     const QList<Group> &groups() const { return m_groups; }
 

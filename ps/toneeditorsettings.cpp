@@ -32,7 +32,19 @@ struct KeyDefault
     QString key;
     QVariant defaultValue;
     bool userFile;
+    int maximum = -1; // slot counts: the category's real count; -1 for other keys
 };
+
+// A slot count read from a file, as a list pads to it: a value that is not an
+// unsigned number gives the default, one above the real count the real count.
+QVariant boundedCount(const QVariant &value, const KeyDefault &entry)
+{
+    bool ok = false;
+    const uint count = value.toUInt(&ok);
+    if (!ok)
+        return entry.defaultValue;
+    return int(qMin(count, uint(entry.maximum)));
+}
 
 // Every key with its default and file, in the order load() and save() use.
 QList<KeyDefault> knownKeys()
@@ -58,8 +70,8 @@ QList<KeyDefault> knownKeys()
                      kListFolder + QStringLiteral("Preset") + info.name + QStringLiteral(".lst"), false});
         keys.append({key(ToneEditorSettings::UserList),
                      kListFolder + QStringLiteral("User") + info.name + QStringLiteral(".lst"), false});
-        keys.append({key(ToneEditorSettings::PresetNumber), info.presetCount, false});
-        keys.append({key(ToneEditorSettings::UserNumber), info.userCount, false});
+        keys.append({key(ToneEditorSettings::PresetNumber), info.presetCount, false, info.presetCount});
+        keys.append({key(ToneEditorSettings::UserNumber), info.userCount, false, info.userCount});
         keys.append({key(ToneEditorSettings::GenerateSource), true, true});
         keys.append({key(ToneEditorSettings::ConstPresetData), true, true});
     }
@@ -120,7 +132,8 @@ void ToneEditorSettings::load()
     const QSettings user(m_userIniPath, QSettings::IniFormat);
     for (const KeyDefault &entry : keyTable()) {
         const QSettings &file = entry.userFile ? user : main;
-        cache[entry.key] = file.value(entry.key, entry.defaultValue);
+        const QVariant value = file.value(entry.key, entry.defaultValue);
+        cache[entry.key] = entry.maximum < 0 ? value : boundedCount(value, entry);
     }
 }
 

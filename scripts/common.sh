@@ -1,4 +1,4 @@
-# Shared by the scripts: the project root and a parallel build helper.
+# Shared by the scripts: the project root and the build helpers.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
@@ -7,4 +7,19 @@ configure_and_build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" --parallel "$JOBS"
+}
+
+# build_quietly <build dir> <target...>: builds only the targets (and what they
+# need) without the progress lines. The compiler's and make's messages still
+# show; the whole output is kept in <build dir>/build.log.
+build_quietly() {
+  local dir="$1"; shift
+  local targets=() target
+  for target in "$@"; do
+    targets+=(--target "$target")
+  done
+  if ! cmake --build "$dir" --parallel "$JOBS" "${targets[@]}" >"$dir/build.log"; then
+    echo "The build failed; its whole output is in $dir/build.log" >&2
+    return 1
+  fi
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the application shell's images (mode buttons, reload) and their resource list.
+"""Generates the application shell's images (mode buttons, reload, PC) and their resource list.
 
 Writes resources/shell/; run with --check to compare with the committed files.
 """
@@ -40,6 +40,25 @@ def reload_icon(size):
     return png(size, size, pixel)
 
 
+def pc_icon(size):
+    """A screen on a stand: the stand-in picture above the PC file lists."""
+    frame = (0x40, 0x40, 0x48)
+    screen = (0x9C, 0xC8, 0xF0)
+    background = (0xFF, 0xFF, 0xFF, 0)
+    bottom = size * 2 // 3  # last row of the monitor
+
+    def pixel(x, y):
+        if 1 <= x <= size - 2 and 2 <= y <= bottom:
+            inside = 2 <= x <= size - 3 and 3 <= y <= bottom - 1
+            return screen + (0xFF,) if inside else frame + (0xFF,)
+        if size // 2 - 2 <= x <= size // 2 + 1 and bottom < y < size - 3:
+            return frame + (0xFF,)
+        if size // 4 <= x <= size - 1 - size // 4 and size - 3 <= y <= size - 2:
+            return frame + (0xFF,)
+        return background
+    return png(size, size, pixel, alpha=True)
+
+
 def qrc(paths):
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '<qresource prefix="/">']
     lines += [f"    <file>{path}</file>" for path in sorted(paths)]
@@ -50,6 +69,7 @@ def qrc(paths):
 def outputs():
     files = {f"images/{name}.png": framed_square(ICON_SIZE, colour) for name, colour in MODE_ICONS}
     files["images/reload.png"] = reload_icon(ICON_SIZE)
+    files["images/pc.png"] = pc_icon(ICON_SIZE)
     files[QRC_NAME] = qrc(files.keys())
     return {OUTPUT / name: data for name, data in files.items()}
 

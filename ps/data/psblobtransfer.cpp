@@ -79,9 +79,9 @@ void sendSystemValue(comm::KeyboardCommunicatorTed *comm, ushort id, int value, 
     comm->sendParameterValue(0, id, value, index, 0, {}, 0);
 }
 
-uint readSystemValue(comm::KeyboardCommunicatorTed *comm, ushort index)
+uint readSystemValue(comm::KeyboardCommunicatorTed *comm, ushort index, bool *ok)
 {
-    return uint(comm->getParameterValue(0, BitPlacement, index, 0, {}, 0));
+    return uint(comm->getParameterValue(0, BitPlacement, index, 0, {}, 0, ok));
 }
 
 } // namespace
@@ -177,12 +177,13 @@ bool sendPsDataContainers(const QList<PsSendItem> &items)
     return PsDataContainer::communicator()->sendBulkDataListSync(bulk);
 }
 
-QStringList queryBitPlacement(Category category)
+QStringList queryBitPlacement(Category category, bool *ok)
 {
     QObject owner;
     auto *container = new PsDataContainer(category, &owner);
     auto *comm = PsDataContainer::communicator();
     QStringList lines;
+    bool answered = true;
     for (const QString &key : psTemplateKeys(category)) {
         PsKeyParts parts;
         container->parseKey(key, &parts);
@@ -191,10 +192,15 @@ QStringList queryBitPlacement(Category category)
         sendSystemValue(comm, TargetIndex, int(parts.index), 0);
         for (int level = 0; level < parts.blocks.size(); ++level)
             sendSystemValue(comm, TargetBlock, parts.blocks.at(level), ushort(level));
-        const uint first = readSystemValue(comm, 0);
-        const uint last = readSystemValue(comm, 1);
+        // A silent instrument would cost a reply time-out per read: stop at the first.
+        const uint first = readSystemValue(comm, 0, &answered);
+        const uint last = answered ? readSystemValue(comm, 1, &answered) : 0;
+        if (!answered)
+            break;
         lines.append(QStringLiteral("%1,%2,%3").arg(key).arg(first).arg(last));
     }
+    if (ok)
+        *ok = answered;
     return lines;
 }
 

@@ -47,7 +47,9 @@ void sendPsDataContainer(const PsDataContainer &container, int memType, int numb
 // empty or any set encodes to nothing.
 bool sendPsDataContainers(const QList<PsSendItem> &items);
 // Asks the instrument where each parameter lies in the blob: "key,first,last".
-QStringList queryBitPlacement(kez::dman::sysex::PS::Category category);
+// Stops at the first read that brings no value, with `*ok` false; the lines
+// read before it are returned.
+QStringList queryBitPlacement(kez::dman::sysex::PS::Category category, bool *ok = nullptr);
 // (key, text) of stored values whose value table does not know the text.
 QList<QPair<QString, QString>> findInvalidValueTexts(PsDataContainer &container);
 

@@ -1,3 +1,4 @@
+#include "cardcommandsignals.h"
 #include "filecopycommand.h"
 #include "filecopycommandresult.h"
 #include "filesizelimit.h"
@@ -56,15 +57,7 @@ public:
     explicit CommandRun(FileCopyCommand &command)
         : m_command(command)
     {
-        QObject::connect(&command, &AbstractCommand::started, &m_context, [this] { ++m_reports.started; },
-                         Qt::DirectConnection);
-        QObject::connect(
-            &command, qOverload<const QVariant &>(&AbstractCommand::finished), &m_context,
-            [this](const QVariant &v) {
-                ++m_reports.finished;
-                m_reports.result = FileCopyCommandResult::fromVariant(v);
-            },
-            Qt::DirectConnection);
+        cardtest::recordStartAndFinish(command, m_context, m_reports);
         QObject::connect(&command, &AbstractCommand::progress, &m_context,
                          [this](int done, int total) { m_reports.pairs.append({done, total}); },
                          Qt::DirectConnection);

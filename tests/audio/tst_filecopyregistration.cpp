@@ -1,50 +1,15 @@
+#include "cardcommandsignals.h"
 #include "communicatorfixture.h"
 #include "filecopycommandresult.h"
 #include "keyboardcommunicator.h"
 #include "scriptedcommand.h"
 #include "testfiles.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kez::dman::comm;
-
-// Receives what the registered copies announce, in the GUI thread.
-class Receiver : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QVariant> started;
-    QList<FileCopyCommandResult> finished;
-    QList<QPair<int, int>> progress;
-    QList<QByteArray> finishedTypeNames;
-
-public Q_SLOTS:
-    void onStarted(const QVariant &info) { started.append(info); }
-    void onFinished(const QVariant &result)
-    {
-        finishedTypeNames.append(result.metaType().name());
-        finished.append(FileCopyCommandResult::fromVariant(result));
-    }
-    void onProgress(int done, int total) { progress.append({done, total}); }
-};
-
-// Stands in for the progress indicator: asks for cancel and suspension.
-class ProgressSender : public QObject
-{
-    Q_OBJECT
-public:
-    int disableCancelCalls = 0;
-
-Q_SIGNALS:
-    void cancelRequested();
-    void suspendRequested(bool suspended);
-
-public Q_SLOTS:
-    void disableCancel() { ++disableCancelCalls; }
-};
 
 class TestFileCopyRegistration : public QObject
 {
@@ -59,7 +24,7 @@ private Q_SLOTS:
     void failingCopyCancelsTheNext();
 
 private:
-    CommandSignalConnections wiring();
+    CommandSignalConnections wiring() { return cardtest::wiring(m_receiver.get(), &m_sender); }
     QString source(const QString &name, qint64 size);
     QStringList targets() const { return m_target.entryList(QDir::Files | QDir::Hidden); }
 
@@ -67,8 +32,8 @@ private:
     communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
     QDir m_target;
-    std::unique_ptr<Receiver> m_receiver;
-    ProgressSender m_sender;
+    std::unique_ptr<cardtest::Receiver> m_receiver;
+    cardtest::ProgressSender m_sender;
 };
 
 void TestFileCopyRegistration::initTestCase()
@@ -88,21 +53,7 @@ void TestFileCopyRegistration::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir("target"));
     m_target = QDir(m_dir->filePath("target"));
-    m_receiver = std::make_unique<Receiver>();
-}
-
-CommandSignalConnections TestFileCopyRegistration::wiring()
-{
-    CommandSignalConnections c;
-    c.receiver = m_receiver.get();
-    c.startedSlot = SLOT(onStarted(QVariant));
-    c.finishedSlot = SLOT(onFinished(QVariant));
-    c.progressSlot = SLOT(onProgress(int,int));
-    c.cancelSender = &m_sender;
-    c.cancelSignal = SIGNAL(cancelRequested());
-    c.suspendSender = &m_sender;
-    c.suspendSignal = SIGNAL(suspendRequested(bool));
-    return c;
+    m_receiver = std::make_unique<cardtest::Receiver>();
 }
 
 QString TestFileCopyRegistration::source(const QString &name, qint64 size)
@@ -114,8 +65,8 @@ QString TestFileCopyRegistration::source(const QString &name, qint64 size)
 
 void TestFileCopyRegistration::eachCopyIsAnnouncedOnce()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     QSignalSpy announced(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered);
     m_communicator->registerFileCopy(source("a.wav", 10), "A", ".wav", m_target, -1, "Copying A", wiring());
     QCOMPARE(announced.size(), 1);
@@ -123,7 +74,7 @@ void TestFileCopyRegistration::eachCopyIsAnnouncedOnce()
     m_communicator->registerFileCopy(source("b.wav", 10), "B", ".wav", m_target, -1, "Copying B", wiring());
     QCOMPARE(announced.size(), 2);
     m_communicator->clearQueue();
-    gate.release();
+    hold.release();
 }
 
 void TestFileCopyRegistration::receiverGetsStartProgressAndResult()
@@ -143,11 +94,11 @@ void TestFileCopyRegistration::receiverGetsStartProgressAndResult()
 
 void TestFileCopyRegistration::cancelBeforeTheCopyRuns()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     m_communicator->registerFileCopy(source("a.wav", 300000), "A", ".wav", m_target, -1, "Copying A", wiring());
     emit m_sender.cancelRequested();
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 1, 10000);
     QCOMPARE(m_receiver->started.size(), 1);
     QCOMPARE(m_receiver->finished.first().error, CommandErrorCode::Cancelled);
@@ -157,13 +108,13 @@ void TestFileCopyRegistration::cancelBeforeTheCopyRuns()
 
 void TestFileCopyRegistration::failingCopyCancelsTheNext()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdCommunicationThread(*m_communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_communicator, hold);
     const QString missing = m_dir->filePath("missing.wav");
     const QString present = source("b.wav", 300000);
     m_communicator->registerFileCopy(missing, "A", ".wav", m_target, -1, "Copying A", wiring());
     m_communicator->registerFileCopy(present, "B", ".wav", m_target, -1, "Copying B", wiring());
-    gate.release();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_receiver->finished.size(), 2, 10000);
     QCOMPARE(m_receiver->finished.at(0).sourcePath, missing);
     QCOMPARE(m_receiver->finished.at(0).error, CommandErrorCode::FileReadError);

@@ -11,16 +11,15 @@
 #include "loopbackinstrument.h"
 #include "msgerror.h"
 #include "pstypes.h"
+#include "sentlog.h"
 #include "sysexmessage.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSharedPointer>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace bulktest {
@@ -92,9 +91,7 @@ struct BulkRig
 {
     std::unique_ptr<qztest::LoopbackInstrument> loopback;
     std::unique_ptr<TestCommunicator> communicator;
-    QElapsedTimer clock;
-    std::mutex sentMutex;
-    QList<std::pair<qint64, QString>> sent; // what the program sent, with its time
+    std::unique_ptr<qztest::SentLog> sent; // what the program sent, with its time
 
     // Short reply time-outs, no open session recorded, a fresh instrument.
     bool start()
@@ -107,42 +104,36 @@ struct BulkRig
         // By name: a search could also find an instrument of another process.
         const bool opened = communicator->open(loopback->portName(), loopback->portName());
         instrument().clearTranscript();
-        sent.clear();
-        clock.start();
-        QObject::connect(handler(), &kez::dman::midi::DeviceHandler::sent, handler(),
-                         [this](const QByteArray &msg) {
-                             std::lock_guard<std::mutex> lock(sentMutex);
-                             sent.append({clock.elapsed(), describe(msg)});
-                         }, Qt::DirectConnection);
+        sent = std::make_unique<qztest::SentLog>(handler());
         return opened;
     }
-    // When the program sent the first message described as `line` (ms), -1 if never.
-    qint64 sentAt(const QString &line, int from = 0)
+    // Returns once everything the program sent so far has reached the
+    // instrument and been handled; false, with a warning, when that took too long.
+    bool settle()
     {
-        std::lock_guard<std::mutex> lock(sentMutex);
-        for (int i = from; i < sent.size(); ++i) {
-            if (sent.at(i).second == line)
-                return sent.at(i).first;
-        }
-        return -1;
+        const bool settled = loopback->settle(5000);
+        if (!settled)
+            qWarning("the instrument did not take in everything the program sent");
+        return settled;
     }
     // The milliseconds between the first `before` and the first `after` that
-    // follows it, as the program sent them.
+    // follows it, as the program sent them; -1 when there is no such pair.
     qint64 sentGap(const QString &before, const QString &after)
     {
-        std::lock_guard<std::mutex> lock(sentMutex);
-        for (int i = 0; i < sent.size(); ++i) {
-            if (sent.at(i).second != before)
+        const QList<QPair<qint64, QByteArray>> messages = sent->messages();
+        for (int i = 0; i < messages.size(); ++i) {
+            if (describe(messages.at(i).second) != before)
                 continue;
-            for (int j = i + 1; j < sent.size(); ++j) {
-                if (sent.at(j).second == after)
-                    return sent.at(j).first - sent.at(i).first;
+            for (int j = i + 1; j < messages.size(); ++j) {
+                if (describe(messages.at(j).second) == after)
+                    return messages.at(j).first - messages.at(i).first;
             }
         }
         return -1;
     }
     void stop()
     {
+        sent.reset();
         communicator.reset();
         loopback.reset();
     }

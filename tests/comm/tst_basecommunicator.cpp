@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace kez::dman;
 using namespace kez::dman::comm;
 
@@ -19,19 +22,6 @@ class TestCommunicator : public BaseKeyboardCommunicator
 public:
     TestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
     using BaseKeyboardCommunicator::enqueue;
-};
-
-// Collects a command's outcome in the test thread.
-struct Outcome
-{
-    bool started = false;
-    bool finished = false;
-    void watch(AbstractCommand *command, QObject *context)
-    {
-        QObject::connect(command, &AbstractCommand::started, context, [this] { started = true; });
-        QObject::connect(command, qOverload<const QVariant &>(&AbstractCommand::finished), context,
-                         [this] { finished = true; });
-    }
 };
 
 } // namespace
@@ -53,7 +43,7 @@ void TestBaseCommunicator::withoutInstrumentStaysIdle()
     QVERIFY(!communicator.isOpened());
     auto wait = QSharedPointer<kez::ted::comm::WaitCommand>::create(0);
     Outcome outcome;
-    outcome.watch(wait.data(), this);
+    outcome.watch(wait.data());
     communicator.enqueue(3, wait);
     QTRY_VERIFY(outcome.finished);
     QCOMPARE(wait->errorCode(), CommandErrorCode::NoError);
@@ -76,39 +66,37 @@ void TestBaseCommunicator::failingCommandCancelsWiredBatchOnly()
     TestCommunicator communicator;
     QVERIFY(communicator.isOpened());
 
-    QSemaphore gate;
-    QSemaphore entered;
-    auto failing = QSharedPointer<ScriptedCommand>::create(nullptr);
-    failing->gate = &gate;
-    failing->entered = &entered;
-    failing->onStep = [](ScriptedCommand &c) { c.finishWith(CommandErrorCode::Rejected); };
     auto sibling = QSharedPointer<ScriptedCommand>::create(nullptr);
     sysex::IPREncoder ipr(sysex::PS::System, sysex::PS::User);
     ipr.setLength(7);
     auto parameterRead = QSharedPointer<kez::ted::comm::IprExecuteCommand>::create(
         communicator.deviceHandler(), ipr);
-
-    communicator.connectCancel(failing.data());
-    communicator.connectCancel(sibling.data());
-    std::atomic<int> failingOutcome{-1};
-    connect(failing.data(), qOverload<const QVariant &>(&AbstractCommand::finished),
-            failing.data(), [&failingOutcome, command = failing.data()] {
-                failingOutcome = command->errorCode();
-            }, Qt::DirectConnection);
     Outcome siblingOutcome;
-    siblingOutcome.watch(sibling.data(), this);
+    siblingOutcome.watch(sibling.data());
     Outcome readOutcome;
-    readOutcome.watch(parameterRead.data(), this);
+    readOutcome.watch(parameterRead.data());
+    // Shared with the communication thread, which may still finish the
+    // failing command after a failed check ends this function.
+    const auto failingOutcome = std::make_shared<std::atomic<int>>(-1);
 
-    communicator.enqueue(4, failing);
-    entered.acquire();
+    StepHold failing;
+    failing.command->onStep = [](ScriptedCommand &c) { c.finishWith(CommandErrorCode::Rejected); };
+    communicator.connectCancel(failing.command.data());
+    communicator.connectCancel(sibling.data());
+    connect(failing.command.data(), qOverload<const QVariant &>(&AbstractCommand::finished),
+            failing.command.data(), [failingOutcome, command = failing.command.data()] {
+                *failingOutcome = command->errorCode();
+            }, Qt::DirectConnection);
+
+    communicator.enqueue(4, failing.command);
+    failing.waitUntilHeld();
     communicator.enqueue(4, sibling);
     communicator.enqueue(4, parameterRead);
-    gate.release();
+    failing.release();
 
     QTRY_VERIFY(siblingOutcome.finished && readOutcome.finished);
     QVERIFY(siblingOutcome.started);
-    QCOMPARE(failingOutcome.load(), int(CommandErrorCode::Rejected)); // its own code in its result
+    QCOMPARE(failingOutcome->load(), int(CommandErrorCode::Rejected)); // its own code in its result
     QCOMPARE(sibling->errorCode(), CommandErrorCode::Cancelled);
     QVERIFY(!sibling->calls.contains("step"));
     QCOMPARE(parameterRead->errorCode(), CommandErrorCode::NoError);
@@ -118,26 +106,27 @@ void TestBaseCommunicator::openDropsQueuedCommandsSilently()
 {
     qztest::LoopbackInstrument instrument;
     TestCommunicator communicator;
-    QSemaphore gate;
-    QSemaphore entered;
-    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
-    blocker->gate = &gate;
-    blocker->entered = &entered;
-    communicator.enqueue(4, blocker);
-    entered.acquire();
-
     auto queued = QSharedPointer<ScriptedCommand>::create(nullptr);
     Outcome outcome;
-    outcome.watch(queued.data(), this);
+    outcome.watch(queued.data());
+    auto marker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    Outcome markerOutcome;
+    markerOutcome.watch(marker.data());
+
+    StepHold blocker;
+    Outcome blockerOutcome;
+    blockerOutcome.watch(blocker.command.data());
+    communicator.enqueue(4, blocker.command);
+    blocker.waitUntilHeld();
     communicator.enqueue(3, queued);
     QVERIFY(communicator.open()); // the running command needs no port
     QVERIFY(communicator.isQueueEmpty(3));
-    bool blockerFinished = false;
-    connect(blocker.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
-            [&blockerFinished] { blockerFinished = true; });
-    gate.release();
-    QTRY_VERIFY(blockerFinished);
-    QTest::qWait(50);
+    blocker.release();
+    QTRY_VERIFY(blockerOutcome.finished);
+
+    // Queued last at the last level, the marker runs after anything still queued.
+    communicator.enqueue(4, marker);
+    QTRY_VERIFY(markerOutcome.finished);
     QVERIFY(!outcome.started);
     QVERIFY(!outcome.finished);
     QVERIFY(queued->calls.isEmpty());

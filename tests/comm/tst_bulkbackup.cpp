@@ -140,7 +140,7 @@ void TestBulkBackup::storeBlocks(int count)
 QVariant TestBulkBackup::runAt(const QSharedPointer<AbstractCommand> &command, int level)
 {
     const QVariant outcome = run(*m_rig.communicator, command, level);
-    instrument().waitIdle(1000);
+    m_rig.settle();
     return outcome;
 }
 
@@ -309,7 +309,7 @@ void TestBulkBackup::rejectSendsExitThenReject()
         reject->cancel();
     }
     QTRY_VERIFY(finished);
-    instrument().waitIdle(1000);
+    QVERIFY(m_rig.settle());
 
     QCOMPARE(transcriptLines(instrument()), (QStringList{"EXI", "RJC 3/2/10"}));
     const qint64 pause = m_rig.sentGap(QStringLiteral("EXI"), QStringLiteral("RJC 3/2/10"));

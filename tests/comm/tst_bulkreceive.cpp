@@ -17,6 +17,8 @@ constexpr int Melody = sysex::PS::Melody;
 constexpr int Drum = sysex::PS::Drum;
 constexpr int Store = sysex::PS::Store;
 
+using SystemValues = QMap<int, quint32>;
+
 struct Receive
 {
     QSharedPointer<BulkReceiveCommand> command;
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void followUpsBeforeMainItem();
     void shortAndLongItems_data();
     void shortAndLongItems();
+    void shortTotalIntoAnOpenDeviceFails();
     void onlyTheNameReadFails();
     void instrumentRejectEndsWithError1();
     void cancelRejectsCurrentItem();
@@ -74,7 +77,7 @@ void TestBulkReceive::cleanup()
 BulkReceiveCommandResult TestBulkReceive::runReceive(const Receive &receive)
 {
     const QVariant outcome = run(*m_rig.communicator, receive.command);
-    instrument().waitIdle(1000);
+    m_rig.settle();
     return outcome.value<BulkReceiveCommandResult>();
 }
 
@@ -129,10 +132,13 @@ void TestBulkReceive::failuresBeforeTheSession_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("state");
     QTest::addColumn<QSet<int>>("silentParameters");
+    QTest::addColumn<SystemValues>("systemValues");
 
-    QTest::newRow("empty target") << false << 1 << QSet<int>{};
-    QTest::newRow("sessions disabled") << true << 0 << QSet<int>{};
-    QTest::newRow("size read unanswered") << true << 1 << QSet<int>{31};
+    QTest::newRow("empty target") << false << 1 << QSet<int>{} << SystemValues{};
+    QTest::newRow("sessions disabled") << true << 0 << QSet<int>{} << SystemValues{};
+    QTest::newRow("size read unanswered") << true << 1 << QSet<int>{31} << SystemValues{};
+    // A size that reads as negative (or beyond any real set) is no answer.
+    QTest::newRow("size of 2 GiB") << true << 1 << QSet<int>{} << SystemValues{{31, 0x80000000u}};
 }
 
 void TestBulkReceive::failuresBeforeTheSession()
@@ -140,12 +146,14 @@ void TestBulkReceive::failuresBeforeTheSession()
     QFETCH(bool, stored);
     QFETCH(int, state);
     QFETCH(QSet<int>, silentParameters);
+    QFETCH(SystemValues, systemValues);
 
     if (stored)
         instrument().setArea(Melody, Store, 4, pattern(50, 1));
     instrument().setBulkSessionState(state);
     qztest::InstrumentFaults faults;
     faults.silentParameters = silentParameters;
+    faults.systemValues = systemValues;
     instrument().setFaults(faults);
     const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
 
@@ -287,6 +295,25 @@ void TestBulkReceive::shortAndLongItems()
         QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/4"));
 }
 
+// A device the caller opened keeps what it held before: the total received
+// decides, not what can be read back from it.
+void TestBulkReceive::shortTotalIntoAnOpenDeviceFails()
+{
+    instrument().setArea(Melody, Store, 4, pattern(304, 1));
+    qztest::InstrumentFaults faults;
+    faults.itemDataDelta = -10;
+    instrument().setFaults(faults);
+    const Receive receive = receiveCommand(handler(), Melody, 4);
+    receive.buffer->setData(QByteArray(400, 'x'));
+    QVERIFY(receive.buffer->open(QIODevice::ReadWrite));
+    const BulkReceiveCommandResult result = runReceive(receive);
+
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QVERIFY(result.data.isEmpty());
+    QVERIFY(result.items.isEmpty());
+}
+
 void TestBulkReceive::onlyTheNameReadFails()
 {
     instrument().setArea(Melody, Store, 4, pattern(100, 1), QStringLiteral("Lost"));
@@ -329,7 +356,7 @@ void TestBulkReceive::cancelRejectsCurrentItem()
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::ACK, 3, 5000));
     receive.command->cancel();
     QTRY_VERIFY(outcome.isValid());
-    instrument().waitIdle(1000);
+    QVERIFY(m_rig.settle());
 
     const auto result = outcome.value<BulkReceiveCommandResult>();
     QVERIFY(!result.success);

@@ -111,7 +111,7 @@ void TestBulkSend::cleanup()
 BulkSendCommandResult TestBulkSend::runSend(const QSharedPointer<BulkSendCommand> &command)
 {
     const QVariant outcome = run(*m_rig.communicator, command);
-    instrument().waitIdle(1000);
+    m_rig.settle();
     return outcome.value<BulkSendCommandResult>();
 }
 
@@ -352,7 +352,7 @@ void TestBulkSend::cancelMidTransferRejectsCurrentItem()
     QVERIFY(BulkDumpCommand::isAnyRunning());
     command->cancel();
     QTRY_VERIFY(outcome.isValid());
-    instrument().waitIdle(1000);
+    QVERIFY(m_rig.settle());
 
     QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::Cancelled);
     const QStringList lines = transcriptLines(instrument());
@@ -377,7 +377,7 @@ void TestBulkSend::cancelWhileSuspendedEndsPromptly()
     QTRY_VERIFY_WITH_TIMEOUT(outcome.isValid(), 2000);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::Cancelled);
-    instrument().waitIdle(1000);
+    QVERIFY(m_rig.settle());
     QCOMPARE(transcriptLines(instrument()).last(), QStringLiteral("RJC 5/2/6"));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QMutex>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -42,21 +43,18 @@ QSharedPointer<ScriptedCommand> loggingCommand(const QString &name, RunLog *log)
 struct BusyThread
 {
     std::unique_ptr<CommunicationThread> thread = std::make_unique<CommunicationThread>();
-    QSemaphore gate;
-    QSemaphore entered;
-    QSharedPointer<ScriptedCommand> blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    StepHold hold;
+    const QSharedPointer<ScriptedCommand> &blocker = hold.command;
 
     BusyThread()
     {
-        blocker->gate = &gate;
-        blocker->entered = &entered;
         thread->queue().enqueue(4, blocker);
         thread->start();
-        entered.acquire();
+        hold.waitUntilHeld();
     }
     ~BusyThread()
     {
-        gate.release(100);
+        hold.release();
         thread->quit();
         thread->wait();
     }
@@ -79,21 +77,21 @@ private Q_SLOTS:
 
 void TestCommunicationThread::urgentLevelFirstAndFifoWithinLevel()
 {
+    RunLog log; // outlives the thread, which may still run the queued commands
     BusyThread busy;
-    RunLog log;
     CommandQueue &queue = busy.thread->queue();
     queue.enqueue(3, loggingCommand("level3-a", &log));
     queue.enqueue(3, loggingCommand("level3-b", &log));
     queue.enqueue(0, loggingCommand("level0", &log));
     QCOMPARE(queue.firstNonEmptyLevel(), 0);
-    busy.gate.release();
+    busy.hold.release();
     QTRY_COMPARE(log.snapshot(), (QStringList{"level0", "level3-a", "level3-b"}));
 }
 
 void TestCommunicationThread::clearDropsQueuedSilently()
 {
+    RunLog log; // outlives the thread, which may still run the queued commands
     BusyThread busy;
-    RunLog log;
     auto dropped = loggingCommand("dropped", &log);
     bool announced = false;
     connect(dropped.data(), &AbstractCommand::started, [&announced] { announced = true; });
@@ -103,11 +101,10 @@ void TestCommunicationThread::clearDropsQueuedSilently()
     busy.thread->queue().clear();
     QVERIFY(watcher.isNull()); // released by the clear
     QVERIFY(busy.thread->queue().isEmpty(3));
-    bool blockerFinished = false;
-    connect(busy.blocker.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
-            [&blockerFinished] { blockerFinished = true; });
-    busy.gate.release();
-    QTRY_VERIFY(blockerFinished);
+    Outcome blocker;
+    blocker.watch(busy.blocker.data());
+    busy.hold.release();
+    QTRY_VERIFY(blocker.finished);
     QCOMPARE(busy.blocker->errorCode(), CommandErrorCode::NoError);
     QVERIFY(!announced);
     QVERIFY(log.snapshot().isEmpty());
@@ -152,13 +149,16 @@ void TestCommunicationThread::invalidLevelQueuesNothing()
 
 void TestCommunicationThread::idleThreadStartsNewCommand()
 {
-    CommunicationThread thread;
-    thread.start();
     RunLog log;
+    CommunicationThread thread;
+    // Stops the thread however the check below ends.
+    const auto stop = qScopeGuard([&thread] {
+        thread.quit();
+        thread.wait();
+    });
+    thread.start();
     thread.queue().enqueue(3, loggingCommand("late", &log));
     QTRY_COMPARE(log.snapshot(), QStringList{"late"});
-    thread.quit();
-    thread.wait();
 }
 
 void TestCommunicationThread::stopWaitsForRunningCommand()
@@ -166,7 +166,7 @@ void TestCommunicationThread::stopWaitsForRunningCommand()
     auto busy = std::make_unique<BusyThread>();
     busy->thread->quit();
     QVERIFY(!busy->thread->wait(50)); // the running command holds the thread
-    busy->gate.release();
+    busy->hold.release();
     QVERIFY(busy->thread->wait());
     QCOMPARE(busy->blocker->calls.last(), QStringLiteral("end"));
 }

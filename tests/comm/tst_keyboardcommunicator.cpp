@@ -9,7 +9,11 @@
 #include "scriptedcommand.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace kez::dman;
 using namespace kez::dman::comm;
@@ -52,13 +56,15 @@ private Q_SLOTS:
     void queriesSurviveAFailingTransfer();
     void sessionEndOnlyWhenIdle();
     void synchronousReads();
+    void droppedSynchronousReadFails_data();
+    void droppedSynchronousReadFails();
     void backupCarriesTheModelsLayoutAndFrames();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     CommandSignalConnections wiring() const;
-    // Holds the communication thread until the returned gate is released.
-    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    // Holds the communication thread in `hold` until it is released.
+    void holdThread(StepHold &hold);
 
     // The communicator's queue is reachable, so a test can hold the thread.
     communicatortest::CommunicatorRig m_rig;
@@ -93,15 +99,15 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
     return c;
 }
 
-QSharedPointer<ScriptedCommand> TestKeyboardCommunicatorRegistrations::holdThread(QSemaphore &gate)
+void TestKeyboardCommunicatorRegistrations::holdThread(StepHold &hold)
 {
-    return holdCommunicationThread(*m_communicator, gate);
+    holdCommunicationThread(*m_communicator, hold);
 }
 
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     QList<bool> queuedWhenAnnounced;
     QObject context;
     connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, &context,
@@ -121,7 +127,7 @@ void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
                                                         Qt::AutoConnection));
     QCOMPARE(queuedWhenAnnounced.size(), 4);
     m_communicator->clearQueue();
-    gate.release();
+    hold.release();
 }
 
 void TestKeyboardCommunicatorRegistrations::threeItemSendIsOneCommandForTheLastItem()
@@ -169,8 +175,8 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
 
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
 {
-    static QSemaphore gate; // outlives the blocker's acquire()
-    holdThread(gate);
+    StepHold hold;
+    holdThread(hold);
     const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
     m_communicator->registerBulkReceive(item, "queued", {}, wiring());
     QVERIFY(!m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
@@ -178,7 +184,7 @@ void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
     QVERIFY(m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
     m_communicator->registerAreaDataCommand(sysex::PS::Dsp, 1, sysex::PS::Store, &m_recorder,
                                             SLOT(onFinished(QVariant)), 3, Qt::AutoConnection);
-    gate.release();
+    hold.release();
     QTRY_COMPARE(m_recorder.finished.size(), 1);
     const QStringList lines = bulktest::transcriptLines(instrument());
     QVERIFY2(lines.first().startsWith(QLatin1String("EBS 19/")), qPrintable(lines.join('\n')));
@@ -204,6 +210,47 @@ void TestKeyboardCommunicatorRegistrations::synchronousReads()
     QCOMPARE(m_communicator->readModelNameSync(), QString());
     QVERIFY(clock.elapsed() < AbstractCommand::defaultParameterReplyTimeout());
     QVERIFY(m_communicator->open(m_rig.loopback->portName(), m_rig.loopback->portName()));
+}
+
+void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("level");
+    QTest::newRow("model name") << 0 << int(KeyboardCommunicator::ModelNameLevel);
+    QTest::newRow("data sizes") << 1 << int(KeyboardCommunicator::QueryLevel);
+    QTest::newRow("parameter values") << 2 << int(KeyboardCommunicator::ParameterLevel);
+    QTest::newRow("whole set") << 3 << int(KeyboardCommunicator::ParameterLevel);
+}
+
+// A synchronous read whose command the queue drops returns, failed, as soon
+// as the queue is cleared, while the communication thread is still busy.
+void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails()
+{
+    QFETCH(int, read);
+    QFETCH(int, level);
+    StepHold hold;
+    holdThread(hold);
+    const auto answer = [this, read]() -> bool {
+        switch (read) {
+        case 0: return !m_communicator->readModelNameSync().isEmpty();
+        case 1: return !m_communicator->readDataSizesSync(sysex::PS::Dsp).isEmpty();
+        case 2: return !m_communicator->getParameterValues(0, 24, 0, 0, 0, {}, 0).isEmpty();
+        default: return !m_communicator->receiveBulkDataSync(sysex::PS::Dsp, 1, sysex::PS::Store).isEmpty();
+        }
+    };
+    std::atomic<int> outcome{-1};
+    std::unique_ptr<QThread> caller(QThread::create([&] { outcome = answer() ? 1 : 0; }));
+    caller->start();
+    QTRY_VERIFY(!m_communicator->isQueueEmpty(level));
+
+    m_communicator->clearQueue();
+    QVERIFY(caller->wait(5000));
+    QCOMPARE(outcome.load(), 0);
+    hold.release();
+    // The thread runs on; the dropped read asked the instrument nothing.
+    QCOMPARE(m_communicator->readModelNameSync(), QStringLiteral("QZ-N5   "));
+    QCOMPARE(bulktest::matching(bulktest::transcriptLines(instrument()), QStringLiteral("IPR ")),
+             QStringList({QStringLiteral("IPR 42/63"), QStringLiteral("IPR 0/0")}));
 }
 
 void TestKeyboardCommunicatorRegistrations::backupCarriesTheModelsLayoutAndFrames()

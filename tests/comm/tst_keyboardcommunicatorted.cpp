@@ -4,6 +4,7 @@
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
 #include "pstypes.h"
+#include "sentlog.h"
 #include "sysexmessage.h"
 
 #include <QTest>
@@ -142,6 +143,7 @@ void TestKeyboardCommunicatorTed::shortReadAddressesSystemParameter()
 
 void TestKeyboardCommunicatorTed::writesAreQueuedInOrder()
 {
+    qztest::SentLog sent(m_communicator->deviceHandler());
     m_communicator->sendParameterValue(sysex::PS::Tone, 8, 90, 0, 0, {}, sysex::PS::User);
     m_communicator->registerWait(20, 3);
     m_communicator->sendParameterValues(sysex::PS::Tone, 7, {65, 66}, 2, 0, {}, sysex::PS::User);
@@ -150,9 +152,12 @@ void TestKeyboardCommunicatorTed::writesAreQueuedInOrder()
     QCOMPARE(instrument().parameter(sysex::PS::Tone, 8), 90u);
     QCOMPARE(instrument().parameter(sysex::PS::Tone, 7, 2), 65u);
     QCOMPARE(instrument().parameter(sysex::PS::Tone, 7, 3), 66u);
-    const QList<qztest::TranscriptEntry> transcript = instrument().transcript();
-    QCOMPARE(transcript.size(), 2);
-    QVERIFY(transcript[1].atMs - transcript[0].atMs >= 20); // the pause between them
+    QCOMPARE(instrument().transcript().size(), 2);
+    // The pause between them, as the program made it (each is logged just
+    // after it went out, so the log may trail the instrument briefly).
+    QTRY_COMPARE(sent.messages().size(), 2);
+    const QList<QPair<qint64, QByteArray>> out = sent.messages();
+    QVERIFY(out[1].first - out[0].first >= 20);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "bulksendcommandresult.h"
 #include "communicatorfixture.h"
 #include "datacategories.h"
+#include "describedcategory.h"
 #include "keyboardinfo.h"
 #include "packagefile.h"
 #include "packagesender.h"
@@ -12,6 +13,7 @@
 #include "tonedatacategories.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,44 @@ struct Slot
     QByteArray bytes;
 };
 
+// A DSP slot whose category names no parameter-set category: its files open
+// but give nothing to transfer.
+class NothingToTransferCategory : public data::DescribedCategory<data::DataCategory>
+{
+public:
+    NothingToTransferCategory() : DescribedCategory(Row) {}
+    QList<sysex::PS::Category> psCategoryList() const override { return {}; }
+
+private:
+    static constexpr data::DataCategoryDescription Row =
+        data::numberedAreaCategory(19, ".DS7", "DSP", "DSP", 0, "dsp", false, "");
+};
+
+const QString &noStyleSheet()
+{
+    static const QString sheet;
+    return sheet;
+}
+
+// A model of the same name whose only category is the one above.
+class NothingToTransferModel : public data::KeyboardInfo
+{
+public:
+    explicit NothingToTransferModel(const data::DataCategory *category)
+        : KeyboardInfo({{category, 0, 1, 1, 0}}, Facts)
+    {
+    }
+    QString areaName(int, int, int number) const override { return QString::number(number); }
+    int melodyToToneIndex(int area) const override { return area; }
+    int toneIndexToMelody(int index) const override { return index; }
+    QString melodyTemplatePath(int) const override { return {}; }
+    QList<int> allDataBlockSizes() const override { return {}; }
+
+private:
+    static constexpr data::KeyboardModelFacts Facts{
+        "QZ-N5   ", "q60", "", 0, 0xFFFFFFFFu, 280, 8192, false, false, false, false, noStyleSheet};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -89,6 +129,7 @@ private Q_SLOTS:
     void phraseCapacity();
     void areaCountDiffers();
     void failedSlotsAreListedAndTheRestSent();
+    void slotWithNothingToTransferQueuesNothing();
     void transferOrderAndStartTexts();
 
 private:
@@ -302,6 +343,26 @@ void TestPackageSender::failedSlotsAreListedAndTheRestSent()
     QVERIFY(sender->unreadableEntries.isEmpty());
     QVERIFY(sender->unopenableEntries.isEmpty());
     waitForSends(3);
+}
+
+void TestPackageSender::slotWithNothingToTransferQueuesNothing()
+{
+    const QByteArray dsp = data::DspDataCategory::instance()->emptyFileData(0);
+    QVERIFY(!dsp.isEmpty());
+    const NothingToTransferCategory category;
+    const NothingToTransferModel model(&category);
+    const data::KeyboardInfo *const before = data::currentKeyboardInfo();
+    data::setCurrentKeyboardInfo(&model);
+    const auto restore = qScopeGuard([before] { data::setCurrentKeyboardInfo(before); });
+    const QString package = writePackage("p.ZPK", {{"DSP", 0, "Hall.DS7", dsp}});
+
+    std::unique_ptr<PackageSender> sender = newSender();
+    sender->alreadyChecked = true;
+    QCOMPARE(sender->sendPackage(package), int(PackageSender::Success));
+    QCOMPARE(sender->unopenableEntries, QStringList{"Hall.DS7"});
+    QVERIFY(sender->unreadableEntries.isEmpty());
+    QCOMPARE(m_recorder.newCommands, 0);
+    QCOMPARE(m_heavyCommands, 0);
 }
 
 void TestPackageSender::transferOrderAndStartTexts()

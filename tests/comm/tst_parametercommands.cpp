@@ -19,7 +19,11 @@ using kez::ted::comm::IprExecuteCommandResult;
 
 namespace {
 
+// Reply time-outs of these tests: one that an answering instrument always
+// meets, and a short one for waits that are meant to run out.
+constexpr int AnswerTimeout = 1500;
 constexpr int ShortTimeout = 300;
+constexpr int CurrentPsNameId = 33;
 
 sysex::IPREncoder modelNameRequest()
 {
@@ -76,7 +80,9 @@ class TestParameterCommands : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void lateAnswerAcceptedAndSilenceTimesOut();
+    void newCommandsWaitTheDefaultTime();
+    void replyWaitLastsUntilTheTimeout_data();
+    void replyWaitLastsUntilTheTimeout();
     void manyImmediateAnswers();
     void unrelatedTrafficIsSkipped();
     void closedPortsFailAtOnce();
@@ -123,24 +129,39 @@ QVector<int> TestParameterCommands::read(const sysex::IPREncoder &ipr, int timeo
     return result.value<IprExecuteCommandResult>();
 }
 
-void TestParameterCommands::lateAnswerAcceptedAndSilenceTimesOut()
+void TestParameterCommands::newCommandsWaitTheDefaultTime()
 {
-    qztest::InstrumentFaults faults;
-    faults.answerDelayMs = 3900;
-    (*m_instrument)->setFaults(faults);
-    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
-    QCOMPARE(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code),
-             modelNameValues());
-    QCOMPARE(code, CommandErrorCode::NoError);
+    QCOMPARE(AbstractCommand::DefaultParameterReplyTimeout, 4000);
+    QCOMPARE(AbstractCommand::defaultParameterReplyTimeout(), 4000);
+    IprExecuteCommand command(m_handler.get(), modelNameRequest());
+    QCOMPARE(command.parameterReplyTimeout(), 4000);
+}
 
-    faults = {};
-    faults.silent = true;
+void TestParameterCommands::replyWaitLastsUntilTheTimeout_data()
+{
+    QTest::addColumn<int>("answerDelay"); // -1: no answer at all
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("late answer inside the time-out") << 500 << AnswerTimeout << true;
+    QTest::newRow("silence") << -1 << ShortTimeout << false;
+}
+
+void TestParameterCommands::replyWaitLastsUntilTheTimeout()
+{
+    QFETCH(int, answerDelay);
+    QFETCH(int, timeout);
+    QFETCH(bool, answered);
+    qztest::InstrumentFaults faults;
+    faults.silent = answerDelay < 0;
+    faults.answerDelayMs = qMax(answerDelay, 0);
     (*m_instrument)->setFaults(faults);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code).isEmpty());
-    QVERIFY(clock.elapsed() > AbstractCommand::DefaultParameterReplyTimeout);
-    QCOMPARE(code, CommandErrorCode::CommunicationError);
+    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+    const QVector<int> values = read(modelNameRequest(), timeout, &code);
+    QVERIFY(clock.elapsed() >= (answered ? answerDelay : timeout));
+    QCOMPARE(values, answered ? modelNameValues() : QVector<int>());
+    QCOMPARE(code, answered ? CommandErrorCode::NoError : CommandErrorCode::CommunicationError);
 }
 
 void TestParameterCommands::manyImmediateAnswers()
@@ -227,25 +248,15 @@ void TestParameterCommands::valuesToString()
 void TestParameterCommands::areaNameNeedsTwoFullReads()
 {
     // The first half of the name is answered, the second never is.
+    (*m_instrument)->setArea(0, 0, 0, {}, QStringLiteral("Bright Lead 16ch")); // the area selected
     qztest::InstrumentFaults faults;
-    faults.silent = true;
+    faults.answersBeforeSilence = {{CurrentPsNameId, 1}};
     (*m_instrument)->setFaults(faults);
-    std::thread responder([this] {
-        if (!(*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000))
-            return;
-        QByteArray answer = (*m_instrument)->received(sysex::MsgKind::IPR).first().left(24);
-        answer[sysex::KindOffset] = char(sysex::MsgKind::IPS);
-        for (char c : QByteArray("Bright L"))
-            sysex::appendValue(answer, 8, quint8(c));
-        answer.append(sysex::SysExEnd);
-        m_instrument->sendToProgram(answer);
-    });
     bool ok = true;
     QString name = QStringLiteral("unset");
     SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { name = c.readAreaName(&ok); });
-    probe.setParameterReplyTimeout(ShortTimeout);
+    probe.setParameterReplyTimeout(AnswerTimeout);
     probe.execute();
-    responder.join();
     QVERIFY(!ok);
     QVERIFY(name.isEmpty());
     QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 2);

@@ -9,6 +9,7 @@
 #include "performanceareaswitchinfo.h"
 #include "pstypes.h"
 #include "samplingfunctions.h"
+#include "sentlog.h"
 #include "settingareaswitchinfo.h"
 #include "sysexmessage.h"
 #include "toneareaswitchinfo.h"
@@ -304,22 +305,30 @@ void TestAreaSwitchInfo::performanceSwitchSequence()
     instrument().setParameter(PS::Spec, ProgramChangeEnableId, 0, quint32(programChange));
     instrument().setParameter(PS::Spec, BasicChannelId, 0, quint32(channel));
 
+    qztest::SentLog sent(m_communicator->deviceHandler());
     PerformanceAreaSwitchInfo().switchTo(entry);
     // A read queued behind the switch shows when the queue has run through.
     bool ok = false;
     m_communicator->getParameterValue(&ok, PS::System, 24);
     QVERIFY(ok);
 
-    const QList<qztest::TranscriptEntry> transcript = heard();
-    QCOMPARE(transcript.size(), 2 + messages.size() + 1);
-    QCOMPARE(transcript.at(0).msg, request(PS::Spec, ProgramChangeEnableId, 0));
-    QCOMPARE(transcript.at(1).msg, request(PS::Spec, BasicChannelId, 0));
-    for (int i = 0; i < messages.size(); ++i)
-        QCOMPARE(transcript.at(2 + i).msg, messages.at(i));
-    const qint64 firstMessage = transcript.at(2).atMs;
-    const qint64 lastMessage = transcript.at(1 + messages.size()).atMs;
-    QVERIFY2(firstMessage - transcript.at(1).atMs >= 300, "the switch waits 300 ms after its reads");
-    QVERIFY2(transcript.last().atMs - lastMessage >= 500, "the switch is followed by a 500 ms wait");
+    QList<QByteArray> expected{request(PS::Spec, ProgramChangeEnableId, 0), request(PS::Spec, BasicChannelId, 0)};
+    expected << messages << request(PS::System, 24, 0);
+    QList<QByteArray> arrived;
+    for (const qztest::TranscriptEntry &entry : heard())
+        arrived.append(entry.msg);
+    QCOMPARE(arrived, expected);
+
+    // The pauses, as the program made them between its own sends.
+    const QList<QPair<qint64, QByteArray>> out = sent.messages();
+    QCOMPARE(out.size(), expected.size());
+    for (int i = 0; i < out.size(); ++i)
+        QCOMPARE(out.at(i).second, expected.at(i));
+    const qint64 lastRead = out.at(1).first;
+    const qint64 firstMessage = out.at(2).first;
+    const qint64 lastMessage = out.at(1 + messages.size()).first;
+    QVERIFY2(firstMessage - lastRead >= 300, "the switch waits 300 ms after its reads");
+    QVERIFY2(out.last().first - lastMessage >= 500, "the switch is followed by a 500 ms wait");
 }
 
 void TestAreaSwitchInfo::silentInstrumentSwitchesOnChannelZeroByBank()

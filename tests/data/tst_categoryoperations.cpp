@@ -200,6 +200,11 @@ void TestCategoryOperations::transferItems_data()
         << static_cast<const DataCategory *>(DrumDataCategory::instance()) << 3
         << QList<DataFileEntry>{{6, bytes("drm")}, {3, bytes("ton")}}
         << QList<BulkDataItem>{{6, 2, 3, bytes("drm")}, {3, 2, 283, bytes("ton")}};
+    // The tone entry keeps the tone numbering of its own list position, which
+    // differs from the drum set's number.
+    QTest::newRow("drum missing first entry")
+        << static_cast<const DataCategory *>(DrumDataCategory::instance()) << 3
+        << QList<DataFileEntry>{{3, bytes("ton")}} << QList<BulkDataItem>{{3, 2, 283, bytes("ton")}};
     QTest::newRow("melody upper area")
         << static_cast<const DataCategory *>(MelodyDataCategory::instance()) << 80
         << QList<DataFileEntry>{{3, bytes("ton")}, {5, bytes("mel")}}

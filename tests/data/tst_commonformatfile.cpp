@@ -118,7 +118,11 @@ void TestCommonFormatFile::tags()
 void TestCommonFormatFile::newFileHeader()
 {
     DspDataFile file;
+    // A new header replaces the words of an earlier one, however often it is made.
+    QCOMPARE(file.parse(commonImage("DS7F", "MODEL-12", 5, "xyz")), 0);
     file.initialise();
+    file.initialise();
+    QCOMPARE(file.words(), QList<int>(64, 0));
     file.setData("abc");
     QByteArray written;
     file.serialise(written);

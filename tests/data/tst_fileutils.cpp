@@ -5,10 +5,14 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "testfiles.h"
+
+#include <unistd.h>
 
 using namespace kez::dman::etc;
 
@@ -31,11 +35,13 @@ private Q_SLOTS:
     void renameKeepsExistingTarget();
     void writePermissions();
     void diskSpace();
+    void diskSpaceQueryReplaced();
     void drivesAndLabels();
     void workFolderIsPrivate();
     void workFolderRefusesPlantedLink();
     void makeDirCreatesParents();
     void cardAudioFolderName();
+    void workFolderOfAnotherUserIsRefused();
 
 private:
     QTemporaryDir m_cache;
@@ -266,14 +272,48 @@ void TestFileUtils::diskSpace()
     QVERIFY(existing.freeBytes() <= existing.totalBytes());
 }
 
+void TestFileUtils::diskSpaceQueryReplaced()
+{
+    const QDir folder(m_dir->path());
+    QDir asked;
+    DiskSpaceInfo::setQuery([&asked](const QDir &f) {
+        asked = f;
+        return DiskSpaceInfo::Space{100, 4000};
+    });
+    const DiskSpaceInfo replaced(folder);
+    QCOMPARE(replaced.freeBytes(), quint64(100));
+    QCOMPARE(replaced.totalBytes(), quint64(4000));
+    QCOMPARE(asked, folder);
+
+    DiskSpaceInfo::setQuery({});
+    const DiskSpaceInfo restored(folder);
+    QCOMPARE(restored.totalBytes(), DiskSpaceInfo::queryVolume(folder).totalBytes);
+    QVERIFY(restored.totalBytes() > 4000);
+}
+
 void TestFileUtils::drivesAndLabels()
 {
     const QFileInfoList roots = drives();
+    QStringList paths;
     for (const QFileInfo &root : roots) {
         QVERIFY2(root.isDir(), qPrintable(root.filePath()));
         QVERIFY2(!root.filePath().startsWith("/proc") && !root.filePath().startsWith("/sys"),
                  qPrintable(root.filePath()));
+        paths.append(root.absoluteFilePath());
     }
+    // The root file system is a real volume on every machine.
+    QVERIFY2(paths.contains(QStringLiteral("/")), qPrintable(paths.join(u' ')));
+
+    // Labels are those the system reports, for the volume and for a path on it.
+    bool anyLabel = false;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || volume.name().isEmpty())
+            continue;
+        anyLabel = true;
+        QCOMPARE(volumeLabel(volume.rootPath()), volume.name());
+    }
+    if (!anyLabel)
+        qInfo("no mounted volume has a label here; label reads were compared on none");
     QCOMPARE(volumeLabel(QDir(m_dir->path()).filePath("missing/deeper")), QString());
 }
 
@@ -315,12 +355,16 @@ void TestFileUtils::workFolderRefusesPlantedLink()
     writeBytes(dir.filePath("tone.ZSY"), "tone");
     const QString work = workFolder().absolutePath();
     QVERIFY(QFile::link(dir.absoluteFilePath("planted"), work));
+    auto removeLink = qScopeGuard([&work] { QFile::remove(work); });
 
     QCOMPARE(copyToWorkFolder(dir, "tone.ZSY"), QString());
     QVERIFY(!QFile::exists(dir.filePath("planted/tone.ZSY")));
+    QCOMPARE(newWorkFile(), QString());
+    QCOMPARE(QDir(dir.filePath("planted")).entryList(QDir::Files), QStringList{"victim.txt"});
     clearWorkFolder();
     QCOMPARE(readBytes(dir.filePath("planted/victim.txt")), QByteArray("keep"));
 
+    removeLink.dismiss();
     QVERIFY(QFile::remove(work));
 }
 
@@ -342,6 +386,25 @@ void TestFileUtils::makeDirCreatesParents()
 void TestFileUtils::cardAudioFolderName()
 {
     QCOMPARE(sdAudioFolderName(), QStringLiteral("MUSICDAT"));
+}
+
+void TestFileUtils::workFolderOfAnotherUserIsRefused()
+{
+    const QDir source(m_dir->path());
+    writeBytes(source.filePath("tone.ZSY"), "tone");
+    const QString work = workFolder().absolutePath();
+    QVERIFY(QDir().mkpath(work));
+    const auto removeWork = qScopeGuard([&work] {
+        if (::chown(QFile::encodeName(work).constData(), ::geteuid(), ::getegid()) == 0)
+            QDir(work).removeRecursively();
+    });
+    // Only root can hand a folder to another user ("nobody").
+    if (::chown(QFile::encodeName(work).constData(), 65534, 65534) != 0)
+        QSKIP("cannot give the work folder another owner here (needs root)");
+
+    QCOMPARE(copyToWorkFolder(source, "tone.ZSY"), QString());
+    QCOMPARE(newWorkFile(), QString());
+    QVERIFY(QDir(work).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileUtils)

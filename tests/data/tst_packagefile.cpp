@@ -193,9 +193,12 @@ void TestPackageFile::indexHeader()
     PackageFile package = PackageFile::create({{"SYNTH", 2}}, "QZ-N5   ");
     QVERIFY(writeTestArchive(path("bad.ZPK"), {{"package.dat", index}}));
     QVERIFY(!package.load(path("bad.ZPK")));
+    // A refused file leaves the package as it was, its file path included.
+    QCOMPARE(package.filePath(), QString());
     QCOMPARE(package.modelName(), QStringLiteral("QZ-N5   "));
     QCOMPARE(package.categories().keys(), QStringList{"SYNTH"});
     QVERIFY(!package.load(path("missing.ZPK")));
+    QCOMPARE(package.filePath(), QString());
 }
 
 void TestPackageFile::indexLines()

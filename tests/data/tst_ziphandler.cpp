@@ -2,6 +2,7 @@
 #include "ziparchives.h"
 #include "ziphandler.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +103,13 @@ void TestZipHandler::oversizedEntry()
     QCOMPARE(data, QByteArray("before"));
     // Under the cap the declared size is read in a loop and found short.
     QCOMPARE(ZipHandler::extractToBytes(path("big.zip"), "e", data, qint64(1) << 32), 2);
+
+    // An entry that really inflates past the cap is refused, not read.
+    QVERIFY(writeTestArchive(path("zeros.zip"), {{"e", QByteArray(5000, '\0')}}));
+    QCOMPARE(ZipHandler::extractToBytes(path("zeros.zip"), "e", data, 4096), 2);
+    QCOMPARE(data, QByteArray("before"));
+    QCOMPARE(ZipHandler::extractToBytes(path("zeros.zip"), "e", data, 5000), 0);
+    QCOMPARE(data, QByteArray(5000, '\0'));
 }
 
 void TestZipHandler::targetInMissingFolder()
@@ -122,23 +130,31 @@ void TestZipHandler::emptyEntry()
 
 void TestZipHandler::extractAllKeepsInsideFolder_data()
 {
+    // An absolute name points into this test's own folder, so that a failing
+    // check leaves nothing where another run would find it.
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("parent") << QByteArray("../x");
-    QTest::newRow("dot dot") << QByteArray("..");
-    QTest::newRow("absolute") << QByteArray("/tmp/zip-escape-test");
-    QTest::newRow("backslash") << QByteArray("..\\x");
-    QTest::newRow("subfolder") << QByteArray("sub/x");
+    QTest::addColumn<bool>("absolute");
+    QTest::newRow("parent") << QByteArray("../x") << false;
+    QTest::newRow("dot dot") << QByteArray("..") << false;
+    QTest::newRow("absolute") << QByteArray("x") << true;
+    QTest::newRow("backslash") << QByteArray("..\\x") << false;
+    QTest::newRow("subfolder") << QByteArray("sub/x") << false;
 }
 
 void TestZipHandler::extractAllKeepsInsideFolder()
 {
     QFETCH(QByteArray, name);
+    QFETCH(bool, absolute);
+    const QString escaped = path("x");
+    if (absolute)
+        name = QFile::encodeName(escaped);
+    QVERIFY(QDir::isAbsolutePath(escaped));
+    const auto removeEscaped = qScopeGuard([&escaped] { QFile::remove(escaped); });
     QVERIFY(QDir(m_dir->path()).mkdir("inner"));
     QVERIFY(writeTestArchive(path("bad.zip"), {{"first", "1"}, {name, "escaped"}}));
     QCOMPARE(ZipHandler::extractAll(path("bad.zip"), QDir(path("inner"))), 3);
     QCOMPARE(readBytes(path("inner/first")), QByteArray("1"));
-    QVERIFY(!QFileInfo::exists(path("x")));
-    QVERIFY(!QFileInfo::exists("/tmp/zip-escape-test"));
+    QVERIFY(!QFileInfo::exists(escaped));
     QCOMPARE(QDir(path("inner")).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"first"});
 }
 

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <optional>
+
 using namespace kez::dman;
 using gui::KeyboardTreeView;
 using keyboardviewtest::AreaQuery;
@@ -252,13 +254,13 @@ void TestKeyboardTreeView::scrollingLoadsOnlyWhereTheViewStops()
 void TestKeyboardTreeView::categorySwitchDropsTheQueuedQueries()
 {
     // The queries wait behind a command that holds the communication thread.
-    static QSemaphore gate;
-    const auto holder = holdCommunicationThread(*m_rig.rig.communicator, gate);
+    StepHold hold;
+    holdCommunicationThread(*m_rig.rig.communicator, hold);
     view()->reload(data::ArpeggioDataCategory::instance());
     QTRY_VERIFY(!m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
 
     view()->reload(phrase());
-    gate.release();
+    hold.release();
     QTRY_VERIFY_WITH_TIMEOUT(m_rig.text(m_rig.bottomRow(), 1) != KeyboardTreeView::LoadingText, 20000);
     QVERIFY(m_rig.settle());
     const QList<AreaQuery> queries = m_rig.queries();
@@ -388,12 +390,12 @@ void TestKeyboardTreeView::memoryBarWaitsForHeavyWork()
 
     view()->reload(data::MelodyDataCategory::instance());
     recordMemorySignals();
-    static QSemaphore gate;
-    QSharedPointer<ScriptedCommand> holder;
+    std::optional<StepHold> hold;
     QBuffer buffer;
     HeldDump dump(&buffer);
     if (queued) {
-        holder = holdCommunicationThread(*m_rig.rig.communicator, gate);
+        hold.emplace();
+        holdCommunicationThread(*m_rig.rig.communicator, *hold);
         m_rig.rig.communicator->enqueue(comm::BaseKeyboardCommunicator::HeavyLevel,
                                         QSharedPointer<ScriptedCommand>::create(nullptr));
     } else {
@@ -403,7 +405,7 @@ void TestKeyboardTreeView::memoryBarWaitsForHeavyWork()
     QCOMPARE(m_memorySignals, (QStringList{"total 0", "visible 1"}));
     QVERIFY(m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
     if (queued)
-        gate.release();
+        hold->release();
     else
         dump.end();
 

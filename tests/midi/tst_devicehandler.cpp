@@ -82,6 +82,15 @@ FarEnd::Responder answering(const QList<QByteArray> &answers)
     };
 }
 
+// Lines of the MIDI log that record a sent message.
+int loggedSends()
+{
+    QFile log(QStringLiteral("MidiLog.txt"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    return int(log.readAll().count(" : SND : "));
+}
+
 const QByteArray Exi = QByteArray::fromHex("f07d16037f09f7");
 const QByteArray Ack = QByteArray::fromHex("f07d16037f0a03004801f7");
 
@@ -103,6 +112,7 @@ private Q_SLOTS:
     void onlyCompleteSysExIsQueued();
     void waitingTake();
     void midiThruSendsAndLogs();
+    void undeliveredIsNeitherLoggedNorAnnounced();
 
 private:
     QTemporaryDir logDir_;
@@ -312,6 +322,26 @@ void TestDeviceHandler::midiThruSendsAndLogs()
                                QStringLiteral("f07d16037f0f01f7")};
     QCOMPARE(sentHex, expected);
     QCOMPARE(receivedHex, expected);
+}
+
+void TestDeviceHandler::undeliveredIsNeitherLoggedNorAnnounced()
+{
+    FarEnd port(QStringLiteral("Refusing"));
+    DeviceHandler handler;
+    handler.setLogEnabled(true);
+    QVERIFY(handler.open(QStringLiteral("Refusing"), QStringLiteral("Refusing")));
+    QSignalSpy sent(&handler, &DeviceHandler::sent);
+    const int logged = loggedSends();
+
+    port.port().setWritesRefused(true);
+    QVERIFY(!handler.send(Exi));
+    port.port().setWritesRefused(false);
+    QVERIFY(handler.send(Ack));
+
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().first().toByteArray(), Ack);
+    QCOMPARE(loggedSends(), logged + 1);
+    QTRY_COMPARE(port.heard(), QList<QByteArray>{Ack});
 }
 
 QTEST_GUILESS_MAIN(TestDeviceHandler)

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void padWithNA_data();
     void padWithNA();
+    void setLinesKeepsStructure();
 
 private:
     QString filePath(const QString &name) const { return m_dir->filePath(name); }
@@ -325,6 +326,20 @@ void TestPsListFile::padWithNA()
     QFETCH(QStringList, padded);
     PsListFile::padWithNA(&lines, count);
     QCOMPARE(lines, padded);
+}
+
+void TestPsListFile::setLinesKeepsStructure()
+{
+    const QString path = filePath(QStringLiteral("g.lst"));
+    writeBytes(path, "$group G\na\n");
+    PsListFile list;
+    list.load(path);
+    QStringList lines = list.lines();
+    PsListFile::padWithNA(&lines, 3);
+    list.setLines(lines);
+    QCOMPARE(list.lines(), (QStringList{"a", "/NA", "/NA"}));
+    QVERIFY(list.isStructured());
+    QCOMPARE(groupTexts(list), QStringList{"0:G"});
 }
 
 QTEST_GUILESS_MAIN(TestPsListFile)

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void changedValuesSurvive();
     void damagedFilesGiveDefaults_data();
     void damagedFilesGiveDefaults();
+    void slotCountsStayWithinTheCategory_data();
+    void slotCountsStayWithinTheCategory();
     void emptyPathUsesProgramName();
     void createInstanceSetsGlobal();
     void failedSaveKeepsTheOldFiles_data();
@@ -186,6 +188,33 @@ void TestToneEditorSettings::damagedFilesGiveDefaults()
     QCOMPARE(settings.cache.value(QStringLiteral("Tone_PresetNumber")).toInt(), 626);
     const QString expectedDirectory = userFileIsFolder ? QStringLiteral("Mine") : QStringLiteral("Data");
     QCOMPARE(settings.cache.value(QStringLiteral("Tone_Directory")).toString(), expectedDirectory);
+}
+
+void TestToneEditorSettings::slotCountsStayWithinTheCategory_data()
+{
+    // Tone has 626 preset and 3 user slots.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("count");
+    QTest::newRow("fewer kept") << QByteArray("Tone_PresetNumber=12") << "Tone_PresetNumber" << 12;
+    QTest::newRow("none kept") << QByteArray("Tone_UserNumber=0") << "Tone_UserNumber" << 0;
+    QTest::newRow("the real count") << QByteArray("Tone_UserNumber=3") << "Tone_UserNumber" << 3;
+    QTest::newRow("more capped") << QByteArray("Tone_UserNumber=4") << "Tone_UserNumber" << 3;
+    QTest::newRow("huge capped") << QByteArray("Tone_PresetNumber=4000000000") << "Tone_PresetNumber" << 626;
+    QTest::newRow("negative gives default") << QByteArray("Tone_UserNumber=-5") << "Tone_UserNumber" << 3;
+    QTest::newRow("text gives default") << QByteArray("Tone_PresetNumber=many") << "Tone_PresetNumber" << 626;
+}
+
+void TestToneEditorSettings::slotCountsStayWithinTheCategory()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(int, count);
+    const QString iniPath = filePath(QStringLiteral("te.ini"));
+    writeBytes(iniPath, "[General]\n" + line + "\n");
+    const ToneEditorSettings settings(iniPath, true);
+    QCOMPARE(settings.cache.value(key).toInt(), count);
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(key).toInt(), count);
 }
 
 void TestToneEditorSettings::emptyPathUsesProgramName()

@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "bulkdumpcommand.h"
+#include "heardmessages.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void batchSendRefusesUnencodable();
     void queryBitPlacementAimsEachKey_data();
     void queryBitPlacementAimsEachKey();
+    void queryBitPlacementStopsAtFirstSilentRead();
     void fetchAllStoresAnswers();
     void fetchAllStopsAtFirstSilentRead();
     void sendAllSendsEveryKey();
@@ -110,27 +112,9 @@ void TestPsBlobTransfer::init()
     instrument().clearTranscript();
 }
 
-// What the instrument heard since init() (of one kind, or all): a marker sent
-// last proves that earlier queued messages would have arrived before it.
 QList<QByteArray> TestPsBlobTransfer::heard(int kind)
 {
-    const QByteArray marker = QByteArray::fromHex("bf7800");
-    m_communicator->sendAllSoundOff(15);
-    QList<qztest::TranscriptEntry> entries;
-    const bool arrived = QTest::qWaitFor([&] {
-        entries = instrument().transcript();
-        return !entries.isEmpty() && entries.last().msg == marker;
-    }, 5000);
-    if (!arrived)
-        return {"marker missing"};
-    instrument().clearTranscript();
-    entries.removeLast();
-    QList<QByteArray> messages;
-    for (const qztest::TranscriptEntry &entry : entries) {
-        if (kind < 0 || entry.kind == kind)
-            messages.append(entry.msg);
-    }
-    return messages;
+    return qztest::heardBeforeMarker(*m_communicator, instrument(), kind);
 }
 
 void TestPsBlobTransfer::encodesDefaultsAndTableTexts()
@@ -308,14 +292,33 @@ void TestPsBlobTransfer::queryBitPlacementAimsEachKey()
     instrument().setParameter(sysex::PS::System, 59, 0, 40);
     instrument().setParameter(sysex::PS::System, 59, 1, 300);
 
-    const QStringList lines = queryBitPlacement(Category(category));
+    bool ok = false;
+    const QStringList lines = queryBitPlacement(Category(category), &ok);
 
+    QVERIFY(ok);
     QCOMPARE(lines.size(), psTemplateKeys(Category(category)).size());
     QVERIFY2(lines.contains(key + ",40,300"), qPrintable(lines.join('\n')));
     QList<QByteArray> expected = aim;
     expected << systemRequest(59, 0) << systemRequest(59, 1);
     const QList<QByteArray> messages = heard();
     QVERIFY(std::search(messages.begin(), messages.end(), expected.begin(), expected.end()) != messages.end());
+}
+
+void TestPsBlobTransfer::queryBitPlacementStopsAtFirstSilentRead()
+{
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = {59};
+    instrument().setFaults(faults);
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(150);
+
+    bool ok = true;
+    const QStringList lines = queryBitPlacement(sysex::PS::Tone, &ok);
+
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(comm::AbstractCommand::DefaultParameterReplyTimeout);
+    instrument().setFaults({});
+    QVERIFY(!ok);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(heard(sysex::MsgKind::IPR), QList<QByteArray>{systemRequest(59, 0)});
 }
 
 void TestPsBlobTransfer::fetchAllStoresAnswers()

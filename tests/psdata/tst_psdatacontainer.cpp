@@ -1,4 +1,5 @@
 #include "abstractcommand.h"
+#include "heardmessages.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -152,20 +153,7 @@ void TestPsDataContainer::init()
 
 QList<QByteArray> TestPsDataContainer::heard()
 {
-    const QByteArray marker = QByteArray::fromHex("bf7800");
-    m_communicator->sendAllSoundOff(15);
-    QList<QByteArray> messages;
-    const bool arrived = QTest::qWaitFor([&] {
-        messages.clear();
-        for (const qztest::TranscriptEntry &entry : instrument().transcript())
-            messages.append(entry.msg);
-        return !messages.isEmpty() && messages.last() == marker;
-    }, 3000);
-    if (!arrived)
-        return {"marker missing"};
-    instrument().clearTranscript();
-    messages.removeLast();
-    return messages;
+    return qztest::heardBeforeMarker(*m_communicator, instrument(), -1, 3000);
 }
 
 std::unique_ptr<PsDataContainer> TestPsDataContainer::unblocked(Category category)

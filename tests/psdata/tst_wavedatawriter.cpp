@@ -65,6 +65,7 @@ private Q_SLOTS:
     void ndpcmPaddingCountsInBothChecks();
     void formatTextChoosesTheSampleFile();
     void failuresThrowTheirCodes();
+    void messengerCancelIsSeenAndAnnounced();
 
 private:
     // Writes the set and sample files of `waves` and runs the writer.
@@ -271,6 +272,19 @@ void TestWaveDataWriter::failuresThrowTheirCodes()
     }
     QCOMPARE(code, 3);
     QVERIFY(!QFile::exists(out("w.c")));
+}
+
+void TestWaveDataWriter::messengerCancelIsSeenAndAnnounced()
+{
+    HeavyProcessMessenger messenger;
+    QSignalSpy announced(&messenger, &HeavyProcessMessenger::cancelSignal);
+    QVERIFY(!messenger.isCancelled());
+    messenger.cancel();
+    QVERIFY(messenger.isCancelled());
+    QCOMPARE(announced.count(), 1);
+    messenger.clearCancelled();
+    QVERIFY(!messenger.isCancelled());
+    QCOMPARE(announced.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestWaveDataWriter)

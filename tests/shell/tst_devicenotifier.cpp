@@ -44,6 +44,8 @@ private Q_SLOTS:
     void nothingForOthers_data();
     void nothingForOthers();
     void unreadableListsGiveNothing();
+    void firstReadableListsAreTheStart();
+    void openPortsListed();
     void pollsOnItsOwn();
     void followsHandlerPorts();
 
@@ -141,6 +143,37 @@ void TestDeviceNotifier::unreadableListsGiveNothing()
     m_source->available = {{}, {}};
     m_notifier->poll();
     QCOMPARE(m_removed->size(), 1);
+}
+
+// Lists that could not be read at the start (a MIDI system not reached yet)
+// hold nothing new: the first readable ones are the starting point.
+void TestDeviceNotifier::firstReadableListsAreTheStart()
+{
+    auto source = std::make_unique<FakePortSource>();
+    source->failing = true;
+    m_source = source.get();
+    m_notifier = std::make_unique<DeviceNotifier>(std::move(source));
+    QSignalSpy arrived(m_notifier.get(), &DeviceNotifier::instrumentArrived);
+    m_source->failing = false;
+    m_source->available = {{Other}, {Other}};
+    m_notifier->poll();
+    QCOMPARE(arrived.size(), 0);
+    m_source->available = {{Other, Instrument}, {Other, Instrument}};
+    m_notifier->poll();
+    QCOMPARE(arrived.size(), 1);
+}
+
+void TestDeviceNotifier::openPortsListed()
+{
+    create({{Instrument}, {Instrument}});
+    QVERIFY(m_notifier->openPortsListed()); // nothing open
+    m_source->open = {{Instrument}, {Instrument}};
+    QVERIFY(m_notifier->openPortsListed());
+    m_source->available = {{Instrument}, {Other}};
+    QVERIFY(!m_notifier->openPortsListed());
+    // Lists that cannot be read tell nothing against the open ports.
+    m_source->failing = true;
+    QVERIFY(m_notifier->openPortsListed());
 }
 
 void TestDeviceNotifier::pollsOnItsOwn()

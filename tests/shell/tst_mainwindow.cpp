@@ -24,7 +24,10 @@
 #include "windowtestprocess.h"
 
 #include <QScopedValueRollback>
+#include <QGroupBox>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -94,6 +97,8 @@ private Q_SLOTS:
     void comingBackRefillsWithoutConnectionCheck();
     void windowOwnsOneReplaceChecker();
     void unsavedSettingsAreReportedOnce();
+    void preferenceTextsShowWhole_data();
+    void preferenceTextsShowWhole();
 
 private:
     template<typename T = QWidget>
@@ -103,8 +108,8 @@ private:
         Q_ASSERT(widget);
         return widget;
     }
-    // Holds the communication thread in a running command until `gate` opens.
-    QSharedPointer<ScriptedCommand> holdThread(QSemaphore &gate);
+    // Holds the communication thread in `hold` until it is released.
+    void holdThread(StepHold &hold);
     QSharedPointer<ScriptedCommand> queue(int level);
     // Waits until every model-name request queued so far has been answered.
     void waitForConnectionRequests();
@@ -141,15 +146,10 @@ void TestMainWindow::cleanup()
     m_communicator->clearQueue();
 }
 
-QSharedPointer<ScriptedCommand> TestMainWindow::holdThread(QSemaphore &gate)
+void TestMainWindow::holdThread(StepHold &hold)
 {
-    QSemaphore entered;
-    auto blocker = QSharedPointer<ScriptedCommand>::create(nullptr);
-    blocker->gate = &gate;
-    blocker->entered = &entered;
-    m_communicator->enqueue(3, blocker);
-    entered.acquire();
-    return blocker;
+    m_communicator->enqueue(3, hold.command);
+    hold.waitUntilHeld();
 }
 
 QSharedPointer<ScriptedCommand> TestMainWindow::queue(int level)
@@ -219,12 +219,13 @@ void TestMainWindow::modeButtonsSelectTheirPages()
 
 void TestMainWindow::pageChangeDropsQueuedCommands()
 {
-    QSemaphore gate;
-    const auto running = holdThread(gate);
+    StepHold running;
+    Outcome runningOutcome;
+    runningOutcome.watch(running.command.data());
+    holdThread(running);
     const auto queuedParameter = queue(3);
     const auto queuedHeavy = queue(4);
     const auto queuedModelName = queue(1);
-    QSignalSpy runningFinished(running.data(), qOverload<const QVariant &>(&comm::AbstractCommand::finished));
     // The heavy command locked the modes; the batch's end would release them.
     QVERIFY(!child("frameModeChanger")->isEnabled());
     m_window->enableModeChange();
@@ -232,10 +233,15 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
     QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
     for (int level = 0; level < 5; ++level)
         QVERIFY2(m_communicator->isQueueEmpty(level), QByteArray::number(level));
-    gate.release();
-    // Emitted on the communication thread, possibly before a wait() could start.
-    QTRY_COMPARE(runningFinished.count(), 1);
-    QTest::qWait(50);
+    running.release();
+    QTRY_VERIFY(runningOutcome.finished);
+
+    // Queued last at the last level, the marker runs after anything still queued.
+    const auto marker = QSharedPointer<ScriptedCommand>::create(nullptr);
+    Outcome markerOutcome;
+    markerOutcome.watch(marker.data());
+    m_communicator->enqueue(4, marker);
+    QTRY_VERIFY(markerOutcome.finished);
     QVERIFY(queuedParameter->calls.isEmpty());
     QVERIFY(queuedHeavy->calls.isEmpty());
     QVERIFY(queuedModelName->calls.isEmpty());
@@ -243,15 +249,17 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
 
 void TestMainWindow::currentPageButtonDoesNothing()
 {
-    QSemaphore gate;
-    const auto running = holdThread(gate);
+    StepHold running;
+    holdThread(running);
     const auto queued = queue(3);
+    Outcome queuedOutcome;
+    queuedOutcome.watch(queued.data());
     QSignalSpy transfer(m_window.get(), &MainWindow::transferModeTransitioned);
     child<QToolButton>("toolButtonTransfer")->click();
     QCOMPARE(transfer.count(), 0);
     QVERIFY(!m_communicator->isQueueEmpty(3));
-    gate.release();
-    QTRY_VERIFY(queued->done());
+    running.release();
+    QTRY_VERIFY(queuedOutcome.finished);
 }
 
 void TestMainWindow::heavyWorkLocksTheModes()
@@ -495,6 +503,45 @@ void TestMainWindow::unsavedSettingsAreReportedOnce()
     QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("File Write Error\n")));
     QVERIFY(watcher.seen.first().text.contains(QStringLiteral("settings.ini")));
     QCOMPARE(settingsFileContents(), old);
+}
+
+void TestMainWindow::preferenceTextsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default size") << QSize(702, 504);
+    QTest::newRow("minimum size") << QSize(640, 480);
+}
+
+// Every text of the preference page shows whole and without scrolling: no
+// label, button or box is squeezed below the size its text needs, and each
+// lies inside the visible part of the page.
+void TestMainWindow::preferenceTextsShowWhole()
+{
+    QFETCH(QSize, size);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->resize(size);
+    child<QToolButton>("toolButtonPreference")->click();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_window->size(), size);
+    const auto *area = child<QScrollArea>("scrollArea");
+    const QWidget *viewport = area->viewport();
+    QStringList checked;
+    for (QWidget *widget : child("pagePreference")->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(m_window.get())
+            || !(qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)
+                 || qobject_cast<QGroupBox *>(widget)))
+            continue;
+        const QByteArray name = widget->objectName().toLatin1();
+        const QSize needed = widget->minimumSizeHint();
+        QVERIFY2(widget->width() >= needed.width() && widget->height() >= needed.height(), name);
+        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        QVERIFY2(viewport->rect().contains(shown), name);
+        checked.append(widget->objectName());
+    }
+    // The texts that were cut before, among them.
+    QVERIFY(checked.contains("phraseConvertStartFirstNoteMeasure"));
+    QVERIFY(checked.contains("phraseConvertEventSostenuto"));
 }
 
 QTEST_MAIN(TestMainWindow)

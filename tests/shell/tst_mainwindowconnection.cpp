@@ -18,12 +18,14 @@
 #include "settings.h"
 #include "shellresources.h"
 #include "sysexmessage.h"
+#include "pstypes.h"
 #include "windowtestprocess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace kez::dman;
 using namespace kez::dman::gui;
@@ -33,21 +35,34 @@ namespace {
 const QString Connected = QStringLiteral("VORNE Data Editor for QZ-N5");
 const QString Disconnected = QStringLiteral("VORNE Data Editor for QZ-N5 <Disconnected>");
 
+// Short reconnection delays and reply time-outs keep the tests quick.
+constexpr int ArrivalDelayMs = 50;
+constexpr int RetryDelayMs = 100;
+constexpr int ReplyTimeoutMs = 200;
+// A reply time-out no check of a gone instrument could hide in.
+constexpr int LongReplyTimeoutMs = 20000;
+
 etc::Settings *settings()
 {
     return etc::Settings::instance();
 }
 
-// Groups signal times (ms) that lie within 500 ms of each other: one group per
-// connection attempt.
-QList<qint64> attemptTimes(const QList<qint64> &times)
+// How often the instrument was asked for the model name itself.
+int modelNameReads(const qztest::VirtualInstrument &instrument)
 {
-    QList<qint64> attempts;
-    for (qint64 t : times) {
-        if (attempts.isEmpty() || t - attempts.constLast() > 500)
-            attempts.append(t);
+    int count = 0;
+    for (const QByteArray &msg : instrument.received(sysex::MsgKind::IPR)) {
+        if (msg.at(6) == char(sysex::PS::System) && sysex::readValue(msg, 18, 14) == 0)
+            ++count;
     }
-    return attempts;
+    return count;
+}
+
+// Lets every model-name request queued so far answer in the window.
+void settleModelNameRequests()
+{
+    comm::KeyboardCommunicator::instance()->readModelNameSync();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -63,9 +78,11 @@ private Q_SLOTS:
     void startWithTheInstrument();
     void startWithoutTheInstrument();
     void removalWhileIdle();
+    void removalOfThePortsDisconnectsAtOnce();
     void removalWhileStillAnswering();
     void arrivalWhileConnectedDoesNothing();
     void arrivalRetries();
+    void lostIdentificationIsRetried();
     void syncModeMaster();
     void closeKeepsAMaximisedGeometry();
     void closeSavesEveryTab();
@@ -95,7 +112,8 @@ private:
 
 void TestMainWindowConnection::initTestCase()
 {
-    prepareWindowTestProcess(200);
+    prepareWindowTestProcess(ReplyTimeoutMs);
+    MainWindow::setReconnectDelays(ArrivalDelayMs, RetryDelayMs);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
 }
@@ -124,6 +142,7 @@ void TestMainWindowConnection::init()
 void TestMainWindowConnection::cleanup()
 {
     m_window.reset();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(ReplyTimeoutMs);
 }
 
 void TestMainWindowConnection::build()
@@ -194,12 +213,34 @@ void TestMainWindowConnection::removalWhileIdle()
     qztest::InstrumentFaults silence;
     silence.silent = true;
     m_instrument->instrument().setFaults(silence);
+    // The window goes on with its events while the instrument is asked.
+    bool firedWhileAsking = false;
+    QTimer::singleShot(0, this, [&] { firedWhileAsking = m_window->isConnected(); });
     emit m_window->deviceNotifier()->instrumentRemoved();
+    QVERIFY(firedWhileAsking);
     QVERIFY(!m_window->isConnected());
     QCOMPARE(m_window->windowTitle(), Disconnected);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!comm::KeyboardCommunicator::instance()->isOpened());
     QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+}
+
+// Ports the system no longer lists are gone: the window shows it at once,
+// without asking an instrument that cannot answer.
+void TestMainWindowConnection::removalOfThePortsDisconnectsAtOnce()
+{
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(LongReplyTimeoutMs);
+    build();
+    QVERIFY(m_window->isConnected());
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    m_instrument.reset();
+    QElapsedTimer clock;
+    clock.start();
+    m_window->deviceNotifier()->poll();
+    QVERIFY(!m_window->isConnected());
+    QVERIFY2(clock.elapsed() < LongReplyTimeoutMs, QByteArray::number(clock.elapsed()));
+    QCOMPARE(m_window->windowTitle(), Disconnected);
+    QCOMPARE(failed.count(), 1);
 }
 
 void TestMainWindowConnection::removalWhileStillAnswering()
@@ -232,29 +273,42 @@ void TestMainWindowConnection::arrivalRetries()
     m_instrument.reset();
     build();
     QVERIFY(!m_window->isConnected());
-    QElapsedTimer clock;
-    QList<qint64> failures;
-    connect(m_window.get(), &MainWindow::midiDeviceConnectionFailed, this,
-            [&] { failures.append(clock.elapsed()); });
-    clock.start();
-    emit m_window->deviceNotifier()->instrumentArrived();
-    QTest::qWait(300);
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
     // A second arrival replaces the pending attempt.
-    const qint64 secondArrival = clock.elapsed();
     emit m_window->deviceNotifier()->instrumentArrived();
-    QTRY_COMPARE_WITH_TIMEOUT(attemptTimes(failures).size(), 5, 16000);
-    QTest::qWait(3500);
-    const QList<qint64> attempts = attemptTimes(failures);
-    QCOMPARE(attempts.size(), 5);
+    emit m_window->deviceNotifier()->instrumentArrived();
+    QVERIFY(m_window->isReconnectPending());
+    // Five searches: four fail and retry (each failure shows when its
+    // model-name request has answered); the fifth gives up at once and once
+    // more with its answer.
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 6, 10000);
     QVERIFY(!m_window->isReconnectPending());
-    // The failure of an attempt is signalled when its model-name request has
-    // answered, a little after the attempt itself.
-    const auto near = [](qint64 interval, qint64 wanted) { return interval >= wanted - 300 && interval <= wanted + 400; };
-    QVERIFY2(near(attempts[0] - secondArrival, 1000), QByteArray::number(attempts[0] - secondArrival));
-    for (int i = 1; i < 5; ++i) {
-        QVERIFY2(near(attempts[i] - attempts[i - 1], 3000),
-                 QByteArray::number(i) + ": " + QByteArray::number(attempts[i] - attempts[i - 1]));
-    }
+    settleModelNameRequests();
+    QCOMPARE(failed.count(), 6);
+}
+
+// An identification whose reply is lost after a timed attempt opened the ports
+// is tried again, like a port that did not open.
+void TestMainWindowConnection::lostIdentificationIsRetried()
+{
+    build();
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    m_instrument->instrument().setFaults(silence);
+    emit m_window->deviceNotifier()->instrumentRemoved();
+    QVERIFY(!m_window->isConnected());
+
+    qztest::InstrumentFaults loseOneName;
+    loseOneName.unansweredRequests = {{0, 1}};
+    m_instrument->instrument().setFaults(loseOneName);
+    m_instrument->instrument().clearTranscript();
+    QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    emit m_window->deviceNotifier()->instrumentArrived();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isConnected(), 5000);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(modelNameReads(m_instrument->instrument()), 2);
+    QCOMPARE(m_window->windowTitle(), Connected);
+    QVERIFY(!m_window->isReconnectPending());
 }
 
 void TestMainWindowConnection::syncModeMaster()

@@ -33,6 +33,8 @@ void TestSplashWindow::startsEmptyWithProgramTexts()
              QStringLiteral("Version 1.1.3"));
     QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("name"))->text(),
              QStringLiteral("VORNE Data Editor for QZ-N5"));
+    // A task bar or window list names it after the program.
+    QCOMPARE(splash.windowTitle(), QStringLiteral("VORNE Data Editor for QZ-N5"));
     QVERIFY(!splash.findChild<QLabel *>(QStringLiteral("icon"))->pixmap().isNull());
 
     const Qt::WindowFlags flags = splash.windowFlags();

@@ -31,4 +31,17 @@ void LoopbackInstrument::sendToProgram(const QByteArray &msg)
     port_->sendToProgram(msg);
 }
 
+void LoopbackInstrument::setWritesRefused(bool refused)
+{
+    port_->setWritesRefused(refused);
+}
+
+bool LoopbackInstrument::settle(int timeoutMs)
+{
+    // The port delivers in order, so the probe arrives after the program's messages.
+    const qint64 before = instrument_.probesReceived();
+    port_->sendToFarEnd(VirtualInstrument::probe());
+    return instrument_.waitForProbes(before + 1, timeoutMs) && instrument_.waitIdle(timeoutMs);
+}
+
 } // namespace qztest

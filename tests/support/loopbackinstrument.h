@@ -28,6 +28,13 @@ public:
     const QString &portName() const { return portName_; }
     // Sends a message to the program as the instrument would, bypassing it.
     void sendToProgram(const QByteArray &msg);
+    // Makes the program's writes to the instrument fail (a port gone bad).
+    void setWritesRefused(bool refused);
+
+    // Returns once everything the program wrote to the port so far has reached
+    // the instrument and been handled (a probe queued behind it arrived);
+    // false when that took longer than `timeoutMs` for either part.
+    bool settle(int timeoutMs);
 
 private:
     QString portName_;

@@ -4,8 +4,8 @@
 //   qz-test-instrument [--api jack|alsa] [--client NAME] [--port NAME]
 //                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
 //
-// Prints "ready" once its ports are open and runs until its standard input
-// closes. Then it prints every message it received ("RCV <hex>") and every
+// Prints "ready" once its ports are open and listed by the MIDI system (so a
+// search started then finds them) and runs until its standard input closes. Then it prints every message it received ("RCV <hex>") and every
 // area it holds ("AREA <cat> <mem> <num> <hex>") and exits.
 
 #include "virtualinstrument.h"
@@ -16,9 +16,11 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -43,6 +45,31 @@ struct AreaSpec
     QByteArray data;
     QString name;
 };
+
+// Whether `midi` lists a port of `client` called `port`.
+bool lists(RtMidi &midi, const std::string &client, const std::string &port)
+{
+    const unsigned count = midi.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string name = midi.getPortName(i);
+        if (name.rfind(client, 0) == 0 && name.find(port) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Waits until each of the two clients sees the other's port: a JACK server
+// shows new ports only from its next cycle on.
+bool waitUntilListed(RtMidiIn &in, RtMidiOut &out, const std::string &client, const std::string &port)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!lists(in, client, port) || !lists(out, client, port)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 bool parseArea(const QString &text, AreaSpec *area)
 {
@@ -103,6 +130,10 @@ int main(int argc, char *argv[])
         in.setCallback(&onMessage, &instrument);
         in.openVirtualPort(port);
         out.openVirtualPort(port);
+        if (!waitUntilListed(in, out, client, port)) {
+            std::fprintf(stderr, "midi: own ports not listed\n");
+            return 1;
+        }
         std::printf("ready\n");
         std::fflush(stdout);
 

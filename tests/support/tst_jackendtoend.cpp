@@ -3,13 +3,14 @@
 #include "devicehandler.h"
 #include "iprexecutecommand.h"
 #include "iprencoder.h"
+#include "jackserver.h"
 #include "pstypes.h"
 
 #include <QBuffer>
 #include <QProcess>
 #include <QTest>
 
-#include <jack/jack.h>
+#include <algorithm>
 
 using namespace kez::dman::midi;
 using namespace kez::dman::sysex;
@@ -24,31 +25,20 @@ class TestJackEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void searchAsSoonAsThePortsAreListed();
     void searchReadSendReceive();
 
 private:
+    // Starts the stand-alone instrument with these further arguments.
+    static void startInstrument(QProcess &tool, const QStringList &arguments);
+    static void stopInstrument(QProcess &tool);
+
     QProcess tool_;
     DeviceHandler handler_;
     QList<QByteArray> sent_;
 };
 
 namespace {
-
-void quiet(const char *)
-{
-}
-
-bool jackServerReachable()
-{
-    jack_set_error_function(&quiet);
-    jack_set_info_function(&quiet);
-    jack_status_t status;
-    jack_client_t *client = jack_client_open("QZ Data Editor test check", JackNoStartServer, &status);
-    if (!client)
-        return false;
-    jack_client_close(client);
-    return true;
-}
 
 QByteArray sample(int size, int seed)
 {
@@ -61,20 +51,28 @@ QByteArray sample(int size, int seed)
 const QByteArray StoredOnInstrument = sample(200, 3);
 const QByteArray SentByProgram = sample(100, 9);
 
+template<typename List>
+bool listsClient(const List &ports, const QString &client)
+{
+    return std::any_of(ports.begin(), ports.end(),
+                       [&client](const DeviceInfo &port) { return port.name().startsWith(client); });
+}
+
 } // namespace
 
 void TestJackEndToEnd::initTestCase()
 {
-    if (!jackServerReachable())
-        QSKIP("no JACK server is running (scripts/test starts one with the dummy driver)");
-    tool_.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
-    tool_.setArguments({QStringLiteral("--api"), QStringLiteral("jack"), QStringLiteral("--area"),
-                        QStringLiteral("9:0:5:%1:Synth 005").arg(QString::fromLatin1(StoredOnInstrument.toHex()))});
-    tool_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool_.start();
-    QVERIFY2(tool_.waitForStarted(5000), qPrintable(tool_.errorString()));
-    QVERIFY(tool_.waitForReadyRead(10000));
-    QCOMPARE(tool_.readLine().trimmed(), QByteArray("ready"));
+    // scripts/test names the server it started; then a missing one is a fault,
+    // once it has had time to answer on a busy machine.
+    const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
+    const bool reachable = started.isEmpty() ? qztest::jackServerReachable()
+                                             : QTest::qWaitFor(qztest::jackServerReachable, 20000);
+    if (!reachable) {
+        if (!started.isEmpty())
+            QFAIL(QByteArray("the JACK server \"" + started + "\" that scripts/test started does not answer"));
+        QSKIP("no JACK server is running, so the end-to-end test cannot run; scripts/test starts one "
+              "with the dummy driver");
+    }
     // Everything the program writes, by any path, in order.
     connect(&handler_, &DeviceHandler::sent, this, [this](const QByteArray &msg) { sent_.append(msg); },
             Qt::DirectConnection);
@@ -83,15 +81,56 @@ void TestJackEndToEnd::initTestCase()
 void TestJackEndToEnd::cleanupTestCase()
 {
     handler_.close();
-    if (tool_.state() != QProcess::NotRunning) {
-        tool_.closeWriteChannel();
-        if (!tool_.waitForFinished(10000))
-            tool_.kill();
+    stopInstrument(tool_);
+}
+
+void TestJackEndToEnd::startInstrument(QProcess &tool, const QStringList &arguments)
+{
+    tool.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
+    tool.setArguments(QStringList{QStringLiteral("--api"), QStringLiteral("jack")} + arguments);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start();
+    QVERIFY2(tool.waitForStarted(5000), qPrintable(tool.errorString()));
+}
+
+void TestJackEndToEnd::stopInstrument(QProcess &tool)
+{
+    if (tool.state() == QProcess::NotRunning)
+        return;
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(10000))
+        tool.kill();
+}
+
+// The server shows a new client's ports from its next cycle on; a search
+// started as soon as the program lists them finds the instrument.
+void TestJackEndToEnd::searchAsSoonAsThePortsAreListed()
+{
+    const QString client = QStringLiteral("QZ Fresh Instrument");
+    for (int round = 0; round < 3; ++round) {
+        QProcess fresh;
+        startInstrument(fresh, {QStringLiteral("--client"), client});
+        DeviceHandler handler;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     handler.refreshDeviceInfoLists();
+                                     return listsClient(handler.inDeviceInfoList(), client)
+                                            && listsClient(handler.outDeviceInfoList(), client);
+                                 }()),
+                                 10000);
+        QVERIFY2(handler.openBySearch(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(handler.inName().startsWith(client));
+        QVERIFY(handler.outName().startsWith(client));
+        handler.close();
+        stopInstrument(fresh);
     }
 }
 
 void TestJackEndToEnd::searchReadSendReceive()
 {
+    startInstrument(tool_, {QStringLiteral("--area"),
+                            QStringLiteral("9:0:5:%1:Synth 005").arg(QString::fromLatin1(StoredOnInstrument.toHex()))});
+    QVERIFY(tool_.waitForReadyRead(10000));
+    QCOMPARE(tool_.readLine().trimmed(), QByteArray("ready"));
     QVERIFY(handler_.openBySearch());
     QVERIFY(handler_.inName().startsWith(QLatin1String("QZ Test Instrument")));
 

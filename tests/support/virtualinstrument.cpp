@@ -90,6 +90,14 @@ void VirtualInstrument::setTransmitter(Transmitter transmitter)
 
 void VirtualInstrument::receive(const QByteArray &msg)
 {
+    if (msg == probe()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++probes_;
+        }
+        changed_.notify_all();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++queued_;
@@ -240,6 +248,23 @@ bool VirtualInstrument::waitIdle(int timeoutMs) const
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return handled_ == queued_; });
 }
 
+QByteArray VirtualInstrument::probe()
+{
+    return QByteArray(1, char(0xFE));
+}
+
+qint64 VirtualInstrument::probesReceived() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return probes_;
+}
+
+bool VirtualInstrument::waitForProbes(qint64 count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return probes_ >= count; });
+}
+
 void VirtualInstrument::run()
 {
     std::unique_lock<std::mutex> lock(queueMutex_);
@@ -362,6 +387,16 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
     if (faults_.silentParameters.contains(id))
         return;
+    if (faults_.unansweredRequests.value(id) > 0) {
+        --faults_.unansweredRequests[id];
+        return;
+    }
+    const auto answersLeft = faults_.answersBeforeSilence.find(id);
+    if (answersLeft != faults_.answersBeforeSilence.end()) {
+        if (*answersLeft <= 0)
+            return;
+        --*answersLeft;
+    }
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);
@@ -531,6 +566,9 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
         return areas_.contains({ToneCategory, 2, number}) ? 1 : 0;
     if (category != SystemCategory)
         return parameters_.value({category, id, index}, 0);
+    const auto forced = faults_.systemValues.constFind(id);
+    if (forced != faults_.systemValues.constEnd())
+        return *forced;
 
     const AreaKey selected{selectedCategory_, selectedMemory_, selectedNumber_};
     const quint32 areaSize = areaSizes_.value(selectedCategory_, DefaultAreaSize);

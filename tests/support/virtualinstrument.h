@@ -49,6 +49,9 @@ struct InstrumentFaults
     bool duplicateAnswers = false;// sends every answer twice
     QSet<int> errOnKinds;         // answers every message of these kinds with ERR (errCode)
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
+    QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
+    QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
+    QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
     // Losses on the wire. A lost message is recorded but has no effect; a
     // lost answer counts as sent, so ERR repeats it. Occurrences are counted
@@ -112,6 +115,13 @@ public:
     // Waits until every received message has been handled.
     bool waitIdle(int timeoutMs) const;
 
+    // A probe: a lone active-sensing byte, neither recorded nor answered,
+    // only counted. Sent after other messages on an ordered path, its arrival
+    // shows that they all arrived.
+    static QByteArray probe();
+    qint64 probesReceived() const;
+    bool waitForProbes(qint64 count, int timeoutMs) const;
+
     // Model name "QZ-N5   " and firmware revision "02474", as character codes.
     static QByteArray modelName();
 
@@ -172,6 +182,7 @@ private:
     QList<TranscriptEntry> transcript_;
     qint64 handled_ = 0;
     qint64 queued_ = 0;
+    qint64 probes_ = 0;
     QByteArray lastSent_;
     QMap<AreaKey, QByteArray> incoming_;
     int packetsThisSession_ = 0;

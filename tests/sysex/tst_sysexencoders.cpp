@@ -124,20 +124,19 @@ void TestSysexEncoders::sizeLimits()
     QVERIFY(!systemSend(24, {}).withinSizeLimit());
 }
 
-// Release builds write nothing for an oversized message; debug builds assert.
+// Every build refuses, with a warning, a message outside its size limits: an
+// oversized one and a send without values.
 void TestSysexEncoders::oversizedNotEncoded()
 {
-#ifdef QT_NO_DEBUG
     QByteArray msg("keep");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
     QVERIFY(!systemSend(24, QVector<int>(24, 1)).encode(msg));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
     QVERIFY(!systemRequest(24, 22).encode(msg));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("size limit")));
+    QVERIFY(!systemSend(24, {}).encode(msg));
     QCOMPARE(msg, QByteArray("keep"));
-#else
-    QSKIP("oversized messages assert in debug builds");
-#endif
 }
 
-QTEST_APPLESS_MAIN(TestSysexEncoders)
+QTEST_GUILESS_MAIN(TestSysexEncoders)
 #include "tst_sysexencoders.moc"

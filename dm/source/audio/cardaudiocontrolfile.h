@@ -21,6 +21,10 @@ class CardAudioControlFile : public AbstractFile
 {
 public:
     static constexpr int RecordSize = 32;
+    // Its name in the card's audio folder.
+    static constexpr char FileName[] = "VORNEWAV.DIR";
+    // The most entries the instrument keeps, recordings included.
+    static constexpr int MaxEntries = 999;
 
     struct Entry
     {

@@ -46,6 +46,12 @@ protected:
     QVariant result() const override;
     bool needsInputClear() const override { return false; }
 
+    // The subclasses' work moves both ends: the source becomes a converted
+    // work file, the target a name of their own choosing.
+    void setSourcePath(const QString &path) { m_sourcePath = path; }
+    void setTargetPath(const QString &path) { m_targetPath = path; }
+    qint64 byteLimit() const { return m_byteLimit; }
+
     // Chooses the target in the folder and creates it empty at once.
     void prepareTarget();
     // Copies the source to the target and finishes with the copy's code.

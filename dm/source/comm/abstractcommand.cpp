@@ -87,6 +87,11 @@ void AbstractCommand::finish()
     m_cancelled = cancelled;
 }
 
+void AbstractCommand::notifyDropped()
+{
+    Q_EMIT dropped();
+}
+
 bool AbstractCommand::handlerIsClosed() const
 {
     return m_handler && !m_handler->isOpen();

@@ -32,6 +32,8 @@ public:
     ~AbstractCommand() override;
 
     void execute();
+    // Called by the queue that drops the command unrun; emits dropped().
+    void notifyDropped();
 
     virtual QVariant startInfo() const;
     virtual bool isCancelled() const;
@@ -48,6 +50,8 @@ Q_SIGNALS:
     void finished(const QString &result);
     void cancelRequested();
     void disableCancelRequested();
+    // The queue let go of the command before it ran: no other signal follows.
+    void dropped();
 
 public Q_SLOTS:
     virtual void cancel();

@@ -4,16 +4,28 @@
 #include "communicationthread.h"
 #include "devicehandler.h"
 
+#include <atomic>
+
 namespace kez::dman::comm {
 
 QRecursiveMutex BaseKeyboardCommunicator::s_instanceMutex;
 QPointer<BaseKeyboardCommunicator> BaseKeyboardCommunicator::s_instance;
 
+namespace {
+std::atomic<bool> g_searchOnCreation{true};
+}
+
+void BaseKeyboardCommunicator::setSearchOnCreation(bool search)
+{
+    g_searchOnCreation = search;
+}
+
 BaseKeyboardCommunicator::BaseKeyboardCommunicator(QObject *parent)
     : QObject(parent)
     , m_handler(std::make_unique<midi::DeviceHandler>())
 {
-    m_opened = m_handler->openBySearch();
+    if (g_searchOnCreation)
+        m_opened = m_handler->openBySearch();
     m_thread = std::make_unique<CommunicationThread>();
     m_thread->start(QThread::InheritPriority);
 }
@@ -22,7 +34,8 @@ BaseKeyboardCommunicator::~BaseKeyboardCommunicator()
 {
     m_thread->quit();
     m_thread->wait();
-    m_thread.reset(); // drops the commands still queued
+    clearQueue(); // wakes whoever waits for a command still queued
+    m_thread.reset();
     m_handler->close();
 }
 

@@ -28,6 +28,11 @@ public:
 
     ~BaseKeyboardCommunicator() override;
 
+    // Whether a communicator made from now on opens the ports by search as it
+    // is created (the default). The program turns it off: its main window
+    // makes the first search itself, once its splash window shows.
+    static void setSearchOnCreation(bool search);
+
     // Both empty the queue first, then open the ports; the outcome is kept.
     bool open();
     bool open(const QString &inName, const QString &outName);
@@ -49,8 +54,8 @@ Q_SIGNALS:
     void cancelRequestedFromCommand();
 
 protected:
-    // Creates the handler, opens the ports by search in the calling thread, then
-    // starts the communication thread.
+    // Creates the handler, opens the ports by search in the calling thread
+    // (unless turned off), then starts the communication thread.
     explicit BaseKeyboardCommunicator(QObject *parent = nullptr);
 
     // Queues a command; a heavy one is announced with newHeavyCommandRegistered().

@@ -151,8 +151,18 @@ void BulkDumpCommand::sendMessage(const sysex::Encoder &message)
     if (bytes.isEmpty())
         return;
     m_lastSent = bytes;
-    if (handler())
-        handler()->send(bytes);
+    deliver(bytes);
+}
+
+bool BulkDumpCommand::deliver(const QByteArray &bytes)
+{
+    if (!handler() || handler()->send(bytes))
+        return true;
+    // The port is gone: nothing more can reach the instrument.
+    setErrorCode(CommandErrorCode::CommunicationError);
+    setPhase(Stopped);
+    m_rejected = true;
+    return false;
 }
 
 QByteArray BulkDumpCommand::waitMessage()
@@ -210,8 +220,8 @@ QByteArray BulkDumpCommand::receive(std::initializer_list<int> accepted, int *ki
             return {};
         }
         ++m_retryCount;
-        if (handler())
-            handler()->send(m_lastSent);
+        if (!deliver(m_lastSent))
+            return {};
         m_phaseTimer.restart();
     }
 }

@@ -79,6 +79,9 @@ protected:
     // command is cancelled the message becomes an RJC for the current item
     // (without items it goes out unchanged) and the transfer stops.
     void sendMessage(const sysex::Encoder &message);
+    // Writes the bytes; when they cannot be delivered the transfer stops at
+    // once with code 1 (false).
+    bool deliver(const QByteArray &bytes);
     QByteArray waitMessage();
     // The first reply of an accepted kind (an RJC is always returned); ERR
     // replies to another awaited kind resend the last message. Empty with a

@@ -45,7 +45,12 @@ void CommandQueue::clear()
         QMutexLocker locker(&m_mutex);
         dropped.swap(m_levels);
     }
-    // The dropped commands are released here, outside the lock.
+    // Outside the lock: whoever waits for a dropped command wakes up, then the
+    // commands are released.
+    for (const auto &level : dropped) {
+        for (const QSharedPointer<AbstractCommand> &command : level)
+            command->notifyDropped();
+    }
 }
 
 void CommandQueue::clear(int level)

@@ -22,7 +22,8 @@ public:
     void enqueue(int level, const QSharedPointer<AbstractCommand> &command);
     int firstNonEmptyLevel() const;           // -1 when all levels are empty
     QSharedPointer<AbstractCommand> takeFirst(); // null when empty
-    // Drops every queued command silently; a running command is not affected.
+    // Drops every queued command; each emits only dropped(), which ends the
+    // wait of a synchronous caller. A running command is not affected.
     void clear();
     // The same for one level; nothing for a level outside 0..4.
     void clear(int level);

@@ -3,29 +3,19 @@
 namespace kez::ted::comm {
 
 FinishWaiter::FinishWaiter(QObject *parent)
-    : QObject(parent)
+    : CommandWaiter(parent)
 {
 }
 
 void FinishWaiter::finishSlot(const QVariant &value)
 {
-    QMutexLocker locker(&m_mutex);
     m_value = value;
-    m_finished = true;
-    m_finishedCondition.wakeAll();
-}
-
-void FinishWaiter::wait()
-{
-    QMutexLocker locker(&m_mutex);
-    while (!m_finished)
-        m_finishedCondition.wait(&m_mutex);
+    markAnswered();
 }
 
 QVariant FinishWaiter::value() const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_value;
+    return isAnswered() ? m_value : QVariant();
 }
 
 } // namespace kez::ted::comm

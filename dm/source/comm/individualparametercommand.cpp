@@ -20,11 +20,15 @@ QString IndividualParameterCommand::valuesToString(const QVector<int> &values)
     return text;
 }
 
-void IndividualParameterCommand::send(const sysex::Encoder &message)
+bool IndividualParameterCommand::send(const sysex::Encoder &message)
 {
     QByteArray bytes;
-    if (handler() && message.encode(bytes))
-        handler()->send(bytes);
+    if (!handler() || !message.encode(bytes))
+        return false;
+    if (handler()->send(bytes))
+        return true;
+    fail();
+    return false;
 }
 
 QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
@@ -34,7 +38,8 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
         return fail();
     // Empty the input before writing, so a fast answer is not thrown away.
     handler()->clearReceived();
-    handler()->send(bytes);
+    if (!handler()->send(bytes))
+        return fail(); // not delivered: no answer can come
     return awaitAnswer(bytes);
 }
 

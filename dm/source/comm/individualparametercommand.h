@@ -25,7 +25,9 @@ public:
 protected:
     bool needsInputClear() const override { return true; }
 
-    void send(const sysex::Encoder &message);
+    // Writes the message; one the port does not take ends the command with
+    // code 1 (false). A message that cannot be encoded is refused (false).
+    bool send(const sysex::Encoder &message);
     // Writes the request and waits for its answer; empty on failure, with code 1
     // set and the command finished.
     QVector<int> request(const sysex::IPREncoder &ipr);

@@ -13,6 +13,8 @@
 #include "keyboardcommunicatorsupporter.h"
 #include "keyboardinfo.h"
 #include "modelnamecommand.h"
+#include "recordedaudioexportcommand.h"
+#include "wavefilecopytosdcommand.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -205,11 +207,43 @@ void KeyboardCommunicator::registerFileCopy(const QString &sourcePath, const QSt
                         SIGNAL(progress(int,int)), startText, c);
 }
 
-void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+void KeyboardCommunicator::registerWaveFileCopyToSd(const QString &sourcePath, const QDir &cardAudioFolder,
+                                                    int replaceIndex, qint64 byteLimit, const QString &startText,
+                                                    const CommandSignalConnections &c)
+{
+    registerConvertingCardCommand(
+        QSharedPointer<WaveFileCopyToSdCommand>::create(sourcePath, cardAudioFolder, replaceIndex, byteLimit),
+        startText, c);
+}
+
+void KeyboardCommunicator::registerRecordedAudioExport(const QString &sourcePath, const QString &dataName,
+                                                       const QDir &exportFolder, qint64 byteLimit,
+                                                       const QString &startText, const CommandSignalConnections &c)
+{
+    registerConvertingCardCommand(
+        QSharedPointer<RecordedAudioExportCommand>::create(sourcePath, dataName, exportFolder, byteLimit), startText,
+        c);
+}
+
+void KeyboardCommunicator::registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,
+                                                         const QString &startText,
+                                                         const CommandSignalConnections &c)
+{
+    command->setConverterSignalSources(c.cancelSender, c.cancelSignal, c.suspendSender, c.suspendSignal);
+    registerCardCommand(command, SIGNAL(progress2(int,int)), startText, c);
+}
+
+QSharedPointer<AbstractCommand> KeyboardCommunicator::createModelNameCommand(QObject *receiver, const char *slot,
+                                                                             Qt::ConnectionType type)
 {
     auto command = QSharedPointer<ModelNameCommand>::create(deviceHandler());
     connectIf(command.data(), SIGNAL(finished(QString)), receiver, slot, type);
-    enqueue(ModelNameLevel, command);
+    return command;
+}
+
+void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+{
+    enqueue(ModelNameLevel, createModelNameCommand(receiver, slot, type));
 }
 
 void KeyboardCommunicator::registerAreaDataCommand(int category, unsigned number, int memoryType,
@@ -230,19 +264,30 @@ void KeyboardCommunicator::registerCategoryMemoryCommand(int category, const QVa
     enqueue(QueryLevel, command);
 }
 
-bool KeyboardCommunicator::registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
-                                                       Qt::ConnectionType type)
+QSharedPointer<AbstractCommand> KeyboardCommunicator::createDataSizesGetCommand(int categoryNumber,
+                                                                                QObject *receiver,
+                                                                                const char *slot,
+                                                                                Qt::ConnectionType type)
 {
     const data::DataCategory *category =
         categoryNumber < 0 ? nullptr : data::DataCategory::fromCategoryNumber(uint(categoryNumber), 0);
     if (!category)
-        return false;
+        return {};
     const int first = model()->firstArea(category);
     const int last = model()->lastArea(category);
     const bool noAreas = first < 0 || last < first; // an empty run: nothing is read
     auto command = QSharedPointer<DataSizesGetCommand>::create(
         deviceHandler(), categoryNumber, noAreas ? 1u : unsigned(first), noAreas ? 0u : unsigned(last));
     connectIf(command.data(), SIGNAL(finished(QVariant)), receiver, slot, type);
+    return command;
+}
+
+bool KeyboardCommunicator::registerDataSizesGetCommand(int categoryNumber, QObject *receiver, const char *slot,
+                                                       Qt::ConnectionType type)
+{
+    const QSharedPointer<AbstractCommand> command = createDataSizesGetCommand(categoryNumber, receiver, slot, type);
+    if (!command)
+        return false;
     enqueue(QueryLevel, command);
     return true;
 }
@@ -267,18 +312,30 @@ unsigned KeyboardCommunicator::readRevision()
 
 QString KeyboardCommunicator::readModelNameSync()
 {
+    return readModelName(SyncWait::Blocking);
+}
+
+QString KeyboardCommunicator::readModelNameProcessingEvents()
+{
+    return readModelName(SyncWait::ProcessingEvents);
+}
+
+QString KeyboardCommunicator::readModelName(SyncWait how)
+{
     KeyboardCommunicatorSupporter supporter;
-    registerModelNameCommand(&supporter, SLOT(stringSlot(QString)), Qt::DirectConnection);
-    supporter.wait();
+    waitFor(supporter, ModelNameLevel,
+            createModelNameCommand(&supporter, SLOT(stringSlot(QString)), Qt::DirectConnection), how);
     return supporter.text();
 }
 
 QList<unsigned> KeyboardCommunicator::readDataSizesSync(int categoryNumber)
 {
     KeyboardCommunicatorSupporter supporter;
-    if (!registerDataSizesGetCommand(categoryNumber, &supporter, SLOT(IntListSlot(QVariant)), Qt::DirectConnection))
+    const QSharedPointer<AbstractCommand> command =
+        createDataSizesGetCommand(categoryNumber, &supporter, SLOT(IntListSlot(QVariant)), Qt::DirectConnection);
+    if (!command)
         return {};
-    supporter.wait();
+    waitFor(supporter, QueryLevel, command);
     return supporter.list();
 }
 

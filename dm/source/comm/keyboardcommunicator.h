@@ -15,6 +15,7 @@ namespace kez::dman::comm {
 class AbstractCommand;
 class BulkReceiveCommand;
 class BulkSendCommand;
+class WaveFileCopyToSdCommand;
 
 // The communicator of the whole program: the tone editor's interface plus the
 // registrations of the transfer views, the backup buttons and the main window,
@@ -60,6 +61,15 @@ public:
     void registerFileCopy(const QString &sourcePath, const QString &targetName, const QString &targetSuffix,
                           const QDir &targetFolder, qint64 byteLimit, const QString &startText,
                           const CommandSignalConnections &c);
+    // Imports a WAV file into the card's audio folder and its control file,
+    // replacing the audio entry of replaceIndex (-1 appends); progress through
+    // progress2(int,int).
+    void registerWaveFileCopyToSd(const QString &sourcePath, const QDir &cardAudioFolder, int replaceIndex,
+                                  qint64 byteLimit, const QString &startText, const CommandSignalConnections &c);
+    // Exports a recording of the card into the folder as a normalised WAV
+    // file named after its data name; progress through progress2(int,int).
+    void registerRecordedAudioExport(const QString &sourcePath, const QString &dataName, const QDir &exportFolder,
+                                     qint64 byteLimit, const QString &startText, const CommandSignalConnections &c);
 
     // Queries: not wired to the batch cancel, no heavy-work announcement.
     void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);
@@ -77,6 +87,9 @@ public:
     // Synchronous reads; the calling thread blocks without processing events.
     unsigned readRevision();
     QString readModelNameSync();
+    // As readModelNameSync(), but the calling (GUI) thread keeps processing
+    // events meanwhile; user input waits until the answer is in.
+    QString readModelNameProcessingEvents();
     QList<unsigned> readDataSizesSync(int categoryNumber);
     QString readAreaNameSync(int category, unsigned number, int memoryType);
 
@@ -90,10 +103,20 @@ private:
     // text and queues it as heavy work.
     void registerCardCommand(const QSharedPointer<AbstractCommand> &command, const char *progressSignal,
                              const QString &startText, const CommandSignalConnections &c);
+    // The same for a command that converts: the cancel and suspend senders
+    // also reach its converter.
+    void registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,
+                                       const QString &startText, const CommandSignalConnections &c);
 
     template<typename Command>
     QSharedPointer<Command> createBackupCommand(QByteArray image, int animation,
                                                 const CommandSignalConnections &c);
+    QSharedPointer<AbstractCommand> createModelNameCommand(QObject *receiver, const char *slot,
+                                                           Qt::ConnectionType type);
+    QString readModelName(SyncWait how);
+    // Null when the number has no data category.
+    QSharedPointer<AbstractCommand> createDataSizesGetCommand(int categoryNumber, QObject *receiver,
+                                                              const char *slot, Qt::ConnectionType type);
 };
 
 } // namespace kez::dman::comm

@@ -184,9 +184,16 @@ QVariant KeyboardCommunicatorTed::runSync(int level, const QSharedPointer<Abstra
     FinishWaiter waiter;
     connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), &waiter,
             &FinishWaiter::finishSlot, Qt::DirectConnection);
-    enqueue(level, command);
-    waiter.wait();
+    waitFor(waiter, level, command);
     return waiter.value();
+}
+
+bool KeyboardCommunicatorTed::waitFor(dman::comm::CommandWaiter &waiter, int level,
+                                      const QSharedPointer<AbstractCommand> &command, SyncWait how)
+{
+    waiter.watch(command.data());
+    enqueue(level, command);
+    return how == SyncWait::Blocking ? waiter.wait() : waiter.waitProcessingEvents();
 }
 
 QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREncoder &ipr,

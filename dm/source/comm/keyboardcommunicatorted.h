@@ -6,6 +6,10 @@
 #include <QList>
 #include <QVector>
 
+namespace kez::dman::comm {
+class CommandWaiter;
+}
+
 namespace kez::dman::sysex {
 class IPREncoder;
 class IPSEncoder;
@@ -71,8 +75,16 @@ public:
 protected:
     explicit KeyboardCommunicatorTed(QObject *parent = nullptr);
 
-    // Queues the command and blocks until it has announced its result.
+    // Queues the command and blocks until it has announced its result; an
+    // invalid QVariant when the queue dropped it unrun.
     QVariant runSync(int level, const QSharedPointer<dman::comm::AbstractCommand> &command);
+    // How a synchronous call waits: blocking its thread, or running the
+    // thread's event loop without user input.
+    enum class SyncWait { Blocking, ProcessingEvents };
+    // Queues a command already wired to `waiter` and waits until the waiter
+    // has its answer or the command was dropped; true when answered.
+    bool waitFor(dman::comm::CommandWaiter &waiter, int level,
+                 const QSharedPointer<dman::comm::AbstractCommand> &command, SyncWait how = SyncWait::Blocking);
 
 private:
     int m_busyCount = 0;

@@ -13,8 +13,8 @@ MidiOutCommand::MidiOutCommand(dman::midi::DeviceHandler *handler, const QByteAr
 
 void MidiOutCommand::step()
 {
-    if (handler())
-        handler()->send(m_bytes);
+    if (handler() && !handler()->send(m_bytes))
+        setErrorCode(dman::comm::CommandErrorCode::CommunicationError);
     finish();
 }
 

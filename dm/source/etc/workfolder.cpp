@@ -19,14 +19,21 @@ QString workFolderName()
     return QStringLiteral("vornekez_9fa2ccb4210f461ba59079c868b7d0bd");
 }
 
-// Creates the work folder for this user alone. An existing folder is used
-// only when it is a real folder of this user, never a link planted there.
+// Whether the work folder may be used: a real folder of this user, never a
+// link planted in its place or a folder of another user.
+bool isOwnRealFolder(const QFileInfo &info)
+{
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid();
+}
+
+// Creates the work folder for this user alone; an existing one is used only
+// when isOwnRealFolder() allows it.
 bool ensureWorkFolder()
 {
     const QDir folder = workFolder();
     const QFileInfo info(folder.absolutePath());
     if (info.exists() || info.isSymLink())
-        return info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid();
+        return isOwnRealFolder(info);
     QDir parent(info.absolutePath());
     if (!parent.mkpath(parent.absolutePath()))
         return false;
@@ -43,7 +50,10 @@ QDir workFolder()
 
 QString newWorkFile()
 {
-    return uniqueUuidFilePath(workFolder(), QStringLiteral("tmp"), 1);
+    const QDir folder = workFolder();
+    if (!isOwnRealFolder(QFileInfo(folder.absolutePath())))
+        return QString();
+    return uniqueUuidFilePath(folder, QStringLiteral("tmp"), 1);
 }
 
 void clearWorkFolder()

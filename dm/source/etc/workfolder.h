@@ -10,7 +10,8 @@ namespace kez::dman::etc {
 QDir workFolder();
 
 // A new empty file with a random 8-digit name and the suffix "tmp" in the work
-// folder, which must exist; returns its path.
+// folder, which must exist as a real folder of this user; returns its path,
+// "" when the folder may not be used or no name was free.
 QString newWorkFile();
 
 // Empties the work folder and removes it.

@@ -28,7 +28,7 @@ void CommonFormatFile::initialise()
     const data::KeyboardInfo *model = data::keyboardInfoInUse();
     m_tag = expectedTag();
     m_modelId = model ? model->modelId() : QString();
-    m_words.append(QList<int>(WordCount, 0));
+    m_words = QList<int>(WordCount, 0);
     m_formatFlag = model ? model->formatFlag(category()) : 0;
 }
 

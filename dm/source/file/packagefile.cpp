@@ -194,7 +194,6 @@ bool PackageFile::load(const QString &path)
     if (etc::ZipHandler::extractToBytes(path, IndexEntryName, index, MaxIndexSize) != 0
         || index.isEmpty())
         return false;
-    m_filePath = path;
     const QStringList lines = indexLines(index);
     if (lines.size() < 3 || lines[0] != IndexMagic
         || lines[1].split(Separator) != QStringList{VersionWord, VersionNumber})
@@ -202,6 +201,8 @@ bool PackageFile::load(const QString &path)
     const QStringList model = lines[2].split(Separator);
     if (model.size() != 2 || model[0] != ModelNameWord || model[1].isEmpty())
         return false;
+    // Accepted: only now does the package change.
+    m_filePath = path;
     m_modelName = model[1];
     m_categories.clear();
     for (const QString &line : lines.mid(3)) {

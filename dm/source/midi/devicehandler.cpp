@@ -42,6 +42,13 @@ void DeviceHandler::refreshDeviceInfoLists()
     outDeviceInfoList_.refresh();
 }
 
+void DeviceHandler::refreshDeviceInfoListsNow()
+{
+    QMutexLocker lock(&mutex_);
+    inDeviceInfoList_.refreshNow();
+    outDeviceInfoList_.refreshNow();
+}
+
 InDeviceInfoList DeviceHandler::inDeviceInfoList() const
 {
     QMutexLocker lock(&mutex_);
@@ -75,21 +82,30 @@ bool DeviceHandler::open(const InDeviceInfo &in, const OutDeviceInfo &out)
 {
     QMutexLocker lock(&mutex_);
     close();
-    inDevice_ = createInDevice(in).release();
-    inDevice_->setParent(this);
-    inDevice_->setLogEnabled(logEnabled_);
-    outDevice_ = createOutDevice(out).release();
-    outDevice_->setParent(this);
-    const bool inOpened = inDevice_->open();
-    const bool outOpened = outDevice_->open();
+    std::unique_ptr<AbstractInDevice> inDevice = createInDevice(in);
+    std::unique_ptr<AbstractOutDevice> outDevice = createOutDevice(out);
+    const bool inOpened = inDevice->open();
+    const bool outOpened = outDevice->open();
     if (!inOpened || !outOpened) {
-        close();
+        inDevice->close();
+        outDevice->close();
         return false;
     }
+    adopt(std::move(inDevice), std::move(outDevice));
+    return true;
+}
+
+void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<AbstractOutDevice> out)
+{
+    inDevice_ = in.release();
+    inDevice_->setParent(this);
+    inDevice_->setLogEnabled(logEnabled_);
+    inDevice_->clear();
+    outDevice_ = out.release();
+    outDevice_->setParent(this);
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::received);
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::noteArrival, Qt::DirectConnection);
     setMidiThru(midiThruEnabled_);
-    return true;
 }
 
 bool DeviceHandler::open(const QString &inName, const QString &outName)
@@ -111,9 +127,12 @@ bool DeviceHandler::openBySearch()
     refreshDeviceInfoLists();
     InDeviceInfo in;
     OutDeviceInfo out;
-    if (!searcher_.search(inDeviceInfoList_, outDeviceInfoList_, &in, &out))
+    std::unique_ptr<AbstractInDevice> inDevice;
+    std::unique_ptr<AbstractOutDevice> outDevice;
+    if (!searcher_.search(inDeviceInfoList_, outDeviceInfoList_, &in, &out, &inDevice, &outDevice))
         return false;
-    return open(in, out);
+    adopt(std::move(inDevice), std::move(outDevice));
+    return true;
 }
 
 bool DeviceHandler::isOpen() const
@@ -168,11 +187,12 @@ bool DeviceHandler::send(const QByteArray &msg)
     QMutexLocker lock(&mutex_);
     if (!outDevice_)
         return false;
-    const bool delivered = outDevice_->send(msg);
+    if (!outDevice_->send(msg))
+        return false;
     if (logEnabled_)
         writeMidiLog(msg, true);
     emit sent(msg);
-    return delivered;
+    return true;
 }
 
 void DeviceHandler::clearReceived()

@@ -8,6 +8,7 @@
 #include <QRecursiveMutex>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace kez::dman::midi {
@@ -26,7 +27,11 @@ public:
     explicit DeviceHandler(QObject *parent = nullptr);
     ~DeviceHandler() override;
 
+    // Waits a bounded time for a MIDI system still being reached (the first
+    // time, or while a JACK server restarts).
     void refreshDeviceInfoLists();
+    // Never waits: for lists that are only shown.
+    void refreshDeviceInfoListsNow();
     InDeviceInfoList inDeviceInfoList() const;
     OutDeviceInfoList outDeviceInfoList() const;
 
@@ -47,7 +52,8 @@ public:
     bool logEnabled() const;
 
     // Hands the message to the output port; false when none is open or the
-    // port reported a problem.
+    // port reported a problem. Only a delivered message is logged and
+    // announced with sent().
     bool send(const QByteArray &msg);
     void clearReceived();
     // Oldest received message, or an empty array.
@@ -64,6 +70,8 @@ private Q_SLOTS:
     void midiThru(const QByteArray &msg);
 
 private:
+    // Takes over an open device pair as the handler's ports.
+    void adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<AbstractOutDevice> out);
     void noteArrival();
 
     bool midiThruEnabled_ = false;

@@ -4,25 +4,13 @@
 #include "rtmidiports_p.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace kez::dman::midi {
 
 namespace {
 
 std::atomic<bool> g_systemPortsEnabled{true};
-
-template<typename Info>
-void fillPortList(QList<Info> &list, PortDirection direction)
-{
-    list.clear();
-    if (systemPortsEnabled()) {
-        for (const RtMidiPort &port : listRtMidiPorts(direction))
-            list.append(Info(PortBackend::RtMidi, port.api, port.index, port.name));
-    }
-    const QStringList loopbacks = LoopbackRegistry::instance().names();
-    for (int i = 0; i < loopbacks.size(); ++i)
-        list.append(Info(PortBackend::Loopback, 0, unsigned(i), loopbacks.at(i)));
-}
 
 } // namespace
 
@@ -36,14 +24,37 @@ bool systemPortsEnabled()
     return g_systemPortsEnabled;
 }
 
-void InDeviceInfoList::refresh()
+template<typename Info>
+void DeviceInfoList<Info>::refresh()
 {
-    fillPortList(*this, PortDirection::Input);
+    fill(MidiSystemReachWaitMs);
 }
 
-void OutDeviceInfoList::refresh()
+template<typename Info>
+void DeviceInfoList<Info>::refreshNow()
 {
-    fillPortList(*this, PortDirection::Output);
+    fill(0);
 }
+
+template<typename Info>
+void DeviceInfoList<Info>::fill(int waitMs)
+{
+    constexpr PortDirection direction =
+        std::is_same_v<Info, InDeviceInfo> ? PortDirection::Input : PortDirection::Output;
+    this->clear();
+    complete_ = true;
+    if (systemPortsEnabled()) {
+        QList<RtMidiPort> ports;
+        complete_ = listRtMidiPorts(direction, waitMs, &ports);
+        for (const RtMidiPort &port : ports)
+            this->append(Info(PortBackend::RtMidi, port.api, port.index, port.name));
+    }
+    const QStringList loopbacks = LoopbackRegistry::instance().names();
+    for (int i = 0; i < loopbacks.size(); ++i)
+        this->append(Info(PortBackend::Loopback, 0, unsigned(i), loopbacks.at(i)));
+}
+
+template class DeviceInfoList<InDeviceInfo>;
+template class DeviceInfoList<OutDeviceInfo>;
 
 } // namespace kez::dman::midi

@@ -14,19 +14,34 @@ public:
     virtual void refresh() = 0;
 };
 
-// Input ports present at the last refresh: every working RtMidi API (ALSA
-// first, then JACK), then the registered loopback pairs.
-class InDeviceInfoList : public QList<InDeviceInfo>, public IDeviceInfoList
+// Ports present at the last refresh: every working RtMidi API (ALSA first,
+// then JACK), then the registered loopback pairs. A MIDI system that cannot be
+// read at the moment lists nothing and makes the list incomplete.
+template<typename Info>
+class DeviceInfoList : public QList<Info>, public IDeviceInfoList
 {
 public:
+    // Waits a bounded time for a MIDI system that is still being reached.
     void refresh() override;
+    // Never waits: a system not reached yet counts as unreadable.
+    void refreshNow();
+    // Whether every present MIDI system was read at the last refresh.
+    bool isComplete() const { return complete_; }
+
+private:
+    void fill(int waitMs);
+
+    bool complete_ = true;
+};
+
+// Input ports present at the last refresh.
+class InDeviceInfoList : public DeviceInfoList<InDeviceInfo>
+{
 };
 
 // Output ports present at the last refresh, in the same order.
-class OutDeviceInfoList : public QList<OutDeviceInfo>, public IDeviceInfoList
+class OutDeviceInfoList : public DeviceInfoList<OutDeviceInfo>
 {
-public:
-    void refresh() override;
 };
 
 // Whether the lists include the machine's own MIDI system (ALSA, JACK); on by

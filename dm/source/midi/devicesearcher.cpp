@@ -31,19 +31,25 @@ QByteArray probeRequest()
 } // namespace
 
 bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoList &outputs,
-                            InDeviceInfo *foundIn, OutDeviceInfo *foundOut)
+                            InDeviceInfo *foundIn, OutDeviceInfo *foundOut,
+                            std::unique_ptr<AbstractInDevice> *openIn, std::unique_ptr<AbstractOutDevice> *openOut)
 {
+    const bool keepOpen = openIn && openOut;
     for (const OutDeviceInfo &outInfo : outputs) {
-        const std::unique_ptr<AbstractOutDevice> out = createOutDevice(outInfo);
+        std::unique_ptr<AbstractOutDevice> out = createOutDevice(outInfo);
         if (!out->isUnmapped())
             continue;
         for (const InDeviceInfo &inInfo : inputs) {
-            const std::unique_ptr<AbstractInDevice> in = createInDevice(inInfo);
+            std::unique_ptr<AbstractInDevice> in = createInDevice(inInfo);
             if (!in->isUnmapped())
                 continue;
-            if (probe(*in, *out)) {
+            if (probe(*in, *out, keepOpen)) {
                 *foundIn = inInfo;
                 *foundOut = outInfo;
+                if (keepOpen) {
+                    *openIn = std::move(in);
+                    *openOut = std::move(out);
+                }
                 return true;
             }
         }
@@ -51,7 +57,7 @@ bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoL
     return false;
 }
 
-bool DeviceSearcher::probe(AbstractInDevice &in, AbstractOutDevice &out)
+bool DeviceSearcher::probe(AbstractInDevice &in, AbstractOutDevice &out, bool keepOpen)
 {
     bool answered = false;
     const bool opened = in.open() && out.open();
@@ -74,6 +80,8 @@ bool DeviceSearcher::probe(AbstractInDevice &in, AbstractOutDevice &out)
         in.setHandler(nullptr);
         device_ = nullptr;
     }
+    if (answered && keepOpen)
+        return true;
     in.close();
     out.close();
     return answered;

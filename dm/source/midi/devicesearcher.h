@@ -6,6 +6,7 @@
 #include <QRecursiveMutex>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace kez::dman::midi {
@@ -21,11 +22,15 @@ public:
     static constexpr int ProbeTimeoutMs = 500;
 
     // First answering pair of candidate ports, outputs in list order, then
-    // inputs in list order. False at once when there is no candidate.
+    // inputs in list order. False at once when there is no candidate. With
+    // `openIn` and `openOut` the answering pair's devices are handed over
+    // still open, so that the ports need not be opened a second time.
     bool search(const InDeviceInfoList &inputs, const OutDeviceInfoList &outputs, InDeviceInfo *foundIn,
-                OutDeviceInfo *foundOut);
-    // Opens both devices, sends the probe, waits for an answer, closes both.
-    bool probe(AbstractInDevice &in, AbstractOutDevice &out);
+                OutDeviceInfo *foundOut, std::unique_ptr<AbstractInDevice> *openIn = nullptr,
+                std::unique_ptr<AbstractOutDevice> *openOut = nullptr);
+    // Opens both devices, sends the probe, waits for an answer; closes both
+    // unless they answered and `keepOpen` is set.
+    bool probe(AbstractInDevice &in, AbstractOutDevice &out, bool keepOpen = false);
 
     // Called on the delivery thread; never waits for the searcher lock.
     void handleMidiIn() override;

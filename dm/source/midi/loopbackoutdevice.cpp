@@ -18,10 +18,7 @@ LoopbackOutDevice::~LoopbackOutDevice()
 bool LoopbackOutDevice::send(const QByteArray &msg)
 {
     QMutexLocker lock(&portMutex_);
-    if (!port_)
-        return false;
-    port_->sendToFarEnd(msg);
-    return true;
+    return port_ && port_->sendToFarEnd(msg);
 }
 
 bool LoopbackOutDevice::open()

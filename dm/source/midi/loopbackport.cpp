@@ -51,9 +51,17 @@ int LoopbackPort::attachedInputCount()
     return int(sinks_.size());
 }
 
-void LoopbackPort::sendToFarEnd(const QByteArray &msg)
+void LoopbackPort::setWritesRefused(bool refused)
 {
+    writesRefused_ = refused;
+}
+
+bool LoopbackPort::sendToFarEnd(const QByteArray &msg)
+{
+    if (writesRefused_)
+        return false;
     enqueue(false, msg);
+    return true;
 }
 
 void LoopbackPort::enqueue(bool toProgram, const QByteArray &msg)

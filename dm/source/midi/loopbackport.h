@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -41,12 +42,16 @@ public:
     void setFarEndReceiver(Receiver receiver);
     // Far end: queues a message for the program's open inputs.
     void sendToProgram(const QByteArray &msg);
+    // Far end: makes the program's writes fail, as on a port whose device
+    // went away while it was open.
+    void setWritesRefused(bool refused);
 
     // Program side. Detaching waits for a delivery in progress to end, so a
     // detached sink is never called again.
     void attachInput(LoopbackSink *sink);
     void detachInput(LoopbackSink *sink);
-    void sendToFarEnd(const QByteArray &msg);
+    // False when writes are refused; the message then goes nowhere.
+    bool sendToFarEnd(const QByteArray &msg);
     int attachedInputCount();
 
 private:
@@ -70,6 +75,7 @@ private:
     std::vector<LoopbackSink *> sinks_;
     Receiver receiver_;
 
+    std::atomic<bool> writesRefused_{false};
     std::thread thread_;
 };
 

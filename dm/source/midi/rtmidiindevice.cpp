@@ -23,7 +23,9 @@ bool RtMidiInDevice::open()
     close();
     try {
         errors_->raised = false;
-        midi_ = createRtMidiIn(RtMidi::Api(info().api()));
+        const RtMidi::Api api = RtMidi::Api(info().api());
+        const std::string client = newOwnClientName();
+        midi_ = createRtMidiIn(api, client, &epoch_);
         midi_->setErrorCallback(&rtMidiErrorCallback, errors_.get());
         const std::optional<unsigned> port = findRtMidiPort(*midi_, info().index(), info().portName());
         if (port) {
@@ -31,7 +33,8 @@ bool RtMidiInDevice::open()
             midi_->setCallback(&RtMidiInDevice::onMessage, this);
             midi_->openPort(*port, "in");
         }
-        if (port && midi_->isPortOpen() && !errors_->raised)
+        if (port && midi_->isPortOpen() && !errors_->raised
+            && awaitRtMidiConnection(api, info().portName(), client))
             return true;
     } catch (const std::exception &error) {
         qCDebug(lcMidi) << "cannot open input" << info().portName() << error.what();
@@ -46,13 +49,7 @@ void RtMidiInDevice::close()
     if (!midi_)
         return;
     closing_ = true;
-    try {
-        midi_->closePort();
-        midi_->cancelCallback();
-    } catch (const std::exception &error) {
-        qCDebug(lcMidi) << "closing input" << info().portName() << error.what();
-    }
-    midi_.reset();
+    endRtMidiClient(RtMidi::Api(info().api()), epoch_, midi_);
     closing_ = false;
 }
 

@@ -34,6 +34,7 @@ private:
     QRecursiveMutex portMutex_;
     std::atomic_bool closing_{false};
     std::unique_ptr<RtMidiErrorFlag> errors_;
+    quint64 epoch_ = 0; // instance of the MIDI system the client belongs to
     std::unique_ptr<RtMidiIn> midi_;
 };
 

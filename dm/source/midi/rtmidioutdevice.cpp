@@ -38,12 +38,15 @@ bool RtMidiOutDevice::open()
     close();
     try {
         errors_->raised = false;
-        midi_ = createRtMidiOut(RtMidi::Api(info().api()));
+        const RtMidi::Api api = RtMidi::Api(info().api());
+        const std::string client = newOwnClientName();
+        midi_ = createRtMidiOut(api, client, &epoch_);
         midi_->setErrorCallback(&rtMidiErrorCallback, errors_.get());
         const std::optional<unsigned> port = findRtMidiPort(*midi_, info().index(), info().portName());
         if (port)
             midi_->openPort(*port, "out");
-        if (port && midi_->isPortOpen() && !errors_->raised)
+        if (port && midi_->isPortOpen() && !errors_->raised
+            && awaitRtMidiConnection(api, info().portName(), client))
             return true;
     } catch (const std::exception &error) {
         qCDebug(lcMidi) << "cannot open output" << info().portName() << error.what();
@@ -57,12 +60,7 @@ void RtMidiOutDevice::close()
     QMutexLocker lock(&portMutex_);
     if (!midi_)
         return;
-    try {
-        midi_->closePort();
-    } catch (const std::exception &error) {
-        qCDebug(lcMidi) << "closing output" << info().portName() << error.what();
-    }
-    midi_.reset();
+    endRtMidiClient(RtMidi::Api(info().api()), epoch_, midi_);
 }
 
 bool RtMidiOutDevice::isUnmapped() const

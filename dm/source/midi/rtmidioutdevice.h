@@ -29,6 +29,7 @@ public:
 private:
     QRecursiveMutex portMutex_;
     std::unique_ptr<RtMidiErrorFlag> errors_;
+    quint64 epoch_ = 0; // instance of the MIDI system the client belongs to
     std::unique_ptr<RtMidiOut> midi_;
 };
 

@@ -1,11 +1,10 @@
 #include "rtmidiports_p.h"
 
 #include "deviceinfo.h"
+#include "jackportlister.h"
 #include "midicategory_p.h"
 
 #include <QFile>
-
-#include <jack/jack.h>
 
 #include <iostream>
 #include <mutex>
@@ -15,50 +14,53 @@ namespace kez::dman::midi {
 
 namespace {
 
-void jackMessage(const char *text)
+// How long a new JACK connection may take to go live.
+constexpr int ConnectionWaitMs = 1000;
+
+bool isCompiled(RtMidi::Api api)
 {
-    qCDebug(lcMidi) << "jack:" << text;
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    return std::find(compiled.begin(), compiled.end(), api) != compiled.end();
 }
 
-// JACK's client library prints its own messages; route them to our log.
-void quietJackMessages()
+bool alsaSequencerPresent()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        jack_set_error_function(&jackMessage);
-        jack_set_info_function(&jackMessage);
-    });
-}
-
-// Whether a JACK server answers; RtMidi's JACK output leaks when none does,
-// so JACK is only tried with a server present.
-bool jackServerRunning()
-{
-    quietJackMessages();
-    const QByteArray name = (ownClientName() + QStringLiteral(" check")).toUtf8();
-    jack_status_t status;
-    jack_client_t *client = jack_client_open(name.constData(), JackNoStartServer, &status);
-    if (!client)
-        return false;
-    jack_client_close(client);
-    return true;
+    return QFile::exists(QStringLiteral("/dev/snd/seq"));
 }
 
 // Whether the API's system is present: an ALSA sequencer or a JACK server.
+// RtMidi's JACK output leaks when no server answers, so JACK clients are only
+// made with one present.
 bool isApiPresent(RtMidi::Api api)
 {
     if (api == RtMidi::LINUX_ALSA)
-        return QFile::exists(QStringLiteral("/dev/snd/seq"));
+        return alsaSequencerPresent();
     if (api == RtMidi::UNIX_JACK)
-        return jackServerRunning();
+        return JackPortLister::instance().isReachable(MidiSystemReachWaitMs);
     return false;
 }
 
+// Held while a client of `api` is made or ended (see JackPortLister).
+std::unique_lock<std::mutex> lockClients(RtMidi::Api api)
+{
+    return api == RtMidi::UNIX_JACK ? JackPortLister::instance().lockClients() : std::unique_lock<std::mutex>();
+}
+
+quint64 systemEpoch(RtMidi::Api api)
+{
+    return api == RtMidi::UNIX_JACK ? JackPortLister::instance().serverEpoch() : 0;
+}
+
 template<typename Client>
-std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &clientName)
+std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &clientName, quint64 *epoch = nullptr)
 {
     if (!isApiPresent(api))
         throw RtMidiError("MIDI system not present", RtMidiError::NO_DEVICES_FOUND);
+    JackPortLister::catchMessages();
+    const std::unique_lock<std::mutex> clients = lockClients(api);
+    if (epoch)
+        *epoch = systemEpoch(api);
     static std::mutex streamMutex;
     std::lock_guard<std::mutex> lock(streamMutex);
     std::ostringstream captured;
@@ -79,50 +81,75 @@ std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &client
 }
 
 template<typename Client>
-void appendPorts(QList<RtMidiPort> &ports, RtMidi::Api api)
+void appendClientPorts(Client &client, QList<RtMidiPort> *ports)
 {
-    try {
-        RtMidiErrorFlag flag;
-        std::unique_ptr<Client> client = createQuietly<Client>(api, {});
-        client->setErrorCallback(&rtMidiErrorCallback, &flag);
-        const unsigned count = client->getPortCount();
-        for (unsigned i = 0; i < count; ++i) {
-            const std::string name = client->getPortName(i);
-            if (!name.empty())
-                ports.append({int(api), i, QString::fromStdString(name)});
-        }
-    } catch (const std::exception &error) {
-        qCDebug(lcMidi) << "MIDI API" << QString::fromStdString(RtMidi::getApiName(api))
-                        << "unavailable:" << error.what();
+    const unsigned count = client.getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string name = client.getPortName(i);
+        if (!name.empty())
+            ports->append({int(client.getCurrentApi()), i, QString::fromStdString(name)});
     }
+}
+
+// The ALSA sequencer through one long-lived client per direction (never
+// destroyed: made once, used from any thread under the lock).
+struct AlsaListing
+{
+    std::mutex mutex;
+    RtMidiErrorFlag errors;
+    std::unique_ptr<RtMidiIn> in;
+    std::unique_ptr<RtMidiOut> out;
+
+    template<typename Client>
+    void append(std::unique_ptr<Client> &client, QList<RtMidiPort> *ports)
+    {
+        try {
+            if (!client) {
+                client = createQuietly<Client>(RtMidi::LINUX_ALSA, ownClientName().toStdString());
+                client->setErrorCallback(&rtMidiErrorCallback, &errors);
+            }
+            errors.raised = false;
+            appendClientPorts(*client, ports);
+            if (errors.raised)
+                client.reset(); // made anew for the next listing
+        } catch (const std::exception &error) {
+            qCDebug(lcMidi) << "ALSA sequencer unavailable:" << error.what();
+            client.reset();
+        }
+    }
+};
+
+void appendAlsaPorts(PortDirection direction, QList<RtMidiPort> *ports)
+{
+    if (!alsaSequencerPresent())
+        return;
+    static AlsaListing *listing = new AlsaListing;
+    std::lock_guard<std::mutex> lock(listing->mutex);
+    if (direction == PortDirection::Input)
+        listing->append(listing->in, ports);
+    else
+        listing->append(listing->out, ports);
+}
+
+bool appendJackPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports)
+{
+    const std::optional<QStringList> names = JackPortLister::instance().portNames(direction, waitMs);
+    if (!names)
+        return false;
+    for (int i = 0; i < names->size(); ++i)
+        ports->append({int(RtMidi::UNIX_JACK), unsigned(i), names->at(i)});
+    return true;
 }
 
 } // namespace
 
-std::vector<RtMidi::Api> usableRtMidiApis()
+bool listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports)
 {
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    std::vector<RtMidi::Api> usable;
-    for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
-        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
-            continue;
-        if (isApiPresent(api))
-            usable.push_back(api);
-    }
-    return usable;
-}
-
-QList<RtMidiPort> listRtMidiPorts(PortDirection direction)
-{
-    QList<RtMidiPort> ports;
-    for (RtMidi::Api api : usableRtMidiApis()) {
-        if (direction == PortDirection::Input)
-            appendPorts<RtMidiIn>(ports, api);
-        else
-            appendPorts<RtMidiOut>(ports, api);
-    }
-    return ports;
+    if (isCompiled(RtMidi::LINUX_ALSA))
+        appendAlsaPorts(direction, ports);
+    if (isCompiled(RtMidi::UNIX_JACK))
+        return appendJackPorts(direction, waitMs, ports);
+    return true;
 }
 
 void rtMidiErrorCallback(RtMidiError::Type type, const std::string &text, void *flag)
@@ -135,14 +162,79 @@ void rtMidiErrorCallback(RtMidiError::Type type, const std::string &text, void *
         static_cast<RtMidiErrorFlag *>(flag)->raised = true;
 }
 
-std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName)
+std::string newOwnClientName()
 {
-    return createQuietly<RtMidiIn>(api, clientName);
+    static std::atomic<unsigned> serial{0};
+    return (ownClientName() + QLatin1Char(' ') + QString::number(++serial)).toStdString();
 }
 
-std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName)
+std::unique_ptr<RtMidiIn> createRtMidiIn(RtMidi::Api api, const std::string &clientName, quint64 *epoch)
 {
-    return createQuietly<RtMidiOut>(api, clientName);
+    return createQuietly<RtMidiIn>(api, clientName, epoch);
+}
+
+std::unique_ptr<RtMidiOut> createRtMidiOut(RtMidi::Api api, const std::string &clientName, quint64 *epoch)
+{
+    return createQuietly<RtMidiOut>(api, clientName, epoch);
+}
+
+namespace {
+
+// Clients of a MIDI system that went away; never destroyed.
+struct LostClients
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<RtMidiIn>> inputs;
+    std::vector<std::unique_ptr<RtMidiOut>> outputs;
+
+    static LostClients &instance()
+    {
+        static LostClients *lost = new LostClients;
+        return *lost;
+    }
+    void keep(std::unique_ptr<RtMidiIn> client)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        inputs.push_back(std::move(client));
+    }
+    void keep(std::unique_ptr<RtMidiOut> client)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        outputs.push_back(std::move(client));
+    }
+};
+
+template<typename Client>
+void endClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<Client> &client)
+{
+    if (!client)
+        return;
+    const std::unique_lock<std::mutex> clients = lockClients(api);
+    if (systemEpoch(api) != epoch) {
+        LostClients::instance().keep(std::move(client));
+        return;
+    }
+    try {
+        client->closePort();
+    } catch (const std::exception &error) {
+        qCDebug(lcMidi) << "closing a port:" << error.what();
+    }
+    client.reset();
+    JackPortLister::flushMessages();
+}
+
+} // namespace
+
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiIn> &client)
+{
+    if (client)
+        client->cancelCallback(); // nothing is delivered to the device any more
+    endClient(api, epoch, client);
+}
+
+void endRtMidiClient(RtMidi::Api api, quint64 epoch, std::unique_ptr<RtMidiOut> &client)
+{
+    endClient(api, epoch, client);
 }
 
 std::optional<unsigned> findRtMidiPort(RtMidi &midi, unsigned index, const QString &name)
@@ -156,6 +248,16 @@ std::optional<unsigned> findRtMidiPort(RtMidi &midi, unsigned index, const QStri
             return i;
     }
     return std::nullopt;
+}
+
+bool awaitRtMidiConnection(RtMidi::Api api, const QString &portName, const std::string &client)
+{
+    if (api != RtMidi::UNIX_JACK)
+        return true; // ALSA subscriptions are live once made
+    const bool live = JackPortLister::instance().waitForConnection(portName, QString::fromStdString(client),
+                                                                    ConnectionWaitMs);
+    JackPortLister::flushMessages();
+    return live;
 }
 
 } // namespace kez::dman::midi

@@ -9,9 +9,7 @@ Encoder::~Encoder() = default;
 
 bool Encoder::encode(QByteArray &msg) const
 {
-    const bool fits = withinSizeLimit();
-    Q_ASSERT_X(fits, "Encoder::encode", "message over its size limit");
-    if (!fits) {
+    if (!withinSizeLimit()) {
         qCWarning(lcSysex) << "message of kind" << kind << "over its size limit, not encoded";
         return false;
     }

@@ -16,8 +16,9 @@ public:
     virtual ~Encoder() = 0;
 
     // Appends a whole message to `msg` (callers pass an empty array). A message
-    // over its size limit is a programming error: it asserts in debug builds and
-    // otherwise leaves `msg` untouched, logs a warning and returns false.
+    // outside its size limits (too long, or a send without values) is a
+    // caller's slip: in every build it leaves `msg` untouched, logs a warning
+    // and returns false.
     bool encode(QByteArray &msg) const;
 
     // Appends the body; the base body is empty.

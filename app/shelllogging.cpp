@@ -1,0 +1,5 @@
+#include "shelllogging.h"
+
+namespace kez::dman::gui {
+Q_LOGGING_CATEGORY(lcShell, "qz.shell", QtInfoMsg)
+}

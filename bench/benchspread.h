@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+
+#include <algorithm>
+
+// Median and range of the figures of several passes of a benchmark.
+struct BenchSpread
+{
+    double median = 0;
+    double min = 0;
+    double max = 0;
+
+    static BenchSpread of(QList<double> figures)
+    {
+        if (figures.isEmpty())
+            return {};
+        std::sort(figures.begin(), figures.end());
+        const qsizetype middle = figures.size() / 2;
+        const double median = figures.size() % 2 ? figures.at(middle)
+                                                 : (figures.at(middle - 1) + figures.at(middle)) / 2;
+        return {median, figures.first(), figures.last()};
+    }
+};

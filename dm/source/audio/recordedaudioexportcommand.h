@@ -1,0 +1,39 @@
+#pragma once
+
+#include "wavefilecopytosdcommand.h"
+
+namespace kez::dman::comm {
+
+// Exports one of the instrument's recordings from the card to a PC folder as
+// a normalised 16-bit stereo WAV file at 44100 Hz, named after its data name
+// with ".WAV" (numbered when the name is taken). Shares the import's work
+// step, work files, cancel and suspend handling and result; it never writes
+// to the card and never opens the card's control file.
+class RecordedAudioExportCommand : public WaveFileCopyToSdCommand
+{
+    Q_OBJECT
+public:
+    RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName, const QDir &exportFolder,
+                               qint64 byteLimit, QObject *parent = nullptr);
+
+    QString dataName() const { return m_dataName; }
+    QDir exportFolder() const { return m_exportFolder; }
+
+public Q_SLOTS:
+    void relayConvertProgressInfo(double fraction) override;
+
+protected:
+    // The recording up to its data's end, resampled to 44100 Hz and normalised.
+    void convert() override;
+    // Writes the export file in 1024-byte blocks.
+    void copyToTarget() override;
+    void updateControlFile(const audio::WavInfo &info) override;
+    QDir destinationFolder() const override;
+    bool usesControlFile() const override;
+
+private:
+    QString m_dataName;
+    QDir m_exportFolder;
+};
+
+} // namespace kez::dman::comm

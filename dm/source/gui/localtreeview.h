@@ -1,0 +1,102 @@
+#pragma once
+
+#include "basetreeview.h"
+#include "datacategory.h"
+
+#include <QDir>
+#include <QFileInfoList>
+#include <QHash>
+#include <QIcon>
+#include <QStringList>
+#include <QVariant>
+
+class QItemSelection;
+
+namespace kez::dman::comm {
+class KeyboardCommunicator;
+}
+
+namespace kez::dman::gui {
+
+class LocalTreeViewSortFilterProxyModel;
+
+// A list of the data files in one PC folder: name (renamed in place) and
+// size, in natural name order or by size, the selection reported as absolute
+// paths, files dragged out as paths and moved to the trash. Subclasses name
+// the folder. What a drop brings into the folder is the receiving side's job.
+class LocalTreeView : public BaseTreeView
+{
+    Q_OBJECT
+public:
+    explicit LocalTreeView(QWidget *parent = nullptr);
+    ~LocalTreeView() override;
+
+    // The communicator through which dropped instrument areas are received;
+    // without one such drops do nothing.
+    void setKeyboardCommunicator(comm::KeyboardCommunicator *communicator) { m_communicator = communicator; }
+    comm::KeyboardCommunicator *keyboardCommunicator() const { return m_communicator; }
+
+    // The upper-case suffixes with their point of every file the lists take:
+    // the extensions of the categories of the model in use when first asked,
+    // in table order, and packages (".ZPK"). Built once per process.
+    static QStringList acceptedSuffixes();
+    // Whether files with this suffix (".zsy", with its point) may be dragged in.
+    virtual bool isAcceptedSuffix(const QString &suffix) const;
+
+public Q_SLOTS:
+    // Lists the folder's files of the category; a null category changes nothing.
+    virtual void reload(kez::dman::data::const_DataCategory *category);
+    // Lists the files, each with the one icon.
+    virtual void reload(const QFileInfoList &files, const QIcon &icon);
+    // Lists the files in the given order, each with the icon of its upper-case
+    // suffix (".MID"); an entry under "" is the icon of every file.
+    virtual void reload(const QFileInfoList &files, const QHash<QString, QIcon> &icons);
+    // Lists the folder again for the current category.
+    virtual void reload();
+    // Moves the selected files to the trash and lists again; false when
+    // nothing was selected or a file stayed.
+    virtual bool deleteSelectedFile();
+
+public:
+    // The folder listed and written into.
+    virtual QDir rootDirectory() const = 0;
+
+public Q_SLOTS:
+    void sendToTrash() override;
+
+Q_SIGNALS:
+    void commandStarted(const QVariant &title);
+    void commandProgress(int done, int total);
+    void commandFinished(const QVariant &result);
+    void newCommandRegistered();
+    // Absolute paths of the selected files; empty after every listing.
+    void selected(const QStringList &paths);
+    void entiretyKeyboardDropped();
+    void fileDeleted();
+    void fileRenamed();
+
+protected:
+    void processDrop(const QModelIndex &target, const QMimeData *data) override;
+    data::MimeData *createMimeData(const QModelIndexList &indexes) override;
+    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
+    bool acceptsUrlDrops() const override;
+
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+
+    // Absolute paths of the files named by the indexes of the name column.
+    QStringList filePaths(const QModelIndexList &indexes) const;
+
+private Q_SLOTS:
+    void emitSelectedFileName(const QItemSelection &selected, const QItemSelection &deselected);
+
+private:
+    void appendFileRows(const QFileInfoList &files, const QHash<QString, QIcon> &icons);
+    void appendEmptyRow();
+    void restoreSortOrder(int column, Qt::SortOrder order);
+
+    comm::KeyboardCommunicator *m_communicator = nullptr;
+    LocalTreeViewSortFilterProxyModel *m_proxy = nullptr;
+};
+
+} // namespace kez::dman::gui

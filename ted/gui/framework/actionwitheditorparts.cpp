@@ -1,0 +1,10 @@
+#include "actionwitheditorparts.h"
+
+namespace kez::ted::gui {
+
+ActionWithEditorParts::ActionWithEditorParts(QObject *parent)
+    : QAction(parent)
+{
+}
+
+} // namespace kez::ted::gui

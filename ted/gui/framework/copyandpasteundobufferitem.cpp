@@ -1,0 +1,26 @@
+#include "copyandpasteundobufferitem.h"
+
+#include "editorwidgetbase.h"
+#include "psdatacontainer.h"
+#include "undobuffer.h"
+
+namespace kez::ted::gui {
+
+std::unique_ptr<UndoBufferItem> CopyAndPasteUndoBufferItem::clone() const
+{
+    return std::make_unique<CopyAndPasteUndoBufferItem>(*this);
+}
+
+void CopyAndPasteUndoBufferItem::apply(bool redo)
+{
+    if (!editor)
+        return;
+    UndoBuffer::SuspendScope suspended(buffer());
+    if (data::PsDataContainer *container = editor->psDataContainer()) {
+        for (const Entry &entry : std::as_const(entries))
+            container->setValueText(entry.key, redo ? entry.newValue : entry.oldValue);
+    }
+    editor->loadAllPartValues();
+}
+
+} // namespace kez::ted::gui

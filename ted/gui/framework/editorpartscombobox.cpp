@@ -1,0 +1,81 @@
+#include "editorpartscombobox.h"
+
+#include "editorpartsstyle.h"
+#include "tedframeworklogging.h"
+
+namespace kez::ted::gui {
+
+EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { Q_EMIT psDataChangeRequired(itemText(index)); });
+    setStyle(editorPartsStyle());
+}
+
+void EditorPartsComboBox::setValueFromString(const QString &text)
+{
+    if (text.isEmpty()) {
+        setCurrentIndex(-1);
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    const int found = findText(trimmed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (found >= 0) {
+        setCurrentIndex(found);
+        return;
+    }
+    bool isNumber = false;
+    const int number = trimmed.toInt(&isNumber, 10);
+    if (isNumber && number < count()) {
+        setCurrentIndex(number < 0 ? -1 : number);
+        return;
+    }
+    qCDebug(lcTedFramework).noquote() << "throw from EditorPartsComboBox::setValueFromString" << trimmed;
+    throw trimmed;
+}
+
+void EditorPartsComboBox::setItemTexts(const QStringList &texts)
+{
+    const int oldIndex = currentIndex();
+    const QString oldText = currentText();
+    QStringList trimmed;
+    trimmed.reserve(texts.size());
+    for (const QString &text : texts)
+        trimmed.append(text.trimmed());
+    fillItems(trimmed);
+    if (oldIndex >= 0 && oldIndex < count() && itemText(oldIndex) == oldText)
+        setCurrentIndex(oldIndex);
+    else
+        setCurrentIndex(findText(oldText, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void EditorPartsComboBox::fillItems(const QStringList &texts)
+{
+    clear();
+    addItems(texts);
+}
+
+QString EditorPartsComboBox::valueString() const
+{
+    return currentText();
+}
+
+void EditorPartsComboBox::setParameterAttribute(const PsParameterAttrib *)
+{
+}
+
+bool orderComboBoxIndexes(QComboBox *changed, QComboBox *lower, QComboBox *upper)
+{
+    if (lower->currentIndex() < upper->currentIndex())
+        return false;
+    if (changed == lower)
+        lower->setCurrentIndex(upper->currentIndex() - 1);
+    else if (changed == upper)
+        upper->setCurrentIndex(lower->currentIndex() + 1);
+    else
+        return false;
+    return true;
+}
+
+} // namespace kez::ted::gui

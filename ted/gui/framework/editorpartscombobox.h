@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editorpartsmixin.h"
+
+#include <QComboBox>
+
+namespace kez::ted::gui {
+
+// The list part: its value text is the text of the current item. A change of
+// the current item, programmatic ones included, emits the new item's text.
+class EditorPartsComboBox : public QComboBox, public EditorPartsMixin
+{
+    Q_OBJECT
+public:
+    explicit EditorPartsComboBox(QWidget *parent = nullptr);
+
+    // An empty text selects nothing; else the item of the trimmed text
+    // (exact, case-sensitive), else the item of a decimal number below count()
+    // (a negative number selects nothing); anything else is thrown, trimmed,
+    // and the selection stays.
+    void setValueFromString(const QString &text) override;
+    QWidget *widget() override { return this; }
+    // Replaces the items by the trimmed texts and keeps the current text
+    // selected: at its old index when it is still there, else wherever it now
+    // is, else nothing is selected.
+    void setItemTexts(const QStringList &texts) override;
+    QString valueString() const override;
+    void setParameterAttribute(const PsParameterAttrib *attrib) override;
+
+Q_SIGNALS:
+    void psDataChangeRequired(const QString &value);
+
+protected:
+    // Replaces every item by the texts, one item each.
+    virtual void fillItems(const QStringList &texts);
+};
+
+// Keeps a low/high pair of combo boxes strictly ordered after `changed` moved:
+// when lower's index is not below upper's, moves the changed one next to the
+// other and returns true; else (or when `changed` is neither) returns false.
+bool orderComboBoxIndexes(QComboBox *changed, QComboBox *lower, QComboBox *upper);
+
+} // namespace kez::ted::gui

@@ -1,0 +1,62 @@
+#include "editorpartsundobufferitem.h"
+
+#include "editorpartsmixin.h"
+#include "editorwidgetbase.h"
+#include "undobuffer.h"
+
+#include <algorithm>
+
+namespace kez::ted::gui {
+
+namespace {
+
+bool g_applying = false;
+
+// Sets the applying flag for the life of the scope and restores it after.
+class ApplyingScope
+{
+public:
+    ApplyingScope() : m_before(g_applying) { g_applying = true; }
+    ~ApplyingScope() { g_applying = m_before; }
+    ApplyingScope(const ApplyingScope &) = delete;
+    ApplyingScope &operator=(const ApplyingScope &) = delete;
+
+private:
+    bool m_before;
+};
+
+} // namespace
+
+std::unique_ptr<UndoBufferItem> EditorPartsUndoBufferItem::clone() const
+{
+    return std::make_unique<EditorPartsUndoBufferItem>(*this);
+}
+
+void EditorPartsUndoBufferItem::apply(bool redo)
+{
+    ApplyingScope applying;
+    UndoBuffer::SuspendScope suspended(buffer());
+    for (const Entry &entry : std::as_const(entries)) {
+        EditorWidgetBase *editor = entry.part->editor();
+        if (!editor)
+            continue;
+        entry.part->setPsDataValue(editor->psDataContainer(), redo ? entry.newValue : entry.oldValue);
+        editor->reloadPartValue(entry.part);
+    }
+}
+
+bool EditorPartsUndoBufferItem::isValid() const
+{
+    if (entries.isEmpty())
+        return false;
+    if (std::any_of(entries.cbegin(), entries.cend(), [](const Entry &e) { return !e.part->isEditFinished(); }))
+        return false;
+    return std::any_of(entries.cbegin(), entries.cend(), [](const Entry &e) { return e.oldValue != e.newValue; });
+}
+
+bool EditorPartsUndoBufferItem::isApplying()
+{
+    return g_applying;
+}
+
+} // namespace kez::ted::gui

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "pstypes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+
+namespace kez::ted::data {
+class PsDataContainer;
+class PsListFile;
+}
+
+namespace kez::ted::gui {
+
+class EditorPartsMixin;
+class PartsSynchronizer;
+class PartsSyncButton;
+class UndoBuffer;
+class UndoBufferItem;
+
+// The base of every parameter-set editor and unit. It binds its parts to
+// parameter paths of one container, shows the stored values in them, stores
+// and sends each edit and gives every part a "Default" action. Editors nest:
+// a child editor shares the container, the roots and the synchroniser its
+// parent had when the child was added. GUI thread only.
+//
+// Every edit and default is recorded as one undo step in the root editor's
+// buffer of the container's parameter-set name; other names keep their own
+// histories, so switching sets switches histories.
+//
+// Driving order for a root editor: attachPsDataContainer(), reloadListItems(),
+// setupParts() (registers the parts, adds the children), then loading
+// whenever the container's contents change. Edits are ignored while the
+// container's write block is raised, which it is from its creation until the
+// owner lowers it once.
+class EditorWidgetBase : public QWidget
+{
+    Q_OBJECT
+public:
+    using Category = dman::sysex::PS::Category;
+    using BlockNumber = dman::sysex::BlockNumber;
+
+    explicit EditorWidgetBase(QWidget *parent = nullptr);
+    ~EditorWidgetBase() override;
+
+    data::PsDataContainer *psDataContainer() const { return m_psDataContainer; }
+    data::PsListFile *psList() const { return m_psList; }
+    void setPsList(data::PsListFile *list) { m_psList = list; }
+    const QList<EditorPartsMixin *> &parts() const { return m_parts; }
+    const QList<EditorWidgetBase *> &childEditors() const { return m_childEditors; }
+    EditorWidgetBase *clipRoot() const { return m_clipRoot; }
+    EditorWidgetBase *undoRoot() const { return m_undoRoot; }
+    EditorWidgetBase *parentEditor() const { return m_parentEditor; }
+    PartsSynchronizer *partsSynchronizer() const { return m_synchronizer; }
+
+    // Binding; the container must be attached. Registration does not load.
+    void registerParts(EditorPartsMixin *part, uint psId, const QVector<ushort> &blocks, int index);
+    void registerPartsByKey(EditorPartsMixin *part, const QString &path);
+    void setItemTextsToParts(EditorPartsMixin *part);
+    // Installs the value texts again and refills every part, in every child too.
+    void reloadListItems();
+    static uint partsPsId(const QObject *widget);
+    static uint partsPsIndex(const QObject *widget);
+    static BlockNumber partsPsBlock(const QObject *widget);
+    QString partsKey(const QObject *widget) const;
+
+    // Loading; nothing of it is stored back, sent or recorded.
+    QString valueTextOfParts(EditorPartsMixin *part);
+    // Loads the part when it is registered in this editor.
+    void reloadPartValue(EditorPartsMixin *part);
+    // Loads every part bound to the path, here and in every child.
+    void loadPartValuesByKey(const QString &path);
+    void suspendPartsLoading();
+    void resumePartsLoading();
+    bool isPartsLoadingSuspended() const { return m_partsLoadingSuspendCount > 0; }
+    // This editor's parts followed by those of each child, depth first.
+    QList<EditorPartsMixin *> allParts() const;
+
+    // Child editors.
+    void addChildEditor(EditorWidgetBase *child);
+    // A child shown as a separate top-level window, hidden until asked for.
+    void addDetachedChildEditor(EditorWidgetBase *child);
+    // A grid layout on `container` with `child` at the top left and an
+    // expanding spacer beside and below it; the child gets its size hint.
+    static void placeChildWidget(QWidget *container, QWidget *child, bool zeroMargins);
+
+    // Asks the instrument whether it accepts bulk sessions; no answer or a
+    // refusal emits communicationErrorOccured() and gives false.
+    bool isBulkSessionEnabled();
+
+    // Undo, always through the root editor. The buffer is null while no
+    // container is attached; then nothing can be undone or redone and the
+    // time stamps are null.
+    UndoBuffer *undoBuffer();
+    void appendUndoBufferItem(const UndoBufferItem &item);
+    void suspendUndoBuffer();
+    void resumeUndoBuffer();
+    bool canUndo() const;
+    bool canRedo() const;
+    // When the step the next undo reverts, or the next redo applies, was made.
+    QDateTime undoTimeStamp() const;
+    QDateTime redoTimeStamp() const;
+
+    // Overridables, in the order editors know them.
+    virtual void setPartsToDefault(EditorPartsMixin *part);
+    virtual void setupParts();
+    virtual void loadAllPartValues();
+    virtual void setPsDataContainer(data::PsDataContainer *container);
+    virtual void attachPsDataContainer(data::PsDataContainer *container);
+    virtual void setPartsViewMode(bool on);
+    virtual void hideForParameterEditor();
+    // Sends the whole set by bulk dump to the user area of its own number.
+    virtual void sendPsDataByBulkDump();
+    virtual bool isExcludedFromBulkSend() const;
+    virtual void storePartValue(QWidget *widget, const QString &value);
+    // True when the value was taken (and an undo step may be recorded).
+    virtual bool setPsDataValueFromParts(QWidget *widget, const QString &value);
+    virtual QString defaultValueOfParts(EditorPartsMixin *part);
+    virtual void registerItemStrings();
+    // The parts whose values change together with `part` (itself included).
+    virtual QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part);
+
+    // Linked editing: the sync lamps of this editor's units (none in the
+    // base), and every part an edit of `part` changes: the part, its linked
+    // parts and the parts each of them changes with, once each.
+    virtual QList<PartsSyncButton *> syncButtons() const;
+    QList<EditorPartsMixin *> partsAffectedBy(EditorPartsMixin *part);
+
+public Q_SLOTS:
+    void undoCurrentData();
+    void redoCurrentData();
+    void clearUndoBuffer();
+    void removeUndoBufferItemsAfterCurrent();
+    virtual void setDetachedWindowVisibles(bool visible);
+    // Lights or puts out every lamp of syncButtons(), which switches their groups.
+    void setAllSyncButtonState(bool on);
+
+public:
+    // Shows the part's value; a text the part cannot show is reported.
+    virtual void loadPartValue(EditorPartsMixin *part);
+    virtual Category psCategory() const = 0;
+
+Q_SIGNALS:
+    void closed(bool accepted);
+    void valueSettingRequired(QWidget *widget, const QString &value);
+    void otherEditorRequired(int category, const QString &name);
+    void listItemsReloaded();
+    void undoBufferAppended();
+    void undoBufferChanged();
+    void communicationErrorOccured();
+
+protected Q_SLOTS:
+    void showPartsContextMenu(const QPoint &pos);
+    // A hook for editors that record sync lamp changes; the base records none.
+    void appendSynchronizerUndoBufferItem(QWidget *button, bool previous);
+
+private Q_SLOTS:
+    void partsToDefaultByAction();
+    void setPsDataValueFromPartsBase(const QString &value);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // The edit of a linked part: stored and sent in every linked part, one
+    // undo step over all of them. With `writeFirst` (a default) the value is
+    // first stored unsent and shown, and the shown text is what spreads.
+    // False when nothing is linked or the synchroniser is busy, so that the
+    // plain path applies.
+    bool setPsDataValueWithSynchronizer(EditorPartsMixin *part, QString &value, bool writeFirst);
+
+    data::PsDataContainer *m_psDataContainer = nullptr;
+    data::PsListFile *m_psList = nullptr;
+    QList<EditorPartsMixin *> m_parts;
+    QList<EditorWidgetBase *> m_childEditors;
+    EditorWidgetBase *m_clipRoot = nullptr;
+    EditorWidgetBase *m_undoRoot = nullptr;
+    EditorWidgetBase *m_parentEditor = nullptr;
+    // Created by a subclass in setupParts(), before it adds the children that share it.
+    PartsSynchronizer *m_synchronizer = nullptr;
+    int m_partsLoadingSuspendCount = 0;
+    // On the root only: one history per parameter-set name.
+    QHash<QString, QSharedPointer<UndoBuffer>> m_undoBuffers;
+
+private:
+    // The root's buffer for the current set, without creating one.
+    UndoBuffer *existingUndoBuffer() const;
+    // Stores the value without sending it, shows it in the part and gives
+    // back the text the part shows.
+    void storeAndShowUnsent(EditorPartsMixin *part, QString &value);
+};
+
+} // namespace kez::ted::gui

@@ -1,0 +1,153 @@
+#include "partssynchronizer.h"
+
+#include "editorpartsmixin.h"
+#include "psdatacontainer.h"
+#include "tedframeworklogging.h"
+
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
+namespace kez::ted::gui {
+
+namespace {
+
+QRecursiveMutex g_globalSuspendMutex;
+int g_globalSuspendCount = 0;
+
+// Sets a flag for the life of the scope, also when an exception leaves it.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+PartsSynchronizer::PartsSynchronizer(data::PsDataContainer *container, QObject *parent)
+    : QObject(parent)
+    , m_psDataContainer(container)
+{
+}
+
+void PartsSynchronizer::addSyncGroup(const QString &name, const QList<EditorPartsMixin *> &parts, bool merge)
+{
+    PartsByKey map = merge ? m_groups.value(name) : PartsByKey();
+    for (EditorPartsMixin *part : parts) {
+        const auto old = m_groupOfPart.constFind(part);
+        if (old != m_groupOfPart.cend() && *old != name)
+            removeFromGroup(part, *old);
+        m_groupOfPart.insert(part, name);
+        map.insert(keyOf(part), part);
+    }
+    if (!m_groups.contains(name))
+        m_groupNames.append(name);
+    m_groups.insert(name, map);
+    const bool wasOn = m_syncStates.value(name, true);
+    m_syncStates.insert(name, false);
+    if (wasOn)
+        emit syncStateChanged(name, false);
+}
+
+void PartsSynchronizer::removeFromGroup(EditorPartsMixin *part, const QString &name)
+{
+    PartsByKey &map = m_groups[name];
+    for (auto it = map.begin(); it != map.end();)
+        it = it.value() == part ? map.erase(it) : std::next(it);
+}
+
+void PartsSynchronizer::setSyncState(const QString &name, bool on)
+{
+    const auto state = m_syncStates.find(name);
+    if (state == m_syncStates.end() || *state == on)
+        return;
+    *state = on;
+    emit syncStateChanged(name, on);
+}
+
+QList<EditorPartsMixin *> PartsSynchronizer::syncedParts(EditorPartsMixin *part) const
+{
+    if (!isSynchronizationEnabled() || !isEnabled())
+        return {};
+    const auto group = m_groupOfPart.constFind(part);
+    if (group == m_groupOfPart.cend() || !m_syncStates.value(*group))
+        return {};
+    const QString key = keyOf(part);
+    QList<EditorPartsMixin *> linked;
+    for (const QString &name : m_groupNames) {
+        if (m_syncStates.value(name))
+            linked += m_groups.value(name).values(key);
+    }
+    return linked;
+}
+
+void PartsSynchronizer::syncParts(EditorPartsMixin *part, const QString &value)
+{
+    if (m_busy || (m_psDataContainer && m_psDataContainer->writeBlock() > 0))
+        return;
+    BusyScope busy(m_busy);
+    const QList<EditorPartsMixin *> linked = syncedParts(part);
+    for (EditorPartsMixin *target : linked) {
+        if (target == part || isExcludedFromSync(part, target))
+            continue;
+        try {
+            target->setValueFromString(value);
+        } catch (...) {
+            qCDebug(lcTedFramework) << "linked part refused" << value << target->widget();
+        }
+    }
+}
+
+void PartsSynchronizer::syncParts(const QString &value)
+{
+    if (auto *part = dynamic_cast<EditorPartsMixin *>(sender()))
+        syncParts(part, value);
+}
+
+void PartsSynchronizer::suspend()
+{
+    ++m_suspendCount;
+}
+
+void PartsSynchronizer::resume()
+{
+    if (m_suspendCount != 0)
+        --m_suspendCount;
+}
+
+void PartsSynchronizer::suspendSynchronization()
+{
+    QMutexLocker lock(&g_globalSuspendMutex);
+    ++g_globalSuspendCount;
+}
+
+void PartsSynchronizer::resumeSynchronization()
+{
+    QMutexLocker lock(&g_globalSuspendMutex);
+    if (g_globalSuspendCount != 0)
+        --g_globalSuspendCount;
+}
+
+bool PartsSynchronizer::isSynchronizationEnabled()
+{
+    QMutexLocker lock(&g_globalSuspendMutex);
+    return g_globalSuspendCount == 0;
+}
+
+QString PartsSynchronizer::keyWithoutBlocks(const QString &path)
+{
+    const qsizetype bar = path.indexOf(QLatin1Char('|'));
+    return bar < 0 ? path : path.mid(bar + 1);
+}
+
+QString PartsSynchronizer::keyOf(const EditorPartsMixin *part) const
+{
+    return keyWithoutBlocks(part->psDataKey(m_psDataContainer));
+}
+
+} // namespace kez::ted::gui

@@ -1,0 +1,46 @@
+#include "pslookupcombobox.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QSizeGrip>
+
+namespace kez::ted::gui {
+
+PsLookupComboBox::PsLookupComboBox(QWidget *parent)
+    : LookupComboBox(parent)
+    , m_openEditorAction(new QAction(tr("Open Editor"), this))
+{
+    connect(m_openEditorAction, &QAction::triggered, this, &PsLookupComboBox::onTrigger);
+    addAction(m_openEditorAction);
+    contextMenu()->addAction(m_openEditorAction);
+    setCategory(m_category);
+
+    // A resizable drop-down for long lists.
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view()->setCornerWidget(new QSizeGrip(this));
+}
+
+void PsLookupComboBox::setCategory(int category)
+{
+    m_category = category;
+    m_openEditorAction->setEnabled(category != dman::sysex::PS::None);
+}
+
+bool PsLookupComboBox::connectPsFileSpecified(QObject *receiver, const char *member)
+{
+    return connect(this, SIGNAL(psFileSpecified(int,QString)), receiver, member);
+}
+
+bool PsLookupComboBox::disconnectPsFileSpecified(QObject *receiver, const char *member)
+{
+    return disconnect(this, SIGNAL(psFileSpecified(int,QString)), receiver, member);
+}
+
+void PsLookupComboBox::onTrigger()
+{
+    if (m_category == dman::sysex::PS::None)
+        return;
+    Q_EMIT psFileSpecified(m_category, currentText());
+}
+
+} // namespace kez::ted::gui

@@ -1,0 +1,199 @@
+#include "abstractcommand.h"
+#include "boxwatcher.h"
+#include "datacategorycombobox.h"
+#include "dataresources.h"
+#include "deviceinfolist.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "loopbackinstrument.h"
+#include "mainwindow.h"
+#include "messagedialog.h"
+#include "pctreeview.h"
+#include "psresources.h"
+#include "settings.h"
+#include "shellresources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The cell (row, column, row span, column span) of a widget in a grid.
+QList<int> cellOf(QGridLayout *grid, QWidget *widget)
+{
+    const int index = grid->indexOf(widget);
+    if (index < 0)
+        return {};
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return {row, column, rowSpan, columnSpan};
+}
+
+} // namespace
+
+// The transfer page's PC file list in the built window, the instrument on a
+// loopback pair.
+class TestMainWindowPcView : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { qputenv("LC_ALL", "C.UTF-8"); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void listIsInPlace();
+    void listFollowsTheCategory();
+
+private:
+    // A child of the transfer page (other pages reuse the form's generic names).
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        auto *page = m_window->findChild<QWidget *>(QStringLiteral("pageTransfer"));
+        T *widget = page ? page->findChild<T *>(QLatin1String(name)) : nullptr;
+        Q_ASSERT(widget);
+        return widget;
+    }
+    void build();
+    QString dataFile(const QString &name) const { return QDir(m_data->path()).filePath(name); }
+    QStringList listed() const;
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowPcView::initTestCase()
+{
+    midi::setSystemPortsEnabled(false);
+    data::initDataResources();
+    initShellResources();
+    sysex::initPsResources();
+    MessageDialog::createInstance();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
+}
+
+void TestMainWindowPcView::cleanupTestCase()
+{
+    m_window.reset();
+    delete comm::KeyboardCommunicator::instance();
+    m_instrument.reset();
+}
+
+void TestMainWindowPcView::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    etc::Settings *settings = etc::Settings::instance();
+    settings->mainDataDirectory = m_data->path();
+    settings->midiAutoSearch = true;
+    settings->save();
+}
+
+void TestMainWindowPcView::cleanup()
+{
+    m_window.reset();
+    m_data.reset();
+}
+
+void TestMainWindowPcView::build()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->isConnected());
+}
+
+QStringList TestMainWindowPcView::listed() const
+{
+    QStringList names;
+    const QAbstractItemModel *model = child<PcTreeView>("pcTreeView")->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
+}
+
+void TestMainWindowPcView::listIsInPlace()
+{
+    build();
+    auto *view = child<PcTreeView>("pcTreeView");
+    QWidget *column = child("widget");
+    auto *page = qobject_cast<QGridLayout *>(column->parentWidget()->layout());
+    QVERIFY(page);
+    QCOMPARE(column->parentWidget()->objectName(), QStringLiteral("pageTransfer"));
+    QCOMPARE(page->objectName(), QStringLiteral("gridLayout_17"));
+    QCOMPARE(cellOf(page, column), (QList<int>{2, 0, 1, 1}));
+    auto *grid = qobject_cast<QGridLayout *>(column->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->objectName(), QStringLiteral("gridLayout_3"));
+    QCOMPARE(grid->spacing(), 6);
+    QCOMPARE(grid->contentsMargins().top(), 0);
+    QCOMPARE(grid->contentsMargins().left(), 11);
+    auto *picture = child<QLabel>("label_14");
+    QCOMPARE(cellOf(grid, picture), (QList<int>{0, 0, 1, 1}));
+    QVERIFY(!picture->pixmap().isNull());
+    auto *title = child<QLabel>("label");
+    QCOMPARE(cellOf(grid, title), (QList<int>{0, 1, 1, 1}));
+    QCOMPARE(title->text(), QStringLiteral("PC User Data Files"));
+    QCOMPARE(cellOf(grid, view), (QList<int>{1, 0, 1, 3}));
+
+    QVERIFY(view->isSortingEnabled());
+    QCOMPARE(view->header()->sortIndicatorSection(), 0);
+    QCOMPARE(view->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(view->uniformRowHeights());
+    QVERIFY(view->alternatingRowColors());
+    QCOMPARE(view->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    QVERIFY(!view->header()->stretchLastSection());
+    QVERIFY(view->dragEnabled());
+    QCOMPARE(view->dragDropMode(), QAbstractItemView::DragDrop);
+    QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!view->rootIsDecorated());
+    QVERIFY(!view->itemsExpandable());
+    QVERIFY(view->acceptDrops());
+}
+
+void TestMainWindowPcView::listFollowsTheCategory()
+{
+    auto *combo = new DataCategoryComboBox; // the categories the page lists, in its order
+    combo->setCategoryMask({QStringLiteral("ALL")});
+    combo->reload();
+    const data::DataCategory *first = combo->categoryAt(0);
+    const data::DataCategory *second = combo->categoryAt(1);
+    delete combo;
+    QVERIFY(first && second && first->extension() != second->extension());
+    writeFile(dataFile("10" + first->extension()), "a");
+    writeFile(dataFile("9" + first->extension()), "b");
+    writeFile(dataFile("Other" + second->extension()), "c");
+    writeFile(dataFile("notes.txt"), "d");
+
+    build();
+    QCOMPARE(listed(), (QStringList{"9" + first->extension(), "10" + first->extension()}));
+    QCOMPARE(child<PcTreeView>("pcTreeView")->category(), first);
+
+    child<DataCategoryComboBox>("comboBoxNormal")->setCurrentIndex(1);
+    QCOMPARE(listed(), QStringList{"Other" + second->extension()});
+    QCOMPARE(child<PcTreeView>("pcTreeView")->category(), second);
+}
+
+QTEST_MAIN(TestMainWindowPcView)
+#include "tst_mainwindowpcview.moc"

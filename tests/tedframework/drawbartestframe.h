@@ -1,0 +1,198 @@
+#pragma once
+
+// An editor frame of the Drawbar sets for the frame's tests, with a small
+// editor (a check box on the percussion switch, a fader on the first bar's
+// position), and the tone-editor settings it reads, in a temporary folder.
+
+#include "editorformbase.h"
+#include "editorpartscheckbox.h"
+#include "editorwidgetbase.h"
+#include "ipsencoder.h"
+#include "pslisttreewidget.h"
+#include "simplefader.h"
+#include "toneeditorsettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace tedtest {
+
+using kez::ted::data::ToneEditorSettings;
+using kez::ted::gui::EditorFormBase;
+using kez::ted::gui::EditorPartsCheckBox;
+using kez::ted::gui::EditorWidgetBase;
+using kez::ted::gui::PsListTreeWidget;
+using kez::ted::gui::SimpleFader;
+
+inline const QString PercussionPath = QStringLiteral("|DRAWBAR_PERCUSSION|0");
+inline const QString PositionPath = QStringLiteral("0|DRAWBAR_BAR_POSITION|0");
+
+class DrawbarTestEditor : public EditorWidgetBase
+{
+    Q_OBJECT
+public:
+    explicit DrawbarTestEditor(QWidget *parent = nullptr)
+        : EditorWidgetBase(parent)
+        , percussion(new EditorPartsCheckBox(this))
+        , position(new SimpleFader(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(percussion);
+        layout->addWidget(position);
+    }
+    Category psCategory() const override { return kez::dman::sysex::PS::Drawbar; }
+    void setupParts() override
+    {
+        registerPartsByKey(percussion, PercussionPath);
+        registerPartsByKey(position, PositionPath);
+    }
+
+    EditorPartsCheckBox *percussion;
+    SimpleFader *position;
+};
+
+class DrawbarTestFrame : public EditorFormBase
+{
+    Q_OBJECT
+public:
+    explicit DrawbarTestFrame(QWidget *parent = nullptr)
+        : EditorFormBase(kez::dman::sysex::PS::Drawbar, parent)
+        , editor(new DrawbarTestEditor)
+    {
+        setEditorWidget(editor);
+    }
+
+    // The frame's own widgets and menu entries.
+    PsListTreeWidget *tree() const { return findChild<PsListTreeWidget *>(QStringLiteral("psTreeWidget")); }
+    QComboBox *memTypeBox() const { return findChild<QComboBox *>(QStringLiteral("memTypeComboBox")); }
+    QLineEdit *searchEdit() const { return findChild<QLineEdit *>(QStringLiteral("searchLineEdit")); }
+    QLabel *lockLabel() const { return findChild<QLabel *>(QStringLiteral("psListLockedLabel")); }
+    QWidget *editorArea() const { return findChild<QWidget *>(QStringLiteral("widget")); }
+    QAction *action(const QString &text) const
+    {
+        const QList<QAction *> actions = findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+    // The names shown, row by row, and the rows marked unsaved.
+    QStringList rows() const
+    {
+        QStringList names;
+        for (int row = 0; row < tree()->topLevelItemCount(); ++row)
+            names.append(tree()->topLevelItem(row)->text(1));
+        return names;
+    }
+    QList<int> unsavedRows() const
+    {
+        QList<int> marked;
+        for (int row = 0; row < tree()->topLevelItemCount(); ++row) {
+            if (PsListTreeWidget::itemState(tree()->topLevelItem(row)) == PsListTreeWidget::Unsaved)
+                marked.append(row);
+        }
+        return marked;
+    }
+
+    // A frame made, loaded and shown as its owner would.
+    static std::unique_ptr<DrawbarTestFrame> opened()
+    {
+        auto frame = std::make_unique<DrawbarTestFrame>();
+        frame->initialize();
+        frame->enablePsDataWrite();
+        frame->show();
+        return frame;
+    }
+
+    // True when a call queued now still runs: nothing broke the event loop.
+    bool eventLoopRuns()
+    {
+        QSignalSpy later(this, &QObject::objectNameChanged);
+        QTimer::singleShot(0, this, [this] { setObjectName(QStringLiteral("still running")); });
+        return later.wait();
+    }
+
+    DrawbarTestEditor *editor;
+};
+
+// The settings the frame reads, in a temporary folder: the set folder "Data",
+// the lists "List/Preset.lst" and "List/User.lst", and the entry counts.
+struct FrameSettings
+{
+    QTemporaryDir dir;
+    ToneEditorSettings *settings = nullptr;
+
+    bool create(const QVariant &presetCount = 2, const QVariant &userCount = 2)
+    {
+        if (!dir.isValid())
+            return false;
+        QFile ini(path(QStringLiteral("te.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        ini.close();
+        settings = ToneEditorSettings::createInstance(ini.fileName());
+        set(ToneEditorSettings::Directory, folder());
+        set(ToneEditorSettings::PresetList, presetList());
+        set(ToneEditorSettings::UserList, userList());
+        set(ToneEditorSettings::PresetNumber, presetCount);
+        set(ToneEditorSettings::UserNumber, userCount);
+        return true;
+    }
+    void set(int item, const QVariant &value)
+    {
+        settings->cache[ToneEditorSettings::categoryKey(kez::dman::sysex::PS::Drawbar, item)] = value;
+    }
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+    QString folder() const { return path(QStringLiteral("Data")); }
+    QString presetList() const { return path(QStringLiteral("List/Preset.lst")); }
+    QString userList() const { return path(QStringLiteral("List/User.lst")); }
+    QString setFile(const QString &name) const { return folder() + QLatin1Char('/') + name + QStringLiteral(".drawbar"); }
+
+    // Writes a text file, creating its folder.
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    // A set file holding the two values the test editor shows.
+    bool writeSet(const QString &name, int percussion, int position) const
+    {
+        return write(setFile(name), QStringLiteral("%1\t%2\n%3\t%4\n")
+                                            .arg(PositionPath).arg(position).arg(PercussionPath).arg(percussion)
+                                            .toUtf8());
+    }
+};
+
+// The parameter message a Drawbar set of (memory type, number) sends for one value.
+inline QByteArray drawbarMessage(int memType, int number, int id, const kez::dman::sysex::BlockNumber &blocks,
+                                 int value)
+{
+    kez::dman::sysex::IPSEncoder ips(kez::dman::sysex::PS::Drawbar, memType);
+    ips.setNumber(quint16(number));
+    ips.setBlockNumbers(blocks);
+    ips.setId(quint16(id));
+    ips.setIndex(0);
+    ips.setValue(value);
+    QByteArray bytes;
+    ips.encode(bytes);
+    return bytes;
+}
+
+} // namespace tedtest

@@ -1,0 +1,69 @@
+#pragma once
+
+// The tone-editor communicator opened on a virtual instrument behind a
+// loopback port pair, for the framework's tests that store and send values.
+
+#include "abstractcommand.h"
+#include "heardmessages.h"
+#include "ipsencoder.h"
+#include "keyboardcommunicatorted.h"
+#include "loopbackinstrument.h"
+#include "psresources.h"
+#include "sysexmessage.h"
+
+#include <memory>
+
+namespace tedtest {
+
+struct InstrumentRig
+{
+    std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    kez::ted::comm::KeyboardCommunicatorTed *communicator = nullptr;
+
+    // False when the communicator did not open on the instrument.
+    bool start()
+    {
+        kez::dman::sysex::initPsResources();
+        loopback = std::make_unique<qztest::LoopbackInstrument>();
+        communicator = kez::ted::comm::KeyboardCommunicatorTed::instance();
+        return communicator->isOpened();
+    }
+    void stop()
+    {
+        delete communicator;
+        communicator = nullptr;
+        loopback.reset();
+    }
+    // Before each test: a well-behaved instrument that has heard everything
+    // queued before, an empty transcript and the usual reply time-out; false
+    // when the queue did not drain.
+    bool reset()
+    {
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
+                kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
+        instrument().setFaults({});
+        return heard() != QList<QByteArray>{"marker missing"};
+    }
+    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+
+    // What the instrument heard since the last call (of one kind, or all).
+    QList<QByteArray> heard(int kind = -1) { return qztest::heardBeforeMarker(*communicator, instrument(), kind); }
+    QList<QByteArray> heardParameters() { return heard(kez::dman::sysex::MsgKind::IPS); }
+};
+
+// The parameter message that writes `value` to (id, blocks, index) of the
+// first user set of the category, as the containers send it.
+inline QByteArray parameterMessage(int category, int id, const kez::dman::sysex::BlockNumber &blocks, int index,
+                                   int value)
+{
+    kez::dman::sysex::IPSEncoder ips(category, kez::dman::sysex::PS::User);
+    ips.setBlockNumbers(blocks);
+    ips.setId(quint16(id));
+    ips.setIndex(quint16(index));
+    ips.setValue(value);
+    QByteArray bytes;
+    ips.encode(bytes);
+    return bytes;
+}
+
+} // namespace tedtest

@@ -1,0 +1,463 @@
+#include "actionwitheditorparts.h"
+#include "messagecatcher.h"
+#include "patchtesteditor.h"
+#include "psblobtransfer.h"
+#include "tedinstrumentrig.h"
+
+#include <QGridLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tedtest;
+using kez::ted::data::PsDataContainer;
+using kez::ted::gui::ActionWithEditorParts;
+using kez::ted::gui::PartsSynchronizer;
+namespace PS = kez::dman::sysex::PS;
+
+namespace {
+
+// Stands in for a synchroniser that is only handed on, never used.
+PartsSynchronizer *syncMarker(int &object)
+{
+    return reinterpret_cast<PartsSynchronizer *>(&object);
+}
+
+ActionWithEditorParts *defaultAction(EditorPartsMixin *part)
+{
+    const QList<QAction *> actions = part->contextMenu()->actions();
+    return actions.size() == 1 ? qobject_cast<ActionWithEditorParts *>(actions.first()) : nullptr;
+}
+
+} // namespace
+
+class TestEditorWidgetBase : public QObject, public PageFixture
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void registrationBindsWithoutLoading();
+    void itemTextsComeBeforeTheConnection();
+    void overrideRecordWins();
+    void defaultActionOnlyWhenAsked();
+    void loadingWritesNothingBack();
+    void unknownTextIsReportedAndLoadingGoesOn();
+    void childrenShareWhatTheParentHad();
+    void callsReachGrandchildren();
+    void loadByKeyAcrossEditors();
+    void detachedChildIsHiddenWindow();
+    void suspensionStopsLoading();
+    void childSignalsReachTheRoot();
+    void placedChildFillsTheCorner_data();
+    void placedChildFillsTheCorner();
+    void closingAnnounces();
+    void defaultActionStoresSendsAndShows();
+    void bulkSessionCheck_data();
+    void bulkSessionCheck();
+    void bulkDumpLandsAtOwnNumber();
+
+private:
+    // The page started, and nothing heard from loading it.
+    void startQuietPage();
+
+    InstrumentRig m_rig;
+};
+
+void TestEditorWidgetBase::initTestCase()
+{
+    QVERIFY(m_rig.start());
+    kez::ted::data::PsItemStringTable::initialize();
+}
+
+void TestEditorWidgetBase::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+void TestEditorWidgetBase::init()
+{
+    QVERIFY(m_rig.reset());
+    createPage();
+}
+
+void TestEditorWidgetBase::cleanup()
+{
+    destroyPage();
+}
+
+void TestEditorWidgetBase::startQuietPage()
+{
+    startPage();
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+}
+
+void TestEditorWidgetBase::registrationBindsWithoutLoading()
+{
+    container->setValues({{AutoLevelPath, "Mid"}, {volumePath(1), "77"}});
+    driveAsFrame(*page, *container);
+
+    const QWidget *eq = page->eqSwitch;
+    QCOMPARE(eq->property("PSID").metaType(), QMetaType::fromType<uint>());
+    QCOMPARE(eq->property("PSID").toUInt(), uint(eqSwitchId()));
+    QCOMPARE(eq->property("PSINDEX").metaType(), QMetaType::fromType<int>());
+    QCOMPARE(eq->property("PSBLOCK"), QVariant(QVariantList()));
+    NumberPart *volume = page->units[1]->volume;
+    QCOMPARE(volume->property("PSBLOCK"), QVariant(QVariantList{1}));
+    QCOMPARE(volume->property("PSBLOCK").toList().first().metaType(), QMetaType::fromType<int>());
+    QCOMPARE(page->units[1]->partsKey(volume), volumePath(1));
+    QCOMPARE(volume->psDataKey(container.get()), volumePath(1));
+    QCOMPARE(volume->editor(), page->units[1]);
+    QCOMPARE(page->parts(), (QList<EditorPartsMixin *>{page->eqSwitch, page->autoLevel}));
+
+    QCOMPARE(eq->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(volume->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(volume->attribute, &PsGetParameterAttrib(PS::Patch, volumeId()));
+    QCOMPARE(volume->maximum(), 127);
+
+    // Registered, not loaded.
+    QCOMPARE(volume->value(), 0);
+    QCOMPARE(page->autoLevel->count(), autoLevelTexts().size());
+    QCOMPARE(page->autoLevel->currentIndex(), -1);
+}
+
+void TestEditorWidgetBase::itemTextsComeBeforeTheConnection()
+{
+    container->decrementWriteBlock();
+    page->attachPsDataContainer(container.get());
+    page->reloadListItems();
+    page->setupParts();
+
+    QStringList items;
+    for (int i = 0; i < page->autoLevel->count(); ++i)
+        items << page->autoLevel->itemText(i);
+    QCOMPARE(items, autoLevelTexts());
+    QVERIFY(container->values().isEmpty());
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+
+    // Refilling later happens inside the write block.
+    page->reloadListItems();
+    QCOMPARE(container->writeBlock(), 0);
+    QVERIFY(container->values().isEmpty());
+}
+
+void TestEditorWidgetBase::overrideRecordWins()
+{
+    PsParameterAttrib narrow = PsGetParameterAttrib(PS::Patch, volumeId());
+    narrow.max = 60;
+    PsDataContainer::setAttribOverride(volumePath(15), narrow);
+    driveAsFrame(*page, *container);
+    auto *unit = new PatchTestUnit(15, false, page.get());
+    page->addChild(unit);
+
+    QCOMPARE(unit->volume->attribute, PsDataContainer::attribOverride(volumePath(15)));
+    QCOMPARE(unit->volume->maximum(), 60);
+    QCOMPARE(page->units[0]->volume->maximum(), 127);
+}
+
+void TestEditorWidgetBase::defaultActionOnlyWhenAsked()
+{
+    driveAsFrame(*page, *container);
+    auto *unit = new PatchTestUnit(3, false, page.get());
+    unit->volume->defaultAction = false;
+    page->addChild(unit);
+
+    QVERIFY(unit->volume->contextMenu()->actions().isEmpty());
+    QCOMPARE(unit->volume->contextMenuPolicy(), Qt::CustomContextMenu);
+    ActionWithEditorParts *action = defaultAction(page->eqSwitch);
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Default"));
+    QCOMPARE(action->part, page->eqSwitch);
+    QCOMPARE(action->parent(), page->eqSwitch);
+}
+
+void TestEditorWidgetBase::loadingWritesNothingBack()
+{
+    container->setValues({{volumePath(1), "55"}, {AutoLevelPath, "High"}, {EqSwitchPath, "0"}});
+    const PsDataContainer::ValueMap stored = container->values();
+    page->attachPsDataContainer(container.get());
+    page->reloadListItems();
+    page->setupParts();
+    NumberPart *volume = page->units[1]->volume;
+
+    // Before the frame lowers the write block, edits are ignored.
+    volume->setValue(60);
+    QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("55"));
+
+    container->decrementWriteBlock();
+    QSignalSpy changes(container.get(), qOverload<>(&PsDataContainer::changed));
+    MessageCatcher catcher;
+    page->loadAllPartValues();
+
+    QCOMPARE(volume->value(), 55);
+    QCOMPARE(page->units[0]->volume->value(), 100);
+    QCOMPARE(page->autoLevel->currentText(), QStringLiteral("High"));
+    QVERIFY(!page->eqSwitch->isChecked());
+    QVERIFY(page->units[0]->inner->eqSwitch->isChecked() == false);
+    QCOMPARE(container->values(), stored);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(catcher.texts(), QStringList());
+    QCOMPARE(container->writeBlock(), 0);
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+
+    // Only parts are heard.
+    QVERIFY(QMetaObject::invokeMethod(page.get(), "setPsDataValueFromPartsBase", Q_ARG(QString, "9")));
+    QCOMPARE(container->values(), stored);
+
+    volume->setValue(70);
+    QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("70"));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{parameterMessage(PS::Patch, volumeId(), {1}, 0, 70)});
+
+    page->autoLevel->setCurrentIndex(2);
+    QCOMPARE(container->valueText(AutoLevelPath), QStringLiteral("Mid"));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{parameterMessage(PS::Patch, autoLevelId(), {}, 0, 2)});
+}
+
+void TestEditorWidgetBase::unknownTextIsReportedAndLoadingGoesOn()
+{
+    startQuietPage();
+    page->autoLevel->setCurrentIndex(1);
+    m_rig.heard();
+    container->setValues({{AutoLevelPath, "Bogus"}, {volumePath(0), "12"}});
+    MessageCatcher catcher;
+
+    page->loadAllPartValues();
+
+    const QString at = container->description() + ' ' + AutoLevelPath;
+    QCOMPARE(catcher.texts(), QStringList{QStringLiteral(R"((QPair("%1","Failed to Set Value: Bogus")))").arg(at)});
+    QCOMPARE(page->autoLevel->currentIndex(), 1);
+    QCOMPARE(page->units[0]->volume->value(), 12);
+    QCOMPARE(container->valueText(AutoLevelPath), QStringLiteral("Bogus"));
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+}
+
+void TestEditorWidgetBase::childrenShareWhatTheParentHad()
+{
+    int first = 0;
+    int second = 0;
+    page->m_synchronizer = syncMarker(first);
+    driveAsFrame(*page, *container);
+    PatchTestUnit *unit = page->units[0];
+    PatchTestInner *inner = unit->inner;
+    QCOMPARE(inner->parentEditor(), unit);
+    QCOMPARE(unit->parentEditor(), page.get());
+    QCOMPARE(page->childEditors(), (QList<EditorWidgetBase *>{page->units[0], page->units[1]}));
+    for (EditorWidgetBase *editor : {static_cast<EditorWidgetBase *>(unit), static_cast<EditorWidgetBase *>(inner)}) {
+        QCOMPARE(editor->psDataContainer(), container.get());
+        QCOMPARE(editor->clipRoot(), page.get());
+        QCOMPARE(editor->undoRoot(), page.get());
+        QCOMPARE(editor->partsSynchronizer(), syncMarker(first));
+    }
+    QCOMPARE(page->allParts(),
+             (QList<EditorPartsMixin *>{page->eqSwitch, page->autoLevel, unit->volume, inner->eqSwitch,
+                                        page->units[1]->volume}));
+
+    PsDataContainer other(PS::Patch);
+    page->m_synchronizer = syncMarker(second);
+    page->attachPsDataContainer(&other);
+    auto *late = new PatchTestUnit(5, false, page.get());
+    page->addChild(late);
+    QCOMPARE(unit->psDataContainer(), container.get());
+    QCOMPARE(unit->partsSynchronizer(), syncMarker(first));
+    QCOMPARE(late->psDataContainer(), &other);
+    QCOMPARE(late->partsSynchronizer(), syncMarker(second));
+    QCOMPARE(late->minimumSize(), late->sizeHint());
+    page->m_synchronizer = nullptr;
+    page.reset(); // before `other`
+}
+
+void TestEditorWidgetBase::callsReachGrandchildren()
+{
+    driveAsFrame(*page, *container);
+    PatchTestInner *inner = page->units[0]->inner;
+    inner->calls.clear();
+
+    page->setPartsViewMode(true);
+    page->hideForParameterEditor();
+    page->setDetachedWindowVisibles(true);
+    page->reloadListItems();
+
+    QCOMPARE(inner->calls, (QStringList{"setPartsViewMode 1", "hideForParameterEditor",
+                                        "setDetachedWindowVisibles 1", "registerItemStrings"}));
+    QVERIFY(page->units[0]->volume->viewMode);
+    QVERIFY(page->units[1]->volume->viewMode);
+}
+
+void TestEditorWidgetBase::loadByKeyAcrossEditors()
+{
+    startQuietPage();
+    PatchTestInner *inner = page->units[0]->inner;
+    QVERIFY(page->eqSwitch->isChecked());
+    container->setValues({{EqSwitchPath, "0"}, {volumePath(0), "9"}});
+
+    page->loadPartValuesByKey(QStringLiteral("|NO_SUCH_PARAMETER|0"));
+    QVERIFY(page->eqSwitch->isChecked());
+
+    page->loadPartValuesByKey(EqSwitchPath);
+    QVERIFY(!page->eqSwitch->isChecked());
+    QVERIFY(!inner->eqSwitch->isChecked());
+    QCOMPARE(page->units[0]->volume->value(), 100);
+    QVERIFY(container->values().value(EqSwitchPath) == "0");
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+}
+
+void TestEditorWidgetBase::detachedChildIsHiddenWindow()
+{
+    driveAsFrame(*page, *container);
+    auto *window = new PatchTestUnit(2, false, page.get());
+    page->addDetachedChildEditor(window);
+    page->show();
+
+    QVERIFY(window->isWindow());
+    QVERIFY(window->windowFlags().testFlag(Qt::Window));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->parentWidget(), page.get());
+    QCOMPARE(window->psDataContainer(), container.get());
+    QCOMPARE(page->childEditors().last(), window);
+}
+
+void TestEditorWidgetBase::suspensionStopsLoading()
+{
+    startQuietPage();
+    container->setValues({{EqSwitchPath, "0"}, {volumePath(1), "3"}});
+    page->suspendPartsLoading();
+    page->suspendPartsLoading();
+    page->resumePartsLoading();
+    QVERIFY(page->isPartsLoadingSuspended());
+
+    page->loadAllPartValues();
+    page->reloadPartValue(page->eqSwitch);
+    page->loadPartValuesByKey(EqSwitchPath);
+    QVERIFY(page->eqSwitch->isChecked());
+    QCOMPARE(page->units[1]->volume->value(), 100);
+
+    page->resumePartsLoading();
+    page->resumePartsLoading();
+    QVERIFY(!page->isPartsLoadingSuspended());
+    page->reloadPartValue(page->units[1]->volume); // not one of the page's own parts
+    QCOMPARE(page->units[1]->volume->value(), 100);
+    page->reloadPartValue(page->eqSwitch);
+    QVERIFY(!page->eqSwitch->isChecked());
+    page->loadAllPartValues();
+    QCOMPARE(page->units[1]->volume->value(), 3);
+    QCOMPARE(container->writeBlock(), 0);
+}
+
+void TestEditorWidgetBase::childSignalsReachTheRoot()
+{
+    driveAsFrame(*page, *container);
+    QSignalSpy other(page.get(), &EditorWidgetBase::otherEditorRequired);
+    QSignalSpy failed(page.get(), &EditorWidgetBase::communicationErrorOccured);
+    PatchTestInner *inner = page->units[0]->inner;
+
+    Q_EMIT inner->otherEditorRequired(PS::Tone, QStringLiteral("Piano 1"));
+    Q_EMIT inner->communicationErrorOccured();
+
+    QCOMPARE(other.count(), 1);
+    QCOMPARE(other.first(), (QList<QVariant>{int(PS::Tone), QStringLiteral("Piano 1")}));
+    QCOMPARE(failed.count(), 1);
+}
+
+void TestEditorWidgetBase::placedChildFillsTheCorner_data()
+{
+    QTest::addColumn<bool>("zeroMargins");
+    QTest::newRow("margins") << false;
+    QTest::newRow("no margins") << true;
+}
+
+void TestEditorWidgetBase::placedChildFillsTheCorner()
+{
+    QFETCH(bool, zeroMargins);
+    QWidget holder;
+    auto *child = new PatchTestUnit(0, false);
+    child->setWindowFlags(Qt::Window);
+    child->setParent(&holder, Qt::Window);
+
+    EditorWidgetBase::placeChildWidget(&holder, child, zeroMargins);
+
+    auto *grid = qobject_cast<QGridLayout *>(holder.layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), child);
+    QVERIFY(grid->itemAtPosition(1, 1)->spacerItem());
+    QCOMPARE(grid->itemAtPosition(1, 1)->expandingDirections(), Qt::Horizontal | Qt::Vertical);
+    QCOMPARE(grid->contentsMargins() == QMargins(), zeroMargins);
+    QVERIFY(!child->isWindow());
+    QVERIFY(!child->isHidden());
+    QCOMPARE(child->size(), child->sizeHint());
+}
+
+void TestEditorWidgetBase::closingAnnounces()
+{
+    QSignalSpy closed(page.get(), &EditorWidgetBase::closed);
+    page->show();
+    QVERIFY(page->close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toBool(), true);
+}
+
+void TestEditorWidgetBase::defaultActionStoresSendsAndShows()
+{
+    container->setValues({{volumePath(1), "20"}, {AutoLevelPath, "High"}});
+    startQuietPage();
+    NumberPart *volume = page->units[1]->volume;
+    QCOMPARE(volume->value(), 20);
+
+    defaultAction(volume)->trigger();
+
+    QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("100"));
+    QCOMPARE(volume->value(), 100);
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{parameterMessage(PS::Patch, volumeId(), {1}, 0, 100)});
+
+    defaultAction(page->autoLevel)->trigger();
+    QCOMPARE(container->valueText(AutoLevelPath), QStringLiteral("Off"));
+    QCOMPARE(page->autoLevel->currentText(), QStringLiteral("Off"));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{parameterMessage(PS::Patch, autoLevelId(), {}, 0, 0)});
+    QCOMPARE(container->writeBlock(), 0);
+}
+
+void TestEditorWidgetBase::bulkSessionCheck_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("refused") << 0 << false << false;
+    QTest::newRow("accepted") << 1 << false << true;
+    QTest::newRow("accepted, other mode") << 2 << false << true;
+    QTest::newRow("no answer") << 1 << true << false;
+}
+
+void TestEditorWidgetBase::bulkSessionCheck()
+{
+    QFETCH(int, state);
+    QFETCH(bool, silent);
+    QFETCH(bool, enabled);
+    m_rig.instrument().setBulkSessionState(state);
+    qztest::InstrumentFaults faults;
+    faults.silent = silent;
+    m_rig.instrument().setFaults(faults);
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(150);
+    driveAsFrame(*page, *container);
+    QSignalSpy failed(page.get(), &EditorWidgetBase::communicationErrorOccured);
+
+    QCOMPARE(page->units[1]->isBulkSessionEnabled(), enabled);
+    QCOMPARE(failed.count(), enabled ? 0 : 1);
+    m_rig.instrument().setFaults({});
+}
+
+void TestEditorWidgetBase::bulkDumpLandsAtOwnNumber()
+{
+    container->setMemTypeAndNumber(PS::Store, 7);
+    container->setValues({{volumePath(1), "33"}});
+    m_rig.instrument().removeArea(PS::Patch, PS::User, 7);
+    driveAsFrame(*page, *container);
+
+    page->sendPsDataByBulkDump();
+
+    QVERIFY(m_rig.instrument().hasArea(PS::Patch, PS::User, 7));
+    QCOMPARE(m_rig.instrument().area(PS::Patch, PS::User, 7).data, kez::ted::data::encodePsDataContainer(*container));
+    QVERIFY(!m_rig.instrument().hasArea(PS::Patch, PS::Store, 7));
+}
+
+QTEST_MAIN(TestEditorWidgetBase)
+#include "tst_editorwidgetbase.moc"

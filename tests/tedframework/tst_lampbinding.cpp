@@ -1,0 +1,157 @@
+#include "dsplineselectbutton.h"
+#include "editorpartsilluminatedswitchbutton.h"
+#include "patchtesteditor.h"
+#include "tedinstrumentrig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tedtest;
+using kez::IlluminatedSwitchButton;
+using kez::ted::data::PsDataContainer;
+using kez::ted::gui::DspLineSelectButton;
+using kez::ted::gui::EditorPartsIlluminatedSwitchButton;
+namespace PS = kez::dman::sysex::PS;
+namespace MsgKind = kez::dman::sysex::MsgKind;
+
+namespace {
+
+constexpr int PartToneNumberId = 105; // Patch: tone number of a part
+constexpr int TimbreTypeId = 6;       // Tone: timbre type
+
+// A Patch editor with one lamp part on the master EQ switch.
+class LampEditor : public PatchTestEditor
+{
+    Q_OBJECT
+public:
+    void setupParts() override { registerParts(lamp, uint(eqSwitchId()), {}, 0); }
+
+    EditorPartsIlluminatedSwitchButton *lamp = addPart<EditorPartsIlluminatedSwitchButton>();
+};
+
+} // namespace
+
+class TestLampBinding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void dspLampFollowsTimbre_data();
+    void dspLampFollowsTimbre();
+    void dspLampKeepsStateWhenSilent();
+    void dspLampWithoutCheckAsksNothing();
+    void boundLampStoresPressAndLoadsQuietly();
+
+private:
+    InstrumentRig m_rig;
+};
+
+void TestLampBinding::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestLampBinding::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+void TestLampBinding::init()
+{
+    QVERIFY(m_rig.reset());
+}
+
+void TestLampBinding::dspLampFollowsTimbre_data()
+{
+    QTest::addColumn<int>("timbreType");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("synth, asked off") << 5 << false << true;
+    QTest::newRow("synth, asked on") << 5 << true << true;
+    QTest::newRow("drawbar, asked off") << 3 << false << false;
+    QTest::newRow("drawbar, asked on") << 3 << true << true;
+}
+
+void TestLampBinding::dspLampFollowsTimbre()
+{
+    QFETCH(int, timbreType);
+    QFETCH(bool, asked);
+    QFETCH(bool, shown);
+    m_rig.instrument().setParameter(PS::Patch, PartToneNumberId, 0, 12);
+    m_rig.instrument().setParameter(PS::Tone, TimbreTypeId, 0, quint32(timbreType));
+    DspLineSelectButton lamp;
+    lamp.checkTimbreType = true;
+    lamp.setState(!asked);
+    QCOMPARE(lamp.state(), !asked || timbreType == 5);
+    QSignalSpy states(&lamp, qOverload<bool>(&IlluminatedSwitchButton::stateChanged));
+
+    lamp.setState(asked);
+
+    QCOMPARE(lamp.state(), shown);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(lamp.valueString(), shown ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TestLampBinding::dspLampKeepsStateWhenSilent()
+{
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(200);
+    m_rig.instrument().setParameter(PS::Tone, TimbreTypeId, 0, 3);
+    DspLineSelectButton lamp;
+    lamp.setState(true);
+    lamp.checkTimbreType = true;
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = {TimbreTypeId};
+    m_rig.instrument().setFaults(faults);
+    QSignalSpy states(&lamp, qOverload<bool>(&IlluminatedSwitchButton::stateChanged));
+    QSignalSpy values(&lamp, &EditorPartsIlluminatedSwitchButton::psDataChangeRequired);
+
+    lamp.setState(false);
+    lamp.toggle();
+
+    QVERIFY(lamp.state());
+    QCOMPARE(lamp.styleSheet(), IlluminatedSwitchButton::onStyleSheet);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(values.count(), 0);
+    QCOMPARE(m_rig.heard(MsgKind::IPR).size(), 4); // each state asked for the tone and its timbre
+}
+
+void TestLampBinding::dspLampWithoutCheckAsksNothing()
+{
+    m_rig.instrument().setParameter(PS::Tone, TimbreTypeId, 0, 5);
+    DspLineSelectButton lamp;
+    QVERIFY(!lamp.checkTimbreType);
+    lamp.setState(true);
+    lamp.setState(false);
+    QVERIFY(lamp.isOff());
+    QCOMPARE(m_rig.heard(MsgKind::IPR), QList<QByteArray>());
+}
+
+void TestLampBinding::boundLampStoresPressAndLoadsQuietly()
+{
+    PsDataContainer container(PS::Patch);
+    LampEditor editor;
+    container.setValues({{EqSwitchPath, "0"}});
+    driveAsFrame(editor, container);
+    editor.lamp->resize(24, 24);
+
+    editor.loadAllPartValues();
+    QVERIFY(editor.lamp->isOff());
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+
+    QTest::mousePress(editor.lamp, Qt::LeftButton);
+    QTest::mouseRelease(editor.lamp, Qt::LeftButton);
+    QVERIFY(editor.lamp->state());
+    QCOMPARE(container.valueText(EqSwitchPath), QStringLiteral("1"));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{parameterMessage(PS::Patch, eqSwitchId(), {}, 0, 1)});
+
+    container.setValues({{EqSwitchPath, "0"}});
+    editor.loadAllPartValues();
+    QVERIFY(editor.lamp->isOff());
+    QCOMPARE(container.valueText(EqSwitchPath), QStringLiteral("0"));
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+}
+
+QTEST_MAIN(TestLampBinding)
+#include "tst_lampbinding.moc"
