@@ -126,7 +126,7 @@ void TestCommunicationThread::clearingOneLevelKeepsTheOthers()
     queue.clear(5);
     QVERIFY(watcher.isNull());
     QVERIFY(queue.isEmpty(3));
-    busy.gate.release();
+    busy.hold.release();
     QTRY_COMPARE(log.snapshot(), (QStringList{"level2", "level4"}));
 }
 
