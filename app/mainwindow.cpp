@@ -180,6 +180,11 @@ void MainWindow::connectKeyboardTreeView()
             &QProgressBar::reset);
     connectCommandSource(keyboard);
     setIndicatorSignalsTo(keyboard);
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    connect(keyboard, &KeyboardTreeView::areaDeleteFinished, indicator,
+            &CommandProgressIndicator::incrementCommandCountCurrent);
+    connect(indicator, &CommandProgressIndicator::hided, keyboard, &KeyboardTreeView::clearIgnoreRow);
+    connect(keyboard, &KeyboardTreeView::notifyError, this, &MainWindow::showError);
 }
 
 // The instrument's picture always comes from the first registered model,

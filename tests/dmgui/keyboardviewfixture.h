@@ -5,9 +5,11 @@
 // view's rows and of the area queries the instrument received.
 
 #include "communicatorfixture.h"
+#include "deviceinfolist.h"
 #include "dmguiresources.h"
 #include "ipsdecoder.h"
 #include "keyboardtreeview.h"
+#include "messagedialog.h"
 #include "msgerror.h"
 #include "sysexmessage.h"
 #include "systemparametercommand.h"
@@ -31,6 +33,7 @@ public:
     using KeyboardTreeView::createMimeData;
     using KeyboardTreeView::dragPixmap;
     using KeyboardTreeView::isDropRefused;
+    using KeyboardTreeView::sendFileToArea;
 };
 
 // (category, number) of one area query.
@@ -99,8 +102,11 @@ struct ViewRig
     ProbeView *view = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
+    // Once per process: no system ports, the message dialog, the rig.
     bool start(int bulkReplyTimeoutMs, int parameterReplyTimeoutMs)
     {
+        kez::dman::midi::setSystemPortsEnabled(false);
+        kez::dman::gui::MessageDialog::createInstance();
         kez::dman::gui::initDmGuiResources();
         return rig.start(bulkReplyTimeoutMs, parameterReplyTimeoutMs);
     }
@@ -120,6 +126,7 @@ struct ViewRig
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         view->setUniformRowHeights(true);
         view->setRootIsDecorated(false);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
         layout->addWidget(view);
         tester = std::make_unique<QAbstractItemModelTester>(view->standardModel());
         view->setKeyboardCommunicator(rig.communicator);

@@ -104,8 +104,6 @@ private:
 
 void TestKeyboardTreeView::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    gui::MessageDialog::createInstance();
     QVERIFY(m_rig.start(2000, 300));
 }
 

@@ -1,4 +1,8 @@
 #include "abstractcommand.h"
+#include "abstractfile.h"
+#include "commandprogressindicator.h"
+#include "mimedata.h"
+#include "trashlabel.h"
 #include "boxwatcher.h"
 #include "datacategories.h"
 #include "datacategorycombobox.h"
@@ -19,6 +23,8 @@
 #include "windowtestprocess.h"
 
 #include <QAbstractItemModelTester>
+#include <QDragEnterEvent>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,6 +59,10 @@ private Q_SLOTS:
     void listsTheFirstCategoryWithItsNames();
     void memoryBarShowsUseOrError();
     void disconnectionLeavesOneBlankRow();
+    void trashClearsDroppedAreas();
+    void clearedAreasCountAsDone();
+    void failedSendShowsItsMessage();
+    void indicatorHidingReleasesQueuedRows();
 
 private:
     void build();
@@ -70,6 +80,9 @@ private:
         return item ? item->text() : QString();
     }
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    // Builds the window with the phrase areas 2 and 4 holding data, shown
+    // and read, and selects those two rows.
+    void showTwoPhraseAreasSelected();
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<MainWindow> m_window;
@@ -226,6 +239,89 @@ void TestMainWindowTransfer::disconnectionLeavesOneBlankRow()
     QCOMPARE(child<QLabel>("labelKeyboardName")->text(), QStringLiteral("QZ-N5"));
     QCOMPARE(keyboardView()->standardModel()->rowCount(), 100);
     QTRY_COMPARE_WITH_TIMEOUT(text(0, 1), QString(), 10000);
+}
+
+void TestMainWindowTransfer::showTwoPhraseAreasSelected()
+{
+    instrument().setArea(sysex::PS::PhraseDir, Store, 2, patternBytes(500, 2), QStringLiteral("Two"));
+    instrument().setArea(sysex::PS::PhraseDir, Store, 4, patternBytes(700, 4), QStringLiteral("Four"));
+    build();
+    auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
+    combo->setCurrentIndex(combo->findText(data::PhraseDataCategory::instance()->displayName()));
+    QTRY_COMPARE_WITH_TIMEOUT(text(2, 1), QStringLiteral("Two"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(text(4, 1), QStringLiteral("Four"), 10000);
+    for (int row : {2, 4}) {
+        keyboardView()->selectionModel()->select(keyboardView()->standardModel()->index(row, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void TestMainWindowTransfer::trashClearsDroppedAreas()
+{
+    BoxWatcher boxes(QMessageBox::Yes);
+    showTwoPhraseAreasSelected();
+    auto *trash = child<TrashLabel>("trashLabel");
+    QVERIFY(child("pageTransfer")->isAncestorOf(trash));
+    QVERIFY(trash->acceptDrops());
+    QCOMPARE(trash->toolTip(), QStringLiteral("Trash Box"));
+    QCOMPARE(trash->pixmap().toImage(), QPixmap(QStringLiteral(":/images/trash.png")).toImage());
+    QVERIFY(!trash->pixmap().isNull());
+
+    data::MimeData payload(keyboardView());
+    payload.trashable = true;
+    const QPoint centre = trash->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(trash, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(trash, &drop);
+
+    const data::DataCategory *phrase = data::PhraseDataCategory::instance();
+    const int first = data::currentKeyboardInfo()->firstArea(phrase);
+    for (int row : {2, 4}) {
+        const QSharedPointer<file::AbstractFile> empty = phrase->newFile();
+        empty->parse(phrase->emptyFileData(first + row));
+        const comm::BulkDataItem item = phrase->transferItems(empty.data(), first + row).last();
+        QTRY_COMPARE_WITH_TIMEOUT(instrument().area(item.category, item.memType, item.number).data, item.data,
+                                  20000);
+    }
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->commandCountDone(), 2, 10000);
+    QCOMPARE(indicator->commandCountTotal(), 2);
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+void TestMainWindowTransfer::clearedAreasCountAsDone()
+{
+    build();
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    const int done = indicator->commandCountDone();
+    emit keyboardView()->areaDeleteFinished();
+    QCOMPARE(indicator->commandCountDone(), done + 1);
+}
+
+void TestMainWindowTransfer::failedSendShowsItsMessage()
+{
+    BoxWatcher boxes(QMessageBox::Ok);
+    build();
+    emit keyboardView()->notifyError(comm::CommandErrorCode::KeyboardDataDifferent,
+                                     QStringLiteral("Send to Phrase area 3"));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen.first().text.startsWith(QStringLiteral("Keyboard Data is Different")),
+             qPrintable(boxes.seen.first().text));
+}
+
+void TestMainWindowTransfer::indicatorHidingReleasesQueuedRows()
+{
+    showTwoPhraseAreasSelected();
+    QSignalSpy finished(keyboardView(), &KeyboardTreeView::commandFinished);
+    keyboardView()->sendToTrash();
+    QCOMPARE(text(2, 1), KeyboardTreeView::QueuedText);
+    QCOMPARE(text(4, 1), KeyboardTreeView::QueuedText);
+    emit child<CommandProgressIndicator>("commandProgressIndicator")->hided();
+    for (int row : {2, 4})
+        QVERIFY(text(row, 1) != KeyboardTreeView::QueuedText);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
 }
 
 QTEST_MAIN(TestMainWindowTransfer)

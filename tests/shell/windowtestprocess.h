@@ -7,6 +7,7 @@
 #include "abstractcommand.h"
 #include "dataresources.h"
 #include "deviceinfolist.h"
+#include "dmguiresources.h"
 #include "messagedialog.h"
 #include "psresources.h"
 #include "shellresources.h"
@@ -16,6 +17,7 @@ inline void prepareWindowTestProcess(int parameterReplyTimeoutMs)
     kez::dman::midi::setSystemPortsEnabled(false);
     kez::dman::data::initDataResources();
     kez::dman::gui::initShellResources();
+    kez::dman::gui::initDmGuiResources();
     kez::dman::sysex::initPsResources();
     kez::dman::gui::MessageDialog::createInstance();
     kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(parameterReplyTimeoutMs);

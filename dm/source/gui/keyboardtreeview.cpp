@@ -1,19 +1,30 @@
 #include "keyboardtreeview.h"
 
+#include "abstractfile.h"
 #include "areadatacommand.h"
 #include "bulkdumpcommand.h"
+#include "bulksendcommandresult.h"
 #include "categorymemorycommand.h"
+#include "datacategories.h"
 #include "dmguilogging.h"
+#include "genericchecker.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
 #include "messagetable.h"
 #include "mimedata.h"
+#include "opendatafile.h"
+#include "phraseconverter.h"
+#include "settings.h"
 #include "tonedatacategories.h"
 #include "translucentpixmap.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -356,8 +367,7 @@ data::MimeData *KeyboardTreeView::createMimeData(const QModelIndexList &indexes)
             continue;
         const int area = firstArea() + row;
         areas.append(area);
-        identities.insert(area, comm::BulkSendVerifyInfo{category()->verifiesAreaIdentity(), true, dataText(row),
-                                 item(row, SizeColumn)->data(SizeRole).toInt()});
+        identities.insert(area, areaIdentity(row));
     }
     if (areas.isEmpty())
         return nullptr;
@@ -376,34 +386,252 @@ QPixmap KeyboardTreeView::dragPixmap(const QModelIndexList &) const
     return translucentPixmap(category()->icon24().pixmap(DragIconSide, DragIconSide), 1.0, 0.5);
 }
 
-// Writing to the instrument comes with the drops.
-void KeyboardTreeView::processDrop(const QModelIndex &, const QMimeData *) {}
+void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *dropped)
+{
+    const auto *payload = qobject_cast<const data::MimeData *>(dropped);
+    if (!payload || !target.isValid() || !category() || !m_listed)
+        return;
+    const int first = firstArea() + target.row();
+    for (int i = 0; i < payload->filePaths.size(); ++i)
+        sendFileToArea(payload->filePaths.at(i), category(), first + i);
+}
 
+// Areas move within the instrument only through the PC.
 void KeyboardTreeView::processInternalDrop(const QModelIndex &, const QMimeData *) {}
 
-void KeyboardTreeView::sendFileToArea(const QString &, const data::DataCategory *, int) {}
+bool KeyboardTreeView::isDropRefused(const QModelIndex &index) const
+{
+    if (!m_listed || !index.isValid())
+        return true;
+    const QString text = dataText(index.row());
+    return text == LoadingText || text == ErrorText || isQueued(index.row());
+}
 
-void KeyboardTreeView::clearArea(int) {}
+comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
+{
+    return comm::BulkSendVerifyInfo{category()->verifiesAreaIdentity(), !isEmptyArea(row), dataText(row),
+                                    item(row, SizeColumn)->data(SizeRole).toInt()};
+}
 
-void KeyboardTreeView::clearSelectedArea() {}
+comm::CommandSignalConnections KeyboardTreeView::sendConnections()
+{
+    comm::CommandSignalConnections connections = commandSignalConnections();
+    connections.receiver = this;
+    connections.startedSlot = SLOT(onStartBulkSend(QVariant));
+    connections.finishedSlot = SLOT(onFinishBulkSend(QVariant));
+    connections.progressSlot = SLOT(emitCommandProgress(int,int));
+    return connections;
+}
 
-void KeyboardTreeView::sendToTrash() {}
+void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCategory *fileCategory, int area)
+{
+    if (!fileCategory)
+        fileCategory = category();
+    if (!m_communicator || !m_replaceChecker || !fileCategory)
+        return;
+    const data::KeyboardInfo *model = keyboardModel();
+    if (area < model->firstArea(fileCategory) || area > model->lastArea(fileCategory))
+        return;
+    // Holds a converted phrase until the send is queued.
+    QTemporaryFile converted;
+    const QString sendPath = fileToSend(path, fileCategory, converted);
+    if (sendPath.isEmpty())
+        return;
+    QFile file(sendPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit notifyError(comm::CommandErrorCode::FileReadError, QString());
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    int result = 0;
+    const QSharedPointer<file::AbstractFile> dataFile =
+        file::openDataFile(fileCategory, model->modelId().trimmed(), file.readAll(), &result);
+    if (result != 0 || !dataFile) {
+        MessageDialog::requestFileError(result, name);
+        return;
+    }
+    const int row = area - model->firstArea(fileCategory);
+    QString text = tr("Sending \"%1\"").arg(name);
+    if (fileCategory->hasAreaNames()) {
+        text += QLatin1String(" to ") + fileCategory->displayName() + QLatin1Char(' ')
+                + model->areaName(fileCategory->categoryNumber(), UserArea, row);
+    }
+    // A file of another category than the one shown has no row to check against.
+    comm::BulkSendVerifyInfo identity;
+    if (fileCategory == category() && m_listed) {
+        identity = areaIdentity(row);
+        showQueued(row);
+    } else {
+        m_queuedRows[fileCategory].insert(row);
+    }
+    m_communicator->registerBulkSend(fileCategory->transferItems(dataFile.data(), area), text, m_replaceChecker,
+                                     identity, QStringLiteral(":/lcd/loading.lcd"), sendConnections());
+    emit newCommandRegistered();
+}
 
-void KeyboardTreeView::applyDataPackage(data::const_DataPackage *) {}
+QString KeyboardTreeView::fileToSend(const QString &path, const data::DataCategory *fileCategory,
+                                     QTemporaryFile &converted)
+{
+    if (fileCategory != data::PhraseDataCategory::instance()
+        || QFileInfo(path).suffix().toUpper() != QLatin1String("MID"))
+        return path;
+    // Converter results 1-5, as messages.
+    static constexpr MessageId::T ConvertMessages[] = {MessageId::FileReadError, MessageId::PhraseConvertError,
+                                                       MessageId::FileTooLarge, MessageId::FileFormatError,
+                                                       MessageId::FileWriteError};
+    const QString name = QFileInfo(path).fileName();
+    // The temporary file only reserves a unique name for the converter.
+    if (!converted.open()) {
+        MessageDialog::request(MessageId::FileWriteError, name);
+        return QString();
+    }
+    converted.close();
+    const QString convertedPath = converted.fileName();
+    etc::PhraseConverter converter;
+    const int result = converter.convert(etc::Settings::instance()->phraseConvertSetting, path, convertedPath);
+    if (result != etc::PhraseConverter::Success) {
+        if (result > 0 && result <= int(std::size(ConvertMessages)))
+            MessageDialog::request(ConvertMessages[result - 1], name);
+        return QString();
+    }
+    // The phrase is written once more by the category's own file class.
+    QFile phrase(convertedPath);
+    if (!phrase.open(QIODevice::ReadOnly)) {
+        MessageDialog::request(MessageId::FileReadError, name);
+        return QString();
+    }
+    const QSharedPointer<file::AbstractFile> phraseFile = fileCategory->newFile();
+    phraseFile->setData(phrase.readAll());
+    phrase.close();
+    if (phraseFile->save(convertedPath) != 0) {
+        MessageDialog::request(MessageId::FileWriteError, name);
+        return QString();
+    }
+    return convertedPath;
+}
 
-void KeyboardTreeView::clearIgnoreRow() {}
+void KeyboardTreeView::clearArea(int area)
+{
+    if (!m_communicator || !category() || !m_listed || !category()->isClearable())
+        return;
+    const int row = area - firstArea();
+    if (row < 0 || row >= standardModel()->rowCount() || isEmptyArea(row))
+        return;
+    showQueued(row);
+    const QString text = tr("Deleting %1 Area %2")
+                             .arg(category()->displayName(),
+                                  keyboardModel()->areaName(category()->categoryNumber(), UserArea, row));
+    const QSharedPointer<file::AbstractFile> empty = category()->newFile();
+    empty->parse(category()->emptyFileData(area));
+    qCDebug(lcDmGui) << "Clearing an area of" << category()->keyName();
+    // Clearing asks nothing: the user chose the areas by dropping them on the trash.
+    static etc::AlwaysYesChecker alwaysYes;
+    m_communicator->registerBulkSend(category()->transferItems(empty.data(), area), text, &alwaysYes,
+                                     comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"),
+                                     sendConnections());
+    emit newCommandRegistered();
+}
+
+void KeyboardTreeView::clearSelectedArea()
+{
+    if (!category() || !m_listed)
+        return;
+    for (int row : selectedRows(selectedIndexes()))
+        clearArea(firstArea() + row);
+}
+
+void KeyboardTreeView::sendToTrash()
+{
+    clearSelectedArea();
+}
+
+void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
+{
+    if (!package)
+        return;
+    const QString folder = etc::Settings::instance()->mainDataDirectory;
+    etc::Settings::makePath(folder);
+    const QDir dataFolder(folder);
+    const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
+    for (const data::DataPackageElement &element : package->elements()) {
+        const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
+        // A package names files of the data folder; a name leading out of it is not read.
+        if (!path.startsWith(root)) {
+            emit notifyError(comm::CommandErrorCode::FileReadError, QString());
+            continue;
+        }
+        sendFileToArea(path, element.category, element.number);
+    }
+}
+
+void KeyboardTreeView::clearIgnoreRow()
+{
+    m_queuedRows.clear();
+    reloadQueuedRows();
+}
+
+void KeyboardTreeView::reloadQueuedRows()
+{
+    for (int row = 0; row < standardModel()->rowCount(); ++row) {
+        if (dataText(row) == QueuedText)
+            showState(row, LoadingText);
+    }
+    areaDataLoadTimerSlot();
+}
 
 void KeyboardTreeView::emitCommandProgress(int done, int total)
 {
     emit commandProgress(done, total);
 }
 
-void KeyboardTreeView::onStartBulkSend(const QVariant &) {}
+// The command's name becomes the progress indicator's title.
+void KeyboardTreeView::onStartBulkSend(const QVariant &info)
+{
+    emit commandStarted(QVariant(info.value<comm::BulkSendCommandInfo>().name));
+}
 
-void KeyboardTreeView::onFinishBulkSend(const QVariant &) {}
+void KeyboardTreeView::onFinishBulkSend(const QVariant &result)
+{
+    emit commandFinished(result);
+    handleFinishedSend(result);
+}
 
-void KeyboardTreeView::onStartAreaClear(const QVariant &) {}
+void KeyboardTreeView::onStartAreaClear(const QVariant &info)
+{
+    onStartBulkSend(info);
+}
 
-void KeyboardTreeView::onFinishAreaClear(const QVariant &) {}
+void KeyboardTreeView::onFinishAreaClear(const QVariant &result)
+{
+    emit areaDeleteFinished();
+    handleFinishedSend(result);
+}
+
+void KeyboardTreeView::handleFinishedSend(const QVariant &value)
+{
+    const data::DataCategory *sent = nullptr;
+    comm::BulkSendCommandResult result;
+    if (value.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>()) {
+        result = value.value<comm::BulkSendCommandResult>();
+        sent = data::DataCategory::fromCategoryNumber(uint(result.category), result.number);
+    }
+    if (sent && m_communicator) {
+        const int row = sent->areaOfIndex(result.number) - keyboardModel()->firstArea(sent);
+        if (result.error == comm::CommandErrorCode::NoError) {
+            // The last transfer of the batch ends the instrument's session.
+            if (m_communicator->registerMultipleBulkSendEndIfIdle(result.category, result.number))
+                clearIgnoreRow();
+        } else {
+            m_communicator->registerReject(result.category, result.number);
+            if (result.error != comm::CommandErrorCode::Cancelled) {
+                emit notifyError(result.error,
+                                 QStringLiteral("Send to %1 area %2").arg(sent->displayName()).arg(row + 1));
+            }
+            m_queuedRows[sent].remove(row);
+            reloadQueuedRows();
+        }
+    }
+    reloadMemoryBar(category());
+}
 
 } // namespace kez::dman::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bulksendverifyinfo.h"
 #include "commanderrorcode.h"
 #include "datacategory.h"
 #include "datapackage.h"
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 class QStandardItem;
+class QTemporaryFile;
 
 namespace kez::dman::comm {
 class KeyboardCommunicator;
@@ -84,7 +86,10 @@ protected:
     virtual void sendFileToArea(const QString &path, const data::DataCategory *category, int area);
     virtual void clearArea(int area);
 
+    // The dropped PC files go to consecutive areas from the target row down.
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
+    // Rows not read yet, failed or waiting for a transfer take no files.
+    bool isDropRefused(const QModelIndex &index) const override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
     QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     void processInternalDrop(const QModelIndex &target, const QMimeData *data) override;
@@ -115,6 +120,16 @@ private:
     void showAreaData(int row, const data::DataCategory *category, bool used, const QString &name, int size);
     // Every row still loading shows the error text.
     void markLoadingRowsFailed();
+    // Every row waiting for a transfer is read again.
+    void reloadQueuedRows();
+    // What the view showed for a row, for a transfer to check against.
+    comm::BulkSendVerifyInfo areaIdentity(int row) const;
+    // The bulk-send wiring of every transfer of this view.
+    comm::CommandSignalConnections sendConnections();
+    // The file to send for `path`: a MIDI file on a phrase area becomes a
+    // phrase file written to `converted`; empty when the user was told why not.
+    QString fileToSend(const QString &path, const data::DataCategory *fileCategory, QTemporaryFile &converted);
+    void handleFinishedSend(const QVariant &result);
     void appendAreaRows();
     void setUpHeader();
     void requestArea(int area);
