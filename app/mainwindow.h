@@ -91,6 +91,9 @@ public Q_SLOTS:
     void disableModeChange();
     void onClickModeButton();
     void slotParameterEditorInitializeProgress(double fraction);
+    // The transfer page's memory bar: its percentage, or "<Error>".
+    void setNormalTextToKeyboardProgressBar();
+    void setErrorTextToKeyoardProgressBar();
 
 private Q_SLOTS:
     // Tells the user, once per run, that the settings file at `path` could not be written.
@@ -114,6 +117,8 @@ private:
     void connectTransferPageReload();
     void connectPackageEditPage();
     void connectPackageEditPageReload();
+    void connectKeyboardTreeView();
+    void setUpKeyboardWidgets();
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();
@@ -134,6 +139,8 @@ private:
     bool deferReconnectionWhileBusy();
     void connectAndWaitForTheAnswer();
     void setDisconnectedState();
+    // The instrument side of the pages: enabled only while one is connected.
+    void setKeyboardWidgetsEnabled(bool enabled);
     void startReconnectTimer(int milliseconds);
     // Schedules the next timed attempt while retries are left.
     void retryLater();
