@@ -218,6 +218,8 @@ void MainWindow::connectPackageEditPageReload()
     connect(ui.treeViewPackageEditPcFile, &PcTreeView::fileRenamed, ui.treeViewPackageContents,
             qOverload<>(&DataPackageContentsTreeView::reload));
     connect(this, &MainWindow::packageEditModeTransitioned, ui.packageEditReloadButton, &QToolButton::click);
+}
+
 // The memory bar's texts and the list's commands, made once the progress
 // indicator is set up.
 void MainWindow::connectKeyboardTreeView()
@@ -258,14 +260,14 @@ void MainWindow::setKeyboardWidgetsEnabled(bool enabled)
 
 void MainWindow::setNormalTextToKeyboardProgressBar()
 {
-    m_ui->keyboardProgressBar->setFormat(QStringLiteral("%p% used"));
+    m_ui->keyboardProgressBar->setFormat(tr("%p% used"));
 }
 
 void MainWindow::setErrorTextToKeyoardProgressBar()
 {
     QProgressBar *bar = m_ui->keyboardProgressBar;
     bar->reset();
-    bar->setFormat(QStringLiteral("<Error>"));
+    bar->setFormat(tr("<Error>"));
     bar->setMaximum(1);
     bar->setMinimum(0);
     bar->setValue(0);
