@@ -3,11 +3,15 @@
 // Shared by the tests of the operator pages: their trace lines on the debug
 // output, and the program's communicator on the loopback instrument.
 
+#include "boxwatcher.h"
 #include "bulkfixture.h"
 #include "communicatorfixture.h"
 
+#include <QComboBox>
 #include <QMutex>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <atomic>
 #include <cstring>
@@ -83,5 +87,69 @@ inline int firstIndex(const QStringList &lines, const QString &prefix)
     }
     return -1;
 }
+
+// The page under test on the communicator and the loopback instrument, with
+// its traces and any message box recorded. A test class derives from it and
+// calls its steps from its own init and cleanup functions.
+template<typename Page>
+class PageFixture
+{
+public:
+    static constexpr int TransferTimeoutMs = 20000;
+
+protected:
+    void startRig() { QVERIFY(m_rig.start(1000, 300)); }
+    void stopRig() { m_rig.stop(); }
+    // A fresh page on an idle, well-behaved instrument that accepts sessions.
+    void openPage()
+    {
+        QVERIFY(m_rig.reset());
+        instrument().setBulkSessionState(1);
+        m_traces = std::make_unique<TraceCatcher>();
+        m_boxes = std::make_unique<BoxWatcher>();
+        m_page = std::make_unique<Page>();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
+    // Lets what the test queued finish, then closes the page: no box may have
+    // opened, and every wiring the page's registrations asked for existed.
+    void closePage()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig.communicator->isQueueEmpty(kez::dman::comm::KeyboardCommunicator::HeavyLevel)
+                                     && !kez::dman::comm::BulkDumpCommand::isAnyRunning(),
+                                 TransferTimeoutMs);
+        QVERIFY(m_rig.loopback->settle(5000));
+        QCoreApplication::processEvents();
+        const int boxes = m_boxes->seen.size();
+        const QStringList unwired = m_traces->warnings().filter(QStringLiteral("No such"));
+        m_page.reset();
+        m_boxes.reset();
+        m_traces.reset();
+        QCOMPARE(boxes, 0);
+        QCOMPARE(unwired, QStringList());
+    }
+
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *widget = m_page->template findChild<T *>(QLatin1String(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    void choose(const char *box, const QString &text)
+    {
+        auto *combo = child<QComboBox>(box);
+        const int index = combo->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+    }
+    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+
+    communicatortest::CommunicatorRig m_rig;
+    std::unique_ptr<TraceCatcher> m_traces;
+    std::unique_ptr<BoxWatcher> m_boxes;
+    std::unique_ptr<Page> m_page;
+};
 
 } // namespace checkpagetest

@@ -1,4 +1,3 @@
-#include "boxwatcher.h"
 #include "checkpagefixture.h"
 #include "pscategoryinfo.h"
 #include "simplefader.h"
@@ -22,7 +21,6 @@ constexpr int Tone = sysex::PS::Tone;
 constexpr int All = sysex::PS::All;
 constexpr int User = sysex::PS::User;
 constexpr int Store = sysex::PS::Store;
-constexpr int TransferTimeoutMs = 20000;
 
 QString hex(const QByteArray &data)
 {
@@ -31,7 +29,7 @@ QString hex(const QByteArray &data)
 
 } // namespace
 
-class TestTransferForCheckWidget : public QObject
+class TestTransferForCheckWidget : public QObject, public checkpagetest::PageFixture<TransferForCheckWidget>
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -58,71 +56,29 @@ private Q_SLOTS:
     void bulkSessionState();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        T *widget = m_page->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
-    void choose(const char *box, const QString &text);
-    void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
-    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     // Receives the Tone set of the area into the page; false when it did not arrive.
     bool receiveTone(int memoryType, int number, const QByteArray &data);
     QList<QByteArray> wholeMemoryImage(int seed);
-
-    communicatortest::CommunicatorRig m_rig;
-    std::unique_ptr<TraceCatcher> m_traces;
-    std::unique_ptr<BoxWatcher> m_boxes;
-    std::unique_ptr<TransferForCheckWidget> m_page;
 };
 
 void TestTransferForCheckWidget::initTestCase()
 {
-    QVERIFY(m_rig.start(1000, 300));
+    startRig();
 }
 
 void TestTransferForCheckWidget::cleanupTestCase()
 {
-    m_rig.stop();
+    stopRig();
 }
 
 void TestTransferForCheckWidget::init()
 {
-    QVERIFY(m_rig.reset());
-    instrument().setBulkSessionState(1);
-    m_traces = std::make_unique<TraceCatcher>();
-    m_boxes = std::make_unique<BoxWatcher>();
-    m_page = std::make_unique<TransferForCheckWidget>();
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    openPage();
 }
 
 void TestTransferForCheckWidget::cleanup()
 {
-    // Let what the test queued finish before the page goes.
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig.communicator->isQueueEmpty(comm::KeyboardCommunicator::HeavyLevel)
-                                 && !comm::BulkDumpCommand::isAnyRunning(),
-                             TransferTimeoutMs);
-    QVERIFY(m_rig.loopback->settle(5000));
-    QCoreApplication::processEvents();
-    const int boxes = m_boxes->seen.size();
-    // Every wiring the page's registrations ask for exists.
-    const QStringList unwired = m_traces->warnings().filter(QStringLiteral("No such"));
-    m_page.reset();
-    m_boxes.reset();
-    m_traces.reset();
-    QCOMPARE(boxes, 0);
-    QCOMPARE(unwired, QStringList());
-}
-
-void TestTransferForCheckWidget::choose(const char *box, const QString &text)
-{
-    auto *combo = child<QComboBox>(box);
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
+    closePage();
 }
 
 bool TestTransferForCheckWidget::receiveTone(int memoryType, int number, const QByteArray &data)

@@ -74,6 +74,8 @@ void TestMainWindowCheckPages::pageIsInPlaceAndReceives_data()
     QTest::addColumn<QString>("button");
     QTest::newRow("check") << "pageForCheck" << "kez::dman::gui::TransferForCheckWidget" << 8
                            << "toolButtonForCheck";
+    QTest::newRow("multiple") << "pageForMultiple" << "kez::dman::gui::MultipleTransferForCheckWidget" << 9
+                              << "toolButtonForMultiple";
 }
 
 void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
