@@ -8,6 +8,7 @@
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "loopbackinstrument.h"
+#include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "mimedata.h"
@@ -100,14 +101,8 @@ private:
 
 void TestMainWindowPcView::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
+    m_instrument = loopbackwindow::openInstrument();
+    QVERIFY(m_instrument);
 }
 
 void TestMainWindowPcView::cleanupTestCase()
@@ -121,10 +116,7 @@ void TestMainWindowPcView::init()
 {
     m_data = std::make_unique<QTemporaryDir>();
     QVERIFY(m_data->isValid());
-    etc::Settings *settings = etc::Settings::instance();
-    settings->mainDataDirectory = m_data->path();
-    settings->midiAutoSearch = true;
-    settings->save();
+    loopbackwindow::useDataFolder(m_data->path());
 }
 
 void TestMainWindowPcView::cleanup()

@@ -39,7 +39,7 @@ void connectIf(QObject *sender, const char *signal, QObject *receiver, const cha
 
 // Started, finished and progress to the receiver, cancel and suspend from
 // their senders, and the command's request to disable cancelling back to the
-// cancel sender.
+// cancel sender when that sender can take it (a plain button cannot).
 void connectWiring(const CommandSignalConnections &c, QObject *command, const char *progressSignal,
                    Qt::ConnectionType cancelType)
 {
@@ -48,7 +48,8 @@ void connectWiring(const CommandSignalConnections &c, QObject *command, const ch
     connectIf(command, progressSignal, c.receiver, c.progressSlot);
     connectIf(c.cancelSender, c.cancelSignal, command, SLOT(cancel()), cancelType);
     connectIf(c.suspendSender, c.suspendSignal, command, SLOT(setSuspended(bool)));
-    connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
+    if (c.cancelSender && c.cancelSender->metaObject()->indexOfSlot("disableCancel()") >= 0)
+        connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
 }
 
 const data::KeyboardInfo *model()

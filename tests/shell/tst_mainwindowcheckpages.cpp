@@ -1,0 +1,124 @@
+#include "boxwatcher.h"
+#include "loopbackwindow.h"
+#include "mainwindow.h"
+#include "pstypes.h"
+#include "sysexmessage.h"
+
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+// The operator pages in the built window, the instrument on a loopback pair.
+class TestMainWindowCheckPages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pageIsInPlaceAndReceives_data();
+    void pageIsInPlaceAndReceives();
+
+private:
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowCheckPages::initTestCase()
+{
+    m_instrument = loopbackwindow::openInstrument();
+    QVERIFY(m_instrument);
+}
+
+void TestMainWindowCheckPages::cleanupTestCase()
+{
+    m_window.reset();
+    delete comm::KeyboardCommunicator::instance();
+    m_instrument.reset();
+}
+
+void TestMainWindowCheckPages::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    loopbackwindow::useDataFolder(m_data->path());
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->isConnected());
+}
+
+void TestMainWindowCheckPages::cleanup()
+{
+    m_window.reset();
+    m_data.reset();
+}
+
+void TestMainWindowCheckPages::pageIsInPlaceAndReceives_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("check") << "pageForCheck" << "kez::dman::gui::TransferForCheckWidget" << 8
+                           << "toolButtonForCheck";
+    QTest::newRow("multiple") << "pageForMultiple" << "kez::dman::gui::MultipleTransferForCheckWidget" << 9
+                              << "toolButtonForMultiple";
+}
+
+void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, className);
+    QFETCH(int, index);
+    QFETCH(QString, button);
+    auto *stack = m_window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    auto *widget = m_window->findChild<QWidget *>(page);
+    QVERIFY(stack && widget);
+    QCOMPARE(widget->metaObject()->className(), className.toLatin1());
+    QCOMPARE(stack->indexOf(widget), index);
+    QVERIFY(!m_window->findChild<QToolButton *>(button)->isVisibleTo(m_window.get()));
+
+    // Made current by code, the page sets off none of the mode transitions.
+    std::vector<std::unique_ptr<QSignalSpy>> transitions;
+    const QMetaObject *window = m_window->metaObject();
+    for (int i = window->methodOffset(); i < window->methodCount(); ++i) {
+        const QMetaMethod method = window->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("ModeTransitioned"))
+            transitions.push_back(std::make_unique<QSignalSpy>(m_window.get(), method));
+    }
+    QVERIFY(transitions.size() >= 8);
+    stack->setCurrentWidget(widget);
+    QTRY_VERIFY(widget->isVisible());
+    for (const auto &spy : transitions)
+        QCOMPARE(spy->size(), 0);
+
+    // Its receive reaches the instrument. Being heavy work it locks the modes,
+    // which the progress indicator frees when it next hides (the page does
+    // not drive it).
+    BoxWatcher boxes;
+    const QByteArray data(64, '\x11');
+    m_instrument->instrument().setArea(sysex::PS::Tone, sysex::PS::User, 0, data);
+    m_instrument->instrument().clearTranscript();
+    QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("receiveButton")), Qt::LeftButton);
+    QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("frameModeChanger"))->isEnabled());
+    QVERIFY(m_instrument->instrument().waitForReceived(sysex::MsgKind::HBR, 1, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!widget->findChild<QTextEdit *>(QStringLiteral("receiveText"))->toPlainText().isEmpty(),
+                             20000);
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+QTEST_MAIN(TestMainWindowCheckPages)
+#include "tst_mainwindowcheckpages.moc"
