@@ -7,9 +7,11 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <string>
 
 namespace kez::dman::midi {
@@ -270,10 +272,9 @@ void JackPortLister::run()
         lock.unlock();
         std::unique_ptr<Client> opened;
         {
-            // A lost client ends before any new one starts.
+            // A lost client is set aside, never closed, before any new one starts.
             const std::unique_lock<std::mutex> clients = lockClients();
-            for (const std::unique_ptr<Client> &client : lost)
-                jack_client_close(client->handle);
+            std::move(lost.begin(), lost.end(), std::back_inserter(m_abandoned));
             lost.clear();
             if (attempt)
                 opened = openClient();

@@ -83,6 +83,9 @@ private:
     quint64 m_epoch = 0;
     std::unique_ptr<Client> m_live;
     std::vector<std::unique_ptr<Client>> m_lost;
+    // Clients of servers that went away, kept for good by the thread: closing
+    // one can crash inside libjack once its server is gone.
+    std::vector<std::unique_ptr<Client>> m_abandoned;
     bool m_attemptWanted = false;
     bool m_attemptRunning = false;
     bool m_attemptEnded = false;
