@@ -49,10 +49,35 @@ def card_audio_file(size):
     return png(size, size, pixel, alpha=True)
 
 
+def sd_card(size):
+    """A dark blue card with a cut top-right corner and gold contacts along
+    its top: the picture beside the SD card's drive selector."""
+    body = (0x24, 0x3A, 0x6E, 0xFF)
+    edge = (0x12, 0x1C, 0x38, 0xFF)
+    contact = (0xE0, 0xB0, 0x30, 0xFF)
+    clear = (0, 0, 0, 0)
+    left, right, top, bottom = 4, size - 5, 2, size - 3
+    cut = size // 4
+
+    def pixel(x, y):
+        if x < left or x > right or y < top or y > bottom:
+            return clear
+        corner = (x - (right - cut)) - (y - top)
+        if corner > 0:
+            return clear
+        if corner == 0 or x in (left, right) or y in (top, bottom):
+            return edge
+        if top + 2 <= y <= top + 5 and x < right - cut and (x - left) % 3 != 0:
+            return contact
+        return body
+    return png(size, size, pixel, alpha=True)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("space24", lambda: transparent(24)),
     ("wv7", lambda: card_audio_file(24)),
+    ("sd", lambda: sd_card(24)),
 ]
 
 
