@@ -11,8 +11,10 @@
 #include "devicenotifier.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
+#include "keyboardtreeview.h"
 #include "messagedialog.h"
 #include "modelnamecommand.h"
+#include "ownedfusionstyle.h"
 #include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QScreen>
 #include <QToolButton>
 
@@ -40,6 +43,9 @@ namespace {
 
 std::atomic<int> g_arrivalDelayMs{MainWindow::ArrivalDelayMs};
 std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
+
+// Height of the pictures that head the page columns.
+constexpr int HeadingIconSide = 24;
 
 // The process-wide tone-editor settings of the program: disabled, so that no
 // tone-editor settings file is read or written.
@@ -80,15 +86,19 @@ MainWindow::MainWindow(QWidget *parent)
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
+    m_ui->keyboardTreeView->setReplaceChecker(m_replaceChecker);
+    m_ui->keyboardTreeView->setKeyboardCommunicator(m_communicator);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
     m_ui->comboBoxNormal->reload();
+    setUpKeyboardWidgets();
     connectAndWaitForTheAnswer();
 
     m_ui->commandProgressIndicator->hide();
+    m_ui->keyboardProgressBar->setStyle(newOwnedFusionStyle(m_ui->keyboardProgressBar));
     // The heavy-work lock: released by the progress indicator when its batch ends.
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disableModeChange);
@@ -107,6 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectTransferPageReload();
     connectCommandSource(m_ui->pcTreeView);
     setIndicatorSignalsTo(m_ui->pcTreeView);
+    connectKeyboardTreeView();
     connectAudioPage();
 
     setSplashProgress(0, 1.0);
@@ -137,6 +148,13 @@ void MainWindow::makeConnections()
             qOverload<>(&DataCategoryComboBox::emitCurrentCategoryChangedSignal));
     connect(m_ui->transferReloadButton, &ReloadButton::requested, m_ui->comboBoxNormal,
             qOverload<>(&DataCategoryComboBox::reload));
+    KeyboardTreeView *keyboard = m_ui->keyboardTreeView;
+    QProgressBar *memoryBar = m_ui->keyboardProgressBar;
+    connect(m_ui->comboBoxNormal, &DataCategoryComboBox::currentCategoryChanged, keyboard,
+            qOverload<data::const_DataCategory *>(&KeyboardTreeView::reload));
+    connect(keyboard, &KeyboardTreeView::notifyMemoryDisplayRequired, memoryBar, &QProgressBar::setVisible);
+    connect(keyboard, &KeyboardTreeView::notifyCategoryCurrentMemory, memoryBar, &QProgressBar::setValue);
+    connect(keyboard, &KeyboardTreeView::notifyCategoryTotalMemory, memoryBar, &QProgressBar::setMaximum);
     connect(etc::Settings::instance(), &etc::Settings::saveFailed, this, &MainWindow::reportSettingsNotSaved);
     connect(m_ui->pagePreference, &PreferenceWidget::midiDeviceConnectionRequired, this,
             &MainWindow::challengeReconnect);
@@ -152,6 +170,59 @@ void MainWindow::connectTransferPageReload()
 {
     connect(m_ui->transferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
     connect(this, &MainWindow::transferModeTransitioned, m_ui->transferReloadButton, &ReloadButton::request);
+}
+
+// The memory bar's texts and the list's commands, made once the progress
+// indicator is set up.
+void MainWindow::connectKeyboardTreeView()
+{
+    KeyboardTreeView *keyboard = m_ui->keyboardTreeView;
+    connect(keyboard, &KeyboardTreeView::notifyCategoryMemoryOk, this,
+            &MainWindow::setNormalTextToKeyboardProgressBar);
+    connect(keyboard, &KeyboardTreeView::notifyCategoryMemoryError, this,
+            &MainWindow::setErrorTextToKeyoardProgressBar);
+    connect(keyboard, &KeyboardTreeView::requireCategoryMemoryReset, m_ui->keyboardProgressBar,
+            &QProgressBar::reset);
+    connectCommandSource(keyboard);
+    setIndicatorSignalsTo(keyboard);
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    connect(keyboard, &KeyboardTreeView::areaDeleteFinished, indicator,
+            &CommandProgressIndicator::incrementCommandCountCurrent);
+    connect(indicator, &CommandProgressIndicator::hided, keyboard, &KeyboardTreeView::clearIgnoreRow);
+    connect(keyboard, &KeyboardTreeView::notifyError, this, &MainWindow::showError);
+}
+
+// The instrument's picture always comes from the first registered model,
+// whatever model connects later. It heads the list at the height of a row
+// icon, so that both lists of the page start level.
+void MainWindow::setUpKeyboardWidgets()
+{
+    const data::KeyboardInfo *first = data::KeyboardInfo::firstSupportedInfo();
+    if (!first)
+        return;
+    const QPixmap picture(first->keyboardImagePath());
+    if (!picture.isNull())
+        m_ui->transferKeyboardIcon->setPixmap(picture.scaledToHeight(HeadingIconSide, Qt::SmoothTransformation));
+}
+
+void MainWindow::setKeyboardWidgetsEnabled(bool enabled)
+{
+    m_ui->widgetTransferKeyboard->setEnabled(enabled);
+}
+
+void MainWindow::setNormalTextToKeyboardProgressBar()
+{
+    m_ui->keyboardProgressBar->setFormat(QStringLiteral("%p% used"));
+}
+
+void MainWindow::setErrorTextToKeyoardProgressBar()
+{
+    QProgressBar *bar = m_ui->keyboardProgressBar;
+    bar->reset();
+    bar->setFormat(QStringLiteral("<Error>"));
+    bar->setMaximum(1);
+    bar->setMinimum(0);
+    bar->setValue(0);
 }
 
 void MainWindow::selectCurrentModel()
@@ -332,6 +403,8 @@ bool MainWindow::reconnectResult(const QString &reportedName)
             retryLater();
     } else {
         data::setCurrentKeyboardInfo(model);
+        m_ui->labelKeyboardName->setText(name);
+        setKeyboardWidgetsEnabled(true);
         etc::Settings *settings = etc::Settings::instance();
         settings->lastConnectedModel = name;
         settings->save();
@@ -354,6 +427,9 @@ void MainWindow::setDisconnectedState()
     m_connected = false;
     m_communicator->close();
     setWindowTitle(title + QLatin1Char(' ') + disconnectedText);
+    m_ui->labelKeyboardName->setText(disconnectedText);
+    setKeyboardWidgetsEnabled(false);
+    m_ui->keyboardTreeView->reload();
     emit midiDeviceConnectionFailed();
 }
 
@@ -489,8 +565,10 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     m_ui->retranslateUi(this);
-    // The form's own title would replace the connection state's.
+    // The form's own texts would replace the connection state's.
     setWindowTitle(m_connected ? title : title + QLatin1Char(' ') + disconnectedText);
+    m_ui->labelKeyboardName->setText(m_connected ? data::keyboardInfoInUse()->modelId().trimmed()
+                                                 : disconnectedText);
 }
 
 void MainWindow::enableBackupMode()

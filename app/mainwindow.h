@@ -91,6 +91,9 @@ public Q_SLOTS:
     void disableModeChange();
     void onClickModeButton();
     void slotParameterEditorInitializeProgress(double fraction);
+    // The transfer page's memory bar: its percentage, or "<Error>".
+    void setNormalTextToKeyboardProgressBar();
+    void setErrorTextToKeyoardProgressBar();
 
 private Q_SLOTS:
     // Tells the user, once per run, that the settings file at `path` could not be written.
@@ -112,6 +115,8 @@ private:
     QList<Mode> modes() const;
     void makeConnections();
     void connectTransferPageReload();
+    void connectKeyboardTreeView();
+    void setUpKeyboardWidgets();
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();
@@ -133,6 +138,8 @@ private:
     bool deferReconnectionWhileBusy();
     void connectAndWaitForTheAnswer();
     void setDisconnectedState();
+    // The instrument side of the pages: enabled only while one is connected.
+    void setKeyboardWidgetsEnabled(bool enabled);
     void startReconnectTimer(int milliseconds);
     // Schedules the next timed attempt while retries are left.
     void retryLater();

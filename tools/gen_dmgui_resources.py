@@ -73,11 +73,36 @@ def sd_card(size):
     return png(size, size, pixel, alpha=True)
 
 
+def trash_can(size, body, edge):
+    """A trash can seen from the front: a lid with a handle over a body that
+    narrows to the bottom, with three ribs; outside it transparent."""
+    def pixel(x, y):
+        clear = (0, 0, 0, 0)
+        middle = (size - 1) / 2
+        if y < 2 or y >= size - 1:
+            return clear
+        if y < 4:  # the handle
+            return edge + (255,) if abs(x - middle) <= size // 8 else clear
+        if y < 7:  # the lid
+            return edge + (255,) if 2 <= x < size - 2 else clear
+        # The body narrows by one pixel every seven rows.
+        inset = 4 + (y - 7) // 7
+        if x < inset or x >= size - inset:
+            return clear
+        border = x in (inset, size - inset - 1) or y == size - 2
+        rib = any(abs(x - (middle + offset)) < 0.6 for offset in (-size / 6, 0, size / 6))
+        return (edge if border or rib else body) + (255,)
+    return png(size, size, pixel, alpha=True)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("space24", lambda: transparent(24)),
     ("wv7", lambda: card_audio_file(24)),
     ("sd", lambda: sd_card(24)),
+    # The trash target, and the same lit while a drag is over it.
+    ("trash", lambda: trash_can(32, (176, 180, 186), (84, 88, 96))),
+    ("trash2", lambda: trash_can(32, (255, 214, 90), (150, 96, 20))),
 ]
 
 

@@ -68,6 +68,7 @@ class TestCommunicationThread : public QObject
 private Q_SLOTS:
     void urgentLevelFirstAndFifoWithinLevel();
     void clearDropsQueuedSilently();
+    void clearingOneLevelKeepsTheOthers();
     void invalidLevelQueuesNothing_data();
     void invalidLevelQueuesNothing();
     void idleThreadStartsNewCommand();
@@ -107,6 +108,26 @@ void TestCommunicationThread::clearDropsQueuedSilently()
     QCOMPARE(busy.blocker->errorCode(), CommandErrorCode::NoError);
     QVERIFY(!announced);
     QVERIFY(log.snapshot().isEmpty());
+}
+
+void TestCommunicationThread::clearingOneLevelKeepsTheOthers()
+{
+    BusyThread busy;
+    RunLog log;
+    CommandQueue &queue = busy.thread->queue();
+    auto dropped = loggingCommand("level3", &log);
+    QPointer<ScriptedCommand> watcher(dropped.data());
+    queue.enqueue(3, dropped);
+    dropped.reset();
+    queue.enqueue(2, loggingCommand("level2", &log));
+    queue.enqueue(4, loggingCommand("level4", &log));
+    queue.clear(3);
+    queue.clear(-1); // no such level: nothing happens
+    queue.clear(5);
+    QVERIFY(watcher.isNull());
+    QVERIFY(queue.isEmpty(3));
+    busy.hold.release();
+    QTRY_COMPARE(log.snapshot(), (QStringList{"level2", "level4"}));
 }
 
 void TestCommunicationThread::invalidLevelQueuesNothing_data()

@@ -124,7 +124,8 @@ void TestDataCategory::fixedValues_data()
     QTest::addColumn<QString>("presetList");
     QTest::addColumn<int>("presetCount"); // -1: not a tone kind
     // hasMemoryUsage, hasAreaNames, isSingleArea, hasFileSizeLimit,
-    // hasCapacityLimit, hasNumberedAreas as 0/1 digits
+    // hasCapacityLimit, hasNumberedAreas, isClearable, verifiesAreaIdentity as
+    // 0/1 digits
     QTest::addColumn<QString>("flags");
     QTest::addColumn<int>("overhead");
     QTest::addColumn<int>("memoryType");
@@ -141,20 +142,20 @@ void TestDataCategory::fixedValues_data()
         int overhead, memoryType;
     };
     const Row rows[] = {
-        {".ZAL", "All", "ALL", 31, 2, "", -1, "001000", -1, 2},
-        {".ZST", "Setting", "SPEC", 42, 2, "", -1, "001000", -1, 0},
-        {".ZAR", "Arpeggio", "ARPEGGIO", 40, 1, "PresetArpeggioNameList.txt", -1, "010001", -1, 2},
-        {".ZPH", "Phrase", "PHRASE", 41, 2, "PresetPhraseNameList.txt", -1, "110111", 40, 2},
-        {".ZSC", "Step Sequence Chain", "STEPSEQCHAIN", 39, 1, "", -1, "010001", -1, 2},
-        {".ZSS", "Step Sequence", "STEPSEQ", 38, 2, "PresetStepSeqNameList.txt", -1, "010001", -1, 2},
-        {".DS7", "DSP", "DSP", 19, 0, "PresetDspNameList.txt", -1, "010001", -1, 2},
-        {".ZPF", "Performance", "PATCH", 2, 1, "PresetPatchNameList.txt", -1, "010001", -1, 2},
-        {".ZDO", "Drawbar Organ", "DRAWBAR", 7, 0, "PresetDrawbarNameList.txt", 50, "010001", -1, 2},
-        {".ZDR", "PCM Drum", "DRUM", 6, 0, "PresetDrumNameList.txt", 20, "010001", -1, 2},
-        {".ZTN", "PCM Melody", "MELODY", 5, 0, "PresetMelodyNameList.txt", 400, "010001", -1, 2},
-        {".ZWT", "User Wave", "SAMPLING", 10, 2, "", 0, "010001", -1, 2},
-        {".ZLT", "Zev Layer", "LAYERTONE", 8, 0, "PresetLayerNameList.txt", 50, "010001", -1, 2},
-        {".ZSY", "Solo Synth", "SYNTH", 9, 0, "PresetSynthNameList.txt", 100, "010001", -1, 2},
+        {".ZAL", "All", "ALL", 31, 2, "", -1, "00100001", -1, 2},
+        {".ZST", "Setting", "SPEC", 42, 2, "", -1, "00100000", -1, 0},
+        {".ZAR", "Arpeggio", "ARPEGGIO", 40, 1, "PresetArpeggioNameList.txt", -1, "01000111", -1, 2},
+        {".ZPH", "Phrase", "PHRASE", 41, 2, "PresetPhraseNameList.txt", -1, "11011111", 40, 2},
+        {".ZSC", "Step Sequence Chain", "STEPSEQCHAIN", 39, 1, "", -1, "01000111", -1, 2},
+        {".ZSS", "Step Sequence", "STEPSEQ", 38, 2, "PresetStepSeqNameList.txt", -1, "01000111", -1, 2},
+        {".DS7", "DSP", "DSP", 19, 0, "PresetDspNameList.txt", -1, "01000111", -1, 2},
+        {".ZPF", "Performance", "PATCH", 2, 1, "PresetPatchNameList.txt", -1, "01000111", -1, 2},
+        {".ZDO", "Drawbar Organ", "DRAWBAR", 7, 0, "PresetDrawbarNameList.txt", 50, "01000111", -1, 2},
+        {".ZDR", "PCM Drum", "DRUM", 6, 0, "PresetDrumNameList.txt", 20, "01000111", -1, 2},
+        {".ZTN", "PCM Melody", "MELODY", 5, 0, "PresetMelodyNameList.txt", 400, "01000111", -1, 2},
+        {".ZWT", "User Wave", "SAMPLING", 10, 2, "", 0, "01000111", -1, 2},
+        {".ZLT", "Zev Layer", "LAYERTONE", 8, 0, "PresetLayerNameList.txt", 50, "01000111", -1, 2},
+        {".ZSY", "Solo Synth", "SYNTH", 9, 0, "PresetSynthNameList.txt", 100, "01000111", -1, 2},
     };
     const QList<CategoryRow> categories = allCategories();
     QCOMPARE(categories.size(), int(std::size(rows)));
@@ -208,7 +209,9 @@ void TestDataCategory::fixedValues()
                                 + QString::number(category->isSingleArea())
                                 + QString::number(category->hasFileSizeLimit())
                                 + QString::number(category->hasCapacityLimit())
-                                + QString::number(category->hasNumberedAreas());
+                                + QString::number(category->hasNumberedAreas())
+                                + QString::number(category->isClearable())
+                                + QString::number(category->verifiesAreaIdentity());
     QCOMPARE(actualFlags, flags);
     QCOMPARE(category->areaOverheadSize(), overhead);
     QCOMPARE(category->transferMemoryType(), memoryType);

@@ -21,6 +21,7 @@
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "waitingnotifierwindow.h"
+#include "windowtestprocess.h"
 
 #include <QScopedValueRollback>
 #include <QGroupBox>
@@ -119,12 +120,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(200);
+    prepareWindowTestProcess(200);
     m_communicator = new TestKeyboardCommunicator;
     QCOMPARE(comm::KeyboardCommunicator::instance(), m_communicator);
 }

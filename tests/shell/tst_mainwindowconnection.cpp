@@ -19,6 +19,7 @@
 #include "shellresources.h"
 #include "sysexmessage.h"
 #include "pstypes.h"
+#include "windowtestprocess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -111,12 +112,7 @@ private:
 
 void TestMainWindowConnection::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(ReplyTimeoutMs);
+    prepareWindowTestProcess(ReplyTimeoutMs);
     MainWindow::setReconnectDelays(ArrivalDelayMs, RetryDelayMs);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());

@@ -72,6 +72,11 @@ void BaseKeyboardCommunicator::clearQueue()
     m_thread->queue().clear();
 }
 
+void BaseKeyboardCommunicator::clearQueueLevel(int level)
+{
+    m_thread->queue().clear(level);
+}
+
 bool BaseKeyboardCommunicator::isQueueEmpty(int level) const
 {
     return m_thread->queue().isEmpty(level);

@@ -45,6 +45,8 @@ public:
     void connectCancel(AbstractCommand *command);
 
     void clearQueue();
+    // Drops the commands waiting at one level; they neither run nor report.
+    void clearQueueLevel(int level);
     bool isQueueEmpty(int level) const;
 
 Q_SIGNALS:

@@ -53,6 +53,17 @@ void CommandQueue::clear()
     }
 }
 
+void CommandQueue::clear(int level)
+{
+    if (level < 0 || level >= LevelCount)
+        return;
+    QList<QSharedPointer<AbstractCommand>> dropped;
+    {
+        QMutexLocker locker(&m_mutex);
+        dropped.swap(m_levels[level]);
+    }
+}
+
 bool CommandQueue::isEmpty(int level) const
 {
     QMutexLocker locker(&m_mutex);

@@ -25,6 +25,8 @@ public:
     // Drops every queued command; each emits only dropped(), which ends the
     // wait of a synchronous caller. A running command is not affected.
     void clear();
+    // The same for one level; nothing for a level outside 0..4.
+    void clear(int level);
     bool isEmpty(int level) const;
 
     // Blocks until a command is queued or `milliseconds` pass; returns at once

@@ -10,19 +10,22 @@ constexpr DataCategoryDescription AllRow{
     31, ".ZAL", "All", "ALL", 2, "all", true, "", 0,
     /* hasMemoryUsage */ false, /* areaOverheadSize */ -1, /* hasAreaNames */ false,
     /* isSingleArea */ true, /* hasFileSizeLimit */ false, /* hasCapacityLimit */ false,
-    /* transferMemoryType */ 2, /* hasNumberedAreas */ false};
+    /* transferMemoryType */ 2, /* hasNumberedAreas */ false, /* isClearable */ false,
+    /* verifiesAreaIdentity */ true};
 
 constexpr DataCategoryDescription SpecRow{
     42, ".ZST", "Setting", "SPEC", 2, "setting", false, "", 0,
     /* hasMemoryUsage */ false, /* areaOverheadSize */ -1, /* hasAreaNames */ false,
     /* isSingleArea */ true, /* hasFileSizeLimit */ false, /* hasCapacityLimit */ false,
-    /* transferMemoryType */ 0, /* hasNumberedAreas */ false};
+    /* transferMemoryType */ 0, /* hasNumberedAreas */ false, /* isClearable */ false,
+    /* verifiesAreaIdentity */ false};
 
 constexpr DataCategoryDescription PhraseRow{
     41, ".ZPH", "Phrase", "PHRASE", 2, "phrase", false, "PresetPhraseNameList.txt", 0,
     /* hasMemoryUsage */ true, /* areaOverheadSize */ 40, /* hasAreaNames */ true,
     /* isSingleArea */ false, /* hasFileSizeLimit */ true, /* hasCapacityLimit */ true,
-    /* transferMemoryType */ 2, /* hasNumberedAreas */ true};
+    /* transferMemoryType */ 2, /* hasNumberedAreas */ true, /* isClearable */ true,
+    /* verifiesAreaIdentity */ true};
 
 constexpr DataCategoryDescription ArpeggioRow = numberedAreaCategory(
     40, ".ZAR", "Arpeggio", "ARPEGGIO", 1, "arpeggiator", false, "PresetArpeggioNameList.txt");

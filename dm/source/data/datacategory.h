@@ -58,6 +58,11 @@ public:
     virtual QString presetListFileName() const = 0;
     virtual int transferMemoryType() const;
     virtual bool hasNumberedAreas() const;
+    // Whether an area may be cleared and dropped on the trash.
+    virtual bool isClearable() const = 0;
+    // Whether a transfer of an area checks that the instrument still holds
+    // the data a view showed for it.
+    virtual bool verifiesAreaIdentity() const = 0;
     // Groups in which packages are transferred, lowest first.
     virtual int transferGroup() const = 0;
 

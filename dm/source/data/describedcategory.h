@@ -27,6 +27,10 @@ struct DataCategoryDescription
     bool hasCapacityLimit;
     int transferMemoryType;
     bool hasNumberedAreas;
+    // Whether an area may be cleared (and dropped on the trash).
+    bool isClearable;
+    // Whether a transfer checks that the area still holds what was shown.
+    bool verifiesAreaIdentity;
 };
 
 // The row of a category with numbered, named user areas and the common flags
@@ -42,7 +46,8 @@ constexpr DataCategoryDescription numberedAreaCategory(int number, const char *e
             presetListFileName, presetCount,
             /* hasMemoryUsage */ false, /* areaOverheadSize */ -1, /* hasAreaNames */ true,
             /* isSingleArea */ false, /* hasFileSizeLimit */ false, /* hasCapacityLimit */ false,
-            /* transferMemoryType */ 2, /* hasNumberedAreas */ true};
+            /* transferMemoryType */ 2, /* hasNumberedAreas */ true, /* isClearable */ true,
+            /* verifiesAreaIdentity */ true};
 }
 
 // Icon path of a category icon of the given pixel size.
@@ -71,6 +76,8 @@ public:
     }
     int transferMemoryType() const override { return m_description.transferMemoryType; }
     bool hasNumberedAreas() const override { return m_description.hasNumberedAreas; }
+    bool isClearable() const override { return m_description.isClearable; }
+    bool verifiesAreaIdentity() const override { return m_description.verifiesAreaIdentity; }
     int transferGroup() const override { return m_description.transferGroup; }
 
 protected:

@@ -1,0 +1,637 @@
+#include "keyboardtreeview.h"
+
+#include "abstractfile.h"
+#include "areadatacommand.h"
+#include "bulkdumpcommand.h"
+#include "bulksendcommandresult.h"
+#include "categorymemorycommand.h"
+#include "datacategories.h"
+#include "dmguilogging.h"
+#include "genericchecker.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "messagedialog.h"
+#include "messagetable.h"
+#include "mimedata.h"
+#include "opendatafile.h"
+#include "phraseconverter.h"
+#include "settings.h"
+#include "tonedatacategories.h"
+#include "translucentpixmap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace kez::dman::gui {
+
+namespace {
+
+constexpr int AreaColumn = 0;
+constexpr int DataColumn = 1;
+constexpr int SizeColumn = 2;
+constexpr int ColumnCount = 3;
+constexpr int UserArea = 2; // the area-name kind of user areas
+constexpr int AreaColumnEms = 5;
+constexpr int DragIconSide = 24;
+constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+
+const data::KeyboardInfo *keyboardModel()
+{
+    return data::keyboardInfoInUse();
+}
+
+} // namespace
+
+const QString KeyboardTreeView::LoadingText = QStringLiteral("<Loading>");
+const QString KeyboardTreeView::QueuedText = QStringLiteral("<Queued>");
+const QString KeyboardTreeView::ErrorText = QStringLiteral("<Error>");
+
+KeyboardTreeView::KeyboardTreeView(QWidget *parent) : RemoteTreeView(parent)
+{
+    m_loadTimer.setSingleShot(true);
+    m_loadTimer.setInterval(LoadDelayMs);
+    connect(&m_loadTimer, &QTimer::timeout, this, &KeyboardTreeView::areaDataLoadTimerSlot);
+}
+
+void KeyboardTreeView::setKeyboardCommunicator(comm::KeyboardCommunicator *communicator)
+{
+    m_communicator = communicator;
+}
+
+void KeyboardTreeView::setReplaceChecker(etc::GenericChecker *checker)
+{
+    m_replaceChecker = checker;
+}
+
+bool KeyboardTreeView::isOpened() const
+{
+    return m_communicator && m_communicator->isOpened();
+}
+
+int KeyboardTreeView::firstArea() const
+{
+    return keyboardModel()->firstArea(category());
+}
+
+int KeyboardTreeView::areaCount() const
+{
+    return keyboardModel()->areaCount(category());
+}
+
+QStandardItem *KeyboardTreeView::item(int row, int column) const
+{
+    return standardModel()->item(row, column);
+}
+
+QString KeyboardTreeView::dataText(int row) const
+{
+    const QStandardItem *data = item(row, DataColumn);
+    return data ? data->text() : QString();
+}
+
+// Rows that show a state text count as empty too: their size is not known.
+bool KeyboardTreeView::isEmptyArea(int row) const
+{
+    const QStandardItem *size = item(row, SizeColumn);
+    return !size || size->text().isEmpty();
+}
+
+bool KeyboardTreeView::isQueued(int row) const
+{
+    return m_queuedRows.value(category()).contains(row);
+}
+
+void KeyboardTreeView::showState(int row, const QString &text)
+{
+    QStandardItem *data = item(row, DataColumn);
+    QStandardItem *size = item(row, SizeColumn);
+    if (!data || !size)
+        return;
+    data->setText(text);
+    data->setIcon(blankIcon());
+    size->setText(QString());
+    size->setData(0, SizeRole);
+}
+
+void KeyboardTreeView::showQueued(int row)
+{
+    showState(row, QueuedText);
+    m_queuedRows[category()].insert(row);
+}
+
+void KeyboardTreeView::showAreaData(int row, const data::DataCategory *category, bool used, const QString &name,
+                                    int size)
+{
+    if (!used) {
+        showState(row, QString());
+        return;
+    }
+    QStandardItem *data = item(row, DataColumn);
+    QStandardItem *sizeItem = item(row, SizeColumn);
+    // Whole-instrument kinds have no data name of their own.
+    data->setText(category->isSingleArea() ? category->displayName() : name);
+    data->setIcon(category->icon24());
+    // Every user wave takes the same room on the instrument, whatever it reports.
+    const bool fixedSize = qobject_cast<const data::SamplingDataCategory *>(category) != nullptr;
+    sizeItem->setText(sizeText(quint64(std::max(fixedSize ? category->emptyDataSize() : size, 0))));
+    sizeItem->setData(size, SizeRole);
+}
+
+void KeyboardTreeView::markLoadingRowsFailed()
+{
+    for (int row = 0; row < standardModel()->rowCount(); ++row) {
+        if (dataText(row) == LoadingText && isEmptyArea(row))
+            showState(row, ErrorText);
+    }
+}
+
+void KeyboardTreeView::reload()
+{
+    reload(category());
+}
+
+void KeyboardTreeView::reload(data::const_DataCategory *newCategory)
+{
+    if (!newCategory)
+        return;
+    if (newCategory != category())
+        scrollToTop();
+    saveViewState();
+    setCategory(newCategory);
+    m_failureCount = 0;
+    standardModel()->clear();
+    // The queries of the previous listing are of no use any more.
+    if (m_communicator)
+        m_communicator->clearQueueLevel(QueryLevel);
+    reloadMemoryBar(newCategory);
+    m_listed = isOpened();
+    if (m_listed) {
+        appendAreaRows();
+    } else {
+        QList<QStandardItem *> blank;
+        for (int column = 0; column < ColumnCount; ++column)
+            blank.append(new QStandardItem);
+        standardModel()->appendRow(blank);
+    }
+    setUpHeader();
+    m_pendingAreas.clear();
+    restoreViewState();
+}
+
+void KeyboardTreeView::appendAreaRows()
+{
+    const int categoryNumber = category()->categoryNumber();
+    const int count = areaCount();
+    for (int row = 0; row < count; ++row) {
+        auto *area = new QStandardItem(keyboardModel()->areaName(categoryNumber, UserArea, row));
+        auto *data = new QStandardItem(blankIcon(), LoadingText);
+        auto *size = new QStandardItem(QString());
+        size->setData(0, SizeRole);
+        area->setData(int(NumberAlignment), Qt::TextAlignmentRole);
+        size->setData(int(NumberAlignment), Qt::TextAlignmentRole);
+        standardModel()->appendRow({area, data, size});
+        if (isQueued(row))
+            showQueued(row);
+        else
+            m_loadTimer.start();
+    }
+    if (QStandardItem *first = item(0, AreaColumn))
+        first->setSizeHint(iconSize());
+    applySelectableColumns(standardModel());
+}
+
+void KeyboardTreeView::setUpHeader()
+{
+    setHeaderLabels({tr("Area"), tr("Data Name"), tr("Size")});
+    header()->setSectionResizeMode(AreaColumn, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(DataColumn, QHeaderView::Stretch);
+    header()->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
+    setColumnWidth(AreaColumn, fontMetrics().horizontalAdvance(QLatin1Char('M')) * AreaColumnEms);
+    setColumnHidden(AreaColumn, !category()->hasAreaNames());
+}
+
+bool KeyboardTreeView::viewportEvent(QEvent *event)
+{
+    m_loadTimer.start();
+    return RemoteTreeView::viewportEvent(event);
+}
+
+void KeyboardTreeView::areaDataLoadTimerSlot()
+{
+    if (!category() || !m_listed || !isOpened())
+        return;
+    const int rows = standardModel()->rowCount();
+    const int top = indexAt(QPoint(0, 0)).row();
+    int bottom = indexAt(QPoint(0, viewport()->height())).row();
+    if (bottom < 0)
+        bottom = rows - 1;
+    const int first = std::max(top - RowsAroundView, 0);
+    const int last = std::min(bottom + RowsAroundView, rows - 1);
+    for (int row = first; row <= last; ++row) {
+        const int area = firstArea() + row;
+        if (!m_pendingAreas.contains(area) && dataText(row) == LoadingText)
+            requestArea(area);
+    }
+}
+
+void KeyboardTreeView::requestArea(int area)
+{
+    const int number = category()->indexOfArea(area);
+    if (number < 0 || !isOpened())
+        return;
+    m_communicator->registerAreaDataCommand(category()->indexCategoryNumber(), unsigned(number),
+                                            category()->transferMemoryType(), this,
+                                            SLOT(onFinishAreaDataLoad(QVariant)), QueryLevel,
+                                            Qt::QueuedConnection);
+    m_pendingAreas.insert(area);
+}
+
+void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<comm::AreaData>())
+        return;
+    const comm::AreaData reply = value.value<comm::AreaData>();
+    const data::DataCategory *replyCategory =
+        data::DataCategory::fromCategoryNumber(uint(reply.category), reply.number);
+    // A reload has happened since the question was asked.
+    if (!replyCategory || replyCategory != category() || !m_listed)
+        return;
+    const int area = replyCategory->areaOfIndex(reply.number);
+    const int row = area - firstArea();
+    if (area < 0 || row < 0 || row >= standardModel()->rowCount())
+        return;
+    m_pendingAreas.remove(area);
+    if (reply.error == comm::CommandErrorCode::NoError) {
+        if (!isQueued(row))
+            showAreaData(row, replyCategory, reply.used, reply.name, reply.size);
+        return;
+    }
+    if (isRetryAllowed()) {
+        if (!isQueued(row))
+            requestArea(area);
+        return;
+    }
+    showState(row, ErrorText);
+    markLoadingRowsFailed();
+}
+
+bool KeyboardTreeView::isRetryAllowed()
+{
+    if (m_failureCount < SilentRetries) {
+        ++m_failureCount;
+        return true;
+    }
+    if (m_failureCount == SilentRetries) {
+        if (m_communicator)
+            m_communicator->clearQueueLevel(QueryLevel);
+        MessageDialog::request(MessageId::CommunicationError);
+        ++m_failureCount;
+    }
+    return false;
+}
+
+void KeyboardTreeView::reloadMemoryBar(data::const_DataCategory *memoryCategory)
+{
+    if (!isOpened() || !memoryCategory || !memoryCategory->hasMemoryUsage()) {
+        emit notifyMemoryDisplayRequired(false);
+        return;
+    }
+    emit notifyCategoryTotalMemory(0);
+    emit notifyMemoryDisplayRequired(true);
+    // Heavy work changes the memory; the bar is read again when it is over.
+    if (!m_communicator->isQueueEmpty(comm::BaseKeyboardCommunicator::HeavyLevel)
+        || comm::BulkDumpCommand::isAnyRunning())
+        return;
+    const comm::CategoryMemoryCommandInfo info{memoryCategory->areaOverheadSize(),
+                                               keyboardModel()->areaCount(memoryCategory)};
+    m_communicator->registerCategoryMemoryCommand(memoryCategory->categoryNumber(), QVariant::fromValue(info),
+                                                  this, SLOT(onFinishCategoryMemoryLoad(QVariant)));
+}
+
+void KeyboardTreeView::onFinishCategoryMemoryLoad(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<comm::CategoryMemoryCommandResult>())
+        return failMemoryQuery();
+    const comm::CategoryMemoryCommandResult reply = value.value<comm::CategoryMemoryCommandResult>();
+    const data::DataCategory *replyCategory = data::DataCategory::fromCategoryNumber(uint(reply.category));
+    // The answer for a category the view no longer shows.
+    if (replyCategory && replyCategory != category())
+        return;
+    if (reply.status != comm::CommandErrorCode::NoError || !replyCategory)
+        return failMemoryQuery();
+    qint64 used = reply.used;
+    qint64 total = reply.total;
+    const int overhead = replyCategory->areaOverheadSize();
+    if (overhead > 0) {
+        const qint64 empty = qint64(keyboardModel()->areaCount(replyCategory)) * overhead;
+        used = std::max<qint64>(used - empty, 0);
+        total = std::max<qint64>(total - empty, 0);
+    }
+    if (total == 0) {
+        qCDebug(lcDmGui) << "Category Memory Total is Zero!";
+        return failMemoryQuery();
+    }
+    // Data in use never reads 0 %, and a category never reads full.
+    const qint64 percent = used * 100 / total;
+    const int shown = used == 0 ? 0 : int(std::clamp<qint64>(percent, 1, 99));
+    emit requireCategoryMemoryReset();
+    emit notifyCategoryTotalMemory(100);
+    emit notifyCategoryCurrentMemory(shown);
+    emit notifyCategoryMemoryOk();
+}
+
+void KeyboardTreeView::failMemoryQuery()
+{
+    if (isRetryAllowed()) {
+        reloadMemoryBar(category());
+        return;
+    }
+    emit notifyCategoryMemoryError();
+    markLoadingRowsFailed();
+}
+
+data::MimeData *KeyboardTreeView::createMimeData(const QModelIndexList &indexes)
+{
+    if (!category() || !m_listed)
+        return nullptr;
+    QList<int> areas;
+    QMap<int, comm::BulkSendVerifyInfo> identities;
+    for (int row : selectedRows(indexes)) {
+        if (isEmptyArea(row))
+            continue;
+        const int area = firstArea() + row;
+        areas.append(area);
+        identities.insert(area, areaIdentity(row));
+    }
+    if (areas.isEmpty())
+        return nullptr;
+    auto *payload = new data::MimeData(this);
+    payload->itemNumbers = areas;
+    payload->areaIdentities = identities;
+    payload->category = category();
+    payload->trashable = category()->isClearable();
+    return payload;
+}
+
+QPixmap KeyboardTreeView::dragPixmap(const QModelIndexList &) const
+{
+    if (!category())
+        return QPixmap();
+    return translucentPixmap(category()->icon24().pixmap(DragIconSide, DragIconSide), 1.0, 0.5);
+}
+
+void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *dropped)
+{
+    const auto *payload = qobject_cast<const data::MimeData *>(dropped);
+    if (!payload || !target.isValid() || !category() || !m_listed)
+        return;
+    const int first = firstArea() + target.row();
+    for (int i = 0; i < payload->filePaths.size(); ++i)
+        sendFileToArea(payload->filePaths.at(i), category(), first + i);
+}
+
+// Areas move within the instrument only through the PC.
+void KeyboardTreeView::processInternalDrop(const QModelIndex &, const QMimeData *) {}
+
+bool KeyboardTreeView::isDropRefused(const QModelIndex &index) const
+{
+    if (!m_listed || !index.isValid())
+        return true;
+    const QString text = dataText(index.row());
+    return text == LoadingText || text == ErrorText || isQueued(index.row());
+}
+
+comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
+{
+    return comm::BulkSendVerifyInfo{category()->verifiesAreaIdentity(), !isEmptyArea(row), dataText(row),
+                                    item(row, SizeColumn)->data(SizeRole).toInt()};
+}
+
+comm::CommandSignalConnections KeyboardTreeView::sendConnections()
+{
+    comm::CommandSignalConnections connections = commandSignalConnections();
+    connections.receiver = this;
+    connections.startedSlot = SLOT(onStartBulkSend(QVariant));
+    connections.finishedSlot = SLOT(onFinishBulkSend(QVariant));
+    connections.progressSlot = SLOT(emitCommandProgress(int,int));
+    return connections;
+}
+
+void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCategory *fileCategory, int area)
+{
+    if (!fileCategory)
+        fileCategory = category();
+    if (!m_communicator || !m_replaceChecker || !fileCategory)
+        return;
+    const data::KeyboardInfo *model = keyboardModel();
+    if (area < model->firstArea(fileCategory) || area > model->lastArea(fileCategory))
+        return;
+    // Holds a converted phrase until the send is queued.
+    QTemporaryFile converted;
+    const QString sendPath = fileToSend(path, fileCategory, converted);
+    if (sendPath.isEmpty())
+        return;
+    QFile file(sendPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit notifyError(comm::CommandErrorCode::FileReadError, QString());
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    int result = 0;
+    const QSharedPointer<file::AbstractFile> dataFile =
+        file::openDataFile(fileCategory, model->modelId().trimmed(), file.readAll(), &result);
+    if (result != 0 || !dataFile) {
+        MessageDialog::requestFileError(result, name);
+        return;
+    }
+    const int row = area - model->firstArea(fileCategory);
+    QString text = tr("Sending \"%1\"").arg(name);
+    if (fileCategory->hasAreaNames()) {
+        text += QLatin1String(" to ") + fileCategory->displayName() + QLatin1Char(' ')
+                + model->areaName(fileCategory->categoryNumber(), UserArea, row);
+    }
+    // A file of another category than the one shown has no row to check against.
+    comm::BulkSendVerifyInfo identity;
+    if (fileCategory == category() && m_listed) {
+        identity = areaIdentity(row);
+        showQueued(row);
+    } else {
+        m_queuedRows[fileCategory].insert(row);
+    }
+    m_communicator->registerBulkSend(fileCategory->transferItems(dataFile.data(), area), text, m_replaceChecker,
+                                     identity, QStringLiteral(":/lcd/loading.lcd"), sendConnections());
+    emit newCommandRegistered();
+}
+
+QString KeyboardTreeView::fileToSend(const QString &path, const data::DataCategory *fileCategory,
+                                     QTemporaryFile &converted)
+{
+    if (fileCategory != data::PhraseDataCategory::instance()
+        || QFileInfo(path).suffix().toUpper() != QLatin1String("MID"))
+        return path;
+    // Converter results 1-5, as messages.
+    static constexpr MessageId::T ConvertMessages[] = {MessageId::FileReadError, MessageId::PhraseConvertError,
+                                                       MessageId::FileTooLarge, MessageId::FileFormatError,
+                                                       MessageId::FileWriteError};
+    const QString name = QFileInfo(path).fileName();
+    // The temporary file only reserves a unique name for the converter.
+    if (!converted.open()) {
+        MessageDialog::request(MessageId::FileWriteError, name);
+        return QString();
+    }
+    converted.close();
+    const QString convertedPath = converted.fileName();
+    etc::PhraseConverter converter;
+    const int result = converter.convert(etc::Settings::instance()->phraseConvertSetting, path, convertedPath);
+    if (result != etc::PhraseConverter::Success) {
+        if (result > 0 && result <= int(std::size(ConvertMessages)))
+            MessageDialog::request(ConvertMessages[result - 1], name);
+        return QString();
+    }
+    // The phrase is written once more by the category's own file class.
+    QFile phrase(convertedPath);
+    if (!phrase.open(QIODevice::ReadOnly)) {
+        MessageDialog::request(MessageId::FileReadError, name);
+        return QString();
+    }
+    const QSharedPointer<file::AbstractFile> phraseFile = fileCategory->newFile();
+    phraseFile->setData(phrase.readAll());
+    phrase.close();
+    if (phraseFile->save(convertedPath) != 0) {
+        MessageDialog::request(MessageId::FileWriteError, name);
+        return QString();
+    }
+    return convertedPath;
+}
+
+void KeyboardTreeView::clearArea(int area)
+{
+    if (!m_communicator || !category() || !m_listed || !category()->isClearable())
+        return;
+    const int row = area - firstArea();
+    if (row < 0 || row >= standardModel()->rowCount() || isEmptyArea(row))
+        return;
+    showQueued(row);
+    const QString text = tr("Deleting %1 Area %2")
+                             .arg(category()->displayName(),
+                                  keyboardModel()->areaName(category()->categoryNumber(), UserArea, row));
+    const QSharedPointer<file::AbstractFile> empty = category()->newFile();
+    empty->parse(category()->emptyFileData(area));
+    qCDebug(lcDmGui) << "Clearing an area of" << category()->keyName();
+    // Clearing asks nothing: the user chose the areas by dropping them on the trash.
+    static etc::AlwaysYesChecker alwaysYes;
+    m_communicator->registerBulkSend(category()->transferItems(empty.data(), area), text, &alwaysYes,
+                                     comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"),
+                                     sendConnections());
+    emit newCommandRegistered();
+}
+
+void KeyboardTreeView::clearSelectedArea()
+{
+    if (!category() || !m_listed)
+        return;
+    for (int row : selectedRows(selectedIndexes()))
+        clearArea(firstArea() + row);
+}
+
+void KeyboardTreeView::sendToTrash()
+{
+    clearSelectedArea();
+}
+
+void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
+{
+    if (!package)
+        return;
+    const QString folder = etc::Settings::instance()->mainDataDirectory;
+    etc::Settings::makePath(folder);
+    const QDir dataFolder(folder);
+    const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
+    for (const data::DataPackageElement &element : package->elements()) {
+        const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
+        // A package names files of the data folder; a name leading out of it is not read.
+        if (!path.startsWith(root)) {
+            emit notifyError(comm::CommandErrorCode::FileReadError, QString());
+            continue;
+        }
+        sendFileToArea(path, element.category, element.number);
+    }
+}
+
+void KeyboardTreeView::clearIgnoreRow()
+{
+    m_queuedRows.clear();
+    reloadQueuedRows();
+}
+
+void KeyboardTreeView::reloadQueuedRows()
+{
+    for (int row = 0; row < standardModel()->rowCount(); ++row) {
+        if (dataText(row) == QueuedText)
+            showState(row, LoadingText);
+    }
+    areaDataLoadTimerSlot();
+}
+
+void KeyboardTreeView::emitCommandProgress(int done, int total)
+{
+    emit commandProgress(done, total);
+}
+
+// The command's name becomes the progress indicator's title.
+void KeyboardTreeView::onStartBulkSend(const QVariant &info)
+{
+    emit commandStarted(QVariant(info.value<comm::BulkSendCommandInfo>().name));
+}
+
+void KeyboardTreeView::onFinishBulkSend(const QVariant &result)
+{
+    emit commandFinished(result);
+    handleFinishedSend(result);
+}
+
+void KeyboardTreeView::onStartAreaClear(const QVariant &info)
+{
+    onStartBulkSend(info);
+}
+
+void KeyboardTreeView::onFinishAreaClear(const QVariant &result)
+{
+    emit areaDeleteFinished();
+    handleFinishedSend(result);
+}
+
+void KeyboardTreeView::handleFinishedSend(const QVariant &value)
+{
+    const data::DataCategory *sent = nullptr;
+    comm::BulkSendCommandResult result;
+    if (value.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>()) {
+        result = value.value<comm::BulkSendCommandResult>();
+        sent = data::DataCategory::fromCategoryNumber(uint(result.category), result.number);
+    }
+    if (sent && m_communicator) {
+        const int row = sent->areaOfIndex(result.number) - keyboardModel()->firstArea(sent);
+        if (result.error == comm::CommandErrorCode::NoError) {
+            // The last transfer of the batch ends the instrument's session.
+            if (m_communicator->registerMultipleBulkSendEndIfIdle(result.category, result.number))
+                clearIgnoreRow();
+        } else {
+            m_communicator->registerReject(result.category, result.number);
+            if (result.error != comm::CommandErrorCode::Cancelled) {
+                emit notifyError(result.error,
+                                 QStringLiteral("Send to %1 area %2").arg(sent->displayName()).arg(row + 1));
+            }
+            m_queuedRows[sent].remove(row);
+            reloadQueuedRows();
+        }
+    }
+    reloadMemoryBar(category());
+}
+
+} // namespace kez::dman::gui

@@ -1,0 +1,548 @@
+#include "abstractfile.h"
+#include "boxwatcher.h"
+#include "bulksendcommandresult.h"
+#include "commandprogressindicator.h"
+#include "datacategories.h"
+#include "datapackage.h"
+#include "deviceinfolist.h"
+#include "genericchecker.h"
+#include "keyboardviewfixture.h"
+#include "messagedialog.h"
+#include "mimedata.h"
+#include "opendatafile.h"
+#include "scriptedcommand.h"
+#include "settings.h"
+#include "smfbuilder.h"
+#include "testfiles.h"
+#include "tonedatacategories.h"
+#include "writefailure.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace kez::dman;
+using gui::KeyboardTreeView;
+namespace CommandErrorCode = comm::CommandErrorCode;
+
+namespace {
+
+constexpr int Phrase = sysex::PS::PhraseDir;
+constexpr int Setting = sysex::PS::Spec;
+constexpr int Store = sysex::PS::Store;
+constexpr int SendTimeoutMs = 30000;
+
+const data::DataCategory *melody()
+{
+    return data::MelodyDataCategory::instance();
+}
+
+const data::DataCategory *phrase()
+{
+    return data::PhraseDataCategory::instance();
+}
+
+const data::KeyboardInfo *model()
+{
+    return data::keyboardInfoInUse();
+}
+
+QString areaName(const data::DataCategory *category, int row)
+{
+    return model()->areaName(category->categoryNumber(), 2, row);
+}
+
+// A short song on channel 1: two notes one after the other.
+QByteArray song()
+{
+    const QByteArray track = QByteArray::fromHex("00903C64" "8360803C40" "00903E64" "8360803E40" "00FF2F00");
+    return qztest::smfFile(0, 480, {track});
+}
+
+// The items that writing `bytes` as a file of `category` to `area` sends.
+QList<comm::BulkDataItem> itemsOf(const data::DataCategory *category, const QByteArray &bytes, int area)
+{
+    int result = -1;
+    const auto file = file::openDataFile(category, model()->modelId(), bytes, &result);
+    return file ? category->transferItems(file.data(), area) : QList<comm::BulkDataItem>();
+}
+
+// Titles given at the commands' starts and the commands' results, in order.
+struct SendLog : QObject
+{
+    QStringList titles;
+    QList<comm::BulkSendCommandResult> results;
+    int registered = 0;
+    QList<QPair<int, QString>> errors;
+
+    explicit SendLog(KeyboardTreeView *view)
+    {
+        connect(view, &KeyboardTreeView::commandStarted, this,
+                [this](const QVariant &title) { titles.append(title.toString()); });
+        connect(view, &KeyboardTreeView::commandFinished, this, [this](const QVariant &result) {
+            results.append(result.value<comm::BulkSendCommandResult>());
+        });
+        connect(view, &KeyboardTreeView::newCommandRegistered, this, [this] { ++registered; });
+        connect(view, &KeyboardTreeView::notifyError, this,
+                [this](CommandErrorCode::T code, const QString &text) { errors.append({int(code), text}); });
+    }
+};
+
+} // namespace
+
+// The writing side of the instrument memory view: files dropped on its rows,
+// converted phrases, cleared areas and the handling of finished transfers.
+class TestKeyboardTreeViewSend : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void dropsGoToConsecutiveAreas_data();
+    void dropsGoToConsecutiveAreas();
+    void dropRefusal_data();
+    void dropRefusal();
+    void packageSendsEveryElement();
+    void filesThatAreNotSent_data();
+    void filesThatAreNotSent();
+    void midiFileIsSentAsPhrase();
+    void unwritablePhraseIsReported();
+    void cancelRejectsEveryItemSilently();
+    void failedSendsAreRejectedAndReported_data();
+    void failedSendsAreRejectedAndReported();
+    void trashClearsSelectedAreas_data();
+    void trashClearsSelectedAreas();
+
+private:
+    KeyboardTreeView *view() const { return m_rig.view; }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+    // Reloads with the category, shows the row and waits until it is read.
+    void loadRow(const data::DataCategory *category, int row);
+    // A copy of a template (or other bytes) in the test's folder.
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    QString templateCopy(const QString &templateName, const QString &name);
+    // Drops the files on the row as the PC folder view's payload.
+    void dropOnRow(int row, const QStringList &paths);
+    int firstArea(const data::DataCategory *category) const { return model()->firstArea(category); }
+
+    keyboardviewtest::ViewRig m_rig;
+    std::unique_ptr<gui::CommandProgressIndicator> m_indicator;
+    std::unique_ptr<etc::AlwaysYesChecker> m_checker;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestKeyboardTreeViewSend::initTestCase()
+{
+    QVERIFY(m_rig.start(2000, 300));
+}
+
+void TestKeyboardTreeViewSend::cleanupTestCase()
+{
+    m_rig.rig.stop();
+}
+
+void TestKeyboardTreeViewSend::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    etc::Settings::instance()->mainDataDirectory = m_folder->filePath(QStringLiteral("data"));
+    etc::Settings::instance()->phraseConvertSetting = etc::PhraseConvertSetting();
+    QVERIFY(m_rig.build());
+    m_checker = std::make_unique<etc::AlwaysYesChecker>();
+    m_indicator = std::make_unique<gui::CommandProgressIndicator>();
+    view()->setReplaceChecker(m_checker.get());
+    view()->setCommandControl(m_indicator.get(), SIGNAL(cancelRequested()), m_indicator.get(),
+                              SIGNAL(suspendChangeRequested(bool)));
+}
+
+void TestKeyboardTreeViewSend::cleanup()
+{
+    QVERIFY(m_rig.tearDown());
+    instrument().setFaults({});
+    m_indicator.reset();
+    m_checker.reset();
+    m_folder.reset();
+}
+
+void TestKeyboardTreeViewSend::loadRow(const data::DataCategory *category, int row)
+{
+    view()->reload(category);
+    view()->scrollTo(view()->standardModel()->index(row, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.text(row, 1) != KeyboardTreeView::LoadingText, 20000);
+    QVERIFY(m_rig.settle());
+}
+
+QString TestKeyboardTreeViewSend::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_folder->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QString TestKeyboardTreeViewSend::templateCopy(const QString &templateName, const QString &name)
+{
+    return writeFile(name, readBytes(QStringLiteral(":/empty/q60/") + templateName));
+}
+
+void TestKeyboardTreeViewSend::dropOnRow(int row, const QStringList &paths)
+{
+    QObject pcView;
+    data::MimeData payload(&pcView);
+    payload.filePaths = paths;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    payload.setUrls(urls);
+    const QPoint pos = view()->visualRect(view()->standardModel()->index(row, 1)).center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &enter);
+    QDropEvent event(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &event);
+}
+
+void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas_data()
+{
+    QTest::addColumn<int>("fromEnd"); // target row counted from the last; -1: row 10
+    QTest::addColumn<int>("sent");
+    QTest::newRow("row 10") << -1 << 3;
+    QTest::newRow("second-to-last row") << 1 << 2;
+}
+
+void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
+{
+    QFETCH(int, fromEnd);
+    QFETCH(int, sent);
+
+    const int rows = model()->areaCount(melody());
+    const int target = fromEnd < 0 ? 10 : rows - 1 - fromEnd;
+    loadRow(melody(), target);
+    QTRY_VERIFY(m_rig.text(std::min(target + 2, rows - 1), 1) != KeyboardTreeView::LoadingText);
+    const QStringList templates{"Untitled_Guitar.ZTN", "Untitled_Lead.ZTN", "Untitled_Piano.ZTN"};
+    QStringList paths;
+    for (const QString &name : templates)
+        paths.append(templateCopy(name, QStringLiteral("tone%1.ZTN").arg(paths.size() + 1)));
+    SendLog log(view());
+    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
+
+    dropOnRow(target, paths);
+    QCOMPARE(log.registered, sent);
+    for (int i = 0; i < sent; ++i)
+        QCOMPARE(m_rig.text(target + i, 1), KeyboardTreeView::QueuedText);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), sent, SendTimeoutMs);
+
+    QStringList titles;
+    for (int i = 0; i < sent; ++i) {
+        titles.append(QStringLiteral("Sending \"tone%1.ZTN\" to PCM Melody %2").arg(i + 1).arg(
+            areaName(melody(), target + i)));
+        QCOMPARE(log.results.at(i).error, CommandErrorCode::NoError);
+        const int area = firstArea(melody()) + target + i;
+        for (const comm::BulkDataItem &item : itemsOf(melody(), readBytes(paths.at(i)), area))
+            QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    }
+    QCOMPARE(log.titles, titles);
+    // After the last send every row reads its new contents.
+    for (int i = 0; i < sent; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig.size(target + i) > 0, 10000);
+    QVERIFY(messages.isEmpty());
+    QVERIFY(log.errors.isEmpty());
+}
+
+void TestKeyboardTreeViewSend::dropRefusal_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("loading") << "loading" << true;
+    QTest::newRow("error") << "error" << true;
+    QTest::newRow("queued") << "queued" << true;
+    QTest::newRow("known row") << "known" << false;
+}
+
+void TestKeyboardTreeViewSend::dropRefusal()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, refused);
+
+    BoxWatcher boxes(QMessageBox::Ok);
+    const auto *probeView = static_cast<keyboardviewtest::ProbeView *>(view());
+    StepHold hold;
+    if (state == QLatin1String("loading")) {
+        view()->reload(phrase());
+    } else if (state == QLatin1String("error")) {
+        qztest::InstrumentFaults existenceUnanswered;
+        existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
+        instrument().setFaults(existenceUnanswered);
+        view()->reload(phrase());
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
+        // The failures' one message is answered before the test ends.
+        QTRY_COMPARE(boxes.seen.size(), 1);
+    } else {
+        loadRow(phrase(), 0);
+        if (state == QLatin1String("queued")) {
+            holdCommunicationThread(*m_rig.rig.communicator, hold);
+            m_rig.view->sendFileToArea(templateCopy("Untitled.ZPH", "a.ZPH"), nullptr, firstArea(phrase()));
+            QCOMPARE(m_rig.text(0, 1), KeyboardTreeView::QueuedText);
+        }
+    }
+    const QModelIndex index = view()->standardModel()->index(0, 1);
+    QCOMPARE(probeView->isDropRefused(index), refused);
+}
+
+void TestKeyboardTreeViewSend::packageSendsEveryElement()
+{
+    loadRow(melody(), 0);
+    QVERIFY(QDir().mkpath(etc::Settings::instance()->mainDataDirectory));
+    const QDir dataFolder(etc::Settings::instance()->mainDataDirectory);
+    const QByteArray piano = readBytes(QStringLiteral(":/empty/q60/Untitled_Piano.ZTN"));
+    const QByteArray phraseBytes = readBytes(QStringLiteral(":/empty/q60/Untitled.ZPH"));
+    QVERIFY(!piano.isEmpty() && !phraseBytes.isEmpty());
+    {
+        QFile file(dataFolder.filePath("piano.ZTN"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(piano);
+        QFile other(dataFolder.filePath("groove.ZPH"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(phraseBytes);
+    }
+    // A name that leads out of the data folder is not read, though the file is there.
+    QVERIFY(!templateCopy(QStringLiteral("Untitled.ZPH"), QStringLiteral("outside.ZPH")).isEmpty());
+    data::DataPackage package;
+    package.append(data::DataPackageElement(melody(), firstArea(melody()) + 4, QStringLiteral("piano.ZTN")));
+    package.append(data::DataPackageElement(phrase(), firstArea(phrase()) + 7, QStringLiteral("groove.ZPH")));
+    package.append(data::DataPackageElement(phrase(), firstArea(phrase()) + 8, QStringLiteral("../outside.ZPH")));
+    SendLog log(view());
+
+    view()->applyDataPackage(&package);
+    QCOMPARE(log.registered, 2);
+    QCOMPARE(log.errors, (QList<QPair<int, QString>>{{int(CommandErrorCode::FileReadError), QString()}}));
+    QCOMPARE(m_rig.text(4, 1), KeyboardTreeView::QueuedText);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 2, SendTimeoutMs);
+    for (const auto &[category, bytes, area] : {std::tuple{melody(), piano, firstArea(melody()) + 4},
+                                                std::tuple{phrase(), phraseBytes, firstArea(phrase()) + 7}}) {
+        for (const comm::BulkDataItem &item : itemsOf(category, bytes, area))
+            QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.size(4) > 0, 10000);
+}
+
+void TestKeyboardTreeViewSend::filesThatAreNotSent_data()
+{
+    QTest::addColumn<const data::DataCategory *>("category");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file
+    QTest::addColumn<int>("message");      // the message requested with the name; 0: none
+    QTest::addColumn<int>("error");        // the code given through notifyError; -1: none
+
+    const QByteArray noHeader = QByteArray("MTrk") + QByteArray(40, '\0');
+    QTest::newRow("MIDI file without a header") << phrase() << "song.mid" << noHeader << 4 << -1;
+    QTest::newRow("synth file on a melody area")
+        << melody() << "synth.ZSY" << readBytes(QStringLiteral(":/empty/q60/Untitled.ZSY")) << 4 << -1;
+    QTest::newRow("damaged melody file") << melody() << "cut.ZTN"
+                                        << readBytes(QStringLiteral(":/empty/q60/Untitled_Piano.ZTN")).left(50)
+                                        << 4 << -1;
+    QTest::newRow("missing file") << melody() << "gone.ZTN" << QByteArray() << 0 << 6;
+}
+
+void TestKeyboardTreeViewSend::filesThatAreNotSent()
+{
+    QFETCH(const data::DataCategory *, category);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, message);
+    QFETCH(int, error);
+
+    BoxWatcher boxes(QMessageBox::Ok);
+    loadRow(category, 2);
+    const QString path = bytes.isNull() ? m_folder->filePath(name) : writeFile(name, bytes);
+    QVERIFY(!path.isEmpty());
+    SendLog log(view());
+    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
+    const QString before = m_rig.text(2, 1);
+
+    dropOnRow(2, {path});
+    QCOMPARE(log.registered, 0);
+    QCOMPARE(m_rig.text(2, 1), before);
+    if (message) {
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(0).toInt(), message);
+        QCOMPARE(messages.first().at(1).toString(), name);
+    } else {
+        QVERIFY(messages.isEmpty());
+    }
+    QCOMPARE(log.errors.size(), error < 0 ? 0 : 1);
+    if (error >= 0)
+        QCOMPARE(log.errors.first(), qMakePair(error, QString()));
+    QVERIFY(m_rig.settle());
+    QVERIFY(instrument().received(sysex::MsgKind::HBS).isEmpty());
+}
+
+void TestKeyboardTreeViewSend::midiFileIsSentAsPhrase()
+{
+    loadRow(phrase(), 3);
+    const QString path = writeFile(QStringLiteral("song.mid"), song());
+    SendLog log(view());
+    dropOnRow(3, {path});
+    QCOMPARE(log.registered, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, SendTimeoutMs);
+    QCOMPARE(log.results.first().error, CommandErrorCode::NoError);
+    QCOMPARE(log.titles, QStringList{QStringLiteral("Sending \"song.mid\" to Phrase ") + areaName(phrase(), 3)});
+    QVERIFY(instrument().hasArea(Phrase, Store, phrase()->indexOfArea(firstArea(phrase()) + 3)));
+    QVERIFY(!instrument().area(Phrase, Store, phrase()->indexOfArea(firstArea(phrase()) + 3)).data.isEmpty());
+}
+
+// A disk too full for the converted phrase: the user hears of it and nothing is sent.
+void TestKeyboardTreeViewSend::unwritablePhraseIsReported()
+{
+    BoxWatcher boxes(QMessageBox::Ok);
+    loadRow(phrase(), 3);
+    const QString path = writeFile(QStringLiteral("song.mid"), song());
+    SendLog log(view());
+    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
+    {
+        WriteFailureScope fullDisk(WriteFailure::FullDisk, m_folder->path());
+        QZ_REQUIRE_WRITE_FAILURE(fullDisk);
+        dropOnRow(3, {path});
+    }
+    QCOMPARE(log.registered, 0);
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().at(0).toInt(), 3);
+    QCOMPARE(messages.first().at(1).toString(), QStringLiteral("song.mid"));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY(m_rig.settle());
+    QVERIFY(instrument().received(sysex::MsgKind::HBS).isEmpty());
+}
+
+void TestKeyboardTreeViewSend::cancelRejectsEveryItemSilently()
+{
+    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
+    loadRow(melody(), 0);
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths.append(templateCopy(QStringLiteral("Untitled_Piano.ZTN"), QStringLiteral("p%1.ZTN").arg(i)));
+    SendLog log(view());
+    {
+        StepHold hold;
+        holdCommunicationThread(*m_rig.rig.communicator, hold);
+        dropOnRow(0, paths);
+        m_indicator->requestCancelWithoutConfirm();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 3, SendTimeoutMs);
+    for (const comm::BulkSendCommandResult &result : log.results)
+        QCOMPARE(result.error, CommandErrorCode::Cancelled);
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 3, 10000));
+    QVERIFY(m_rig.settle());
+    QCOMPARE(instrument().received(sysex::MsgKind::RJC).size(), 3);
+    QVERIFY(log.errors.isEmpty());
+    QVERIFY(messages.isEmpty());
+    // The rows are read again and take drops once more.
+    for (int row = 0; row < 3; ++row) {
+        QTRY_VERIFY(m_rig.text(row, 1) != KeyboardTreeView::LoadingText);
+        QVERIFY(!static_cast<keyboardviewtest::ProbeView *>(view())->isDropRefused(
+            view()->standardModel()->index(row, 1)));
+    }
+}
+
+void TestKeyboardTreeViewSend::failedSendsAreRejectedAndReported_data()
+{
+    QTest::addColumn<bool>("changeArea"); // else every data packet is answered with ERR
+    QTest::addColumn<int>("code");        // -1: any failure but a cancel
+    QTest::newRow("ERR replies") << false << -1;
+    QTest::newRow("area changed after listing") << true << int(CommandErrorCode::KeyboardDataDifferent);
+}
+
+void TestKeyboardTreeViewSend::failedSendsAreRejectedAndReported()
+{
+    QFETCH(bool, changeArea);
+    QFETCH(int, code);
+
+    const int row = 5;
+    const int index = melody()->indexOfArea(firstArea(melody()) + row);
+    instrument().setArea(melody()->indexCategoryNumber(), Store, index, patternBytes(60, 1), QStringLiteral("Shown"));
+    loadRow(melody(), row);
+    QCOMPARE(m_rig.text(row, 1), QStringLiteral("Shown"));
+    if (changeArea) {
+        instrument().setArea(melody()->indexCategoryNumber(), Store, index, patternBytes(60, 2),
+                             QStringLiteral("Changed"));
+    } else {
+        qztest::InstrumentFaults errors;
+        errors.errOnKinds = {sysex::MsgKind::HBS};
+        instrument().setFaults(errors);
+    }
+    SendLog log(view());
+    dropOnRow(row, {templateCopy(QStringLiteral("Untitled_Piano.ZTN"), QStringLiteral("piano.ZTN"))});
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, SendTimeoutMs);
+    QCOMPARE(log.errors.size(), 1);
+    const int reported = log.errors.first().first;
+    QCOMPARE(reported, int(log.results.first().error));
+    if (code >= 0)
+        QCOMPARE(reported, code);
+    QVERIFY(reported != CommandErrorCode::NoError && reported != CommandErrorCode::Cancelled);
+    QCOMPARE(log.errors.first().second, QStringLiteral("Send to PCM Melody area %1").arg(row + 1));
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 1, 10000));
+    instrument().setFaults({});
+    QTRY_VERIFY(m_rig.text(row, 1) != KeyboardTreeView::LoadingText
+                && m_rig.text(row, 1) != KeyboardTreeView::QueuedText);
+}
+
+void TestKeyboardTreeViewSend::trashClearsSelectedAreas_data()
+{
+    QTest::addColumn<const data::DataCategory *>("category");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("cleared");
+
+    using L = QList<int>;
+    QTest::newRow("two phrase areas with data") << phrase() << L{2, 4} << 2;
+    QTest::newRow("an empty phrase area") << phrase() << L{1} << 0;
+    QTest::newRow("setting") << static_cast<const data::DataCategory *>(data::SpecDataCategory::instance()) << L{0}
+                             << 0;
+    QTest::newRow("all data") << static_cast<const data::DataCategory *>(data::AllDataCategory::instance()) << L{0}
+                              << 0;
+}
+
+void TestKeyboardTreeViewSend::trashClearsSelectedAreas()
+{
+    QFETCH(const data::DataCategory *, category);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, cleared);
+
+    BoxWatcher boxes(QMessageBox::Yes);
+    instrument().setArea(Phrase, Store, 2, patternBytes(500, 2), QStringLiteral("Two"));
+    instrument().setArea(Phrase, Store, 4, patternBytes(700, 4), QStringLiteral("Four"));
+    instrument().setArea(Setting, 0, 0, patternBytes(300, 5));
+    loadRow(category, rows.last());
+    for (int row : rows) {
+        view()->selectionModel()->select(view()->standardModel()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    SendLog log(view());
+    view()->sendToTrash();
+    QCOMPARE(log.registered, cleared);
+    if (!cleared) {
+        QVERIFY(m_rig.settle());
+        QVERIFY(instrument().received(sysex::MsgKind::HBS).isEmpty());
+        return;
+    }
+    for (int row : rows)
+        QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::QueuedText);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), cleared, SendTimeoutMs);
+    QStringList titles;
+    for (int row : rows) {
+        titles.append(QStringLiteral("Deleting Phrase Area ") + areaName(phrase(), row));
+        const int area = firstArea(phrase()) + row;
+        const QSharedPointer<file::AbstractFile> empty = phrase()->newFile();
+        empty->parse(phrase()->emptyFileData(area));
+        for (const comm::BulkDataItem &item : phrase()->transferItems(empty.data(), area))
+            QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    }
+    QCOMPARE(log.titles, titles);
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+QTEST_MAIN(TestKeyboardTreeViewSend)
+#include "tst_keyboardtreeviewsend.moc"
