@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "basetreeview.h"
+#include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
 #include "datapackagecontentstreeview.h"
 #include "datareplaceuserconfirmchecker.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectCommandSource(m_ui->treeViewPackageContents);
     setIndicatorSignalsTo(m_ui->pcTreeView);
     connectKeyboardTreeView();
+    connectAudioPage();
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();
@@ -673,6 +675,21 @@ void MainWindow::setSplashProgress(int phase, double fraction)
     default:
         break;
     }
+}
+
+// The audio page's lists report to the progress indicator and follow its
+// cancel; its errors reach the message dialog; opening it lists both sides.
+void MainWindow::connectAudioPage()
+{
+    CardAudioWidget *page = m_ui->pageAudio;
+    page->setKeyboardCommunicator(m_communicator);
+    for (QObject *view : page->treeViews()) {
+        connectCommandSource(view);
+        if (auto *treeView = qobject_cast<BaseTreeView *>(view))
+            setIndicatorSignalsTo(treeView);
+    }
+    connect(page, &CardAudioWidget::notifyError, this, &MainWindow::showError);
+    connect(this, &MainWindow::audioModeTransitioned, page, &CardAudioWidget::reload);
 }
 
 void MainWindow::connectCommandSource(QObject *source, const char *startSlot)

@@ -134,6 +134,7 @@ private:
     void connectCommandSourceWithoutTotalProgress(QObject *source);
     // The indicator's cancel and suspend signals become the view's command control.
     void setIndicatorSignalsTo(BaseTreeView *view);
+    void connectAudioPage();
     // True (and the attempt put off until the indicator hides) while a
     // command batch runs.
     bool deferReconnectionWhileBusy();

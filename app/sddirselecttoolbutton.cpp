@@ -8,11 +8,33 @@ namespace kez::dman::gui {
 
 const QString SdDirSelectToolButton::notFoundText = QStringLiteral("<Not Found>");
 
+namespace {
+
+SdDirSelectToolButton::DriveList &defaultDrives()
+{
+    static SdDirSelectToolButton::DriveList drives;
+    return drives;
+}
+
+SdDirSelectToolButton::VolumeLabel &defaultVolumeLabel()
+{
+    static SdDirSelectToolButton::VolumeLabel label;
+    return label;
+}
+
+} // namespace
+
+void SdDirSelectToolButton::setDefaultDriveSource(DriveList drives, VolumeLabel label)
+{
+    defaultDrives() = std::move(drives);
+    defaultVolumeLabel() = std::move(label);
+}
+
 SdDirSelectToolButton::SdDirSelectToolButton(QWidget *parent)
     : QToolButton(parent)
     , m_menu(new QMenu(this))
-    , m_drives(&etc::drives)
-    , m_volumeLabel(&etc::volumeLabel)
+    , m_drives(defaultDrives() ? defaultDrives() : DriveList(&etc::drives))
+    , m_volumeLabel(defaultVolumeLabel() ? defaultVolumeLabel() : VolumeLabel(&etc::volumeLabel))
 {
     setPopupMode(QToolButton::InstantPopup);
     setMenu(m_menu);

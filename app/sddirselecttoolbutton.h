@@ -29,6 +29,9 @@ public:
     // Where the drives and their labels come from (the mounted volumes unless
     // replaced, as tests do).
     void setDriveSource(DriveList drives, VolumeLabel label);
+    // The source buttons built from now on start with; empty functions bring
+    // back the mounted volumes. For tests that build a page holding a button.
+    static void setDefaultDriveSource(DriveList drives, VolumeLabel label);
 
     QMenu *menu() const { return m_menu; }
     QString lastSelectedPath() const { return m_lastSelectedPath; }

@@ -83,6 +83,30 @@ def down_arrow(size):
         size - 10 <= y <= size - 6 and abs(x - mid) <= size - 6 - y)
 
 
+def sd_card(size):
+    """A dark blue card with a cut top-right corner and gold contacts along
+    its top: the picture beside the SD card's drive selector."""
+    body = (0x24, 0x3A, 0x6E, 0xFF)
+    edge = (0x12, 0x1C, 0x38, 0xFF)
+    contact = (0xE0, 0xB0, 0x30, 0xFF)
+    clear = (0, 0, 0, 0)
+    left, right, top, bottom = 4, size - 5, 2, size - 3
+    cut = size // 4
+
+    def pixel(x, y):
+        if x < left or x > right or y < top or y > bottom:
+            return clear
+        corner = (x - (right - cut)) - (y - top)
+        if corner > 0:
+            return clear
+        if corner == 0 or x in (left, right) or y in (top, bottom):
+            return edge
+        if top + 2 <= y <= top + 5 and x < right - cut and (x - left) % 3 != 0:
+            return contact
+        return body
+    return png(size, size, pixel, alpha=True)
+
+
 def trash_can(size, body, edge):
     """A trash can seen from the front: a lid with a handle over a body that
     narrows to the bottom, with three ribs; outside it transparent."""
@@ -113,6 +137,7 @@ IMAGES = [
     ("package_new", lambda: package_box(24, plus_sign(24))),
     ("package_open", lambda: package_box(24, up_arrow(24))),
     ("savepackage", lambda: package_box(24, down_arrow(24))),
+    ("sd", lambda: sd_card(24)),
     # The trash target, and the same lit while a drag is over it.
     ("trash", lambda: trash_can(32, (176, 180, 186), (84, 88, 96))),
     ("trash2", lambda: trash_can(32, (255, 214, 90), (150, 96, 20))),

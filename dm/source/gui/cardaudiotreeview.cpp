@@ -229,9 +229,14 @@ QPixmap CardAudioTreeView::dragPixmap(const QModelIndexList &) const
     return translucentPixmap(entryIcon(Entry()).pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
-QString CardAudioTreeView::sizeText(quint64 bytes) const
+QString CardAudioTreeView::megabyteText(quint64 bytes)
 {
     return QLocale::system().toString(toMegabytes(bytes)) + QStringLiteral(" MB");
+}
+
+QString CardAudioTreeView::sizeText(quint64 bytes) const
+{
+    return megabyteText(bytes);
 }
 
 bool CardAudioTreeView::acceptsUrlDrops() const

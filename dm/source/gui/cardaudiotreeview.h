@@ -53,6 +53,9 @@ public:
     static constexpr int PositionRole = Qt::UserRole + 1;
     // The entry's file name in the audio folder, as the control file names it.
     static QString entryFileName(const Entry &entry);
+    // Whole mebibytes, at least 1 for a non-empty size, then " MB", in the
+    // system locale; also the size text of the PC WAVE list.
+    static QString megabyteText(quint64 bytes);
 
 public Q_SLOTS:
     // Lists the card under the root, or shows the failed state (disabled, one

@@ -1,0 +1,79 @@
+#include "cardaudiowidget.h"
+#include "ui_cardaudiowidget.h"
+
+#include "ownedfusionstyle.h"
+#include "settings.h"
+
+namespace kez::dman::gui {
+
+CardAudioWidget::CardAudioWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::CardAudioWidget>())
+{
+    m_ui->setupUi(this);
+    connectParts();
+    m_ui->sdDirSelectButton->setSdDirToMenu();
+    // Made before the setting is watched: the start-up choice is not saved again.
+    m_ui->sdDirSelectButton->selectSpecifiedPathItem(etc::Settings::instance()->sdCardDirectory);
+    connect(m_ui->sdDirSelectButton, qOverload<const QDir &>(&SdDirSelectToolButton::selected), this,
+            &CardAudioWidget::sdCardDirectoryChanged);
+    m_ui->sdProgressBar->setStyle(newOwnedFusionStyle(m_ui->sdProgressBar));
+}
+
+CardAudioWidget::~CardAudioWidget() = default;
+
+// The order matters: a reload lists both sides before the selector reports
+// its drive again, and the capacity follows once the card list has finished.
+void CardAudioWidget::connectParts()
+{
+    SdDirSelectToolButton *selector = m_ui->sdDirSelectButton;
+    WaveFileTreeView *pcList = m_ui->pcWaveFileTreeView;
+    CardAudioPlayOnlyTreeView *cardList = m_ui->cardAudioPlayOnlyTreeView;
+    QToolButton *reloadButton = m_ui->audioReloadButton;
+    QProgressBar *bar = m_ui->sdProgressBar;
+    const auto selectedText = qOverload<const QString &>(&SdDirSelectToolButton::selected);
+    const auto selectedDir = qOverload<const QDir &>(&SdDirSelectToolButton::selected);
+
+    connect(selector, selectedText, pcList, qOverload<>(&WaveFileTreeView::reload));
+    connect(selector, selectedDir, cardList, qOverload<const QDir &>(&CardAudioPlayOnlyTreeView::reload));
+    connect(reloadButton, &QToolButton::clicked, pcList, qOverload<>(&WaveFileTreeView::reload));
+    connect(reloadButton, &QToolButton::clicked, cardList, qOverload<>(&CardAudioPlayOnlyTreeView::reload));
+    connect(cardList, &CardAudioTreeView::cardLoadFailed, bar, &QWidget::hide);
+    connect(cardList, &CardAudioTreeView::cardLoadSucceeded, bar, &QWidget::show);
+    connect(reloadButton, &QToolButton::clicked, selector, &SdDirSelectToolButton::selectLastSelectedItem);
+    connect(selector, selectedText, selector, &SdDirSelectToolButton::setButtonText);
+    connect(pcList, &AbstractWaveFileTreeView::notifyError, this, &CardAudioWidget::notifyError);
+    connect(cardList, &BaseTreeView::allReloadRequired, reloadButton, &QToolButton::click);
+    connect(pcList, &BaseTreeView::allReloadRequired, reloadButton, &QToolButton::click);
+    connect(cardList, &CardAudioTreeView::requireAudioSizeReset, bar, &QProgressBar::reset);
+    connect(cardList, &CardAudioTreeView::notifyAudioSizeCurrent, bar, &QProgressBar::setValue, Qt::QueuedConnection);
+    connect(cardList, &CardAudioTreeView::notifyAudioSizeTotal, bar, &QProgressBar::setMaximum, Qt::QueuedConnection);
+}
+
+void CardAudioWidget::setKeyboardCommunicator(comm::KeyboardCommunicator *communicator)
+{
+    m_ui->pcWaveFileTreeView->setKeyboardCommunicator(communicator);
+    m_ui->cardAudioPlayOnlyTreeView->setKeyboardCommunicator(communicator);
+}
+
+QList<QObject *> CardAudioWidget::treeViews() const
+{
+    return {m_ui->pcWaveFileTreeView, m_ui->cardAudioPlayOnlyTreeView};
+}
+
+void CardAudioWidget::reload()
+{
+    m_ui->audioReloadButton->click();
+}
+
+// A drive that has gone is reported with an empty path, which names no folder.
+void CardAudioWidget::sdCardDirectoryChanged(const QDir &dir)
+{
+    if (dir.path().isEmpty() || dir.path() == QLatin1String("."))
+        return;
+    etc::Settings *settings = etc::Settings::instance();
+    settings->sdCardDirectory = dir.absolutePath();
+    settings->save();
+}
+
+} // namespace kez::dman::gui

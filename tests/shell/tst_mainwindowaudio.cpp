@@ -1,0 +1,219 @@
+#include "abstractcommand.h"
+#include "boxwatcher.h"
+#include "cardaudioplayonlytreeview.h"
+#include "cardaudiowidget.h"
+#include "cardcommandfixture.h"
+#include "commandprogressindicator.h"
+#include "dataresources.h"
+#include "deviceinfolist.h"
+#include "dmguiresources.h"
+#include "keyboardcommunicator.h"
+#include "loopbackinstrument.h"
+#include "mainwindow.h"
+#include "messagedialog.h"
+#include "mimedata.h"
+#include "psresources.h"
+#include "sddirselecttoolbutton.h"
+#include "settings.h"
+#include "shellresources.h"
+#include "wavchunks.h"
+#include "wavefiletreeview.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+using cardtest::CardSandbox;
+using cardtest::Entry;
+
+namespace {
+
+constexpr int FinishWaitMs = 60000;
+
+QByteArray cardWav(int frames)
+{
+    QByteArray data(frames * 4, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 13) % 180 - 90);
+    return wavchunks::canonical(data);
+}
+
+// Sends a drag over the widget and drops the payload there.
+void dropOn(QWidget *target, const QMimeData *payload)
+{
+    const QPoint pos = target->rect().center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+// The audio page in the built window, the card and the WAVE folder in
+// temporary folders, the instrument on a loopback pair.
+class TestMainWindowAudio : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { qputenv("LC_ALL", "C.UTF-8"); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pageIsOpenedAndListed();
+    void pcFileIsImportedOntoTheCard();
+    void cardRowOnTheTrashIsDeleted();
+    void brokenCardFileShowsItsError();
+
+private:
+    void build();
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *widget = m_window->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    CardAudioWidget *page() const { return child<CardAudioWidget>("pageAudio"); }
+    WaveFileTreeView *pcList() const { return child<WaveFileTreeView>("pcWaveFileTreeView"); }
+    CardAudioPlayOnlyTreeView *cardList() const { return child<CardAudioPlayOnlyTreeView>("cardAudioPlayOnlyTreeView"); }
+    QString cardRoot() const { return m_card->root().filePath(QStringLiteral("card")); }
+
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    std::unique_ptr<CardSandbox> m_card;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowAudio::initTestCase()
+{
+    midi::setSystemPortsEnabled(false);
+    data::initDataResources();
+    initShellResources();
+    initDmGuiResources();
+    sysex::initPsResources();
+    MessageDialog::createInstance();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
+}
+
+void TestMainWindowAudio::cleanupTestCase()
+{
+    m_window.reset();
+    SdDirSelectToolButton::setDefaultDriveSource({}, {});
+    delete comm::KeyboardCommunicator::instance();
+    m_instrument.reset();
+}
+
+void TestMainWindowAudio::init()
+{
+    m_card = std::make_unique<CardSandbox>();
+    QVERIFY(m_card->isValid());
+    CardSandbox::reportFreeBytes(quint64(1) << 32);
+    m_card->writeControlFile({cardtest::entry("_0000001", 2, QStringLiteral("SONG").leftJustified(Entry::DataNameLength))});
+    m_card->cardFile(QStringLiteral("_0000001.WV7"), cardWav(100));
+    const QString root = cardRoot();
+    SdDirSelectToolButton::setDefaultDriveSource([root] { return QFileInfoList{QFileInfo(root + '/')}; },
+                                                 [](const QString &) { return QStringLiteral("CARD"); });
+    etc::Settings *settings = etc::Settings::instance();
+    settings->mainDataDirectory = m_card->pc().absolutePath();
+    settings->waveDataDirectory = m_card->pc().absolutePath();
+    settings->sdCardDirectory = root;
+    settings->midiAutoSearch = true;
+    settings->save();
+}
+
+void TestMainWindowAudio::cleanup()
+{
+    m_window.reset();
+    m_card.reset();
+}
+
+void TestMainWindowAudio::build()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->isConnected());
+}
+
+void TestMainWindowAudio::pageIsOpenedAndListed()
+{
+    build();
+    QVERIFY(qobject_cast<CardAudioWidget *>(m_window->findChild<QWidget *>(QStringLiteral("pageAudio"))));
+    m_card->pcFile(QStringLiteral("late.wav"), cardWav(10));
+    QSignalSpy pcListed(pcList(), &WaveFileTreeView::selected);
+    QSignalSpy cardListed(cardList(), &CardAudioTreeView::cardLoadSucceeded);
+    child<QToolButton>("toolButtonAudioImport")->click();
+    QCOMPARE(page()->parentWidget()->objectName(), QStringLiteral("stackedWidget"));
+    QCOMPARE(qobject_cast<QStackedWidget *>(page()->parentWidget())->currentWidget(), page());
+    QVERIFY(!pcListed.isEmpty());
+    QVERIFY(!cardListed.isEmpty());
+    QCOMPARE(pcList()->model()->index(0, 0).data().toString(), QStringLiteral("late.wav"));
+    QCOMPARE(cardList()->model()->rowCount(), 1);
+    QTRY_VERIFY(!child<QProgressBar>("sdProgressBar")->text().isEmpty());
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("audiopage.png"))));
+}
+
+void TestMainWindowAudio::pcFileIsImportedOntoTheCard()
+{
+    const QString wav = m_card->pcFile(QStringLiteral("new.wav"), cardWav(300));
+    build();
+    child<QToolButton>("toolButtonAudioImport")->click();
+    auto *total = child<CommandProgressIndicator>("commandProgressIndicator")
+                      ->findChild<QProgressBar *>(QStringLiteral("progressBarTotal"));
+    QStringList counts;
+    connect(cardList(), &CardAudioTreeView::newCommandRegistered, this, [&] { counts.append(total->format()); });
+    connect(cardList(), &CardAudioTreeView::commandFinished, this, [&] { counts.append(total->format()); });
+    BoxWatcher watcher;
+    data::MimeData payload(pcList());
+    payload.filePaths = {wav};
+    dropOn(cardList()->viewport(), &payload);
+    QTRY_COMPARE_WITH_TIMEOUT(counts.size(), 2, FinishWaitMs);
+    QCOMPARE(counts, (QStringList{"0/1", "1/1"}));
+    QTRY_COMPARE(cardList()->model()->rowCount(), 2);
+    QCOMPARE(m_card->entries().size(), 2);
+    QCOMPARE(watcher.seen.size(), 0);
+}
+
+void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()
+{
+    build();
+    child<QToolButton>("toolButtonAudioImport")->click();
+    QCOMPARE(cardList()->model()->rowCount(), 1);
+    cardList()->selectionModel()->select(cardList()->model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    data::MimeData payload(cardList());
+    payload.filePaths = {m_card->audio().filePath(QStringLiteral("_0000001.WV7"))};
+    payload.cardEntries = m_card->entries();
+    dropOn(child<QLabel>("trashLabel_3"), &payload);
+    QCOMPARE(m_card->entries(), QList<Entry>());
+    QVERIFY(!m_card->cardFiles().contains(QStringLiteral("_0000001.WV7")));
+}
+
+void TestMainWindowAudio::brokenCardFileShowsItsError()
+{
+    build();
+    child<QToolButton>("toolButtonAudioImport")->click();
+    const QString broken = m_card->cardFile(QStringLiteral("_0000002.WV7"), QByteArray("not a WAV file"));
+    BoxWatcher watcher;
+    data::MimeData payload(cardList());
+    payload.filePaths = {broken};
+    payload.cardEntries = {cardtest::entry("_0000002", 2, QStringLiteral("BROKEN"))};
+    dropOn(pcList()->viewport(), &payload);
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("File Format Error"));
+}
+
+QTEST_MAIN(TestMainWindowAudio)
+#include "tst_mainwindowaudio.moc"
