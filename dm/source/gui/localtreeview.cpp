@@ -62,16 +62,6 @@ QString receiveTitle(const data::DataCategory *category, int area)
     return LocalTreeView::tr("Receiving from %1 Area %2").arg(category->displayName(), areaName);
 }
 
-// Whether a file can be made in the folder: a probe file is created and removed.
-bool isFolderWritable(const QDir &folder)
-{
-    QFile probe(etc::uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    probe.remove();
-    return true;
-}
-
 } // namespace
 
 LocalTreeView::LocalTreeView(QWidget *parent)

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -58,6 +59,15 @@ QDate currentDate()
 {
     const DateSource &source = dateSource();
     return source ? source() : QDate::currentDate();
+}
+
+bool isFolderWritable(const QDir &folder)
+{
+    QFile probe(etc::uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.remove();
+    return true;
 }
 
 QString modelDatedBaseName()

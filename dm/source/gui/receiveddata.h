@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDir;
 class QWidget;
 
 namespace kez::dman::file {
@@ -20,6 +21,10 @@ using DateSource = std::function<QDate()>;
 // Sets the date source (an empty one restores the clock); returns the previous one.
 DateSource setDateSource(DateSource source);
 QDate currentDate();
+
+// Whether a file can be made in the folder: a probe file named by a fresh
+// identifier is created and removed again.
+bool isFolderWritable(const QDir &folder);
 
 // The base name of received data that has no name of its own (backups, the
 // setting data): the trimmed model id of the model in use, "_" and the date

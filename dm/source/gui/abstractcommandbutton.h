@@ -1,0 +1,51 @@
+#pragma once
+
+#include "commandsignalconnections.h"
+
+#include <QToolButton>
+#include <QVariant>
+
+namespace kez::dman::comm {
+class KeyboardCommunicator;
+}
+
+namespace kez::dman::gui {
+
+// Base of the buttons that queue one long-running instrument command (backup,
+// restore, package send): holds the communicator and the senders that cancel
+// and suspend the command, and relays the command's start, progress and
+// finish to the progress indicator through its own signals.
+class AbstractCommandButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit AbstractCommandButton(QWidget *parent = nullptr);
+
+    void setKeyboardCommunicator(comm::KeyboardCommunicator *communicator) { m_communicator = communicator; }
+    comm::KeyboardCommunicator *communicator() const { return m_communicator; }
+
+    // The senders and signal signatures (as made by SIGNAL()) that cancel and
+    // suspend the commands this button registers.
+    void setCommandControl(QObject *cancelSender, const char *cancelSignal, QObject *suspendSender,
+                           const char *suspendSignal);
+
+Q_SIGNALS:
+    void commandStarted(const QVariant &title);
+    void commandProgress(int done, int total);
+    void commandFinished(const QVariant &result);
+    void newCommandRegistered();
+
+protected:
+    // This button as receiver of the relays and `finishedSlot`, with the
+    // cancel and suspend senders.
+    comm::CommandSignalConnections commandSignalConnections(const char *finishedSlot);
+
+private:
+    comm::KeyboardCommunicator *m_communicator = nullptr;
+    QObject *m_cancelSender = nullptr;
+    const char *m_cancelSignal = "";
+    QObject *m_suspendSender = nullptr;
+    const char *m_suspendSignal = "";
+};
+
+} // namespace kez::dman::gui

@@ -1,0 +1,74 @@
+#include "alldatareceivebutton.h"
+
+#include "abstractfile.h"
+#include "bulkreceivecommandresult.h"
+#include "datacategories.h"
+#include "fileutils.h"
+#include "keyboardcommunicator.h"
+#include "messagedialog.h"
+#include "receiveddata.h"
+#include "settings.h"
+
+#include <QDir>
+
+namespace kez::dman::gui {
+
+namespace {
+
+// The main data folder, made when missing.
+QDir mainDataFolder()
+{
+    const QString path = etc::Settings::instance()->mainDataDirectory;
+    etc::Settings::makePath(path);
+    return QDir(path);
+}
+
+} // namespace
+
+AllDataReceiveButton::AllDataReceiveButton(QWidget *parent)
+    : AbstractCommandButton(parent)
+{
+    connect(this, &AllDataReceiveButton::clicked, this, &AllDataReceiveButton::beginAllDataReceive);
+}
+
+void AllDataReceiveButton::beginAllDataReceive()
+{
+    if (!isFolderWritable(mainDataFolder())) {
+        MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
+        return;
+    }
+    if (!communicator())
+        return;
+    communicator()->registerAllDataBulkReceive(commandSignalConnections(SLOT(onFinishAllDataReceive(QVariant))));
+    emit newCommandRegistered();
+}
+
+// The backup is named when it is complete, so a receive over midnight carries
+// the later date; a backup that cannot be saved is kept through the user.
+void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
+{
+    const auto received = result.value<comm::BulkReceiveCommandResult>();
+    if (received.success) {
+        const data::DataCategory *category = data::AllDataCategory::instance();
+        const QString path =
+            etc::uniqueNumberedFilePath(mainDataFolder(), modelDatedBaseName(), category->extension(), 0);
+        const QSharedPointer<file::AbstractFile> backup = category->newFile();
+        backup->setData(received.data);
+        saveReceivedData(this, *backup, path);
+    } else {
+        MessageDialog::requestCommandError(received.error);
+    }
+    emit commandFinished(result);
+}
+
+void AllDataReceiveButton::emitCommandTitle(const QVariant &title)
+{
+    emit commandStarted(title);
+}
+
+void AllDataReceiveButton::emitCommandProgress(int done, int total)
+{
+    emit commandProgress(done, total);
+}
+
+} // namespace kez::dman::gui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "abstractcommandbutton.h"
+
+namespace kez::dman::gui {
+
+// Receives the instrument's whole user memory into a new backup file named
+// after the model and the day in the main data folder.
+class AllDataReceiveButton : public AbstractCommandButton
+{
+    Q_OBJECT
+public:
+    explicit AllDataReceiveButton(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void beginAllDataReceive();
+
+private Q_SLOTS:
+    void onFinishAllDataReceive(const QVariant &result);
+    void emitCommandTitle(const QVariant &title);
+    void emitCommandProgress(int done, int total);
+};
+
+} // namespace kez::dman::gui
