@@ -4,6 +4,7 @@
 #include "boxwatcher.h"
 #include "bulkreceivecommandresult.h"
 #include "bulksendcommandresult.h"
+#include "commandcontrolstub.h"
 #include "communicatorfixture.h"
 #include "datacategories.h"
 #include "deviceinfolist.h"
@@ -86,16 +87,6 @@ QVariant receiveResult(bool success, comm::CommandErrorCode::T error, const QByt
 } // namespace
 
 // Stands in for the progress indicator's cancel and suspend buttons.
-class CommandControl : public QObject
-{
-    Q_OBJECT
-public Q_SLOTS:
-    void disableCancel() {}
-Q_SIGNALS:
-    void cancelRequested();
-    void suspendChangeRequested(bool suspended);
-};
-
 class TestBackupButtons : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "boxwatcher.h"
+#include "commandcontrolstub.h"
 #include "communicatorfixture.h"
 #include "datacategories.h"
 #include "deviceinfolist.h"
@@ -66,16 +67,6 @@ QString areaTitle(int area)
 } // namespace
 
 // Stands in for the progress indicator's cancel and suspend buttons.
-class CommandControl : public QObject
-{
-    Q_OBJECT
-public Q_SLOTS:
-    void disableCancel() {}
-Q_SIGNALS:
-    void cancelRequested();
-    void suspendChangeRequested(bool suspended);
-};
-
 class TestLocalTreeViewReceive : public QObject
 {
     Q_OBJECT
