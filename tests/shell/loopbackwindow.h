@@ -2,34 +2,23 @@
 
 // What the tests of the built main window on a loopback instrument share.
 
-#include "abstractcommand.h"
-#include "dataresources.h"
-#include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
-#include "messagedialog.h"
-#include "psresources.h"
 #include "settings.h"
-#include "shellresources.h"
+#include "windowtestprocess.h"
 
 #include <memory>
 
 namespace loopbackwindow {
 
-// Once per test program: the resources, the message dialog, short parameter
-// time-outs and the communicator opened on a new loopback instrument; null
+// Once per test program: the window test set-up with short parameter
+// time-outs, and the communicator opened on a new loopback instrument; null
 // when it did not open.
 inline std::unique_ptr<qztest::LoopbackInstrument> openInstrument()
 {
-    using namespace kez::dman;
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    gui::initShellResources();
-    sysex::initPsResources();
-    gui::MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
+    prepareWindowTestProcess(500);
     auto instrument = std::make_unique<qztest::LoopbackInstrument>();
-    if (!comm::KeyboardCommunicator::instance()->isOpened())
+    if (!kez::dman::comm::KeyboardCommunicator::instance()->isOpened())
         return {};
     return instrument;
 }
