@@ -39,11 +39,11 @@ DeviceNotifier::DeviceNotifier(std::unique_ptr<MidiPortSource> source, QObject *
     : QObject(parent)
     , m_source(std::move(source))
 {
-    if (m_source) {
-        const std::optional<MidiPortNames> now = m_source->availablePorts();
-        m_haveLast = now.has_value();
-        m_last = now.value_or(MidiPortNames());
-    }
+    // Lists unreadable now start empty: the program's first search could not
+    // see their ports either, so candidates in the first readable lists count
+    // as arrived.
+    if (m_source)
+        m_last = m_source->availablePorts().value_or(MidiPortNames());
     connect(&m_timer, &QTimer::timeout, this, &DeviceNotifier::poll);
     m_timer.start(DefaultPollIntervalMs);
 }
@@ -62,11 +62,6 @@ void DeviceNotifier::poll()
     const std::optional<MidiPortNames> now = m_source->availablePorts();
     if (!now)
         return;
-    if (!m_haveLast) {
-        m_last = *now;
-        m_haveLast = true;
-        return;
-    }
     const bool removed = openPortVanished(*now);
     const bool arrived = newCandidateAppeared(*now);
     m_last = *now;

@@ -16,7 +16,8 @@ namespace kez::dman::gui {
 // Tells when the instrument is plugged in or unplugged by reading the MIDI
 // port lists about once a second in the GUI thread: a new port the automatic
 // search would try is an arrival, the vanishing of a port the program has
-// open a removal. A poll whose lists cannot be read changes nothing.
+// open a removal. A poll whose lists cannot be read changes nothing; lists
+// unreadable at the start count as empty.
 class DeviceNotifier : public QObject
 {
     Q_OBJECT
@@ -47,8 +48,6 @@ private:
 
     std::unique_ptr<MidiPortSource> m_source;
     MidiPortNames m_last;
-    // Lists were read once: until then nothing counts as new or vanished.
-    bool m_haveLast = false;
     QTimer m_timer;
 };
 

@@ -44,7 +44,8 @@ private Q_SLOTS:
     void nothingForOthers_data();
     void nothingForOthers();
     void unreadableListsGiveNothing();
-    void firstReadableListsAreTheStart();
+    void firstReadableListsAfterUnreadableStart_data();
+    void firstReadableListsAfterUnreadableStart();
     void openPortsListed();
     void pollsOnItsOwn();
     void followsHandlerPorts();
@@ -146,18 +147,33 @@ void TestDeviceNotifier::unreadableListsGiveNothing()
 }
 
 // Lists that could not be read at the start (a MIDI system not reached yet)
-// hold nothing new: the first readable ones are the starting point.
-void TestDeviceNotifier::firstReadableListsAreTheStart()
+// count as empty: the program's first search could not see the instrument
+// either, so finding it in the first readable lists is an arrival.
+void TestDeviceNotifier::firstReadableListsAfterUnreadableStart_data()
 {
+    QTest::addColumn<QStringList>("firstReadable");
+    QTest::addColumn<int>("arrivals");
+    QTest::newRow("instrument already there") << QStringList{Other, Instrument} << 1;
+    QTest::newRow("through port only") << QStringList{Through} << 0;
+}
+
+void TestDeviceNotifier::firstReadableListsAfterUnreadableStart()
+{
+    QFETCH(QStringList, firstReadable);
+    QFETCH(int, arrivals);
     auto source = std::make_unique<FakePortSource>();
     source->failing = true;
     m_source = source.get();
     m_notifier = std::make_unique<DeviceNotifier>(std::move(source));
     QSignalSpy arrived(m_notifier.get(), &DeviceNotifier::instrumentArrived);
-    m_source->failing = false;
-    m_source->available = {{Other}, {Other}};
     m_notifier->poll();
     QCOMPARE(arrived.size(), 0);
+    m_source->failing = false;
+    m_source->available = {firstReadable, firstReadable};
+    m_notifier->poll();
+    QCOMPARE(arrived.size(), arrivals);
+    m_notifier->poll();
+    QCOMPARE(arrived.size(), arrivals);
     m_source->available = {{Other, Instrument}, {Other, Instrument}};
     m_notifier->poll();
     QCOMPARE(arrived.size(), 1);
