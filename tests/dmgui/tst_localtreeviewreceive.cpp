@@ -4,6 +4,7 @@
 #include "datacategories.h"
 #include "deviceinfolist.h"
 #include "dmguiresources.h"
+#include "keyboardentiretylabel.h"
 #include "messagedialog.h"
 #include "mimedata.h"
 #include "pcfolderfixture.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void fileNames();
     void cancelledReceiveGivesNoFileAndNoBox();
     void viewWithoutCommunicatorOnlyRelists();
+    void wholeInstrumentPayloadAsksForABackup();
     void failedSaveKeepsTheData_data();
     void failedSaveKeepsTheData();
 
@@ -346,6 +348,29 @@ void TestLocalTreeViewReceive::viewWithoutCommunicatorOnlyRelists()
     QVERIFY(queuesEmpty());
     QVERIFY(instrument().waitIdle(5000));
     QVERIFY(instrument().transcript().isEmpty());
+}
+
+// The instrument picture's payload is no area list: the view hands it on as
+// a backup request and receives nothing itself.
+void TestLocalTreeViewReceive::wholeInstrumentPayloadAsksForABackup()
+{
+    gui::KeyboardEntiretyLabel picture;
+    data::MimeData payload(&picture);
+    payload.itemNumbers = {firstArea(performance())};
+    QSignalSpy backup(m_f.view, &LocalTreeView::entiretyKeyboardDropped);
+    QVERIFY(instrument().waitIdle(5000));
+    instrument().clearTranscript();
+
+    m_f.view->processDrop(QModelIndex(), &payload);
+    QCOMPARE(backup.size(), 1);
+    QCOMPARE(m_registered->size(), 0);
+    QVERIFY(queuesEmpty());
+    QVERIFY(filesIn(m_f.dataPath()).isEmpty());
+
+    // A payload of any other source is not taken for the picture's.
+    data::MimeData other(&m_instrumentList);
+    m_f.view->processDrop(QModelIndex(), &other);
+    QCOMPARE(backup.size(), 1);
 }
 
 void TestLocalTreeViewReceive::failedSaveKeepsTheData_data()

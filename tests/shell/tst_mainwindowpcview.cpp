@@ -7,6 +7,7 @@
 #include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
+#include "keyboardtreeview.h"
 #include "loopbackinstrument.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
@@ -16,6 +17,8 @@
 #include "psresources.h"
 #include "settings.h"
 #include "shellresources.h"
+#include "syntheticdrop.h"
+#include "trashlabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +28,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace kez::dman;
 using namespace kez::dman::gui;
@@ -51,6 +57,19 @@ QList<int> cellOf(QGridLayout *grid, QWidget *widget)
     return {row, column, rowSpan, columnSpan};
 }
 
+// Reaches a list's own payload maker, as a drag out of the list uses it.
+struct PayloadMaker : BaseTreeView
+{
+    using BaseTreeView::createMimeData;
+};
+
+// The payload a drag of the list's selected rows carries.
+std::unique_ptr<data::MimeData> selectionPayload(BaseTreeView *view)
+{
+    return std::unique_ptr<data::MimeData>(
+        (view->*(&PayloadMaker::createMimeData))(view->selectionModel()->selectedIndexes()));
+}
+
 } // namespace
 
 // The transfer page's PC file list in the built window, the instrument on a
@@ -70,6 +89,8 @@ private Q_SLOTS:
     void listFollowsTheCategory();
     void droppedAreaIsReceivedIntoTheList();
     void indicatorCancelEndsTheReceive();
+    void filesDroppedOnTheTrashAreTrashed();
+    void fileDroppedOnAnAreaIsSent();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -91,8 +112,11 @@ private:
     int fillPerformanceArea(int size, const QString &name);
     // Drops the area on the PC list as the instrument list drags it.
     void dropArea(int area);
-
-    QObject m_instrumentList; // the drag source of the area payloads
+    // Waits until the instrument list's row of `area` shows what the area
+    // holds; invalid when it does not in time.
+    QModelIndex loadedAreaRow(int area);
+    // Selects the PC list's row of the file.
+    void selectFile(const QString &name);
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<QTemporaryDir> m_data;
@@ -117,6 +141,8 @@ void TestMainWindowPcView::init()
     m_data = std::make_unique<QTemporaryDir>();
     QVERIFY(m_data->isValid());
     loopbackwindow::useDataFolder(m_data->path());
+    // The trash of the deletes: inside the test's folder, beside the data.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile(QStringLiteral("xdg"))));
 }
 
 void TestMainWindowPcView::cleanup()
@@ -227,26 +253,37 @@ int TestMainWindowPcView::fillPerformanceArea(int size, const QString &name)
     return area;
 }
 
+QModelIndex TestMainWindowPcView::loadedAreaRow(int area)
+{
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const int row = area - data::currentKeyboardInfo()->firstArea(list->category());
+    const QModelIndex name = list->standardModel()->index(row, 1);
+    list->scrollTo(name);
+    const bool loaded =
+        QTest::qWaitFor([&name] { return name.data().toString() != KeyboardTreeView::LoadingText; }, 10000);
+    return loaded ? name : QModelIndex();
+}
+
 void TestMainWindowPcView::dropArea(int area)
 {
-    const data::DataCategory *performance = data::PatchDataCategory::instance();
-    const int categoryNumber = performance->categoryNumber();
-    const int memoryType = performance->transferMemoryType();
-    data::MimeData payload(&m_instrumentList);
-    payload.category = performance;
-    payload.itemNumbers = {area};
-    const QString name =
-        comm::KeyboardCommunicator::instance()->readAreaNameSync(categoryNumber, unsigned(area), memoryType);
-    const int size = int(instrument().area(categoryNumber, memoryType, area).data.size());
-    payload.areaIdentities.insert(area, {true, true, name, size});
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const QModelIndex name = loadedAreaRow(area);
+    QVERIFY(name.isValid());
+    list->selectionModel()->select(name, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(list);
+    QVERIFY(payload);
+    QCOMPARE(payload->itemNumbers, QList<int>{area});
     QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
-    const QPoint pos = viewport->rect().center();
-    QDragEnterEvent enter(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(pos, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    QVERIFY(drop.isAccepted());
+    dropOn(viewport, viewport->rect().center(), payload.get());
+}
+
+void TestMainWindowPcView::selectFile(const QString &name)
+{
+    auto *view = child<PcTreeView>("pcTreeView");
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TestMainWindowPcView::droppedAreaIsReceivedIntoTheList()
@@ -296,6 +333,54 @@ void TestMainWindowPcView::indicatorCancelEndsTheReceive()
     QCOMPARE(watcher.seen.first().text, QStringLiteral("Cancel?"));
     QCOMPARE(listed(), QStringList{"No File"});
     QVERIFY(QDir(m_data->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMainWindowPcView::filesDroppedOnTheTrashAreTrashed()
+{
+    writeFile(dataFile("Old.ZPF"), "old");
+    writeFile(dataFile("Kept.ZPF"), "kept");
+    build();
+    choosePerformances();
+    selectFile(QStringLiteral("Old.ZPF"));
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(child<PcTreeView>("pcTreeView"));
+    QVERIFY(payload && payload->trashable);
+    BoxWatcher watcher(QMessageBox::Yes);
+
+    auto *trash = child<TrashLabel>("trashLabel");
+    dropOn(trash, trash->rect().center(), payload.get());
+    QTRY_COMPARE(listed(), QStringList{"Kept.ZPF"});
+    QVERIFY(!QFile::exists(dataFile("Old.ZPF")));
+    QVERIFY(QFile::exists(dataFile("xdg/Trash/files/Old.ZPF")));
+    QVERIFY(watcher.seen.isEmpty());
+}
+
+void TestMainWindowPcView::fileDroppedOnAnAreaIsSent()
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int area = data::currentKeyboardInfo()->firstArea(performance) + 1;
+    const QByteArray bytes = performance->emptyFileData(area);
+    QVERIFY(!bytes.isEmpty());
+    writeFile(dataFile("Stage.ZPF"), bytes);
+    build();
+    choosePerformances();
+    const QModelIndex target = loadedAreaRow(area);
+    QVERIFY(target.isValid());
+    selectFile(QStringLiteral("Stage.ZPF"));
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(child<PcTreeView>("pcTreeView"));
+    QVERIFY(payload);
+    BoxWatcher watcher;
+
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    dropOn(list->viewport(), list->visualRect(target).center(), payload.get());
+    const QSharedPointer<file::AbstractFile> sent = performance->newFile();
+    QCOMPARE(sent->parse(bytes), 0);
+    const QList<comm::BulkDataItem> items = performance->transferItems(sent.data(), area);
+    QVERIFY(!items.isEmpty());
+    for (const comm::BulkDataItem &item : items)
+        QTRY_COMPARE_WITH_TIMEOUT(instrument().area(item.category, item.memType, item.number).data, item.data, 20000);
+    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QVERIFY(watcher.seen.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowPcView)

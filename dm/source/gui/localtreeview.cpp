@@ -4,6 +4,7 @@
 #include "filenamesanitizer.h"
 #include "fileutils.h"
 #include "keyboardcommunicator.h"
+#include "keyboardentiretylabel.h"
 #include "keyboardinfo.h"
 #include "localtreeviewdelegate.h"
 #include "localtreeviewsortfilterproxymodel.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int DragPixmapSide = 24;
 constexpr int UserArea = 2;
-// The class of the whole-instrument picture, whose payload asks for a backup.
-constexpr char EntiretyLabelClass[] = "kez::dman::gui::KeyboardEntiretyLabel";
 
 QString suffixOf(const QFileInfo &file)
 {
@@ -235,7 +234,8 @@ void LocalTreeView::sendToTrash()
 void LocalTreeView::processDrop(const QModelIndex &, const QMimeData *data)
 {
     if (const auto *payload = qobject_cast<const data::MimeData *>(data)) {
-        if (payload->source && payload->source->inherits(EntiretyLabelClass))
+        // The whole-instrument picture's payload asks for a backup.
+        if (qobject_cast<const KeyboardEntiretyLabel *>(payload->source))
             emit entiretyKeyboardDropped();
         else if (payload->packageFile)
             savePackageElements(payload);
