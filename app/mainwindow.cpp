@@ -1,21 +1,27 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "abstractcommandbutton.h"
 #include "basetreeview.h"
 #include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
+#include "datacategorycomboboxforpackage.h"
+#include "datapackageallcontentstreeview.h"
 #include "datapackagecontentstreeview.h"
+#include "datapackagefiletreeview.h"
 #include "datareplaceuserconfirmchecker.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicehandler.h"
 #include "devicenotifier.h"
 #include "keyboardcommunicator.h"
+#include "keyboardentiretylabel.h"
 #include "keyboardinfo.h"
 #include "keyboardtreeview.h"
 #include "messagedialog.h"
 #include "modelnamecommand.h"
 #include "ownedfusionstyle.h"
+#include "packagedatasendbutton.h"
 #include "pctreeview.h"
 #include "psitemstringtable.h"
 #include "settings.h"
@@ -87,12 +93,17 @@ MainWindow::MainWindow(QWidget *parent)
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
+    // The package combo box lists the categories of the edited package's model.
+    m_ui->comboBoxPackage->setPackageFile(m_ui->treeViewPackageContents->package());
     m_ui->tabWidgetPackage->setCurrentWidget(m_ui->tabPackageCurrent);
+    // Only the backup page's instrument picture is dragged onto a PC list.
+    m_ui->packageDataKeyboardLabel->setDragEnabled(false);
     m_ui->treeViewPackageContents->setKeyboardCommunicator(m_communicator);
     m_ui->keyboardTreeView->setReplaceChecker(m_replaceChecker);
     m_ui->keyboardTreeView->setKeyboardCommunicator(m_communicator);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
+    m_ui->sendPackageButton->setKeyboardCommunicator(m_communicator);
     m_communicator->deviceHandler()->setLogEnabled(etc::Settings::instance()->logEnabled);
     selectCurrentModel();
     restoreGeometry();
@@ -126,6 +137,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectCommandSource(m_ui->treeViewPackageContents);
     setIndicatorSignalsTo(m_ui->pcTreeView);
     connectKeyboardTreeView();
+    connectPackageTransferPage();
     connectAudioPage();
 
     setSplashProgress(0, 1.0);
@@ -206,6 +218,8 @@ void MainWindow::connectPackageEditPage()
     connect(contents, &DataPackageContentsTreeView::notifyMemoryDisplayRequired, ui.packageProgressBar,
             &QProgressBar::setVisible);
     connect(contents, &DataPackageContentsTreeView::notifyPackageFileName, ui.label_5, &QLabel::setText);
+    connect(contents, &DataPackageContentsTreeView::reloaded, ui.treeViewPackageAllContents,
+            &DataPackageAllContentsTreeView::reload);
 }
 
 // Whatever makes the package list reload goes through the page's reload
@@ -242,6 +256,27 @@ void MainWindow::connectKeyboardTreeView()
     connect(keyboard, &KeyboardTreeView::notifyError, this, &MainWindow::showError);
 }
 
+// The package-transfer page: the list's selection and a package dropped on
+// the instrument picture go to the send button, whose commands report to the
+// progress indicator; the reload button lists the folder again and checks
+// the connection.
+void MainWindow::connectPackageTransferPage()
+{
+    const Ui::MainWindow &ui = *m_ui;
+    PackageDataSendButton *send = ui.sendPackageButton;
+    connect(ui.packageDataKeyboardLabel, &KeyboardEntiretyLabel::packageFileDropped, send,
+            qOverload<const QString &>(&PackageDataSendButton::beginSend));
+    connect(ui.packageTransferReloadButton, &ReloadButton::requested, ui.dataPackageFileTreeView,
+            qOverload<>(&DataPackageFileTreeView::reload));
+    connect(ui.dataPackageFileTreeView, &DataPackageFileTreeView::selected, send,
+            &PackageDataSendButton::fileSelected);
+    connect(ui.packageTransferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, &MainWindow::packageTransferModeTransitioned, ui.packageTransferReloadButton,
+            &ReloadButton::request);
+    connectCommandSource(send);
+    setIndicatorSignalsTo(send);
+}
+
 // The instrument's picture always comes from the first registered model,
 // whatever model connects later. It heads the list at the height of a row
 // icon, so that both lists of the page start level.
@@ -253,11 +288,14 @@ void MainWindow::setUpKeyboardWidgets()
     const QPixmap picture(first->keyboardImagePath());
     if (!picture.isNull())
         m_ui->transferKeyboardIcon->setPixmap(picture.scaledToHeight(HeadingIconSide, Qt::SmoothTransformation));
+    m_ui->packageDataKeyboardLabel->setPixmap(QPixmap(first->largeKeyboardImagePath()));
 }
 
 void MainWindow::setKeyboardWidgetsEnabled(bool enabled)
 {
     m_ui->widgetTransferKeyboard->setEnabled(enabled);
+    m_ui->widgetPackageTransferKeyboard->setEnabled(enabled);
+    m_ui->widgetPackageTransferSend->setEnabled(enabled);
 }
 
 void MainWindow::setNormalTextToKeyboardProgressBar()
@@ -454,6 +492,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     } else {
         data::setCurrentKeyboardInfo(model);
         m_ui->labelKeyboardName->setText(name);
+        m_ui->labelPackageKeyboardName->setText(name);
         setKeyboardWidgetsEnabled(true);
         etc::Settings *settings = etc::Settings::instance();
         settings->lastConnectedModel = name;
@@ -478,6 +517,7 @@ void MainWindow::setDisconnectedState()
     m_communicator->close();
     setWindowTitle(title + QLatin1Char(' ') + disconnectedText);
     m_ui->labelKeyboardName->setText(disconnectedText);
+    m_ui->labelPackageKeyboardName->setText(disconnectedText);
     setKeyboardWidgetsEnabled(false);
     m_ui->keyboardTreeView->reload();
     emit midiDeviceConnectionFailed();
@@ -621,8 +661,9 @@ void MainWindow::changeEvent(QEvent *event)
     m_ui->retranslateUi(this);
     // The form's own texts would replace the connection state's.
     setWindowTitle(m_connected ? title : title + QLatin1Char(' ') + disconnectedText);
-    m_ui->labelKeyboardName->setText(m_connected ? data::keyboardInfoInUse()->modelId().trimmed()
-                                                 : disconnectedText);
+    const QString name = m_connected ? data::keyboardInfoInUse()->modelId().trimmed() : disconnectedText;
+    m_ui->labelKeyboardName->setText(name);
+    m_ui->labelPackageKeyboardName->setText(name);
 }
 
 void MainWindow::enableBackupMode()
@@ -715,6 +756,12 @@ void MainWindow::setIndicatorSignalsTo(BaseTreeView *view)
 {
     CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
     view->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
+}
+
+void MainWindow::setIndicatorSignalsTo(AbstractCommandButton *button)
+{
+    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
+    button->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
 }
 
 void MainWindow::keepInsideDesktop(QWidget *widget)

@@ -23,6 +23,7 @@ class KeyboardInfo;
 
 namespace kez::dman::gui {
 
+class AbstractCommandButton;
 class BaseTreeView;
 class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
@@ -118,6 +119,7 @@ private:
     void connectPackageEditPage();
     void connectPackageEditPageReload();
     void connectKeyboardTreeView();
+    void connectPackageTransferPage();
     void setUpKeyboardWidgets();
     void selectCurrentModel();
     void restoreGeometry();
@@ -134,6 +136,8 @@ private:
     void connectCommandSourceWithoutTotalProgress(QObject *source);
     // The indicator's cancel and suspend signals become the view's command control.
     void setIndicatorSignalsTo(BaseTreeView *view);
+    // The same for a command button.
+    void setIndicatorSignalsTo(AbstractCommandButton *button);
     void connectAudioPage();
     // True (and the attempt put off until the indicator hides) while a
     // command batch runs.

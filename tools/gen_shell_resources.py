@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the application shell's images (mode buttons, reload, PC) and their resource list.
+"""Generates the application shell's images (mode buttons, reload, PC, send arrow, spacer) and their resource list.
 
 Writes resources/shell/; run with --check to compare with the committed files.
 """
@@ -59,6 +59,27 @@ def pc_icon(size):
     return png(size, size, pixel, alpha=True)
 
 
+def right_icon(size):
+    """A green arrow pointing right: the send buttons' picture."""
+    arrow = (0x2E, 0x8B, 0x57, 0xFF)
+    background = (0xFF, 0xFF, 0xFF, 0)
+    middle = (size - 1) / 2
+    head = size // 2  # first column of the head
+
+    def pixel(x, y):
+        if 3 <= x < head and abs(y - middle) <= size / 8:
+            return arrow
+        if head <= x <= size - 3 and abs(y - middle) <= (size - 3 - x) + 0.5:
+            return arrow
+        return background
+    return png(size, size, pixel, alpha=True)
+
+
+def vertical_spacer(height):
+    """A transparent column that holds a row open at a heading's height."""
+    return png(1, height, lambda x, y: (0, 0, 0, 0), alpha=True)
+
+
 def qrc(paths):
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '<qresource prefix="/">']
     lines += [f"    <file>{path}</file>" for path in sorted(paths)]
@@ -70,6 +91,8 @@ def outputs():
     files = {f"images/{name}.png": framed_square(ICON_SIZE, colour) for name, colour in MODE_ICONS}
     files["images/reload.png"] = reload_icon(ICON_SIZE)
     files["images/pc.png"] = pc_icon(ICON_SIZE)
+    files["images/right.png"] = right_icon(ICON_SIZE)
+    files["images/spacer_v24.png"] = vertical_spacer(ICON_SIZE)
     files[QRC_NAME] = qrc(files.keys())
     return {OUTPUT / name: data for name, data in files.items()}
 

@@ -58,6 +58,15 @@ struct CommunicatorRig
         kez::dman::comm::BulkDumpCommand::recordOpenSession(kez::dman::sysex::PS::None, -1);
         return true;
     }
+    // Nothing is queued at any level.
+    bool queuesEmpty() const
+    {
+        for (int level = 0; level <= kez::dman::comm::KeyboardCommunicator::HeavyLevel; ++level) {
+            if (!communicator->isQueueEmpty(level))
+                return false;
+        }
+        return true;
+    }
     // Empties every memory area of the instrument.
     void removeAllAreas()
     {

@@ -1,4 +1,5 @@
 #include "../data/datafileimages.h"
+#include "../data/slotpackage.h"
 #include "../data/ziparchives.h"
 #include "bulkfixture.h"
 #include "bulksendcommandresult.h"
@@ -49,14 +50,6 @@ QList<int> spread(int total, int first)
         sizes.append(qMin(total, 8000));
     return sizes;
 }
-
-struct Slot
-{
-    QString key;
-    int index;
-    QString fileName;
-    QByteArray bytes;
-};
 
 // A DSP slot whose category names no parameter-set category: its files open
 // but give nothing to transfer.
@@ -136,7 +129,7 @@ private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // A package saved by the package class, its slots filled from files.
-    QString writePackage(const QString &name, const QList<Slot> &packageSlots, const QString &model = "QZ-N5   ");
+    QString writePackage(const QString &name, const QList<PackageSlot> &packageSlots, const QString &model = "QZ-N5   ");
     std::unique_ptr<PackageSender> newSender();
     // Lets every queued send finish.
     void waitForSends(int count);
@@ -182,18 +175,10 @@ void TestPackageSender::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(m_communicator->isQueueEmpty(BaseKeyboardCommunicator::HeavyLevel), 30000);
 }
 
-QString TestPackageSender::writePackage(const QString &name, const QList<Slot> &packageSlots, const QString &model)
+QString TestPackageSender::writePackage(const QString &name, const QList<PackageSlot> &packageSlots,
+                                       const QString &model)
 {
-    file::PackageFile package = file::PackageFile::create(data::currentKeyboardInfo()->categoryCapacities(), model);
-    QDir(m_dir->path()).mkpath(name + ".files");
-    for (const Slot &slot : packageSlots) {
-        const QString source = path(name + ".files/" + slot.fileName);
-        writeBytes(source, slot.bytes);
-        package.setElementFile(slot.key, slot.index, source);
-    }
-    if (!package.save(path(name)))
-        qWarning("package %s not saved", qPrintable(name));
-    return path(name);
+    return writeSlotPackage(m_dir->path(), name, packageSlots, model);
 }
 
 std::unique_ptr<PackageSender> TestPackageSender::newSender()
@@ -225,7 +210,7 @@ void TestPackageSender::expectRefusal(PackageSender &sender, const QString &file
 
 void TestPackageSender::refusals()
 {
-    const Slot phrase{"PHRASE", 0, "Riff.ZPH", phraseFile(500)};
+    const PackageSlot phrase{"PHRASE", 0, "Riff.ZPH", phraseFile(500)};
     const QString otherModel = writePackage("other.ZPK", {phrase}, "QZ-N7   ");
     const QString good = writePackage("good.ZPK", {phrase});
     writeBytes(path("text.ZPK"), "no archive at all");
@@ -276,7 +261,7 @@ void TestPackageSender::phraseCapacity()
         if (instrumentSizes.at(area) > 0)
             instrument().setArea(sysex::PS::PhraseDir, sysex::PS::Store, area, noise(instrumentSizes.at(area), area));
     }
-    QList<Slot> packageSlots;
+    QList<PackageSlot> packageSlots;
     if (slotFileSize >= 0)
         packageSlots.append({"PHRASE", 0, "Riff.ZPH", phraseFile(slotFileSize)});
     const QString package = writePackage("p.ZPK", packageSlots);

@@ -119,14 +119,7 @@ private:
     {
         QVERIFY(QMetaObject::invokeMethod(m_receive.get(), "onFinishAllDataReceive", Q_ARG(QVariant, result)));
     }
-    bool queuesEmpty() const
-    {
-        for (int level = 0; level <= comm::KeyboardCommunicator::HeavyLevel; ++level) {
-            if (!m_rig.communicator->isQueueEmpty(level))
-                return false;
-        }
-        return true;
-    }
+    bool queuesEmpty() const { return m_rig.queuesEmpty(); }
     static void settle() { QCoreApplication::processEvents(); }
 
     communicatortest::CommunicatorRig m_rig;

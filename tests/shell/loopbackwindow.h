@@ -4,8 +4,12 @@
 
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
+#include "mainwindow.h"
 #include "settings.h"
 #include "windowtestprocess.h"
+
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -32,5 +36,55 @@ inline void useDataFolder(const QString &path)
     settings->midiAutoSearch = true;
     settings->save();
 }
+
+// The life of a window test on the loopback instrument: the instrument once
+// per program, a fresh main data folder per test and a window built on it,
+// and after each test the instrument idle, well-behaved and empty.
+struct WindowRig
+{
+    std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    std::unique_ptr<QTemporaryDir> data;
+    std::unique_ptr<kez::dman::gui::MainWindow> window;
+
+    // For initTestCase(); false when the communicator did not open.
+    bool start()
+    {
+        loopback = openInstrument();
+        return loopback != nullptr;
+    }
+    // For cleanupTestCase().
+    void stop()
+    {
+        window.reset();
+        delete kez::dman::comm::KeyboardCommunicator::instance();
+        loopback.reset();
+    }
+    // For init().
+    void prepare()
+    {
+        data = std::make_unique<QTemporaryDir>();
+        QVERIFY(data->isValid());
+        useDataFolder(data->path());
+    }
+    // For cleanup().
+    void tearDown()
+    {
+        QVERIFY(instrument().waitIdle(5000));
+        instrument().setFaults({});
+        for (const auto &[category, memoryType, number] : instrument().areaKeys())
+            instrument().removeArea(category, memoryType, number);
+        window.reset();
+        data.reset();
+    }
+    // A shown window, connected to the instrument.
+    void build()
+    {
+        window = std::make_unique<kez::dman::gui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->isConnected());
+    }
+    qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+};
 
 } // namespace loopbackwindow

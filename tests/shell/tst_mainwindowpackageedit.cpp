@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "gridcells.h"
 #include "craftedpackage.h"
 #include "datacategories.h"
 #include "datacategorycombobox.h"
@@ -37,26 +38,6 @@
 
 using namespace kez::dman;
 using namespace kez::dman::gui;
-
-namespace {
-
-// The cell (row, column, row span, column span) of a widget in a grid.
-QList<int> cellOf(QGridLayout *grid, QWidget *widget)
-{
-    const int index = grid ? grid->indexOf(widget) : -1;
-    if (index < 0)
-        return {};
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return {row, column, rowSpan, columnSpan};
-}
-
-QGridLayout *gridOf(QWidget *widget)
-{
-    return qobject_cast<QGridLayout *>(widget->layout());
-}
-
-} // namespace
 
 // The package-edit page in the built window; no instrument.
 class TestMainWindowPackageEdit : public QObject

@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
+#include "gridcells.h"
 #include "commandprogressindicator.h"
 #include "datacategories.h"
 #include "datacategorycombobox.h"
@@ -46,17 +47,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The cell (row, column, row span, column span) of a widget in a grid.
-QList<int> cellOf(QGridLayout *grid, QWidget *widget)
-{
-    const int index = grid->indexOf(widget);
-    if (index < 0)
-        return {};
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return {row, column, rowSpan, columnSpan};
-}
-
 // Reaches a list's own payload maker, as a drag out of the list uses it.
 struct PayloadMaker : BaseTreeView
 {
@@ -97,15 +87,15 @@ private:
     template<typename T = QWidget>
     T *child(const char *name) const
     {
-        auto *page = m_window->findChild<QWidget *>(QStringLiteral("pageTransfer"));
+        auto *page = m_rig.window->findChild<QWidget *>(QStringLiteral("pageTransfer"));
         T *widget = page ? page->findChild<T *>(QLatin1String(name)) : nullptr;
         Q_ASSERT(widget);
         return widget;
     }
-    void build();
-    QString dataFile(const QString &name) const { return QDir(m_data->path()).filePath(name); }
+    void build() { m_rig.build(); }
+    QString dataFile(const QString &name) const { return QDir(m_rig.data->path()).filePath(name); }
     QStringList listed() const;
-    qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     // Shows performances on the transfer page.
     void choosePerformances();
     // An instrument area of the performances holding data under a name.
@@ -118,49 +108,29 @@ private:
     // Selects the PC list's row of the file.
     void selectFile(const QString &name);
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<MainWindow> m_window;
+    loopbackwindow::WindowRig m_rig;
 };
 
 void TestMainWindowPcView::initTestCase()
 {
-    m_instrument = loopbackwindow::openInstrument();
-    QVERIFY(m_instrument);
+    QVERIFY(m_rig.start());
 }
 
 void TestMainWindowPcView::cleanupTestCase()
 {
-    m_window.reset();
-    delete comm::KeyboardCommunicator::instance();
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 void TestMainWindowPcView::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid());
-    loopbackwindow::useDataFolder(m_data->path());
+    m_rig.prepare();
     // The trash of the deletes: inside the test's folder, beside the data.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile(QStringLiteral("xdg"))));
 }
 
 void TestMainWindowPcView::cleanup()
 {
-    QVERIFY(instrument().waitIdle(5000));
-    instrument().setFaults({});
-    for (const auto &[category, memoryType, number] : instrument().areaKeys())
-        instrument().removeArea(category, memoryType, number);
-    m_window.reset();
-    m_data.reset();
-}
-
-void TestMainWindowPcView::build()
-{
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(m_window->isConnected());
+    m_rig.tearDown();
 }
 
 QStringList TestMainWindowPcView::listed() const
@@ -299,7 +269,7 @@ void TestMainWindowPcView::droppedAreaIsReceivedIntoTheList()
     QVERIFY(started.wait(10000));
     const QString title = started.first().first().toString();
     QVERIFY2(title.startsWith(QStringLiteral("Receiving from Performance Area ")), qPrintable(title));
-    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
     QVERIFY(indicator);
     QVERIFY(indicator->isVisible());
     QVERIFY(indicator->findChild<QProgressBar *>(QStringLiteral("progressBarCurrent"))->format().startsWith(title));
@@ -323,7 +293,7 @@ void TestMainWindowPcView::indicatorCancelEndsTheReceive()
 
     dropArea(area);
     QVERIFY(started.wait(10000));
-    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
     indicator->findChild<QPushButton *>(QStringLiteral("cancelPushButton"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
@@ -332,7 +302,7 @@ void TestMainWindowPcView::indicatorCancelEndsTheReceive()
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, QStringLiteral("Cancel?"));
     QCOMPARE(listed(), QStringList{"No File"});
-    QVERIFY(QDir(m_data->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_rig.data->path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestMainWindowPcView::filesDroppedOnTheTrashAreTrashed()
@@ -378,7 +348,7 @@ void TestMainWindowPcView::fileDroppedOnAnAreaIsSent()
     QVERIFY(!items.isEmpty());
     for (const comm::BulkDataItem &item : items)
         QTRY_COMPARE_WITH_TIMEOUT(instrument().area(item.category, item.memType, item.number).data, item.data, 20000);
-    auto *indicator = m_window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
     QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
     QVERIFY(watcher.seen.isEmpty());
 }

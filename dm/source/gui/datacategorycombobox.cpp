@@ -23,7 +23,11 @@ const data::DataCategory *DataCategoryComboBox::categoryAt(int row) const
 
 void DataCategoryComboBox::reload()
 {
-    const data::KeyboardInfo *model = data::currentKeyboardInfo();
+    reloadFrom(data::currentKeyboardInfo());
+}
+
+void DataCategoryComboBox::reloadFrom(const data::KeyboardInfo *model)
+{
     if (!model)
         return;
     data::DataCategoryList categories;

@@ -5,6 +5,10 @@
 #include <QComboBox>
 #include <QStringList>
 
+namespace kez::dman::data {
+class KeyboardInfo;
+}
+
 namespace kez::dman::gui {
 
 // Chooses the data category that the views of a page show: one row per
@@ -38,6 +42,10 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void currentCategoryChanged(kez::dman::data::const_DataCategory *category);
+
+protected:
+    // Refills from the model's categories in table order; nothing without one.
+    void reloadFrom(const data::KeyboardInfo *model);
 
 private:
     const data::DataCategory *m_lastCategory = nullptr;
