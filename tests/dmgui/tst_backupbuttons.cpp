@@ -10,6 +10,7 @@
 #include "deviceinfolist.h"
 #include "dmguiresources.h"
 #include "messagedialog.h"
+#include "qzfile.h"
 #include "receiveddata.h"
 #include "settings.h"
 #include "unwritablefolder.h"
@@ -29,6 +30,10 @@ using gui::AllDataSendButton;
 using Answers = QList<QMessageBox::StandardButton>;
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+// The kinds of backup file a restore must refuse.
+enum class BadBackup { Missing, Damaged, Oversized };
+Q_DECLARE_METATYPE(BadBackup)
 
 namespace {
 
@@ -65,6 +70,20 @@ void writeBackup(const QString &path, const QByteArray &image)
 {
     const QSharedPointer<file::AbstractFile> file = allData()->newFile();
     file->setData(image);
+    QCOMPARE(file->save(path), 0);
+}
+
+// A well-formed backup whose last block is one byte longer than the model's.
+void writeOversizedBackup(const QString &path)
+{
+    const QSharedPointer<file::AbstractFile> file = allData()->newFile();
+    auto *blocks = dynamic_cast<file::QzFile *>(file.get());
+    QVERIFY(blocks);
+    QList<file::QzFile::Entry> entries;
+    const QList<int> sizes = data::currentKeyboardInfo()->allDataBlockSizes();
+    for (int block = 0; block < sizes.size(); ++block)
+        entries.append({All, sample(sizes.at(block) + (block + 1 == sizes.size() ? 1 : 0), block)});
+    blocks->setEntries(entries);
     QCOMPARE(file->save(path), 0);
 }
 
@@ -337,24 +356,23 @@ void TestBackupButtons::sendFilePathFollowsOneSelection()
 
 void TestBackupButtons::badBackupIsNotSent_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file
-    QTest::addColumn<bool>("raw");
+    QTest::addColumn<BadBackup>("backup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << false << "File Read Error";
-    QTest::newRow("damaged") << QByteArray("not a backup at all") << true << "File Format Error";
+    QTest::newRow("missing") << BadBackup::Missing << "File Read Error";
+    QTest::newRow("damaged") << BadBackup::Damaged << "File Format Error";
+    QTest::newRow("oversized") << BadBackup::Oversized << "File Too Large";
 }
 
 void TestBackupButtons::badBackupIsNotSent()
 {
-    QFETCH(QByteArray, content);
-    QFETCH(bool, raw);
+    QFETCH(BadBackup, backup);
     QFETCH(QString, message);
 
     const QString path = dataFile(QStringLiteral("x.ZAL"));
-    if (raw)
-        writeRaw(path, content);
-    else if (!content.isEmpty())
-        writeBackup(path, content);
+    if (backup == BadBackup::Damaged)
+        writeRaw(path, "not a backup at all");
+    else if (backup == BadBackup::Oversized)
+        writeOversizedBackup(path);
     QSignalSpy registered(m_send.get(), &AbstractCommandButton::newCommandRegistered);
     instrument().clearTranscript();
     BoxWatcher watcher(Answers{QMessageBox::Ok, QMessageBox::No});
