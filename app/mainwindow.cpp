@@ -1,9 +1,12 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "alldatareceivebutton.h"
+#include "alldatasendbutton.h"
 #include "basetreeview.h"
 #include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
+#include "datacategories.h"
 #include "datapackagecontentstreeview.h"
 #include "datareplaceuserconfirmchecker.h"
 #include "detachabletabsettings.h"
@@ -11,6 +14,7 @@
 #include "devicehandler.h"
 #include "devicenotifier.h"
 #include "keyboardcommunicator.h"
+#include "keyboardentiretylabel.h"
 #include "keyboardinfo.h"
 #include "keyboardtreeview.h"
 #include "messagedialog.h"
@@ -47,6 +51,9 @@ std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
 
 // Height of the pictures that head the page columns.
 constexpr int HeadingIconSide = 24;
+// Width of the large instrument picture: leaves the page's file list room in
+// the window's default size.
+constexpr int LargePictureWidth = 256;
 
 // The process-wide tone-editor settings of the program: disabled, so that no
 // tone-editor settings file is read or written.
@@ -55,6 +62,13 @@ void createDisabledToneEditorSettings()
     static std::unique_ptr<ted::data::ToneEditorSettings> settings;
     settings = std::make_unique<ted::data::ToneEditorSettings>(QString(), false);
     ted::data::g_toneEditorSettings = settings.get();
+}
+
+// Hands a command source the progress indicator's cancel and suspend signals.
+template <class Source>
+void setCommandControlTo(Source *source, CommandProgressIndicator *indicator)
+{
+    source->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
 }
 
 } // namespace
@@ -99,6 +113,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->comboBoxNormal->reload();
     setUpKeyboardWidgets();
     connectAndWaitForTheAnswer();
+    // The backup list shows backup files only.
+    m_ui->pcBackupFileTreeView->reload(data::AllDataCategory::instance());
 
     // The package-edit page starts with a new, empty package.
     m_ui->packageNewButton->click();
@@ -122,6 +138,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectTransferPageReload();
     connectPackageEditPageReload();
+    connectBackupPage();
     connectCommandSource(m_ui->pcTreeView);
     connectCommandSource(m_ui->treeViewPackageContents);
     setIndicatorSignalsTo(m_ui->pcTreeView);
@@ -222,6 +239,34 @@ void MainWindow::connectPackageEditPageReload()
     connect(this, &MainWindow::packageEditModeTransitioned, ui.packageEditReloadButton, &QToolButton::click);
 }
 
+// The backup page: the receive button fills the backup list (also when the
+// instrument's picture is dropped on it), the send button restores the one
+// selected file or a file dropped on the picture; both report to the
+// progress indicator without its total bar, a backup being one command.
+void MainWindow::connectBackupPage()
+{
+    const Ui::MainWindow &ui = *m_ui;
+    AllDataReceiveButton *receive = ui.saveBackupPushButton;
+    AllDataSendButton *send = ui.loadBackupPushButton;
+    PcTreeView *list = ui.pcBackupFileTreeView;
+    ui.backupDataKeyboardLabel->setDragEnabled(true);
+    receive->setKeyboardCommunicator(m_communicator);
+    send->setKeyboardCommunicator(m_communicator);
+    connect(receive, &AbstractCommandButton::commandFinished, list, qOverload<>(&PcTreeView::reload));
+    connect(list, &PcTreeView::selected, send, &AllDataSendButton::setSendFilePath);
+    connect(ui.backupDataKeyboardLabel, &KeyboardEntiretyLabel::backupFileDropped, send,
+            qOverload<const QString &>(&AllDataSendButton::beginAllDataSend));
+    connect(list, &PcTreeView::entiretyKeyboardDropped, receive, &AllDataReceiveButton::beginAllDataReceive);
+    connect(ui.backupReloadButton, &ReloadButton::requested, list, qOverload<>(&PcTreeView::reload));
+    connect(ui.backupReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, &MainWindow::backupModeTransitioned, ui.backupReloadButton, &ReloadButton::request);
+    for (AbstractCommandButton *button : {static_cast<AbstractCommandButton *>(receive),
+                                          static_cast<AbstractCommandButton *>(send)}) {
+        connectCommandSourceWithoutTotalProgress(button);
+        setIndicatorSignalsTo(button);
+    }
+}
+
 // The memory bar's texts and the list's commands, made once the progress
 // indicator is set up.
 void MainWindow::connectKeyboardTreeView()
@@ -242,9 +287,10 @@ void MainWindow::connectKeyboardTreeView()
     connect(keyboard, &KeyboardTreeView::notifyError, this, &MainWindow::showError);
 }
 
-// The instrument's picture always comes from the first registered model,
-// whatever model connects later. It heads the list at the height of a row
-// icon, so that both lists of the page start level.
+// The instrument's pictures always come from the first registered model,
+// whatever model connects later. The small one heads the transfer page's list
+// at the height of a row icon, so that both lists of the page start level;
+// the large one stands for the whole instrument on the backup page.
 void MainWindow::setUpKeyboardWidgets()
 {
     const data::KeyboardInfo *first = data::KeyboardInfo::firstSupportedInfo();
@@ -253,11 +299,16 @@ void MainWindow::setUpKeyboardWidgets()
     const QPixmap picture(first->keyboardImagePath());
     if (!picture.isNull())
         m_ui->transferKeyboardIcon->setPixmap(picture.scaledToHeight(HeadingIconSide, Qt::SmoothTransformation));
+    const QPixmap large(first->largeKeyboardImagePath());
+    if (!large.isNull())
+        m_ui->backupDataKeyboardLabel->setPixmap(large.scaledToWidth(LargePictureWidth, Qt::SmoothTransformation));
 }
 
 void MainWindow::setKeyboardWidgetsEnabled(bool enabled)
 {
     m_ui->widgetTransferKeyboard->setEnabled(enabled);
+    m_ui->widgetBackupKeyboard->setEnabled(enabled);
+    m_ui->widgetBackupSendReceive->setEnabled(enabled);
 }
 
 void MainWindow::setNormalTextToKeyboardProgressBar()
@@ -453,7 +504,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
             retryLater();
     } else {
         data::setCurrentKeyboardInfo(model);
-        m_ui->labelKeyboardName->setText(name);
+        showKeyboardName(name);
         setKeyboardWidgetsEnabled(true);
         etc::Settings *settings = etc::Settings::instance();
         settings->lastConnectedModel = name;
@@ -472,12 +523,18 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     return model != nullptr;
 }
 
+void MainWindow::showKeyboardName(const QString &name)
+{
+    m_ui->labelKeyboardName->setText(name);
+    m_ui->labelBackupKeyboardName->setText(name);
+}
+
 void MainWindow::setDisconnectedState()
 {
     m_connected = false;
     m_communicator->close();
     setWindowTitle(title + QLatin1Char(' ') + disconnectedText);
-    m_ui->labelKeyboardName->setText(disconnectedText);
+    showKeyboardName(disconnectedText);
     setKeyboardWidgetsEnabled(false);
     m_ui->keyboardTreeView->reload();
     emit midiDeviceConnectionFailed();
@@ -621,8 +678,7 @@ void MainWindow::changeEvent(QEvent *event)
     m_ui->retranslateUi(this);
     // The form's own texts would replace the connection state's.
     setWindowTitle(m_connected ? title : title + QLatin1Char(' ') + disconnectedText);
-    m_ui->labelKeyboardName->setText(m_connected ? data::keyboardInfoInUse()->modelId().trimmed()
-                                                 : disconnectedText);
+    showKeyboardName(m_connected ? data::keyboardInfoInUse()->modelId().trimmed() : disconnectedText);
 }
 
 void MainWindow::enableBackupMode()
@@ -713,8 +769,12 @@ void MainWindow::connectCommandSourceWithoutTotalProgress(QObject *source)
 
 void MainWindow::setIndicatorSignalsTo(BaseTreeView *view)
 {
-    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
-    view->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
+    setCommandControlTo(view, m_ui->commandProgressIndicator);
+}
+
+void MainWindow::setIndicatorSignalsTo(AbstractCommandButton *button)
+{
+    setCommandControlTo(button, m_ui->commandProgressIndicator);
 }
 
 void MainWindow::keepInsideDesktop(QWidget *widget)

@@ -23,6 +23,7 @@ class KeyboardInfo;
 
 namespace kez::dman::gui {
 
+class AbstractCommandButton;
 class BaseTreeView;
 class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
@@ -117,6 +118,7 @@ private:
     void connectTransferPageReload();
     void connectPackageEditPage();
     void connectPackageEditPageReload();
+    void connectBackupPage();
     void connectKeyboardTreeView();
     void setUpKeyboardWidgets();
     void selectCurrentModel();
@@ -134,12 +136,15 @@ private:
     void connectCommandSourceWithoutTotalProgress(QObject *source);
     // The indicator's cancel and suspend signals become the view's command control.
     void setIndicatorSignalsTo(BaseTreeView *view);
+    void setIndicatorSignalsTo(AbstractCommandButton *button);
     void connectAudioPage();
     // True (and the attempt put off until the indicator hides) while a
     // command batch runs.
     bool deferReconnectionWhileBusy();
     void connectAndWaitForTheAnswer();
     void setDisconnectedState();
+    // The instrument name labels of the pages: a model name or disconnectedText.
+    void showKeyboardName(const QString &name);
     // The instrument side of the pages: enabled only while one is connected.
     void setKeyboardWidgetsEnabled(bool enabled);
     void startReconnectTimer(int milliseconds);

@@ -4,8 +4,12 @@
 
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
+#include "mainwindow.h"
 #include "settings.h"
 #include "windowtestprocess.h"
+
+#include <QAbstractItemView>
+#include <QTest>
 
 #include <memory>
 
@@ -31,6 +35,34 @@ inline void useDataFolder(const QString &path)
     settings->mainDataDirectory = path;
     settings->midiAutoSearch = true;
     settings->save();
+}
+
+// Builds the main window and shows it; it must have found the instrument.
+inline void showConnectedWindow(std::unique_ptr<kez::dman::gui::MainWindow> &window)
+{
+    window = std::make_unique<kez::dman::gui::MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->isConnected());
+}
+
+// After a test: the instrument idle again, without faults or memory.
+inline void resetInstrument(qztest::VirtualInstrument &instrument)
+{
+    QVERIFY(instrument.waitIdle(5000));
+    instrument.setFaults({});
+    for (const auto &[category, memoryType, number] : instrument.areaKeys())
+        instrument.removeArea(category, memoryType, number);
+}
+
+// The texts of a list's first column, row by row.
+inline QStringList listedNames(const QAbstractItemView *view)
+{
+    QStringList names;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
 }
 
 } // namespace loopbackwindow

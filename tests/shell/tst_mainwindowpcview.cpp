@@ -81,9 +81,9 @@ private:
         Q_ASSERT(widget);
         return widget;
     }
-    void build();
+    void build() { loopbackwindow::showConnectedWindow(m_window); }
     QString dataFile(const QString &name) const { return QDir(m_data->path()).filePath(name); }
-    QStringList listed() const;
+    QStringList listed() const { return loopbackwindow::listedNames(child<PcTreeView>("pcTreeView")); }
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
     // Shows performances on the transfer page.
     void choosePerformances();
@@ -121,29 +121,9 @@ void TestMainWindowPcView::init()
 
 void TestMainWindowPcView::cleanup()
 {
-    QVERIFY(instrument().waitIdle(5000));
-    instrument().setFaults({});
-    for (const auto &[category, memoryType, number] : instrument().areaKeys())
-        instrument().removeArea(category, memoryType, number);
+    loopbackwindow::resetInstrument(instrument());
     m_window.reset();
     m_data.reset();
-}
-
-void TestMainWindowPcView::build()
-{
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(m_window->isConnected());
-}
-
-QStringList TestMainWindowPcView::listed() const
-{
-    QStringList names;
-    const QAbstractItemModel *model = child<PcTreeView>("pcTreeView")->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, 0).data().toString());
-    return names;
 }
 
 void TestMainWindowPcView::listIsInPlace()
