@@ -2,9 +2,12 @@
 #include "ui_mainwindow.h"
 
 #include "abstractcommandbutton.h"
+#include "alldatareceivebutton.h"
+#include "alldatasendbutton.h"
 #include "basetreeview.h"
 #include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
+#include "datacategories.h"
 #include "datacategorycomboboxforpackage.h"
 #include "datapackageallcontentstreeview.h"
 #include "datapackagecontentstreeview.h"
@@ -53,6 +56,9 @@ std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
 
 // Height of the pictures that head the page columns.
 constexpr int HeadingIconSide = 24;
+// Width of the large instrument picture: leaves the page's file list room in
+// the window's default size.
+constexpr int LargePictureWidth = 256;
 
 // The process-wide tone-editor settings of the program: disabled, so that no
 // tone-editor settings file is read or written.
@@ -61,6 +67,13 @@ void createDisabledToneEditorSettings()
     static std::unique_ptr<ted::data::ToneEditorSettings> settings;
     settings = std::make_unique<ted::data::ToneEditorSettings>(QString(), false);
     ted::data::g_toneEditorSettings = settings.get();
+}
+
+// Hands a command source the progress indicator's cancel and suspend signals.
+template <class Source>
+void setCommandControlTo(Source *source, CommandProgressIndicator *indicator)
+{
+    source->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
 }
 
 } // namespace
@@ -110,6 +123,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->comboBoxNormal->reload();
     setUpKeyboardWidgets();
     connectAndWaitForTheAnswer();
+    // The backup list shows backup files only.
+    m_ui->pcBackupFileTreeView->reload(data::AllDataCategory::instance());
 
     // The package-edit page starts with a new, empty package.
     m_ui->packageNewButton->click();
@@ -133,6 +148,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectTransferPageReload();
     connectPackageEditPageReload();
+    connectBackupPage();
     connectCommandSource(m_ui->pcTreeView);
     connectCommandSource(m_ui->treeViewPackageContents);
     setIndicatorSignalsTo(m_ui->pcTreeView);
@@ -236,6 +252,34 @@ void MainWindow::connectPackageEditPageReload()
     connect(this, &MainWindow::packageEditModeTransitioned, ui.packageEditReloadButton, &QToolButton::click);
 }
 
+// The backup page: the receive button fills the backup list (also when the
+// instrument's picture is dropped on it), the send button restores the one
+// selected file or a file dropped on the picture; both report to the
+// progress indicator without its total bar, a backup being one command.
+void MainWindow::connectBackupPage()
+{
+    const Ui::MainWindow &ui = *m_ui;
+    AllDataReceiveButton *receive = ui.saveBackupPushButton;
+    AllDataSendButton *send = ui.loadBackupPushButton;
+    PcTreeView *list = ui.pcBackupFileTreeView;
+    ui.backupDataKeyboardLabel->setDragEnabled(true);
+    receive->setKeyboardCommunicator(m_communicator);
+    send->setKeyboardCommunicator(m_communicator);
+    connect(receive, &AbstractCommandButton::commandFinished, list, qOverload<>(&PcTreeView::reload));
+    connect(list, &PcTreeView::selected, send, &AllDataSendButton::setSendFilePath);
+    connect(ui.backupDataKeyboardLabel, &KeyboardEntiretyLabel::backupFileDropped, send,
+            qOverload<const QString &>(&AllDataSendButton::beginAllDataSend));
+    connect(list, &PcTreeView::entiretyKeyboardDropped, receive, &AllDataReceiveButton::beginAllDataReceive);
+    connect(ui.backupReloadButton, &ReloadButton::requested, list, qOverload<>(&PcTreeView::reload));
+    connect(ui.backupReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, &MainWindow::backupModeTransitioned, ui.backupReloadButton, &ReloadButton::request);
+    for (AbstractCommandButton *button : {static_cast<AbstractCommandButton *>(receive),
+                                          static_cast<AbstractCommandButton *>(send)}) {
+        connectCommandSourceWithoutTotalProgress(button);
+        setIndicatorSignalsTo(button);
+    }
+}
+
 // The memory bar's texts and the list's commands, made once the progress
 // indicator is set up.
 void MainWindow::connectKeyboardTreeView()
@@ -277,9 +321,11 @@ void MainWindow::connectPackageTransferPage()
     setIndicatorSignalsTo(send);
 }
 
-// The instrument's picture always comes from the first registered model,
-// whatever model connects later. It heads the list at the height of a row
-// icon, so that both lists of the page start level.
+// The instrument's pictures always come from the first registered model,
+// whatever model connects later. The small one heads the transfer page's list
+// at the height of a row icon, so that both lists of the page start level;
+// the large one stands for the whole instrument on the backup and
+// package-transfer pages.
 void MainWindow::setUpKeyboardWidgets()
 {
     const data::KeyboardInfo *first = data::KeyboardInfo::firstSupportedInfo();
@@ -288,12 +334,19 @@ void MainWindow::setUpKeyboardWidgets()
     const QPixmap picture(first->keyboardImagePath());
     if (!picture.isNull())
         m_ui->transferKeyboardIcon->setPixmap(picture.scaledToHeight(HeadingIconSide, Qt::SmoothTransformation));
-    m_ui->packageDataKeyboardLabel->setPixmap(QPixmap(first->largeKeyboardImagePath()));
+    const QPixmap large(first->largeKeyboardImagePath());
+    if (large.isNull())
+        return;
+    const QPixmap scaled = large.scaledToWidth(LargePictureWidth, Qt::SmoothTransformation);
+    m_ui->backupDataKeyboardLabel->setPixmap(scaled);
+    m_ui->packageDataKeyboardLabel->setPixmap(scaled);
 }
 
 void MainWindow::setKeyboardWidgetsEnabled(bool enabled)
 {
     m_ui->widgetTransferKeyboard->setEnabled(enabled);
+    m_ui->widgetBackupKeyboard->setEnabled(enabled);
+    m_ui->widgetBackupSendReceive->setEnabled(enabled);
     m_ui->widgetPackageTransferKeyboard->setEnabled(enabled);
     m_ui->widgetPackageTransferSend->setEnabled(enabled);
 }
@@ -491,8 +544,7 @@ bool MainWindow::reconnectResult(const QString &reportedName)
             retryLater();
     } else {
         data::setCurrentKeyboardInfo(model);
-        m_ui->labelKeyboardName->setText(name);
-        m_ui->labelPackageKeyboardName->setText(name);
+        showKeyboardName(name);
         setKeyboardWidgetsEnabled(true);
         etc::Settings *settings = etc::Settings::instance();
         settings->lastConnectedModel = name;
@@ -511,13 +563,19 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     return model != nullptr;
 }
 
+void MainWindow::showKeyboardName(const QString &name)
+{
+    m_ui->labelKeyboardName->setText(name);
+    m_ui->labelBackupKeyboardName->setText(name);
+    m_ui->labelPackageKeyboardName->setText(name);
+}
+
 void MainWindow::setDisconnectedState()
 {
     m_connected = false;
     m_communicator->close();
     setWindowTitle(title + QLatin1Char(' ') + disconnectedText);
-    m_ui->labelKeyboardName->setText(disconnectedText);
-    m_ui->labelPackageKeyboardName->setText(disconnectedText);
+    showKeyboardName(disconnectedText);
     setKeyboardWidgetsEnabled(false);
     m_ui->keyboardTreeView->reload();
     emit midiDeviceConnectionFailed();
@@ -661,9 +719,7 @@ void MainWindow::changeEvent(QEvent *event)
     m_ui->retranslateUi(this);
     // The form's own texts would replace the connection state's.
     setWindowTitle(m_connected ? title : title + QLatin1Char(' ') + disconnectedText);
-    const QString name = m_connected ? data::keyboardInfoInUse()->modelId().trimmed() : disconnectedText;
-    m_ui->labelKeyboardName->setText(name);
-    m_ui->labelPackageKeyboardName->setText(name);
+    showKeyboardName(m_connected ? data::keyboardInfoInUse()->modelId().trimmed() : disconnectedText);
 }
 
 void MainWindow::enableBackupMode()
@@ -754,14 +810,12 @@ void MainWindow::connectCommandSourceWithoutTotalProgress(QObject *source)
 
 void MainWindow::setIndicatorSignalsTo(BaseTreeView *view)
 {
-    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
-    view->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
+    setCommandControlTo(view, m_ui->commandProgressIndicator);
 }
 
 void MainWindow::setIndicatorSignalsTo(AbstractCommandButton *button)
 {
-    CommandProgressIndicator *indicator = m_ui->commandProgressIndicator;
-    button->setCommandControl(indicator, SIGNAL(cancelRequested()), indicator, SIGNAL(suspendChangeRequested(bool)));
+    setCommandControlTo(button, m_ui->commandProgressIndicator);
 }
 
 void MainWindow::keepInsideDesktop(QWidget *widget)

@@ -118,6 +118,7 @@ private:
     void connectTransferPageReload();
     void connectPackageEditPage();
     void connectPackageEditPageReload();
+    void connectBackupPage();
     void connectKeyboardTreeView();
     void connectPackageTransferPage();
     void setUpKeyboardWidgets();
@@ -144,6 +145,8 @@ private:
     bool deferReconnectionWhileBusy();
     void connectAndWaitForTheAnswer();
     void setDisconnectedState();
+    // The instrument name labels of the pages: a model name or disconnectedText.
+    void showKeyboardName(const QString &name);
     // The instrument side of the pages: enabled only while one is connected.
     void setKeyboardWidgetsEnabled(bool enabled);
     void startReconnectTimer(int milliseconds);

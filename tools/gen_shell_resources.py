@@ -59,25 +59,33 @@ def pc_icon(size):
     return png(size, size, pixel, alpha=True)
 
 
-def right_icon(size):
-    """A green arrow pointing right: the send buttons' picture."""
-    arrow = (0x2E, 0x8B, 0x57, 0xFF)
-    background = (0xFF, 0xFF, 0xFF, 0)
+def arrow_icon(size, pointing_left):
+    """A green arrow across a transparent square: the receive (pointing left,
+    to the PC) and send (pointing right) buttons."""
+    body = (0x2E, 0x9E, 0x4F, 0xFF)
+    edge = (0x1B, 0x5E, 0x2F, 0xFF)
+    clear = (0, 0, 0, 0)
     middle = (size - 1) / 2
-    head = size // 2  # first column of the head
+    head = size // 2  # columns of the arrow head from its tip
 
+    def inside(x, y):
+        column = x if pointing_left else size - 1 - x
+        if column < 2 or column > size - 3:
+            return False
+        if column < 2 + head:
+            return abs(y - middle) <= column - 1.5
+        return abs(y - middle) <= size / 8
     def pixel(x, y):
-        if 3 <= x < head and abs(y - middle) <= size / 8:
-            return arrow
-        if head <= x <= size - 3 and abs(y - middle) <= (size - 3 - x) + 0.5:
-            return arrow
-        return background
+        if not inside(x, y):
+            return clear
+        border = not all(inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        return edge if border else body
     return png(size, size, pixel, alpha=True)
 
 
-def vertical_spacer(height):
-    """A transparent column that holds a row open at a heading's height."""
-    return png(1, height, lambda x, y: (0, 0, 0, 0), alpha=True)
+def vertical_spacer(width, height):
+    """A transparent strip: holds a row at the height of the column headings."""
+    return png(width, height, lambda x, y: (0, 0, 0, 0), alpha=True)
 
 
 def qrc(paths):
@@ -91,8 +99,10 @@ def outputs():
     files = {f"images/{name}.png": framed_square(ICON_SIZE, colour) for name, colour in MODE_ICONS}
     files["images/reload.png"] = reload_icon(ICON_SIZE)
     files["images/pc.png"] = pc_icon(ICON_SIZE)
-    files["images/right.png"] = right_icon(ICON_SIZE)
-    files["images/spacer_v24.png"] = vertical_spacer(ICON_SIZE)
+    # The receive and send buttons and the heading filler of the pages.
+    files["images/left.png"] = arrow_icon(ICON_SIZE, True)
+    files["images/right.png"] = arrow_icon(ICON_SIZE, False)
+    files["images/spacer_v24.png"] = vertical_spacer(1, ICON_SIZE)
     files[QRC_NAME] = qrc(files.keys())
     return {OUTPUT / name: data for name, data in files.items()}
 

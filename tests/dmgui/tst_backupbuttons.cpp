@@ -1,6 +1,7 @@
 #include "abstractfile.h"
 #include "alldatareceivebutton.h"
 #include "alldatasendbutton.h"
+#include "backupblocks.h"
 #include "boxwatcher.h"
 #include "bulkreceivecommandresult.h"
 #include "bulksendcommandresult.h"
@@ -10,6 +11,7 @@
 #include "deviceinfolist.h"
 #include "dmguiresources.h"
 #include "messagedialog.h"
+#include "qzfile.h"
 #include "receiveddata.h"
 #include "settings.h"
 #include "unwritablefolder.h"
@@ -30,9 +32,12 @@ using Answers = QList<QMessageBox::StandardButton>;
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
+// The kinds of backup file a restore must refuse.
+enum class BadBackup { Missing, Damaged, Oversized };
+Q_DECLARE_METATYPE(BadBackup)
+
 namespace {
 
-constexpr int Store = sysex::PS::Store;
 constexpr int All = sysex::PS::All;
 constexpr int BackupTimeoutMs = 180000;
 
@@ -54,17 +59,17 @@ const data::DataCategory *allData()
     return data::AllDataCategory::instance();
 }
 
-// The bytes a backup file holds; empty when it does not load.
-QByteArray backupData(const QString &path)
+// A well-formed backup whose last block is one byte longer than the model's.
+void writeOversizedBackup(const QString &path)
 {
     const QSharedPointer<file::AbstractFile> file = allData()->newFile();
-    return file->load(path) == 0 ? file->data() : QByteArray();
-}
-
-void writeBackup(const QString &path, const QByteArray &image)
-{
-    const QSharedPointer<file::AbstractFile> file = allData()->newFile();
-    file->setData(image);
+    auto *blocks = dynamic_cast<file::QzFile *>(file.get());
+    QVERIFY(blocks);
+    QList<file::QzFile::Entry> entries;
+    const QList<int> sizes = data::currentKeyboardInfo()->allDataBlockSizes();
+    for (int block = 0; block < sizes.size(); ++block)
+        entries.append({All, sample(sizes.at(block) + (block + 1 == sizes.size() ? 1 : 0), block)});
+    blocks->setEntries(entries);
     QCOMPARE(file->save(path), 0);
 }
 
@@ -112,9 +117,8 @@ private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     QString dataPath() const { return QDir(m_root->path()).filePath(QStringLiteral("data")); }
     QString dataFile(const QString &name) const { return QDir(dataPath()).filePath(name); }
-    // The instrument's whole-memory blocks filled from `seed`; returns their join.
-    QByteArray fillBlocks(int seed);
-    QByteArray instrumentImage();
+    QByteArray fillBlocks(int seed) { return backupblocks::fill(instrument(), seed); }
+    QByteArray instrumentImage() { return backupblocks::image(instrument()); }
     void finishReceive(const QVariant &result)
     {
         QVERIFY(QMetaObject::invokeMethod(m_receive.get(), "onFinishAllDataReceive", Q_ARG(QVariant, result)));
@@ -172,28 +176,6 @@ void TestBackupButtons::cleanup()
     gui::setSavePathQuestion({});
 }
 
-QByteArray TestBackupButtons::fillBlocks(int seed)
-{
-    const QList<int> sizes = data::currentKeyboardInfo()->allDataBlockSizes();
-    QByteArray image;
-    for (int block = 0; block < sizes.size(); ++block) {
-        const QByteArray data = sample(sizes.at(block), seed + block);
-        instrument().setArea(All, Store, block, data);
-        image.append(data);
-    }
-    instrument().setBlockSizes(sizes);
-    return image;
-}
-
-QByteArray TestBackupButtons::instrumentImage()
-{
-    QByteArray image;
-    const int blocks = int(data::currentKeyboardInfo()->allDataBlockSizes().size());
-    for (int block = 0; block < blocks; ++block)
-        image.append(instrument().area(All, Store, block).data);
-    return image;
-}
-
 // Backups are named when they finish: the model, the day, a number when taken.
 void TestBackupButtons::backupNames()
 {
@@ -204,7 +186,7 @@ void TestBackupButtons::backupNames()
     finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, sample(40, 3)));
     QCOMPARE(filesIn(dataPath()), QStringList({"QZ-N5_150428(2).ZAL", "QZ-N5_150428(3).ZAL",
                                                "QZ-N5_150428.ZAL", "QZ-N5_150429.ZAL"}));
-    QCOMPARE(backupData(dataFile(QStringLiteral("QZ-N5_150428(3).ZAL"))), sample(40, 2));
+    QCOMPARE(backupblocks::fileData(dataFile(QStringLiteral("QZ-N5_150428(3).ZAL"))), sample(40, 2));
     settle();
     QVERIFY(watcher.seen.isEmpty());
 }
@@ -300,7 +282,7 @@ void TestBackupButtons::failedSaveKeepsTheBackup()
     QVERIFY(!watcher.seen.isEmpty());
     QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("File Write Error")));
     QVERIFY(filesIn(dataPath()).isEmpty());
-    QCOMPARE(backupData(QDir(elsewhere).filePath(QStringLiteral("QZ-N5_150428.ZAL"))), sample(50, 4));
+    QCOMPARE(backupblocks::fileData(QDir(elsewhere).filePath(QStringLiteral("QZ-N5_150428.ZAL"))), sample(50, 4));
 }
 
 void TestBackupButtons::sendFilePathFollowsOneSelection_data()
@@ -330,24 +312,23 @@ void TestBackupButtons::sendFilePathFollowsOneSelection()
 
 void TestBackupButtons::badBackupIsNotSent_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file
-    QTest::addColumn<bool>("raw");
+    QTest::addColumn<BadBackup>("backup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << false << "File Read Error";
-    QTest::newRow("damaged") << QByteArray("not a backup at all") << true << "File Format Error";
+    QTest::newRow("missing") << BadBackup::Missing << "File Read Error";
+    QTest::newRow("damaged") << BadBackup::Damaged << "File Format Error";
+    QTest::newRow("oversized") << BadBackup::Oversized << "File Too Large";
 }
 
 void TestBackupButtons::badBackupIsNotSent()
 {
-    QFETCH(QByteArray, content);
-    QFETCH(bool, raw);
+    QFETCH(BadBackup, backup);
     QFETCH(QString, message);
 
     const QString path = dataFile(QStringLiteral("x.ZAL"));
-    if (raw)
-        writeRaw(path, content);
-    else if (!content.isEmpty())
-        writeBackup(path, content);
+    if (backup == BadBackup::Damaged)
+        writeRaw(path, "not a backup at all");
+    else if (backup == BadBackup::Oversized)
+        writeOversizedBackup(path);
     QSignalSpy registered(m_send.get(), &AbstractCommandButton::newCommandRegistered);
     instrument().clearTranscript();
     BoxWatcher watcher(Answers{QMessageBox::Ok, QMessageBox::No});
@@ -366,7 +347,7 @@ void TestBackupButtons::badBackupIsNotSent()
 void TestBackupButtons::declinedRestoreQueuesNothing()
 {
     const QByteArray image = fillBlocks(1);
-    writeBackup(dataFile(QStringLiteral("x.ZAL")), fillBlocks(2));
+    backupblocks::writeFile(dataFile(QStringLiteral("x.ZAL")), fillBlocks(2));
     instrument().clearTranscript();
     QSignalSpy registered(m_send.get(), &AbstractCommandButton::newCommandRegistered);
     m_send->setSendFilePath({dataFile(QStringLiteral("x.ZAL"))});
@@ -392,7 +373,7 @@ void TestBackupButtons::backupAndRestoreRoundTrip()
     QCOMPARE(receiveStarted.first().first().toString(), QStringLiteral("Receiving Backup Data"));
     const QString backup = dataFile(QStringLiteral("QZ-N5_150428.ZAL"));
     QCOMPARE(filesIn(dataPath()), QStringList{"QZ-N5_150428.ZAL"});
-    QCOMPARE(backupData(backup), image);
+    QCOMPARE(backupblocks::fileData(backup), image);
     QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, BackupTimeoutMs));
     QVERIFY(instrument().waitIdle(5000));
 

@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "windowtestprocess.h"
 
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,16 @@ inline void useDataFolder(const QString &path)
     settings->mainDataDirectory = path;
     settings->midiAutoSearch = true;
     settings->save();
+}
+
+// The texts of a list's first column, row by row.
+inline QStringList listedNames(const QAbstractItemView *view)
+{
+    QStringList names;
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
 }
 
 // The life of a window test on the loopback instrument: the instrument once

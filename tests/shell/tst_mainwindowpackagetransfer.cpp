@@ -183,7 +183,10 @@ void TestMainWindowPackageTransfer::pageWidgets()
     QVERIFY(label->acceptDrops());
     QVERIFY(!label->dragEnabled());
     const QString big = data::KeyboardInfo::firstSupportedInfo()->largeKeyboardImagePath();
-    QCOMPARE(label->pixmap().toImage(), QPixmap(big).toImage());
+    // The model's large picture, scaled with its proportions kept.
+    QVERIFY(!label->pixmap().isNull());
+    QCOMPARE(label->pixmap().toImage(),
+             QPixmap(big).scaledToWidth(label->pixmap().width(), Qt::SmoothTransformation).toImage());
     QCOMPARE(child<QLabel>("labelPackageKeyboardName")->text(), QStringLiteral("QZ-N5"));
     QCOMPARE(child<QLabel>("labelPackageKeyboardName")->alignment(), Qt::AlignCenter);
 

@@ -94,7 +94,7 @@ private:
     }
     void build() { m_rig.build(); }
     QString dataFile(const QString &name) const { return QDir(m_rig.data->path()).filePath(name); }
-    QStringList listed() const;
+    QStringList listed() const { return loopbackwindow::listedNames(child<PcTreeView>("pcTreeView")); }
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     // Shows performances on the transfer page.
     void choosePerformances();
@@ -131,15 +131,6 @@ void TestMainWindowPcView::init()
 void TestMainWindowPcView::cleanup()
 {
     m_rig.tearDown();
-}
-
-QStringList TestMainWindowPcView::listed() const
-{
-    QStringList names;
-    const QAbstractItemModel *model = child<PcTreeView>("pcTreeView")->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, 0).data().toString());
-    return names;
 }
 
 void TestMainWindowPcView::listIsInPlace()

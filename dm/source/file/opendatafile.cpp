@@ -1,12 +1,25 @@
 #include "opendatafile.h"
 
-#include "datacategory.h"
+#include "datacategories.h"
 #include "fileresult.h"
 #include "keyboardinfo.h"
+
+#include <numeric>
 
 namespace kez::dman::file {
 
 namespace {
+
+// The most data a file of the category may carry for the model; -1 for no
+// limit. A backup holds the model's whole-memory blocks and nothing more.
+qint64 dataSizeLimit(const data::KeyboardInfo &model, const data::DataCategory *category)
+{
+    if (qobject_cast<const data::AllDataCategory *>(category)) {
+        const QList<int> sizes = model.allDataBlockSizes();
+        return std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
+    }
+    return model.maxFileDataSize(category);
+}
 
 // The checks after a successful parse or load.
 int checkDataFile(const AbstractFile &file, const data::DataCategory *category, const QString &modelName)
@@ -16,7 +29,7 @@ int checkDataFile(const AbstractFile &file, const data::DataCategory *category, 
         return FileResult::InvalidContent;
     if (!model)
         return FileResult::OtherModel;
-    const qint64 limit = model->maxFileDataSize(category);
+    const qint64 limit = dataSizeLimit(*model, category);
     if (limit > 0 && file.data().size() > limit)
         return FileResult::TooLarge;
     return FileResult::Success;

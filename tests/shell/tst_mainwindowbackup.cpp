@@ -1,0 +1,325 @@
+#include "alldatareceivebutton.h"
+#include "alldatasendbutton.h"
+#include "backupblocks.h"
+#include "boxwatcher.h"
+#include "commandprogressindicator.h"
+#include "datacategories.h"
+#include "keyboardcommunicator.h"
+#include "keyboardentiretylabel.h"
+#include "loopbackwindow.h"
+#include "mainwindow.h"
+#include "mimedata.h"
+#include "pctreeview.h"
+#include "receiveddata.h"
+#include "reloadbutton.h"
+#include "syntheticdrop.h"
+#include "trashlabel.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+namespace {
+
+// A whole backup or restore on the loopback instrument takes seconds.
+constexpr int BackupTimeoutMs = 180000;
+const QDate BackupDay(2015, 4, 28);
+const QString BackupName = QStringLiteral("QZ-N5_150428.ZAL");
+
+} // namespace
+
+// The backup page in the built window, the instrument on a loopback pair.
+class TestMainWindowBackup : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { qputenv("LC_ALL", "C.UTF-8"); }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pageIsInPlace();
+    void listShowsBackupsOnEachVisit();
+    void sendButtonFollowsTheSelection();
+    void fileDroppedOnThePictureIsRestored();
+    void pictureDroppedOnTheListStartsABackup();
+    void disconnectedInstrumentDisablesThePage();
+    void backupAndRestoreThroughTheButtons();
+
+private:
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *widget = page() ? page()->findChild<T *>(QLatin1String(name)) : nullptr;
+        Q_ASSERT(widget);
+        return widget;
+    }
+    QWidget *page() const { return m_rig.window->findChild<QWidget *>(QStringLiteral("pageBackup")); }
+    PcTreeView *list() const { return child<PcTreeView>("pcBackupFileTreeView"); }
+    CommandProgressIndicator *indicator() const
+    {
+        return m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    }
+    QWidget *modeButtons() const { return m_rig.window->findChild<QWidget *>(QStringLiteral("frameModeChanger")); }
+    void build() { m_rig.build(); }
+    void showBackupPage();
+    void showTransferPage();
+    QString dataFile(const QString &name) const { return QDir(m_rig.data->path()).filePath(name); }
+    QStringList listed() const { return loopbackwindow::listedNames(list()); }
+    // Selects the listed files of these names at once.
+    void select(const QStringList &names);
+    qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
+
+    loopbackwindow::WindowRig m_rig;
+};
+
+void TestMainWindowBackup::initTestCase()
+{
+    QVERIFY(m_rig.start());
+    setDateSource([] { return BackupDay; });
+}
+
+void TestMainWindowBackup::cleanupTestCase()
+{
+    m_rig.stop();
+    setDateSource({});
+}
+
+void TestMainWindowBackup::init()
+{
+    m_rig.prepare();
+}
+
+void TestMainWindowBackup::cleanup()
+{
+    if (m_rig.window)
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
+    m_rig.tearDown();
+}
+
+void TestMainWindowBackup::showBackupPage()
+{
+    QSignalSpy shown(m_rig.window.get(), &MainWindow::backupModeTransitioned);
+    m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonBackup"))->click();
+    QCOMPARE(shown.size(), 1);
+}
+
+void TestMainWindowBackup::showTransferPage()
+{
+    m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonTransfer"))->click();
+}
+
+void TestMainWindowBackup::select(const QStringList &names)
+{
+    const QAbstractItemModel *model = list()->model();
+    QItemSelection rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (names.contains(model->index(row, 0).data().toString()))
+            rows.select(model->index(row, 0), model->index(row, 0));
+    }
+    list()->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TestMainWindowBackup::pageIsInPlace()
+{
+    struct Expected
+    {
+        const char *name;
+        const char *className;
+        const char *toolTip;
+    };
+    static constexpr Expected widgets[] = {
+        {"backupReloadButton", "kez::dman::gui::ReloadButton", "Reload"},
+        {"trashLabel_4", "kez::dman::gui::TrashLabel", "Trash Box"},
+        {"pcBackupFileTreeView", "kez::dman::gui::PcTreeView", ""},
+        {"saveBackupPushButton", "kez::dman::gui::AllDataReceiveButton", "Receive Backup Data"},
+        {"loadBackupPushButton", "kez::dman::gui::AllDataSendButton", "Send Backup Data"},
+        {"labelBackupKeyboardName", "QLabel", ""},
+        {"backupDataKeyboardLabel", "kez::dman::gui::KeyboardEntiretyLabel", ""},
+        {"widgetBackupKeyboard", "QWidget", ""},
+        {"widgetBackupSendReceive", "QWidget", ""},
+    };
+    build();
+    showBackupPage();
+    for (const Expected &expected : widgets) {
+        QWidget *widget = child(expected.name);
+        QCOMPARE(widget->metaObject()->className(), expected.className);
+        QCOMPARE(widget->toolTip(), QLatin1String(expected.toolTip));
+        QVERIFY2(widget->isVisible(), expected.name);
+        if (auto *button = qobject_cast<QToolButton *>(widget)) {
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->iconSize(), QSize(24, 24));
+        }
+        if (auto *button = qobject_cast<AbstractCommandButton *>(widget)) {
+            QCOMPARE(button->size(), QSize(34, 34));
+            QCOMPARE(button->text(), QLatin1String(expected.toolTip));
+        }
+    }
+    auto *picture = child<KeyboardEntiretyLabel>("backupDataKeyboardLabel");
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(picture->acceptDrops());
+    QVERIFY(picture->dragEnabled());
+    QVERIFY(!child<QLabel>("trashLabel_4")->pixmap().isNull());
+    QCOMPARE(child<QLabel>("labelBackupKeyboardName")->text(), QStringLiteral("QZ-N5"));
+    QCOMPARE(child<QLabel>("label_2")->text(), QStringLiteral("PC Backup Files"));
+    QVERIFY(list()->isSortingEnabled());
+    QVERIFY(list()->header()->isSortIndicatorShown());
+    QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(list()->dragEnabled());
+    QVERIFY(list()->acceptDrops());
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("backuppage.png"))));
+}
+
+void TestMainWindowBackup::listShowsBackupsOnEachVisit()
+{
+    writeBytes(dataFile("a.ZAL"), "a");
+    writeBytes(dataFile("b.ZPF"), "b");
+    writeBytes(dataFile("notes.txt"), "c");
+    build();
+    QCOMPARE(list()->category(), data::AllDataCategory::instance());
+    QCOMPARE(listed(), QStringList{"a.ZAL"});
+
+    writeBytes(dataFile("c.ZAL"), "c");
+    showBackupPage();
+    QCOMPARE(listed(), (QStringList{"a.ZAL", "c.ZAL"}));
+    writeBytes(dataFile("d.ZAL"), "d");
+    showTransferPage();
+    showBackupPage();
+    QCOMPARE(listed(), (QStringList{"a.ZAL", "c.ZAL", "d.ZAL"}));
+}
+
+void TestMainWindowBackup::sendButtonFollowsTheSelection()
+{
+    for (const char *name : {"a.ZAL", "b.ZAL"})
+        writeBytes(dataFile(name), "x");
+    build();
+    showBackupPage();
+    auto *send = child<AllDataSendButton>("loadBackupPushButton");
+    QVERIFY(!send->isEnabled());
+    select({"b.ZAL"});
+    QVERIFY(send->isEnabled());
+    QCOMPARE(send->sendFilePath(), dataFile("b.ZAL"));
+    select({"a.ZAL", "b.ZAL"});
+    QVERIFY(!send->isEnabled());
+    QCOMPARE(send->sendFilePath(), dataFile("b.ZAL"));
+    list()->clearSelection();
+    QVERIFY(!send->isEnabled());
+}
+
+// A backup file dragged from the list onto the instrument's picture asks to
+// restore it, whatever the list selects.
+void TestMainWindowBackup::fileDroppedOnThePictureIsRestored()
+{
+    backupblocks::writeFile(dataFile("x.ZAL"), backupblocks::fill(instrument(), 1));
+    writeBytes(dataFile("y.ZAL"), "y");
+    build();
+    showBackupPage();
+    select({"y.ZAL"});
+    auto *send = child<AllDataSendButton>("loadBackupPushButton");
+    QSignalSpy registered(send, &AbstractCommandButton::newCommandRegistered);
+    data::MimeData payload(list());
+    payload.filePaths = {dataFile("x.ZAL")};
+    payload.setUrls({QUrl::fromLocalFile(dataFile("x.ZAL"))});
+    BoxWatcher watcher(QMessageBox::No);
+    auto *picture = child<KeyboardEntiretyLabel>("backupDataKeyboardLabel");
+    dropOn(picture, picture->rect().center(), &payload);
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Restore from \"x.ZAL\",\nSure?"));
+    QCOMPARE(registered.size(), 0);
+}
+
+void TestMainWindowBackup::pictureDroppedOnTheListStartsABackup()
+{
+    const QByteArray image = backupblocks::fill(instrument(), 2);
+    build();
+    showBackupPage();
+    auto *receive = child<AllDataReceiveButton>("saveBackupPushButton");
+    QSignalSpy started(receive, &AbstractCommandButton::commandStarted);
+    QSignalSpy finished(receive, &AbstractCommandButton::commandFinished);
+    BoxWatcher watcher;
+    data::MimeData payload(child<KeyboardEntiretyLabel>("backupDataKeyboardLabel"));
+    payload.trashable = false;
+    dropOn(list()->viewport(), list()->viewport()->rect().center(), &payload);
+    QVERIFY(started.wait(10000));
+    QCOMPARE(started.first().first().toString(), QStringLiteral("Receiving Backup Data"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, BackupTimeoutMs);
+    QCOMPARE(listed(), QStringList{BackupName});
+    QCOMPARE(backupblocks::fileData(dataFile(BackupName)), image);
+    QVERIFY(watcher.seen.isEmpty());
+}
+
+void TestMainWindowBackup::disconnectedInstrumentDisablesThePage()
+{
+    build();
+    showBackupPage();
+    QVERIFY(child("widgetBackupKeyboard")->isEnabled());
+    QVERIFY(child("widgetBackupSendReceive")->isEnabled());
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    instrument().setFaults(silence);
+    child<ReloadButton>("backupReloadButton")->click();
+    QVERIFY(!m_rig.window->isConnected());
+    QCOMPARE(child<QLabel>("labelBackupKeyboardName")->text(), QStringLiteral("<Disconnected>"));
+    QVERIFY(!child("widgetBackupKeyboard")->isEnabled());
+    QVERIFY(!child("widgetBackupSendReceive")->isEnabled());
+    QVERIFY(list()->isEnabled());
+}
+
+// A backup through the receive button, then a restore of it through the send
+// button over changed instrument memory.
+void TestMainWindowBackup::backupAndRestoreThroughTheButtons()
+{
+    const QByteArray image = backupblocks::fill(instrument(), 3);
+    build();
+    showBackupPage();
+    auto *receive = child<AllDataReceiveButton>("saveBackupPushButton");
+    QSignalSpy started(receive, &AbstractCommandButton::commandStarted);
+    QSignalSpy finished(receive, &AbstractCommandButton::commandFinished);
+    BoxWatcher watcher(QMessageBox::Yes);
+    receive->click();
+    QVERIFY(!modeButtons()->isEnabled());
+    QVERIFY(!page()->isEnabled());
+    QVERIFY(started.wait(10000));
+    QCOMPARE(started.first().first().toString(), QStringLiteral("Receiving Backup Data"));
+    QVERIFY(indicator()->isVisible());
+    QVERIFY(!indicator()->findChild<QProgressBar *>(QStringLiteral("progressBarTotal"))->isVisible());
+    QVERIFY(indicator()->findChild<QProgressBar *>(QStringLiteral("progressBarCurrent"))
+                ->format()
+                .startsWith(QStringLiteral("Receiving Backup Data")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, BackupTimeoutMs);
+    QVERIFY(!modeButtons()->isEnabled());
+    QVERIFY(!page()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
+    QVERIFY(modeButtons()->isEnabled());
+    QVERIFY(page()->isEnabled());
+    QCOMPARE(listed(), QStringList{BackupName});
+    QCOMPARE(backupblocks::fileData(dataFile(BackupName)), image);
+
+    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(backupblocks::fill(instrument(), 9) != image);
+    select({BackupName});
+    auto *send = child<AllDataSendButton>("loadBackupPushButton");
+    QSignalSpy sent(send, &AbstractCommandButton::commandFinished);
+    send->click();
+    QCOMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Restore from \"%1\",\nSure?").arg(BackupName));
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, BackupTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
+    QVERIFY(instrument().waitIdle(5000));
+    QCOMPARE(backupblocks::image(instrument()), image);
+    QCOMPARE(watcher.seen.size(), 1);
+}
+
+QTEST_MAIN(TestMainWindowBackup)
+#include "tst_mainwindowbackup.moc"
