@@ -3,6 +3,7 @@
 //
 //   qz-test-instrument [--api jack|alsa] [--client NAME] [--port NAME]
 //                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
+//                      [--blocks COUNT:SIZE]
 //
 // Prints "ready" once its ports are open and listed by the MIDI system (so a
 // search started then finds them) and runs until its standard input closes. Then it prints every message it received ("RCV <hex>") and every
@@ -81,6 +82,20 @@ bool parseArea(const QString &text, AreaSpec *area)
     return true;
 }
 
+// The whole memory a backup reads: COUNT blocks of SIZE bytes each.
+bool parseBlocks(const QString &text, QList<int> *sizes)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool countOk = false;
+    bool sizeOk = false;
+    const int count = parts.value(0).toInt(&countOk);
+    const int size = parts.value(1).toInt(&sizeOk);
+    if (parts.size() != 2 || !countOk || !sizeOk || count < 0 || size <= 0)
+        return false;
+    *sizes = QList<int>(count, size);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,7 +113,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("cat:mem:num:hex[:name]"));
     const QCommandLineOption stateOption(QStringLiteral("bulk-state"), QStringLiteral("bulk-session state"),
                                          QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption});
+    const QCommandLineOption blocksOption(QStringLiteral("blocks"), QStringLiteral("whole-memory blocks"),
+                                          QStringLiteral("count:size"));
+    parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption, blocksOption});
     parser.process(app);
 
     const RtMidi::Api api = parser.value(apiOption) == QLatin1String("alsa") ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
@@ -107,6 +124,14 @@ int main(int argc, char *argv[])
 
     qztest::VirtualInstrument instrument;
     instrument.setBulkSessionState(parser.value(stateOption).toInt());
+    if (parser.isSet(blocksOption)) {
+        QList<int> sizes;
+        if (!parseBlocks(parser.value(blocksOption), &sizes)) {
+            std::fprintf(stderr, "bad --blocks %s\n", qPrintable(parser.value(blocksOption)));
+            return 2;
+        }
+        instrument.setBlockSizes(sizes);
+    }
     for (const QString &text : parser.values(areaOption)) {
         AreaSpec area;
         if (!parseArea(text, &area)) {
