@@ -65,7 +65,9 @@ void TestJackPortListing::initTestCase()
     // A server no other process uses, and libjack's messages through the log.
     qputenv("JACK_DEFAULT_SERVER", QByteArray("qzlisting-") + QByteArray::number(QCoreApplication::applicationPid()));
     QLoggingCategory::setFilterRules(QStringLiteral("qz.*.debug=true"));
-    QVERIFY(startServer());
+    // jackd says why it did not come up (e.g. "Too many servers already
+    // active" when killed servers left their registrations behind).
+    QVERIFY2(startServer(), m_server.readAll().constData());
 }
 
 void TestJackPortListing::cleanupTestCase()
