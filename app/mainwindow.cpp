@@ -146,7 +146,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_replaceChecker,
             &DataReplaceUserConfirmChecker::clearLastSelected);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
-    connectTransferPageReload();
+    connectPageReloadButton(m_ui->transferReloadButton, &MainWindow::transferModeTransitioned);
     connectPackageEditPageReload();
     connectBackupPage();
     connectCommandSource(m_ui->pcTreeView);
@@ -201,12 +201,13 @@ void MainWindow::makeConnections()
             &PreferenceWidget::onFailMidiDeviceConnection);
 }
 
-// A click on the reload button refills the category list first (the button's
-// own connection) and then checks the connection; a page change only refills.
-void MainWindow::connectTransferPageReload()
+// A click on a page's reload button refills the page's lists first (the
+// button's own connection) and then checks the connection; showing the page
+// only refills.
+void MainWindow::connectPageReloadButton(ReloadButton *button, void (MainWindow::*shown)())
 {
-    connect(m_ui->transferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
-    connect(this, &MainWindow::transferModeTransitioned, m_ui->transferReloadButton, &ReloadButton::request);
+    connect(button, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
+    connect(this, shown, button, &ReloadButton::request);
 }
 
 // The package-edit page: the category combo box drives both lists, the
@@ -271,8 +272,7 @@ void MainWindow::connectBackupPage()
             qOverload<const QString &>(&AllDataSendButton::beginAllDataSend));
     connect(list, &PcTreeView::entiretyKeyboardDropped, receive, &AllDataReceiveButton::beginAllDataReceive);
     connect(ui.backupReloadButton, &ReloadButton::requested, list, qOverload<>(&PcTreeView::reload));
-    connect(ui.backupReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
-    connect(this, &MainWindow::backupModeTransitioned, ui.backupReloadButton, &ReloadButton::request);
+    connectPageReloadButton(ui.backupReloadButton, &MainWindow::backupModeTransitioned);
     for (AbstractCommandButton *button : {static_cast<AbstractCommandButton *>(receive),
                                           static_cast<AbstractCommandButton *>(send)}) {
         connectCommandSourceWithoutTotalProgress(button);
@@ -314,9 +314,7 @@ void MainWindow::connectPackageTransferPage()
             qOverload<>(&DataPackageFileTreeView::reload));
     connect(ui.dataPackageFileTreeView, &DataPackageFileTreeView::selected, send,
             &PackageDataSendButton::fileSelected);
-    connect(ui.packageTransferReloadButton, &ReloadButton::clicked, this, &MainWindow::reconnectByReloadButton);
-    connect(this, &MainWindow::packageTransferModeTransitioned, ui.packageTransferReloadButton,
-            &ReloadButton::request);
+    connectPageReloadButton(ui.packageTransferReloadButton, &MainWindow::packageTransferModeTransitioned);
     connectCommandSource(send);
     setIndicatorSignalsTo(send);
 }

@@ -27,6 +27,7 @@ class AbstractCommandButton;
 class BaseTreeView;
 class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
+class ReloadButton;
 class SplashWindow;
 
 // The program's only top-level window: a column of mode buttons beside a stack
@@ -115,7 +116,9 @@ private:
 
     QList<Mode> modes() const;
     void makeConnections();
-    void connectTransferPageReload();
+    // The page's reload button: a click also checks the connection, and the
+    // page's `shown` signal asks for a refill.
+    void connectPageReloadButton(ReloadButton *button, void (MainWindow::*shown)());
     void connectPackageEditPage();
     void connectPackageEditPageReload();
     void connectBackupPage();
