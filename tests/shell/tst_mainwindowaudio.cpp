@@ -1,21 +1,13 @@
-#include "abstractcommand.h"
 #include "boxwatcher.h"
 #include "cardaudioplayonlytreeview.h"
 #include "cardaudiowidget.h"
 #include "cardcommandfixture.h"
 #include "commandprogressindicator.h"
-#include "dataresources.h"
-#include "deviceinfolist.h"
-#include "dmguiresources.h"
-#include "keyboardcommunicator.h"
-#include "loopbackinstrument.h"
+#include "loopbackwindow.h"
 #include "mainwindow.h"
-#include "messagedialog.h"
 #include "mimedata.h"
-#include "psresources.h"
 #include "sddirselecttoolbutton.h"
 #include "settings.h"
-#include "shellresources.h"
 #include "wavchunks.h"
 #include "wavefiletreeview.h"
 
@@ -76,11 +68,10 @@ private Q_SLOTS:
     void brokenCardFileShowsItsError();
 
 private:
-    void build();
     template<typename T>
     T *child(const char *name) const
     {
-        T *widget = m_window->findChild<T *>(QLatin1String(name));
+        T *widget = m_rig.window->findChild<T *>(QLatin1String(name));
         Q_ASSERT(widget);
         return widget;
     }
@@ -89,30 +80,19 @@ private:
     CardAudioPlayOnlyTreeView *cardList() const { return child<CardAudioPlayOnlyTreeView>("cardAudioPlayOnlyTreeView"); }
     QString cardRoot() const { return m_card->root().filePath(QStringLiteral("card")); }
 
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    loopbackwindow::WindowRig m_rig;
     std::unique_ptr<CardSandbox> m_card;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestMainWindowAudio::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    initDmGuiResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
-    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
-    QVERIFY(comm::KeyboardCommunicator::instance()->isOpened());
+    QVERIFY(m_rig.start());
 }
 
 void TestMainWindowAudio::cleanupTestCase()
 {
-    m_window.reset();
+    m_rig.stop();
     SdDirSelectToolButton::setDefaultDriveSource({}, {});
-    delete comm::KeyboardCommunicator::instance();
-    m_instrument.reset();
 }
 
 void TestMainWindowAudio::init()
@@ -135,22 +115,14 @@ void TestMainWindowAudio::init()
 
 void TestMainWindowAudio::cleanup()
 {
-    m_window.reset();
+    m_rig.window.reset();
     m_card.reset();
-}
-
-void TestMainWindowAudio::build()
-{
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(m_window->isConnected());
 }
 
 void TestMainWindowAudio::pageIsOpenedAndListed()
 {
-    build();
-    QVERIFY(qobject_cast<CardAudioWidget *>(m_window->findChild<QWidget *>(QStringLiteral("pageAudio"))));
+    m_rig.build();
+    QVERIFY(qobject_cast<CardAudioWidget *>(m_rig.window->findChild<QWidget *>(QStringLiteral("pageAudio"))));
     m_card->pcFile(QStringLiteral("late.wav"), cardWav(10));
     QSignalSpy pcListed(pcList(), &WaveFileTreeView::selected);
     QSignalSpy cardListed(cardList(), &CardAudioTreeView::cardLoadSucceeded);
@@ -168,7 +140,7 @@ void TestMainWindowAudio::pageIsOpenedAndListed()
 void TestMainWindowAudio::pcFileIsImportedOntoTheCard()
 {
     const QString wav = m_card->pcFile(QStringLiteral("new.wav"), cardWav(300));
-    build();
+    m_rig.build();
     child<QToolButton>("toolButtonAudioImport")->click();
     auto *total = child<CommandProgressIndicator>("commandProgressIndicator")
                       ->findChild<QProgressBar *>(QStringLiteral("progressBarTotal"));
@@ -188,7 +160,7 @@ void TestMainWindowAudio::pcFileIsImportedOntoTheCard()
 
 void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()
 {
-    build();
+    m_rig.build();
     child<QToolButton>("toolButtonAudioImport")->click();
     QCOMPARE(cardList()->model()->rowCount(), 1);
     cardList()->selectionModel()->select(cardList()->model()->index(0, 0),
@@ -203,7 +175,7 @@ void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()
 
 void TestMainWindowAudio::brokenCardFileShowsItsError()
 {
-    build();
+    m_rig.build();
     child<QToolButton>("toolButtonAudioImport")->click();
     const QString broken = m_card->cardFile(QStringLiteral("_0000002.WV7"), QByteArray("not a WAV file"));
     BoxWatcher watcher;

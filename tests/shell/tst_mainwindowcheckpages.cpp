@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -31,39 +30,28 @@ private Q_SLOTS:
     void pageIsInPlaceAndReceives();
 
 private:
-    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<MainWindow> m_window;
+    loopbackwindow::WindowRig m_rig;
 };
 
 void TestMainWindowCheckPages::initTestCase()
 {
-    m_instrument = loopbackwindow::openInstrument();
-    QVERIFY(m_instrument);
+    QVERIFY(m_rig.start());
 }
 
 void TestMainWindowCheckPages::cleanupTestCase()
 {
-    m_window.reset();
-    delete comm::KeyboardCommunicator::instance();
-    m_instrument.reset();
+    m_rig.stop();
 }
 
 void TestMainWindowCheckPages::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_data->isValid());
-    loopbackwindow::useDataFolder(m_data->path());
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(m_window->isConnected());
+    m_rig.prepare();
+    m_rig.build();
 }
 
 void TestMainWindowCheckPages::cleanup()
 {
-    m_window.reset();
-    m_data.reset();
+    m_rig.tearDown();
 }
 
 void TestMainWindowCheckPages::pageIsInPlaceAndReceives_data()
@@ -84,20 +72,20 @@ void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
     QFETCH(QString, className);
     QFETCH(int, index);
     QFETCH(QString, button);
-    auto *stack = m_window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
-    auto *widget = m_window->findChild<QWidget *>(page);
+    auto *stack = m_rig.window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    auto *widget = m_rig.window->findChild<QWidget *>(page);
     QVERIFY(stack && widget);
     QCOMPARE(widget->metaObject()->className(), className.toLatin1());
     QCOMPARE(stack->indexOf(widget), index);
-    QVERIFY(!m_window->findChild<QToolButton *>(button)->isVisibleTo(m_window.get()));
+    QVERIFY(!m_rig.window->findChild<QToolButton *>(button)->isVisibleTo(m_rig.window.get()));
 
     // Made current by code, the page sets off none of the mode transitions.
     std::vector<std::unique_ptr<QSignalSpy>> transitions;
-    const QMetaObject *window = m_window->metaObject();
+    const QMetaObject *window = m_rig.window->metaObject();
     for (int i = window->methodOffset(); i < window->methodCount(); ++i) {
         const QMetaMethod method = window->method(i);
         if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("ModeTransitioned"))
-            transitions.push_back(std::make_unique<QSignalSpy>(m_window.get(), method));
+            transitions.push_back(std::make_unique<QSignalSpy>(m_rig.window.get(), method));
     }
     QVERIFY(transitions.size() >= 8);
     stack->setCurrentWidget(widget);
@@ -110,11 +98,11 @@ void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
     // not drive it).
     BoxWatcher boxes;
     const QByteArray data(64, '\x11');
-    m_instrument->instrument().setArea(sysex::PS::Tone, sysex::PS::User, 0, data);
-    m_instrument->instrument().clearTranscript();
+    m_rig.instrument().setArea(sysex::PS::Tone, sysex::PS::User, 0, data);
+    m_rig.instrument().clearTranscript();
     QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("receiveButton")), Qt::LeftButton);
-    QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("frameModeChanger"))->isEnabled());
-    QVERIFY(m_instrument->instrument().waitForReceived(sysex::MsgKind::HBR, 1, 10000));
+    QVERIFY(!m_rig.window->findChild<QWidget *>(QStringLiteral("frameModeChanger"))->isEnabled());
+    QVERIFY(m_rig.instrument().waitForReceived(sysex::MsgKind::HBR, 1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(!widget->findChild<QTextEdit *>(QStringLiteral("receiveText"))->toPlainText().isEmpty(),
                              20000);
     QCOMPARE(boxes.seen.size(), 0);

@@ -1,4 +1,3 @@
-#include "abstractcommand.h"
 #include "boxwatcher.h"
 #include "gridcells.h"
 #include "craftedpackage.h"
@@ -6,21 +5,16 @@
 #include "datacategorycombobox.h"
 #include "datapackagecontentstreeview.h"
 #include "tonedatacategories.h"
-#include "dataresources.h"
-#include "dmguiresources.h"
-#include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "mainwindow.h"
-#include "messagedialog.h"
 #include "mimedata.h"
 #include "packagefile.h"
 #include "pctreeview.h"
-#include "psresources.h"
 #include "settings.h"
 #include "syntheticdrop.h"
+#include "windowtestprocess.h"
 #include "settingsfile.h"
-#include "shellresources.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,13 +78,7 @@ private:
 
 void TestMainWindowPackageEdit::initTestCase()
 {
-    midi::setSystemPortsEnabled(false);
-    data::initDataResources();
-    initShellResources();
-    initDmGuiResources();
-    sysex::initPsResources();
-    MessageDialog::createInstance();
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(200);
+    prepareWindowTestProcess(200);
 }
 
 void TestMainWindowPackageEdit::cleanupTestCase()
