@@ -8,6 +8,7 @@
 #include "mimedata.h"
 #include "sddirselecttoolbutton.h"
 #include "settings.h"
+#include "syntheticdrop.h"
 #include "wavchunks.h"
 #include "wavefiletreeview.h"
 
@@ -33,18 +34,6 @@ QByteArray cardWav(int frames)
     for (int i = 0; i < data.size(); ++i)
         data[i] = char((i * 13) % 180 - 90);
     return wavchunks::canonical(data);
-}
-
-// Sends a drag over the widget and drops the payload there.
-void dropOn(QWidget *target, const QMimeData *payload)
-{
-    const QPoint pos = target->rect().center();
-    QDragEnterEvent enter(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(pos, Qt::CopyAction, payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 } // namespace
@@ -150,7 +139,8 @@ void TestMainWindowAudio::pcFileIsImportedOntoTheCard()
     BoxWatcher watcher;
     data::MimeData payload(pcList());
     payload.filePaths = {wav};
-    dropOn(cardList()->viewport(), &payload);
+    QWidget *target = cardList()->viewport();
+    dropOn(target, target->rect().center(), &payload);
     QTRY_COMPARE_WITH_TIMEOUT(counts.size(), 2, FinishWaitMs);
     QCOMPARE(counts, (QStringList{"0/1", "1/1"}));
     QTRY_COMPARE(cardList()->model()->rowCount(), 2);
@@ -168,7 +158,8 @@ void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()
     data::MimeData payload(cardList());
     payload.filePaths = {m_card->audio().filePath(QStringLiteral("_0000001.WV7"))};
     payload.cardEntries = m_card->entries();
-    dropOn(child<QLabel>("trashLabel_3"), &payload);
+    QWidget *target = child<QLabel>("trashLabel_3");
+    dropOn(target, target->rect().center(), &payload);
     QCOMPARE(m_card->entries(), QList<Entry>());
     QVERIFY(!m_card->cardFiles().contains(QStringLiteral("_0000001.WV7")));
 }
@@ -182,7 +173,8 @@ void TestMainWindowAudio::brokenCardFileShowsItsError()
     data::MimeData payload(cardList());
     payload.filePaths = {broken};
     payload.cardEntries = {cardtest::entry("_0000002", 2, QStringLiteral("BROKEN"))};
-    dropOn(pcList()->viewport(), &payload);
+    QWidget *target = pcList()->viewport();
+    dropOn(target, target->rect().center(), &payload);
     QTRY_COMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, QStringLiteral("File Format Error"));
 }
