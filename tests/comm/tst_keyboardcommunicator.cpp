@@ -63,8 +63,6 @@ private Q_SLOTS:
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     CommandSignalConnections wiring() const;
-    // Holds the communication thread in `hold` until it is released.
-    void holdThread(StepHold &hold);
 
     // The communicator's queue is reachable, so a test can hold the thread.
     communicatortest::CommunicatorRig m_rig;
@@ -99,15 +97,10 @@ CommandSignalConnections TestKeyboardCommunicatorRegistrations::wiring() const
     return c;
 }
 
-void TestKeyboardCommunicatorRegistrations::holdThread(StepHold &hold)
-{
-    holdCommunicationThread(*m_communicator, hold);
-}
-
 void TestKeyboardCommunicatorRegistrations::heavyRegistrationsAnnounceOnceEach()
 {
     StepHold hold;
-    holdThread(hold);
+    holdCommunicationThread(*m_communicator, hold);
     QList<bool> queuedWhenAnnounced;
     QObject context;
     connect(m_communicator, &BaseKeyboardCommunicator::newHeavyCommandRegistered, &context,
@@ -176,7 +169,7 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()
 {
     StepHold hold;
-    holdThread(hold);
+    holdCommunicationThread(*m_communicator, hold);
     const BulkDataItem item{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
     m_communicator->registerBulkReceive(item, "queued", {}, wiring());
     QVERIFY(!m_communicator->registerMultipleBulkSendEndIfIdle(sysex::PS::Dsp, 1));
@@ -229,7 +222,7 @@ void TestKeyboardCommunicatorRegistrations::droppedSynchronousReadFails()
     QFETCH(int, read);
     QFETCH(int, level);
     StepHold hold;
-    holdThread(hold);
+    holdCommunicationThread(*m_communicator, hold);
     const auto answer = [this, read]() -> bool {
         switch (read) {
         case 0: return !m_communicator->readModelNameSync().isEmpty();

@@ -109,7 +109,6 @@ private:
         return widget;
     }
     // Holds the communication thread in `hold` until it is released.
-    void holdThread(StepHold &hold);
     QSharedPointer<ScriptedCommand> queue(int level);
     // Waits until every model-name request queued so far has been answered.
     void waitForConnectionRequests();
@@ -144,12 +143,6 @@ void TestMainWindow::cleanup()
 {
     m_window.reset();
     m_communicator->clearQueue();
-}
-
-void TestMainWindow::holdThread(StepHold &hold)
-{
-    m_communicator->enqueue(3, hold.command);
-    hold.waitUntilHeld();
 }
 
 QSharedPointer<ScriptedCommand> TestMainWindow::queue(int level)
@@ -222,7 +215,7 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
     StepHold running;
     Outcome runningOutcome;
     runningOutcome.watch(running.command.data());
-    holdThread(running);
+    holdCommunicationThread(*m_communicator, running);
     const auto queuedParameter = queue(3);
     const auto queuedHeavy = queue(4);
     const auto queuedModelName = queue(1);
@@ -250,7 +243,7 @@ void TestMainWindow::pageChangeDropsQueuedCommands()
 void TestMainWindow::currentPageButtonDoesNothing()
 {
     StepHold running;
-    holdThread(running);
+    holdCommunicationThread(*m_communicator, running);
     const auto queued = queue(3);
     Outcome queuedOutcome;
     queuedOutcome.watch(queued.data());
