@@ -101,14 +101,6 @@ private:
     {
         return data::currentKeyboardInfo()->firstArea(category);
     }
-    bool queuesEmpty() const
-    {
-        for (int level = 0; level <= comm::KeyboardCommunicator::HeavyLevel; ++level) {
-            if (!m_rig.communicator->isQueueEmpty(level))
-                return false;
-        }
-        return true;
-    }
     // No further box comes: every queued message request has been shown.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -153,7 +145,7 @@ void TestLocalTreeViewReceive::cleanup()
 {
     // Every receive and its follow-up (session end or reject) has run.
     QVERIFY(instrument().waitIdle(5000));
-    QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, 5000));
+    QVERIFY(QTest::qWaitFor([this] { return m_rig.queuesEmpty(); }, 5000));
     QVERIFY(instrument().waitIdle(5000));
     m_finished.reset();
     m_started.reset();
@@ -345,7 +337,7 @@ void TestLocalTreeViewReceive::viewWithoutCommunicatorOnlyRelists()
     m_f.view->processDrop(QModelIndex(), payload.get());
     QCOMPARE(m_registered->size(), 0);
     QCOMPARE(m_f.shownNames(), QStringList{"Present.ZPF"});
-    QVERIFY(queuesEmpty());
+    QVERIFY(m_rig.queuesEmpty());
     QVERIFY(instrument().waitIdle(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
@@ -364,7 +356,7 @@ void TestLocalTreeViewReceive::wholeInstrumentPayloadAsksForABackup()
     m_f.view->processDrop(QModelIndex(), &payload);
     QCOMPARE(backup.size(), 1);
     QCOMPARE(m_registered->size(), 0);
-    QVERIFY(queuesEmpty());
+    QVERIFY(m_rig.queuesEmpty());
     QVERIFY(filesIn(m_f.dataPath()).isEmpty());
 
     // A payload of any other source is not taken for the picture's.
