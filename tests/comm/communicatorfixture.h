@@ -67,12 +67,6 @@ struct CommunicatorRig
         }
         return true;
     }
-    // Empties every memory area of the instrument.
-    void removeAllAreas()
-    {
-        for (const auto &[category, memoryType, number] : instrument().areaKeys())
-            instrument().removeArea(category, memoryType, number);
-    }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
 };
 

@@ -116,8 +116,7 @@ struct ViewRig
     {
         if (!rig.reset())
             return false;
-        for (const auto &[category, memoryType, number] : instrument().areaKeys())
-            instrument().removeArea(category, memoryType, number);
+        instrument().removeAllAreas();
         if (!rig.communicator->isOpened())
             rig.communicator->open(rig.loopback->portName(), rig.loopback->portName());
         window = std::make_unique<QWidget>();

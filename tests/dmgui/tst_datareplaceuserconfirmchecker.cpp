@@ -106,7 +106,7 @@ void TestDataReplaceUserConfirmChecker::cleanupTestCase()
 void TestDataReplaceUserConfirmChecker::init()
 {
     QVERIFY(m_rig.reset());
-    m_rig.removeAllAreas();
+    m_rig.instrument().removeAllAreas();
     m_recorder.finished.clear();
     m_checker = std::make_unique<DataReplaceUserConfirmChecker>();
 }

@@ -129,7 +129,7 @@ void TestLocalTreeViewReceive::cleanupTestCase()
 void TestLocalTreeViewReceive::init()
 {
     QVERIFY(m_rig.reset());
-    m_rig.removeAllAreas();
+    m_rig.instrument().removeAllAreas();
     gui::setDateSource([] { return QDate(2015, 4, 28); });
     m_f.build();
     m_f.view->setKeyboardCommunicator(m_rig.communicator);

@@ -123,7 +123,7 @@ void TestPackageDataSendButton::cleanupTestCase()
 void TestPackageDataSendButton::init()
 {
     QVERIFY(m_rig.reset());
-    m_rig.removeAllAreas();
+    m_rig.instrument().removeAllAreas();
     m_heavyCommands = 0;
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());

@@ -82,8 +82,7 @@ struct WindowRig
     {
         QVERIFY(instrument().waitIdle(5000));
         instrument().setFaults({});
-        for (const auto &[category, memoryType, number] : instrument().areaKeys())
-            instrument().removeArea(category, memoryType, number);
+        instrument().removeAllAreas();
         window.reset();
         data.reset();
     }

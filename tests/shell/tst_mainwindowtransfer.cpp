@@ -106,8 +106,7 @@ void TestMainWindowTransfer::cleanupTestCase()
 void TestMainWindowTransfer::init()
 {
     instrument().setFaults({});
-    for (const auto &[category, memoryType, number] : instrument().areaKeys())
-        instrument().removeArea(category, memoryType, number);
+    instrument().removeAllAreas();
     settings()->midiAutoSearch = true;
     settings()->midiIn.clear();
     settings()->midiOut.clear();

@@ -161,6 +161,12 @@ void VirtualInstrument::removeArea(int category, int memoryType, int number)
     areas_.remove({category, memoryType, number});
 }
 
+void VirtualInstrument::removeAllAreas()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    areas_.clear();
+}
+
 bool VirtualInstrument::hasArea(int category, int memoryType, int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -94,6 +94,8 @@ public:
 
     void setArea(int category, int memoryType, int number, const QByteArray &data, const QString &name = {});
     void removeArea(int category, int memoryType, int number);
+    // Empties every memory area.
+    void removeAllAreas();
     bool hasArea(int category, int memoryType, int number) const;
     InstrumentArea area(int category, int memoryType, int number) const;
     // (category, memory type, number) of every area held, in order.
