@@ -20,9 +20,9 @@ comm::CommandSignalConnections AbstractCommandButton::commandSignalConnections(c
 {
     comm::CommandSignalConnections c;
     c.receiver = this;
-    c.startedSlot = SLOT(emitCommandTitle(QVariant));
+    c.startedSlot = SIGNAL(commandStarted(QVariant));
     c.finishedSlot = finishedSlot;
-    c.progressSlot = SLOT(emitCommandProgress(int,int));
+    c.progressSlot = SIGNAL(commandProgress(int,int));
     c.cancelSender = m_cancelSender;
     c.cancelSignal = m_cancelSignal;
     c.suspendSender = m_suspendSender;

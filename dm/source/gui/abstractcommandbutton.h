@@ -36,8 +36,9 @@ Q_SIGNALS:
     void newCommandRegistered();
 
 protected:
-    // This button as receiver of the relays and `finishedSlot`, with the
-    // cancel and suspend senders.
+    // This button as receiver: the command's start and progress re-emitted as
+    // its own signals, its end to `finishedSlot`; with the cancel and suspend
+    // senders.
     comm::CommandSignalConnections commandSignalConnections(const char *finishedSlot);
 
 private:

@@ -61,14 +61,4 @@ void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
     emit commandFinished(result);
 }
 
-void AllDataReceiveButton::emitCommandTitle(const QVariant &title)
-{
-    emit commandStarted(title);
-}
-
-void AllDataReceiveButton::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
-}
-
 } // namespace kez::dman::gui

@@ -419,7 +419,7 @@ comm::CommandSignalConnections KeyboardTreeView::sendConnections()
     connections.receiver = this;
     connections.startedSlot = SLOT(onStartBulkSend(QVariant));
     connections.finishedSlot = SLOT(onFinishBulkSend(QVariant));
-    connections.progressSlot = SLOT(emitCommandProgress(int,int));
+    connections.progressSlot = SIGNAL(commandProgress(int,int));
     return connections;
 }
 
@@ -577,11 +577,6 @@ void KeyboardTreeView::reloadQueuedRows()
             showState(row, LoadingText);
     }
     areaDataLoadTimerSlot();
-}
-
-void KeyboardTreeView::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
 }
 
 // The command's name becomes the progress indicator's title.

@@ -97,7 +97,6 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private Q_SLOTS:
-    void emitCommandProgress(int done, int total);
     void onStartBulkSend(const QVariant &info);
     void onFinishBulkSend(const QVariant &result);
     void onStartAreaClear(const QVariant &info);

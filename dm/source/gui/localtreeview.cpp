@@ -272,21 +272,11 @@ void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
         items.append({int(psCategories.at(i)), category->transferMemoryType(), numbers.at(i), {}});
     comm::CommandSignalConnections wiring = commandSignalConnections();
     wiring.receiver = this;
-    wiring.startedSlot = SLOT(emitCommandTitle(QVariant));
+    wiring.startedSlot = SIGNAL(commandStarted(QVariant));
     wiring.finishedSlot = SLOT(onFinishBulkReceive(QVariant));
-    wiring.progressSlot = SLOT(emitCommandProgress(int,int));
+    wiring.progressSlot = SIGNAL(commandProgress(int,int));
     m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity, wiring);
     emit newCommandRegistered();
-}
-
-void LocalTreeView::emitCommandTitle(const QVariant &title)
-{
-    emit commandStarted(title);
-}
-
-void LocalTreeView::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
 }
 
 void LocalTreeView::onFinishBulkReceive(const QVariant &result)

@@ -104,8 +104,6 @@ protected:
     void savePackageElements(const data::MimeData *payload);
 
 private Q_SLOTS:
-    void emitCommandTitle(const QVariant &title);
-    void emitCommandProgress(int done, int total);
     // Writes a received area into a new file, or rejects a failed transfer.
     void onFinishBulkReceive(const QVariant &result);
     void emitSelectedFileName(const QItemSelection &selected, const QItemSelection &deselected);
