@@ -43,10 +43,8 @@ protected:
 
 private:
     comm::KeyboardCommunicator *m_communicator = nullptr;
-    QObject *m_cancelSender = nullptr;
-    const char *m_cancelSignal = "";
-    QObject *m_suspendSender = nullptr;
-    const char *m_suspendSignal = "";
+    // The cancel and suspend senders; no receiver. Empty signatures until set.
+    comm::CommandSignalConnections m_commandControl{nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, ""};
 };
 
 } // namespace kez::dman::gui

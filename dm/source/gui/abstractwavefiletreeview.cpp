@@ -125,12 +125,7 @@ qint64 AbstractWaveFileTreeView::checkedCopyLength(const QString &path)
 
 comm::CommandSignalConnections AbstractWaveFileTreeView::exportWiring(const char *finishedSlot)
 {
-    comm::CommandSignalConnections wiring = commandSignalConnections();
-    wiring.receiver = this;
-    wiring.startedSlot = SIGNAL(commandStarted(QVariant));
-    wiring.finishedSlot = finishedSlot;
-    wiring.progressSlot = SIGNAL(commandProgress(int,int));
-    return wiring;
+    return commandSignalConnections(SIGNAL(commandStarted(QVariant)), finishedSlot, SIGNAL(commandProgress(int,int)));
 }
 
 void AbstractWaveFileTreeView::registerAudioExport(const QString &path, const Entry &entry, const QString &title)

@@ -68,19 +68,21 @@ QIcon BaseTreeView::blankIcon()
 void BaseTreeView::setCommandControl(QObject *cancelSender, const char *cancelSignal, QObject *suspendSender,
                                      const char *suspendSignal)
 {
-    m_cancelSender = cancelSender;
-    m_cancelSignal = cancelSignal;
-    m_suspendSender = suspendSender;
-    m_suspendSignal = suspendSignal;
+    m_commandControl.cancelSender = cancelSender;
+    m_commandControl.cancelSignal = cancelSignal;
+    m_commandControl.suspendSender = suspendSender;
+    m_commandControl.suspendSignal = suspendSignal;
 }
 
-comm::CommandSignalConnections BaseTreeView::commandSignalConnections() const
+comm::CommandSignalConnections BaseTreeView::commandSignalConnections(const char *startedMember,
+                                                                      const char *finishedMember,
+                                                                      const char *progressMember)
 {
-    comm::CommandSignalConnections c;
-    c.cancelSender = m_cancelSender;
-    c.cancelSignal = m_cancelSignal;
-    c.suspendSender = m_suspendSender;
-    c.suspendSignal = m_suspendSignal;
+    comm::CommandSignalConnections c = m_commandControl;
+    c.receiver = this;
+    c.startedSlot = startedMember;
+    c.finishedSlot = finishedMember;
+    c.progressSlot = progressMember;
     return c;
 }
 

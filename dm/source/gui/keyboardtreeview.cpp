@@ -415,12 +415,8 @@ comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
 
 comm::CommandSignalConnections KeyboardTreeView::sendConnections()
 {
-    comm::CommandSignalConnections connections = commandSignalConnections();
-    connections.receiver = this;
-    connections.startedSlot = SLOT(onStartBulkSend(QVariant));
-    connections.finishedSlot = SLOT(onFinishBulkSend(QVariant));
-    connections.progressSlot = SIGNAL(commandProgress(int,int));
-    return connections;
+    return commandSignalConnections(SLOT(onStartBulkSend(QVariant)), SLOT(onFinishBulkSend(QVariant)),
+                                    SIGNAL(commandProgress(int,int)));
 }
 
 void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCategory *fileCategory, int area)

@@ -270,12 +270,10 @@ void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
     QList<comm::BulkDataItem> items;
     for (int i = 0; i < psCategories.size() && i < numbers.size(); ++i)
         items.append({int(psCategories.at(i)), category->transferMemoryType(), numbers.at(i), {}});
-    comm::CommandSignalConnections wiring = commandSignalConnections();
-    wiring.receiver = this;
-    wiring.startedSlot = SIGNAL(commandStarted(QVariant));
-    wiring.finishedSlot = SLOT(onFinishBulkReceive(QVariant));
-    wiring.progressSlot = SIGNAL(commandProgress(int,int));
-    m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity, wiring);
+    m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity,
+                                        commandSignalConnections(SIGNAL(commandStarted(QVariant)),
+                                                                 SLOT(onFinishBulkReceive(QVariant)),
+                                                                 SIGNAL(commandProgress(int,int))));
     emit newCommandRegistered();
 }
 
