@@ -5,7 +5,7 @@
 #include "fileutils.h"
 #include "keyboardcommunicator.h"
 #include "mimedata.h"
-#include "settings.h"
+#include "receiveddata.h"
 #include "wavfile.h"
 
 #include <QFile>
@@ -24,9 +24,7 @@ AbstractWaveFileTreeView::~AbstractWaveFileTreeView() = default;
 // Read anew each time: the preference page may have moved the folder.
 QDir AbstractWaveFileTreeView::rootDirectory() const
 {
-    const QString path = etc::Settings::instance()->waveDataDirectory;
-    etc::Settings::makePath(path);
-    return QDir(path);
+    return QDir(waveDataPath());
 }
 
 bool AbstractWaveFileTreeView::isAcceptedSuffix(const QString &suffix) const

@@ -11,7 +11,6 @@
 #include "mimedata.h"
 #include "opendatafile.h"
 #include "receiveddata.h"
-#include "settings.h"
 #include "translucentpixmap.h"
 #include "zipreader.h"
 
@@ -35,13 +34,6 @@ constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 QString packageFilter()
 {
     return DataPackageContentsTreeView::tr("Package Files (*.ZPK)");
-}
-
-QString mainDataDirectory()
-{
-    const QString folder = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(folder);
-    return folder;
 }
 
 QString standardOpenChooser(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
@@ -101,7 +93,7 @@ void DataPackageContentsTreeView::initializeWithConfirm()
 
 void DataPackageContentsTreeView::openFile()
 {
-    const QString path = m_openChooser(this, tr("Open Package File"), mainDataDirectory(), packageFilter());
+    const QString path = m_openChooser(this, tr("Open Package File"), mainDataPath(), packageFilter());
     if (path.isEmpty())
         return;
     // A file that is no package has left a new, unchanged one already; one
@@ -134,7 +126,7 @@ bool DataPackageContentsTreeView::reload(const QString &path)
     m_workingCopy.seek(0);
     m_workingCopy.write(bytes);
     m_workingCopy.flush();
-    mainDataDirectory();
+    mainDataPath();
     file::PackageFile opened;
     if (!opened.load(QFileInfo(m_workingCopy.fileName()).absoluteFilePath())) {
         qCDebug(lcDmGui) << "no package:" << path;
@@ -165,7 +157,7 @@ void DataPackageContentsTreeView::emptySlotsWithoutData()
 
 QString DataPackageContentsTreeView::proposedSavePath() const
 {
-    const QString folder = mainDataDirectory();
+    const QString folder = mainDataPath();
     if (!m_currentFilePath.isEmpty())
         return m_currentFilePath;
     // A package's model name comes from its file: made safe as a file name.

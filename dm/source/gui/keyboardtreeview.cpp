@@ -15,6 +15,7 @@
 #include "mimedata.h"
 #include "opendatafile.h"
 #include "phraseconverter.h"
+#include "receiveddata.h"
 #include "settings.h"
 #include "tonedatacategories.h"
 #include "translucentpixmap.h"
@@ -545,9 +546,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
 {
     if (!package)
         return;
-    const QString folder = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(folder);
-    const QDir dataFolder(folder);
+    const QDir dataFolder(mainDataPath());
     const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
     for (const data::DataPackageElement &element : package->elements()) {
         const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
