@@ -1,6 +1,8 @@
 #include "basetreeview.h"
 
+#include "datacategory.h"
 #include "mimedata.h"
+#include "translucentpixmap.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -22,6 +24,7 @@ namespace kez::dman::gui {
 namespace {
 
 constexpr int IconSide = 26;
+constexpr int DragPixmapSide = 24;
 
 // Only one drag runs at a time; GUI thread only.
 BaseTreeView *s_currentDragSource = nullptr;
@@ -137,7 +140,14 @@ QList<int> BaseTreeView::selectedRows(const QModelIndexList &indexes) const
 
 QPixmap BaseTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return QPixmap();
+    if (!category())
+        return QPixmap();
+    return iconDragPixmap(category()->icon24());
+}
+
+QPixmap BaseTreeView::iconDragPixmap(const QIcon &icon)
+{
+    return translucentPixmap(icon.pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
 bool BaseTreeView::isDropRefused(const QModelIndex &) const

@@ -79,7 +79,11 @@ protected:
     virtual data::MimeData *createMimeData(const QModelIndexList &indexes) = 0;
     // The distinct rows of the indexes, ascending.
     virtual QList<int> selectedRows(const QModelIndexList &indexes) const;
+    // The picture under the mouse while dragging: the category's icon made
+    // translucent; none without a category.
     virtual QPixmap dragPixmap(const QModelIndexList &indexes) const;
+    // The icon at drag size, made translucent.
+    static QPixmap iconDragPixmap(const QIcon &icon);
     // Whether the row of `index` may not receive one of the dragged items.
     virtual bool isDropRefused(const QModelIndex &index) const;
     virtual QString sizeText(quint64 bytes) const;

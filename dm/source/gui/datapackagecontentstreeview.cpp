@@ -11,7 +11,6 @@
 #include "mimedata.h"
 #include "opendatafile.h"
 #include "receiveddata.h"
-#include "translucentpixmap.h"
 #include "zipreader.h"
 
 #include <QFile>
@@ -26,7 +25,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int DragPixmapSide = 24;
 constexpr int UserAreaKind = 2;
 constexpr int ShownNameLength = 20;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -410,13 +408,6 @@ data::MimeData *DataPackageContentsTreeView::createMimeData(const QModelIndexLis
     payload->category = category();
     payload->packageFile = &m_package;
     return payload;
-}
-
-QPixmap DataPackageContentsTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
 void DataPackageContentsTreeView::onFinishCommand(const QVariant &result)

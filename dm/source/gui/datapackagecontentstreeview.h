@@ -106,7 +106,6 @@ Q_SIGNALS:
 protected:
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
-    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     void processInternalDrop(const QModelIndex &target, const QMimeData *data) override;
 
 private:

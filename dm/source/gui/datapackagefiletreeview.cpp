@@ -1,14 +1,6 @@
 #include "datapackagefiletreeview.h"
 
-#include "translucentpixmap.h"
-
 namespace kez::dman::gui {
-
-namespace {
-
-constexpr int DragPictureSide = 24;
-
-} // namespace
 
 DataPackageFileTreeView::DataPackageFileTreeView(QWidget *parent)
     : PcTreeView(parent)
@@ -26,7 +18,7 @@ void DataPackageFileTreeView::reload()
 
 QPixmap DataPackageFileTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return translucentPixmap(m_packageIcon.pixmap(DragPictureSide, DragPictureSide), 1.0, 0.5);
+    return iconDragPixmap(m_packageIcon);
 }
 
 } // namespace kez::dman::gui

@@ -18,7 +18,6 @@
 #include "receiveddata.h"
 #include "settings.h"
 #include "tonedatacategories.h"
-#include "translucentpixmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +38,6 @@ constexpr int SizeColumn = 2;
 constexpr int ColumnCount = 3;
 constexpr int UserArea = 2; // the area-name kind of user areas
 constexpr int AreaColumnEms = 5;
-constexpr int DragIconSide = 24;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 const data::KeyboardInfo *keyboardModel()
@@ -378,13 +376,6 @@ data::MimeData *KeyboardTreeView::createMimeData(const QModelIndexList &indexes)
     payload->category = category();
     payload->trashable = category()->isClearable();
     return payload;
-}
-
-QPixmap KeyboardTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragIconSide, DragIconSide), 1.0, 0.5);
 }
 
 void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *dropped)

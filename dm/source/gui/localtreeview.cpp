@@ -14,7 +14,6 @@
 #include "qzfile.h"
 #include "receiveddata.h"
 #include "shellfileops.h"
-#include "translucentpixmap.h"
 #include "waitingnotifierwindow.h"
 #include "yesnotoallquestion.h"
 
@@ -28,7 +27,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int DragPixmapSide = 24;
 constexpr int UserArea = 2;
 
 QString suffixOf(const QFileInfo &file)
@@ -387,13 +385,6 @@ data::MimeData *LocalTreeView::createMimeData(const QModelIndexList &indexes)
     payload->setUrls(urls);
     payload->category = category();
     return payload;
-}
-
-QPixmap LocalTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
 bool LocalTreeView::acceptsUrlDrops() const

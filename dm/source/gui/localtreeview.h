@@ -86,7 +86,6 @@ protected:
     // are copied in. The folder is listed again in every case.
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
-    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     bool acceptsUrlDrops() const override;
 
     void dragEnterEvent(QDragEnterEvent *event) override;
