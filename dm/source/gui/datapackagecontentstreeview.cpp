@@ -316,7 +316,6 @@ void DataPackageContentsTreeView::reloadMemoryBar(data::const_DataCategory *cate
         return;
     const qint64 base = qint64(category->areaOverheadSize()) * model->areaCount(category);
     const qint64 used = usedBytes(category, *model);
-    m_usedSizeCache.insert(category, int(used));
     const qint64 capacity = model->maxDataSize(category);
     // Without room above what the empty areas take there is nothing to show.
     if (capacity <= base)
