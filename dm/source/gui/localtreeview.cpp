@@ -408,11 +408,6 @@ void LocalTreeView::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
-void LocalTreeView::dragMoveEvent(QDragMoveEvent *event)
-{
-    BaseTreeView::dragMoveEvent(event);
-}
-
 void LocalTreeView::emitSelectedFileName(const QItemSelection &, const QItemSelection &)
 {
     emit selected(filePaths(selectionModel()->selectedRows(0)));

@@ -89,7 +89,6 @@ protected:
     bool acceptsUrlDrops() const override;
 
     void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
 
     // Absolute paths of the files named by the indexes of the name column.
     QStringList filePaths(const QModelIndexList &indexes) const;
