@@ -25,7 +25,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int UserAreaKind = 2;
 constexpr int ShownNameLength = 20;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -161,7 +160,7 @@ QString DataPackageContentsTreeView::proposedSavePath() const
     // A package's model name comes from its file: made safe as a file name.
     return etc::uniqueNumberedFilePath(etc::toDir(folder),
                                        file::sanitizeFileName(modelDatedBaseName(m_package.modelName())),
-                                       QStringLiteral(".ZPK"), 0);
+                                       file::PackageSuffix, 0);
 }
 
 bool DataPackageContentsTreeView::save()
@@ -257,7 +256,7 @@ void DataPackageContentsTreeView::fillRows(const file::PackageCategory &list, co
             slot = file::PackageElement();
         }
         const bool holdsData = slot.size >= 0;
-        auto *area = new QStandardItem(model.areaName(shown->categoryNumber(), UserAreaKind, i));
+        auto *area = new QStandardItem(model.areaName(shown->categoryNumber(), data::UserAreaKind, i));
         area->setTextAlignment(NumberAlignment);
         auto *name = holdsData ? new QStandardItem(shown->icon24(), slot.displayName)
                                : new QStandardItem(blankIcon(), QString());

@@ -1,5 +1,7 @@
 #include "datapackagefiletreeview.h"
 
+#include "packagefile.h"
+
 namespace kez::dman::gui {
 
 DataPackageFileTreeView::DataPackageFileTreeView(QWidget *parent)
@@ -12,7 +14,7 @@ DataPackageFileTreeView::DataPackageFileTreeView(QWidget *parent)
 void DataPackageFileTreeView::reload()
 {
     const QFileInfoList files =
-        rootDirectory().entryInfoList({QStringLiteral("*.ZPK")}, QDir::Files, QDir::NoSort);
+        rootDirectory().entryInfoList({QLatin1Char('*') + file::PackageSuffix}, QDir::Files, QDir::NoSort);
     reload(files, m_packageIcon);
 }
 

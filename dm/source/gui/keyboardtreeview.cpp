@@ -36,7 +36,6 @@ constexpr int AreaColumn = 0;
 constexpr int DataColumn = 1;
 constexpr int SizeColumn = 2;
 constexpr int ColumnCount = 3;
-constexpr int UserArea = 2; // the area-name kind of user areas
 constexpr int AreaColumnEms = 5;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -188,7 +187,7 @@ void KeyboardTreeView::appendAreaRows()
     const int categoryNumber = category()->categoryNumber();
     const int count = areaCount();
     for (int row = 0; row < count; ++row) {
-        auto *area = new QStandardItem(keyboardModel()->areaName(categoryNumber, UserArea, row));
+        auto *area = new QStandardItem(keyboardModel()->areaName(categoryNumber, data::UserAreaKind, row));
         auto *data = new QStandardItem(blankIcon(), LoadingText);
         auto *size = new QStandardItem(QString());
         size->setData(0, SizeRole);
@@ -442,7 +441,7 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
     QString text = tr("Sending \"%1\"").arg(name);
     if (fileCategory->hasAreaNames()) {
         text += QLatin1String(" to ") + fileCategory->displayName() + QLatin1Char(' ')
-                + model->areaName(fileCategory->categoryNumber(), UserArea, row);
+                + model->areaName(fileCategory->categoryNumber(), data::UserAreaKind, row);
     }
     // A file of another category than the one shown has no row to check against.
     comm::BulkSendVerifyInfo identity;
@@ -508,7 +507,7 @@ void KeyboardTreeView::clearArea(int area)
     showQueued(row);
     const QString text = tr("Deleting %1 Area %2")
                              .arg(category()->displayName(),
-                                  keyboardModel()->areaName(category()->categoryNumber(), UserArea, row));
+                                  keyboardModel()->areaName(category()->categoryNumber(), data::UserAreaKind, row));
     const QSharedPointer<file::AbstractFile> empty = category()->newFile();
     empty->parse(category()->emptyFileData(area));
     qCDebug(lcDmGui) << "Clearing an area of" << category()->keyName();

@@ -27,8 +27,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int UserArea = 2;
-
 QString suffixOf(const QFileInfo &file)
 {
     return QLatin1Char('.') + file.suffix();
@@ -55,7 +53,7 @@ QString receiveTitle(const data::DataCategory *category, int area)
     if (!category->hasAreaNames() || !model)
         return LocalTreeView::tr("Receiving %1 Data").arg(category->displayName());
     const QString areaName =
-        model->areaName(category->categoryNumber(), UserArea, area - model->firstArea(category));
+        model->areaName(category->categoryNumber(), data::UserAreaKind, area - model->firstArea(category));
     return LocalTreeView::tr("Receiving from %1 Area %2").arg(category->displayName(), areaName);
 }
 
@@ -91,7 +89,7 @@ QStringList LocalTreeView::acceptedSuffixes()
                     list += row.category->extensions();
             }
         }
-        list.append(QStringLiteral(".ZPK"));
+        list.append(file::PackageSuffix);
         for (QString &suffix : list)
             suffix = suffix.toUpper();
         return list;
