@@ -38,6 +38,9 @@ struct KeyboardModelFacts
     const QString &(*groupBoxSheet)(); // "%1" stands for the selector
 };
 
+// The memoryKind of KeyboardInfo::areaName() for the user areas.
+inline constexpr int UserAreaKind = 2;
+
 // One instrument model within one range of firmware revisions: its user areas
 // per data category, area labels, tone numbering, identity, capacities, images
 // and resource folder. Differences between models are answered here, never by

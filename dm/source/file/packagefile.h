@@ -16,6 +16,9 @@ class ZipReader;
 
 namespace kez::dman::file {
 
+// The suffix of package files, as written; read in any case.
+inline constexpr QLatin1String PackageSuffix(".ZPK");
+
 // A package in memory: numbered slots per data category of the model it was
 // made for, the package file it was loaded from and the model name. On disk it
 // is a zip archive whose first entry "package.dat" indexes the slots and whose

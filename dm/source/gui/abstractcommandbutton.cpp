@@ -10,23 +10,19 @@ AbstractCommandButton::AbstractCommandButton(QWidget *parent)
 void AbstractCommandButton::setCommandControl(QObject *cancelSender, const char *cancelSignal,
                                               QObject *suspendSender, const char *suspendSignal)
 {
-    m_cancelSender = cancelSender;
-    m_cancelSignal = cancelSignal;
-    m_suspendSender = suspendSender;
-    m_suspendSignal = suspendSignal;
+    m_commandControl.cancelSender = cancelSender;
+    m_commandControl.cancelSignal = cancelSignal;
+    m_commandControl.suspendSender = suspendSender;
+    m_commandControl.suspendSignal = suspendSignal;
 }
 
 comm::CommandSignalConnections AbstractCommandButton::commandSignalConnections(const char *finishedSlot)
 {
-    comm::CommandSignalConnections c;
+    comm::CommandSignalConnections c = m_commandControl;
     c.receiver = this;
-    c.startedSlot = SLOT(emitCommandTitle(QVariant));
+    c.startedSlot = SIGNAL(commandStarted(QVariant));
     c.finishedSlot = finishedSlot;
-    c.progressSlot = SLOT(emitCommandProgress(int,int));
-    c.cancelSender = m_cancelSender;
-    c.cancelSignal = m_cancelSignal;
-    c.suspendSender = m_suspendSender;
-    c.suspendSignal = m_suspendSignal;
+    c.progressSlot = SIGNAL(commandProgress(int,int));
     return c;
 }
 

@@ -36,16 +36,15 @@ Q_SIGNALS:
     void newCommandRegistered();
 
 protected:
-    // This button as receiver of the relays and `finishedSlot`, with the
-    // cancel and suspend senders.
+    // This button as receiver: the command's start and progress re-emitted as
+    // its own signals, its end to `finishedSlot`; with the cancel and suspend
+    // senders.
     comm::CommandSignalConnections commandSignalConnections(const char *finishedSlot);
 
 private:
     comm::KeyboardCommunicator *m_communicator = nullptr;
-    QObject *m_cancelSender = nullptr;
-    const char *m_cancelSignal = "";
-    QObject *m_suspendSender = nullptr;
-    const char *m_suspendSignal = "";
+    // The cancel and suspend senders; no receiver. Empty signatures until set.
+    comm::CommandSignalConnections m_commandControl{nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, ""};
 };
 
 } // namespace kez::dman::gui

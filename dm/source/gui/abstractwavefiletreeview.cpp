@@ -5,7 +5,7 @@
 #include "fileutils.h"
 #include "keyboardcommunicator.h"
 #include "mimedata.h"
-#include "settings.h"
+#include "receiveddata.h"
 #include "wavfile.h"
 
 #include <QFile>
@@ -24,9 +24,7 @@ AbstractWaveFileTreeView::~AbstractWaveFileTreeView() = default;
 // Read anew each time: the preference page may have moved the folder.
 QDir AbstractWaveFileTreeView::rootDirectory() const
 {
-    const QString path = etc::Settings::instance()->waveDataDirectory;
-    etc::Settings::makePath(path);
-    return QDir(path);
+    return QDir(waveDataPath());
 }
 
 bool AbstractWaveFileTreeView::isAcceptedSuffix(const QString &suffix) const
@@ -125,12 +123,7 @@ qint64 AbstractWaveFileTreeView::checkedCopyLength(const QString &path)
 
 comm::CommandSignalConnections AbstractWaveFileTreeView::exportWiring(const char *finishedSlot)
 {
-    comm::CommandSignalConnections wiring = commandSignalConnections();
-    wiring.receiver = this;
-    wiring.startedSlot = SIGNAL(commandStarted(QVariant));
-    wiring.finishedSlot = finishedSlot;
-    wiring.progressSlot = SIGNAL(commandProgress(int,int));
-    return wiring;
+    return commandSignalConnections(SIGNAL(commandStarted(QVariant)), finishedSlot, SIGNAL(commandProgress(int,int)));
 }
 
 void AbstractWaveFileTreeView::registerAudioExport(const QString &path, const Entry &entry, const QString &title)

@@ -7,23 +7,10 @@
 #include "keyboardcommunicator.h"
 #include "messagedialog.h"
 #include "receiveddata.h"
-#include "settings.h"
 
 #include <QDir>
 
 namespace kez::dman::gui {
-
-namespace {
-
-// The main data folder, made when missing.
-QDir mainDataFolder()
-{
-    const QString path = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(path);
-    return QDir(path);
-}
-
-} // namespace
 
 AllDataReceiveButton::AllDataReceiveButton(QWidget *parent)
     : AbstractCommandButton(parent)
@@ -33,7 +20,7 @@ AllDataReceiveButton::AllDataReceiveButton(QWidget *parent)
 
 void AllDataReceiveButton::beginAllDataReceive()
 {
-    if (!isFolderWritable(mainDataFolder())) {
+    if (!isFolderWritable(QDir(mainDataPath()))) {
         MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
         return;
     }
@@ -51,7 +38,7 @@ void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
     if (received.success) {
         const data::DataCategory *category = data::AllDataCategory::instance();
         const QString path =
-            etc::uniqueNumberedFilePath(mainDataFolder(), modelDatedBaseName(), category->extension(), 0);
+            etc::uniqueNumberedFilePath(QDir(mainDataPath()), modelDatedBaseName(), category->extension(), 0);
         const QSharedPointer<file::AbstractFile> backup = category->newFile();
         backup->setData(received.data);
         saveReceivedData(this, *backup, path);
@@ -59,16 +46,6 @@ void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
         MessageDialog::requestCommandError(received.error);
     }
     emit commandFinished(result);
-}
-
-void AllDataReceiveButton::emitCommandTitle(const QVariant &title)
-{
-    emit commandStarted(title);
-}
-
-void AllDataReceiveButton::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
 }
 
 } // namespace kez::dman::gui

@@ -17,8 +17,6 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void onFinishAllDataReceive(const QVariant &result);
-    void emitCommandTitle(const QVariant &title);
-    void emitCommandProgress(int done, int total);
 };
 
 } // namespace kez::dman::gui

@@ -55,14 +55,4 @@ void AllDataSendButton::onFinishAllDataSend(const QVariant &result)
     emit commandFinished(result);
 }
 
-void AllDataSendButton::emitCommandTitle(const QVariant &title)
-{
-    emit commandStarted(title);
-}
-
-void AllDataSendButton::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
-}
-
 } // namespace kez::dman::gui

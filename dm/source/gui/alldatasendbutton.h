@@ -23,8 +23,6 @@ public Q_SLOTS:
 private Q_SLOTS:
     void beginAllDataSend();
     void onFinishAllDataSend(const QVariant &result);
-    void emitCommandTitle(const QVariant &title);
-    void emitCommandProgress(int done, int total);
 
 private:
     QString m_sendFilePath;

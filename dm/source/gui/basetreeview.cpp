@@ -1,6 +1,8 @@
 #include "basetreeview.h"
 
+#include "datacategory.h"
 #include "mimedata.h"
+#include "translucentpixmap.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -22,6 +24,7 @@ namespace kez::dman::gui {
 namespace {
 
 constexpr int IconSide = 26;
+constexpr int DragPixmapSide = 24;
 
 // Only one drag runs at a time; GUI thread only.
 BaseTreeView *s_currentDragSource = nullptr;
@@ -68,19 +71,21 @@ QIcon BaseTreeView::blankIcon()
 void BaseTreeView::setCommandControl(QObject *cancelSender, const char *cancelSignal, QObject *suspendSender,
                                      const char *suspendSignal)
 {
-    m_cancelSender = cancelSender;
-    m_cancelSignal = cancelSignal;
-    m_suspendSender = suspendSender;
-    m_suspendSignal = suspendSignal;
+    m_commandControl.cancelSender = cancelSender;
+    m_commandControl.cancelSignal = cancelSignal;
+    m_commandControl.suspendSender = suspendSender;
+    m_commandControl.suspendSignal = suspendSignal;
 }
 
-comm::CommandSignalConnections BaseTreeView::commandSignalConnections() const
+comm::CommandSignalConnections BaseTreeView::commandSignalConnections(const char *startedMember,
+                                                                      const char *finishedMember,
+                                                                      const char *progressMember)
 {
-    comm::CommandSignalConnections c;
-    c.cancelSender = m_cancelSender;
-    c.cancelSignal = m_cancelSignal;
-    c.suspendSender = m_suspendSender;
-    c.suspendSignal = m_suspendSignal;
+    comm::CommandSignalConnections c = m_commandControl;
+    c.receiver = this;
+    c.startedSlot = startedMember;
+    c.finishedSlot = finishedMember;
+    c.progressSlot = progressMember;
     return c;
 }
 
@@ -135,7 +140,14 @@ QList<int> BaseTreeView::selectedRows(const QModelIndexList &indexes) const
 
 QPixmap BaseTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return QPixmap();
+    if (!category())
+        return QPixmap();
+    return iconDragPixmap(category()->icon24());
+}
+
+QPixmap BaseTreeView::iconDragPixmap(const QIcon &icon)
+{
+    return translucentPixmap(icon.pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
 bool BaseTreeView::isDropRefused(const QModelIndex &) const

@@ -42,10 +42,10 @@ public:
     // suspend the commands this view registers.
     void setCommandControl(QObject *cancelSender, const char *cancelSignal, QObject *suspendSender,
                            const char *suspendSignal);
-    QObject *cancelSender() const { return m_cancelSender; }
-    const char *cancelSignal() const { return m_cancelSignal; }
-    QObject *suspendSender() const { return m_suspendSender; }
-    const char *suspendSignal() const { return m_suspendSignal; }
+    QObject *cancelSender() const { return m_commandControl.cancelSender; }
+    const char *cancelSignal() const { return m_commandControl.cancelSignal; }
+    QObject *suspendSender() const { return m_commandControl.suspendSender; }
+    const char *suspendSignal() const { return m_commandControl.suspendSignal; }
 
     // On: a drop aims at one row, must land on a selectable column of an
     // existing row, and the receiving rows light up while the drag moves.
@@ -79,7 +79,11 @@ protected:
     virtual data::MimeData *createMimeData(const QModelIndexList &indexes) = 0;
     // The distinct rows of the indexes, ascending.
     virtual QList<int> selectedRows(const QModelIndexList &indexes) const;
+    // The picture under the mouse while dragging: the category's icon made
+    // translucent; none without a category.
     virtual QPixmap dragPixmap(const QModelIndexList &indexes) const;
+    // The icon at drag size, made translucent.
+    static QPixmap iconDragPixmap(const QIcon &icon);
     // Whether the row of `index` may not receive one of the dragged items.
     virtual bool isDropRefused(const QModelIndex &index) const;
     virtual QString sizeText(quint64 bytes) const;
@@ -101,8 +105,11 @@ protected:
     virtual Qt::DropAction execDrag(QDrag *drag);
     // Whether the dragged items come from this view.
     bool isOwnDrag(const QDropEvent *event) const;
-    // The cancel and suspend senders as a command's wiring record.
-    comm::CommandSignalConnections commandSignalConnections() const;
+    // A command's wiring record: this view receives started, finished and
+    // progress on the given members (as made by SLOT() or SIGNAL()), with the
+    // cancel and suspend senders.
+    comm::CommandSignalConnections commandSignalConnections(const char *startedMember, const char *finishedMember,
+                                                            const char *progressMember);
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -125,10 +132,8 @@ private:
     void lightReceivingRows(QDragMoveEvent *event, const QModelIndex &target);
     void applyInactiveHighlight();
 
-    QObject *m_cancelSender = nullptr;
-    const char *m_cancelSignal = "";
-    QObject *m_suspendSender = nullptr;
-    const char *m_suspendSignal = "";
+    // The cancel and suspend senders; no receiver. Empty signatures until set.
+    comm::CommandSignalConnections m_commandControl{nullptr, nullptr, nullptr, nullptr, nullptr, "", nullptr, ""};
     bool m_rowTargetedDrops = true;
     int m_savedHorizontalScroll = 0;
     int m_savedVerticalScroll = 0;

@@ -41,11 +41,8 @@ void CardAudioPlayOnlyTreeView::processDrop(const QModelIndex &, const QMimeData
     const auto *payload = qobject_cast<const data::MimeData *>(data);
     if (!payload || !keyboardCommunicator() || !isCardListed())
         return;
-    comm::CommandSignalConnections wiring = commandSignalConnections();
-    wiring.receiver = this;
-    wiring.startedSlot = SIGNAL(commandStarted(QVariant));
-    wiring.finishedSlot = SLOT(onFinishCommand(QVariant));
-    wiring.progressSlot = SIGNAL(commandProgress(int,int));
+    const comm::CommandSignalConnections wiring = commandSignalConnections(
+        SIGNAL(commandStarted(QVariant)), SLOT(onFinishCommand(QVariant)), SIGNAL(commandProgress(int,int)));
     const QDir folder = audioFolder(rootDirectory().absolutePath());
     for (const QString &path : payload->filePaths) {
         const QString title = tr("Importing \"%1\"").arg(QFileInfo(path).fileName());

@@ -3,7 +3,6 @@
 #include "diskspaceinfo.h"
 #include "fileutils.h"
 #include "mimedata.h"
-#include "translucentpixmap.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -16,7 +15,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int DragPixmapSide = 24;
 constexpr int FileColumn = 0;
 constexpr int DataNameColumn = 1;
 constexpr int SizeColumn = 2;
@@ -226,7 +224,7 @@ data::MimeData *CardAudioTreeView::createMimeData(const QModelIndexList &indexes
 
 QPixmap CardAudioTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return translucentPixmap(entryIcon(Entry()).pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
+    return iconDragPixmap(entryIcon(Entry()));
 }
 
 QString CardAudioTreeView::megabyteText(quint64 bytes)

@@ -16,7 +16,6 @@ namespace kez::dman::gui {
 namespace {
 
 constexpr int IconSide = 26;
-constexpr int UserAreaKind = 2;
 
 // A slot shows when it holds data: stored in the package, or taken from a PC
 // file that is still there.
@@ -87,8 +86,9 @@ void DataPackageAllContentsTreeView::appendCategories(QStandardItem *root, const
                 categoryItem = readOnlyItem({}, category->displayName());
                 root->appendRow({categoryItem, readOnlyItem()});
             }
-            categoryItem->appendRow({readOnlyItem({}, model.areaName(category->categoryNumber(), UserAreaKind, i)),
-                                     readOnlyItem(category->icon24(), elements.at(i).displayName)});
+            categoryItem->appendRow(
+                {readOnlyItem({}, model.areaName(category->categoryNumber(), data::UserAreaKind, i)),
+                 readOnlyItem(category->icon24(), elements.at(i).displayName)});
         }
     }
 }

@@ -11,8 +11,6 @@
 #include "mimedata.h"
 #include "opendatafile.h"
 #include "receiveddata.h"
-#include "settings.h"
-#include "translucentpixmap.h"
 #include "zipreader.h"
 
 #include <QFile>
@@ -27,21 +25,12 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int DragPixmapSide = 24;
-constexpr int UserAreaKind = 2;
 constexpr int ShownNameLength = 20;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 QString packageFilter()
 {
     return DataPackageContentsTreeView::tr("Package Files (*.ZPK)");
-}
-
-QString mainDataDirectory()
-{
-    const QString folder = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(folder);
-    return folder;
 }
 
 QString standardOpenChooser(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
@@ -101,7 +90,7 @@ void DataPackageContentsTreeView::initializeWithConfirm()
 
 void DataPackageContentsTreeView::openFile()
 {
-    const QString path = m_openChooser(this, tr("Open Package File"), mainDataDirectory(), packageFilter());
+    const QString path = m_openChooser(this, tr("Open Package File"), mainDataPath(), packageFilter());
     if (path.isEmpty())
         return;
     // A file that is no package has left a new, unchanged one already; one
@@ -134,7 +123,7 @@ bool DataPackageContentsTreeView::reload(const QString &path)
     m_workingCopy.seek(0);
     m_workingCopy.write(bytes);
     m_workingCopy.flush();
-    mainDataDirectory();
+    mainDataPath();
     file::PackageFile opened;
     if (!opened.load(QFileInfo(m_workingCopy.fileName()).absoluteFilePath())) {
         qCDebug(lcDmGui) << "no package:" << path;
@@ -165,13 +154,13 @@ void DataPackageContentsTreeView::emptySlotsWithoutData()
 
 QString DataPackageContentsTreeView::proposedSavePath() const
 {
-    const QString folder = mainDataDirectory();
+    const QString folder = mainDataPath();
     if (!m_currentFilePath.isEmpty())
         return m_currentFilePath;
     // A package's model name comes from its file: made safe as a file name.
     return etc::uniqueNumberedFilePath(etc::toDir(folder),
                                        file::sanitizeFileName(modelDatedBaseName(m_package.modelName())),
-                                       QStringLiteral(".ZPK"), 0);
+                                       file::PackageSuffix, 0);
 }
 
 bool DataPackageContentsTreeView::save()
@@ -267,7 +256,7 @@ void DataPackageContentsTreeView::fillRows(const file::PackageCategory &list, co
             slot = file::PackageElement();
         }
         const bool holdsData = slot.size >= 0;
-        auto *area = new QStandardItem(model.areaName(shown->categoryNumber(), UserAreaKind, i));
+        auto *area = new QStandardItem(model.areaName(shown->categoryNumber(), data::UserAreaKind, i));
         area->setTextAlignment(NumberAlignment);
         auto *name = holdsData ? new QStandardItem(shown->icon24(), slot.displayName)
                                : new QStandardItem(blankIcon(), QString());
@@ -326,7 +315,6 @@ void DataPackageContentsTreeView::reloadMemoryBar(data::const_DataCategory *cate
         return;
     const qint64 base = qint64(category->areaOverheadSize()) * model->areaCount(category);
     const qint64 used = usedBytes(category, *model);
-    m_usedSizeCache.insert(category, int(used));
     const qint64 capacity = model->maxDataSize(category);
     // Without room above what the empty areas take there is nothing to show.
     if (capacity <= base)
@@ -418,13 +406,6 @@ data::MimeData *DataPackageContentsTreeView::createMimeData(const QModelIndexLis
     payload->category = category();
     payload->packageFile = &m_package;
     return payload;
-}
-
-QPixmap DataPackageContentsTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
 void DataPackageContentsTreeView::onFinishCommand(const QVariant &result)

@@ -5,7 +5,6 @@
 #include "packagefile.h"
 #include "remotetreeview.h"
 
-#include <QHash>
 #include <QString>
 #include <QTemporaryFile>
 #include <QVariant>
@@ -87,10 +86,6 @@ public Q_SLOTS:
     void sendToTrash() override;
 
 Q_SIGNALS:
-    void failedReload();
-    void successReload();
-    void successReload(bool);
-    void successReload(const QString &);
     // A copy of the package after every refresh; empty when no slots show.
     void reloaded(const QVariant &package);
     void notifyPackageFileName(const QString &name);
@@ -106,7 +101,6 @@ Q_SIGNALS:
 protected:
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
-    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     void processInternalDrop(const QModelIndex &target, const QMimeData *data) override;
 
 private:
@@ -135,7 +129,6 @@ private:
     file::PackageFile m_package;
     QString m_currentFilePath;
     comm::KeyboardCommunicator *m_communicator = nullptr;
-    QHash<const data::DataCategory *, int> m_usedSizeCache;
     bool m_changed = false;
     FileChooser m_openChooser;
     FileChooser m_saveChooser;

@@ -1,14 +1,8 @@
 #include "datapackagefiletreeview.h"
 
-#include "translucentpixmap.h"
+#include "packagefile.h"
 
 namespace kez::dman::gui {
-
-namespace {
-
-constexpr int DragPictureSide = 24;
-
-} // namespace
 
 DataPackageFileTreeView::DataPackageFileTreeView(QWidget *parent)
     : PcTreeView(parent)
@@ -20,13 +14,13 @@ DataPackageFileTreeView::DataPackageFileTreeView(QWidget *parent)
 void DataPackageFileTreeView::reload()
 {
     const QFileInfoList files =
-        rootDirectory().entryInfoList({QStringLiteral("*.ZPK")}, QDir::Files, QDir::NoSort);
+        rootDirectory().entryInfoList({QLatin1Char('*') + file::PackageSuffix}, QDir::Files, QDir::NoSort);
     reload(files, m_packageIcon);
 }
 
 QPixmap DataPackageFileTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return translucentPixmap(m_packageIcon.pixmap(DragPictureSide, DragPictureSide), 1.0, 0.5);
+    return iconDragPixmap(m_packageIcon);
 }
 
 } // namespace kez::dman::gui

@@ -11,12 +11,6 @@
 
 namespace kez::dman::gui {
 
-namespace {
-
-constexpr int UserArea = 2; // the area-name kind of user areas
-
-} // namespace
-
 DataReplaceUserConfirmChecker::DataReplaceUserConfirmChecker(QObject *parent)
     : GenericChecker(parent)
 {
@@ -62,7 +56,7 @@ QString DataReplaceUserConfirmChecker::areaText(const comm::BulkSendCommandResul
     const int area = category->areaOfIndex(target.number);
     const int index = area - model->firstArea(category);
     return category->displayName() + QStringLiteral(" Area ")
-           + model->areaName(category->categoryNumber(), UserArea, index);
+           + model->areaName(category->categoryNumber(), data::UserAreaKind, index);
 }
 
 } // namespace kez::dman::gui

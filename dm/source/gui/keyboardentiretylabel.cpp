@@ -2,6 +2,7 @@
 
 #include "datacategories.h"
 #include "mimedata.h"
+#include "packagefile.h"
 #include "translucentpixmap.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ void KeyboardEntiretyLabel::dropEvent(QDropEvent *event)
     const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
     if (suffix == data::AllDataCategory::instance()->extension().toLower())
         emit backupFileDropped(path);
-    else if (suffix == QLatin1String(".zpk"))
+    else if (suffix.compare(file::PackageSuffix, Qt::CaseInsensitive) == 0)
         emit packageFileDropped(path);
 }
 

@@ -15,9 +15,9 @@
 #include "mimedata.h"
 #include "opendatafile.h"
 #include "phraseconverter.h"
+#include "receiveddata.h"
 #include "settings.h"
 #include "tonedatacategories.h"
-#include "translucentpixmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +36,7 @@ constexpr int AreaColumn = 0;
 constexpr int DataColumn = 1;
 constexpr int SizeColumn = 2;
 constexpr int ColumnCount = 3;
-constexpr int UserArea = 2; // the area-name kind of user areas
 constexpr int AreaColumnEms = 5;
-constexpr int DragIconSide = 24;
 constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 const data::KeyboardInfo *keyboardModel()
@@ -189,7 +187,7 @@ void KeyboardTreeView::appendAreaRows()
     const int categoryNumber = category()->categoryNumber();
     const int count = areaCount();
     for (int row = 0; row < count; ++row) {
-        auto *area = new QStandardItem(keyboardModel()->areaName(categoryNumber, UserArea, row));
+        auto *area = new QStandardItem(keyboardModel()->areaName(categoryNumber, data::UserAreaKind, row));
         auto *data = new QStandardItem(blankIcon(), LoadingText);
         auto *size = new QStandardItem(QString());
         size->setData(0, SizeRole);
@@ -379,13 +377,6 @@ data::MimeData *KeyboardTreeView::createMimeData(const QModelIndexList &indexes)
     return payload;
 }
 
-QPixmap KeyboardTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragIconSide, DragIconSide), 1.0, 0.5);
-}
-
 void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *dropped)
 {
     const auto *payload = qobject_cast<const data::MimeData *>(dropped);
@@ -415,12 +406,8 @@ comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
 
 comm::CommandSignalConnections KeyboardTreeView::sendConnections()
 {
-    comm::CommandSignalConnections connections = commandSignalConnections();
-    connections.receiver = this;
-    connections.startedSlot = SLOT(onStartBulkSend(QVariant));
-    connections.finishedSlot = SLOT(onFinishBulkSend(QVariant));
-    connections.progressSlot = SLOT(emitCommandProgress(int,int));
-    return connections;
+    return commandSignalConnections(SLOT(onStartBulkSend(QVariant)), SLOT(onFinishBulkSend(QVariant)),
+                                    SIGNAL(commandProgress(int,int)));
 }
 
 void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCategory *fileCategory, int area)
@@ -454,7 +441,7 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
     QString text = tr("Sending \"%1\"").arg(name);
     if (fileCategory->hasAreaNames()) {
         text += QLatin1String(" to ") + fileCategory->displayName() + QLatin1Char(' ')
-                + model->areaName(fileCategory->categoryNumber(), UserArea, row);
+                + model->areaName(fileCategory->categoryNumber(), data::UserAreaKind, row);
     }
     // A file of another category than the one shown has no row to check against.
     comm::BulkSendVerifyInfo identity;
@@ -520,7 +507,7 @@ void KeyboardTreeView::clearArea(int area)
     showQueued(row);
     const QString text = tr("Deleting %1 Area %2")
                              .arg(category()->displayName(),
-                                  keyboardModel()->areaName(category()->categoryNumber(), UserArea, row));
+                                  keyboardModel()->areaName(category()->categoryNumber(), data::UserAreaKind, row));
     const QSharedPointer<file::AbstractFile> empty = category()->newFile();
     empty->parse(category()->emptyFileData(area));
     qCDebug(lcDmGui) << "Clearing an area of" << category()->keyName();
@@ -549,9 +536,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
 {
     if (!package)
         return;
-    const QString folder = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(folder);
-    const QDir dataFolder(folder);
+    const QDir dataFolder(mainDataPath());
     const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
     for (const data::DataPackageElement &element : package->elements()) {
         const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
@@ -577,11 +562,6 @@ void KeyboardTreeView::reloadQueuedRows()
             showState(row, LoadingText);
     }
     areaDataLoadTimerSlot();
-}
-
-void KeyboardTreeView::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
 }
 
 // The command's name becomes the progress indicator's title.

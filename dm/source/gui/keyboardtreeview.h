@@ -91,13 +91,11 @@ protected:
     // Rows not read yet, failed or waiting for a transfer take no files.
     bool isDropRefused(const QModelIndex &index) const override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
-    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     void processInternalDrop(const QModelIndex &target, const QMimeData *data) override;
     // Every change of the view puts the name loading off by LoadDelayMs.
     bool viewportEvent(QEvent *event) override;
 
 private Q_SLOTS:
-    void emitCommandProgress(int done, int total);
     void onStartBulkSend(const QVariant &info);
     void onFinishBulkSend(const QVariant &result);
     void onStartAreaClear(const QVariant &info);

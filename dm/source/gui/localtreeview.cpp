@@ -14,7 +14,6 @@
 #include "qzfile.h"
 #include "receiveddata.h"
 #include "shellfileops.h"
-#include "translucentpixmap.h"
 #include "waitingnotifierwindow.h"
 #include "yesnotoallquestion.h"
 
@@ -27,9 +26,6 @@
 namespace kez::dman::gui {
 
 namespace {
-
-constexpr int DragPixmapSide = 24;
-constexpr int UserArea = 2;
 
 QString suffixOf(const QFileInfo &file)
 {
@@ -57,7 +53,7 @@ QString receiveTitle(const data::DataCategory *category, int area)
     if (!category->hasAreaNames() || !model)
         return LocalTreeView::tr("Receiving %1 Data").arg(category->displayName());
     const QString areaName =
-        model->areaName(category->categoryNumber(), UserArea, area - model->firstArea(category));
+        model->areaName(category->categoryNumber(), data::UserAreaKind, area - model->firstArea(category));
     return LocalTreeView::tr("Receiving from %1 Area %2").arg(category->displayName(), areaName);
 }
 
@@ -93,7 +89,7 @@ QStringList LocalTreeView::acceptedSuffixes()
                     list += row.category->extensions();
             }
         }
-        list.append(QStringLiteral(".ZPK"));
+        list.append(file::PackageSuffix);
         for (QString &suffix : list)
             suffix = suffix.toUpper();
         return list;
@@ -270,23 +266,11 @@ void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
     QList<comm::BulkDataItem> items;
     for (int i = 0; i < psCategories.size() && i < numbers.size(); ++i)
         items.append({int(psCategories.at(i)), category->transferMemoryType(), numbers.at(i), {}});
-    comm::CommandSignalConnections wiring = commandSignalConnections();
-    wiring.receiver = this;
-    wiring.startedSlot = SLOT(emitCommandTitle(QVariant));
-    wiring.finishedSlot = SLOT(onFinishBulkReceive(QVariant));
-    wiring.progressSlot = SLOT(emitCommandProgress(int,int));
-    m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity, wiring);
+    m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity,
+                                        commandSignalConnections(SIGNAL(commandStarted(QVariant)),
+                                                                 SLOT(onFinishBulkReceive(QVariant)),
+                                                                 SIGNAL(commandProgress(int,int))));
     emit newCommandRegistered();
-}
-
-void LocalTreeView::emitCommandTitle(const QVariant &title)
-{
-    emit commandStarted(title);
-}
-
-void LocalTreeView::emitCommandProgress(int done, int total)
-{
-    emit commandProgress(done, total);
 }
 
 void LocalTreeView::onFinishBulkReceive(const QVariant &result)
@@ -401,13 +385,6 @@ data::MimeData *LocalTreeView::createMimeData(const QModelIndexList &indexes)
     return payload;
 }
 
-QPixmap LocalTreeView::dragPixmap(const QModelIndexList &) const
-{
-    if (!category())
-        return QPixmap();
-    return translucentPixmap(category()->icon24().pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
-}
-
 bool LocalTreeView::acceptsUrlDrops() const
 {
     return true;
@@ -427,11 +404,6 @@ void LocalTreeView::dragEnterEvent(QDragEnterEvent *event)
             return;
         }
     }
-}
-
-void LocalTreeView::dragMoveEvent(QDragMoveEvent *event)
-{
-    BaseTreeView::dragMoveEvent(event);
 }
 
 void LocalTreeView::emitSelectedFileName(const QItemSelection &, const QItemSelection &)

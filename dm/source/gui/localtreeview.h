@@ -86,11 +86,9 @@ protected:
     // are copied in. The folder is listed again in every case.
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
-    QPixmap dragPixmap(const QModelIndexList &indexes) const override;
     bool acceptsUrlDrops() const override;
 
     void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
 
     // Absolute paths of the files named by the indexes of the name column.
     QStringList filePaths(const QModelIndexList &indexes) const;
@@ -104,8 +102,6 @@ protected:
     void savePackageElements(const data::MimeData *payload);
 
 private Q_SLOTS:
-    void emitCommandTitle(const QVariant &title);
-    void emitCommandProgress(int done, int total);
     // Writes a received area into a new file, or rejects a failed transfer.
     void onFinishBulkReceive(const QVariant &result);
     void emitSelectedFileName(const QItemSelection &selected, const QItemSelection &deselected);

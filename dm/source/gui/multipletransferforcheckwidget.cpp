@@ -15,11 +15,6 @@ namespace {
 const QString ReceiveName = QStringLiteral("Receive Bulk Data");
 const QString ListReceiveName = QStringLiteral("Sending Bulk Data");
 
-const PsCategoryInfo &categoryInfo(int category)
-{
-    return PsGetCategoryInfo(sysex::PS::Category(category));
-}
-
 // "Tone Store 5": category, memory type and number of a set.
 QString itemText(const comm::BulkDataItem &item)
 {
@@ -131,11 +126,10 @@ void MultipleTransferForCheckWidget::receiveStart(const QVariant &info)
 void MultipleTransferForCheckWidget::receiveFinish(const QVariant &result)
 {
     trace("Receive Finish: ", result);
-    const comm::BulkReceiveCommandResult received = receiveResult(result);
-    if (!received.success)
+    const auto received = finishReceive(result);
+    if (!received)
         return;
-    comm::KeyboardCommunicator::instance()->registerMultipleBulkSendEndIfIdle(received.category, received.number);
-    const comm::BulkDataItem item{received.category, received.memoryType, received.number, received.data};
+    const comm::BulkDataItem item{received->category, received->memoryType, received->number, received->data};
     m_sendList.append({item, false});
     m_receiveLog.append(itemText(item) + QLatin1Char('\n'));
     m_ui->receiveText->setPlainText(m_receiveLog.join(QString()));
@@ -177,11 +171,10 @@ void MultipleTransferForCheckWidget::sendProgress(int done, int total)
 void MultipleTransferForCheckWidget::sendReceiveFinish(const QVariant &result)
 {
     trace("Send Receive Finish: ", result);
-    const comm::BulkReceiveCommandResult received = receiveResult(result);
-    if (!received.success)
+    const auto received = finishReceive(result);
+    if (!received)
         return;
-    comm::KeyboardCommunicator::instance()->registerMultipleBulkSendEndIfIdle(received.category, received.number);
-    m_sendReceiveList.append({received.category, received.memoryType, received.number, received.data});
+    m_sendReceiveList.append({received->category, received->memoryType, received->number, received->data});
 }
 
 void MultipleTransferForCheckWidget::on_receiveSuspend_clicked()

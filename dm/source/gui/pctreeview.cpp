@@ -1,6 +1,8 @@
 #include "pctreeview.h"
 
-#include "settings.h"
+#include "receiveddata.h"
+
+#include <QDir>
 
 namespace kez::dman::gui {
 
@@ -12,9 +14,7 @@ PcTreeView::PcTreeView(QWidget *parent)
 // Read anew each time: the preference page may have moved the folder.
 QDir PcTreeView::rootDirectory() const
 {
-    const QString path = etc::Settings::instance()->mainDataDirectory;
-    etc::Settings::makePath(path);
-    return QDir(path);
+    return QDir(mainDataPath());
 }
 
 } // namespace kez::dman::gui

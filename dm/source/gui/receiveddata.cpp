@@ -5,6 +5,7 @@
 #include "fileutils.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
+#include "settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,12 @@ DateSource &dateSource()
 {
     static DateSource source;
     return source;
+}
+
+QString madeFolder(const QString &path)
+{
+    etc::makeDir(path);
+    return path;
 }
 
 SavePathQuestion &savePathQuestion()
@@ -59,6 +66,16 @@ QDate currentDate()
 {
     const DateSource &source = dateSource();
     return source ? source() : QDate::currentDate();
+}
+
+QString mainDataPath()
+{
+    return madeFolder(etc::Settings::instance()->mainDataDirectory);
+}
+
+QString waveDataPath()
+{
+    return madeFolder(etc::Settings::instance()->waveDataDirectory);
 }
 
 bool isFolderWritable(const QDir &folder)

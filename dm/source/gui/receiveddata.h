@@ -22,6 +22,11 @@ using DateSource = std::function<QDate()>;
 DateSource setDateSource(DateSource source);
 QDate currentDate();
 
+// The main data and wave data folders of the preferences, each made when
+// missing; read anew on each call, as the preference page may move them.
+QString mainDataPath();
+QString waveDataPath();
+
 // Whether a file can be made in the folder: a probe file named by a fresh
 // identifier is created and removed again.
 bool isFolderWritable(const QDir &folder);

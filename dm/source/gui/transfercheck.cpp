@@ -39,6 +39,11 @@ void fillMemoryTypes(QComboBox *box)
     fill(box, MemoryTypes);
 }
 
+const PsCategoryInfo &categoryInfo(int category)
+{
+    return PsGetCategoryInfo(sysex::PS::Category(category));
+}
+
 int slotCount(const PsCategoryInfo &info, int memoryType)
 {
     switch (memoryType) {
@@ -75,12 +80,21 @@ comm::BulkReceiveCommandResult receiveResult(const QVariant &result)
     return result.value<comm::BulkReceiveCommandResult>();
 }
 
+std::optional<comm::BulkReceiveCommandResult> finishReceive(const QVariant &result)
+{
+    const comm::BulkReceiveCommandResult received = receiveResult(result);
+    if (!received.success)
+        return std::nullopt;
+    comm::KeyboardCommunicator::instance()->registerMultipleBulkSendEndIfIdle(received.category, received.number);
+    return received;
+}
+
 void finishSend(const QVariant &variant)
 {
     comm::BulkSendCommandResult result{comm::CommandErrorCode::Cancelled, sysex::PS::None, 4, 0};
     if (variant.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>())
         result = variant.value<comm::BulkSendCommandResult>();
-    trace(PsGetCategoryInfo(sysex::PS::Category(result.category)).name, result.number, result.memoryType);
+    trace(categoryInfo(result.category).name, result.number, result.memoryType);
     if (result.error == comm::CommandErrorCode::NoError) {
         trace("No Error");
         auto *communicator = comm::KeyboardCommunicator::instance();

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QVariant>
 
+#include <optional>
+
 class QComboBox;
 class QPushButton;
 struct PsCategoryInfo;
@@ -47,6 +49,9 @@ enum class WholeMemoryChoice { Offered, Left };
 void fillCategories(QComboBox *box, WholeMemoryChoice wholeMemory);
 void fillMemoryTypes(QComboBox *box);
 
+// The category's information from the category table.
+const PsCategoryInfo &categoryInfo(int category);
+
 // How many sets the category keeps in the memory type (0 for other types).
 int slotCount(const PsCategoryInfo &info, int memoryType);
 
@@ -61,6 +66,10 @@ bool toggleSuspend(QPushButton *button);
 
 // The receive result the variant holds; a failed one when it holds none.
 comm::BulkReceiveCommandResult receiveResult(const QVariant &result);
+
+// A finished bulk receive's result when it succeeded, the session then closed;
+// nothing when it failed.
+std::optional<comm::BulkReceiveCommandResult> finishReceive(const QVariant &result);
 
 // The part of a finished bulk send's handling after the page's first line:
 // the target traced, the session closed and, after a write to User memory,

@@ -4,6 +4,7 @@
 #include "bulksendcommandresult.h"
 #include "genericchecker.h"
 #include "keyboardcommunicator.h"
+#include "pscategoryinfo.h"
 #include "transfercheck.h"
 
 #include <iterator>
@@ -51,7 +52,6 @@ TransferForCheckWidget::TransferForCheckWidget(QWidget *parent)
             &TransferForCheckWidget::receiveMemTypeChanged);
     connect(m_ui->receivePsNumber, qOverload<quint64>(&ted::gui::SimpleFader::valueChanged), this,
             &TransferForCheckWidget::receivePsNumberChanged);
-    m_receiveCategoryInfo = PsGetCategoryInfo(sysex::PS::Category(m_receiveCategory));
     applyReceiveRange();
     m_ui->receivePsNumber->setValue(quint64(m_receiveNumber));
 
@@ -71,7 +71,6 @@ void TransferForCheckWidget::receiveCategoryChange(int index)
 {
     trace(m_ui->categorySelect->itemText(index));
     m_receiveCategory = m_ui->categorySelect->itemData(index).toInt();
-    m_receiveCategoryInfo = PsGetCategoryInfo(sysex::PS::Category(m_receiveCategory));
     trace(m_receiveCategory);
     applyReceiveRange();
 }
@@ -121,13 +120,12 @@ void TransferForCheckWidget::allReceiveStart(const QVariant &info)
 void TransferForCheckWidget::allReceiveFinish(const QVariant &result)
 {
     trace("All Receive Finish");
-    const comm::BulkReceiveCommandResult received = receiveResult(result);
-    if (!received.success) {
+    const auto received = finishReceive(result);
+    if (!received) {
         trace("Error");
         return;
     }
-    communicator()->registerMultipleBulkSendEndIfIdle(received.category, received.number);
-    m_allData = received.data;
+    m_allData = received->data;
     m_ui->receiveText->setPlainText(QStringLiteral("All Data Received"));
     holdCategory(WholeMemory);
     m_ui->allReceiveButton->setText(QStringLiteral("All Received"));
@@ -216,14 +214,13 @@ void TransferForCheckWidget::receiveStart(const QVariant &info)
 void TransferForCheckWidget::receiveFinish(const QVariant &result)
 {
     trace("Receive Finish: ", result);
-    const comm::BulkReceiveCommandResult received = receiveResult(result);
-    if (!received.success)
+    const auto received = finishReceive(result);
+    if (!received)
         return;
-    communicator()->registerMultipleBulkSendEndIfIdle(received.category, received.number);
-    m_sendData = received.data;
+    m_sendData = received->data;
     m_ui->receiveText->setPlainText(QString::fromLatin1(m_sendData.toHex()));
     // The category asked for, whatever the combo box shows by now.
-    holdCategory(received.category);
+    holdCategory(received->category);
 }
 
 void TransferForCheckWidget::receiveProgress(int done, int total)
@@ -283,14 +280,13 @@ void TransferForCheckWidget::sendWholeMemory()
 void TransferForCheckWidget::holdCategory(int category)
 {
     m_sendDataCategory = category;
-    m_sendCategoryInfo = PsGetCategoryInfo(sysex::PS::Category(category));
-    m_ui->sendCategory->setText(m_sendCategoryInfo.name);
+    m_ui->sendCategory->setText(categoryInfo(category).name);
     applySendRange();
 }
 
 void TransferForCheckWidget::applyReceiveRange()
 {
-    const bool hasSets = applyNumberRange(m_ui->receivePsNumber, m_receiveCategoryInfo, m_receiveMemoryType);
+    const bool hasSets = applyNumberRange(m_ui->receivePsNumber, categoryInfo(m_receiveCategory), m_receiveMemoryType);
     m_ui->receiveButton->setEnabled(hasSets || m_receiveCategory == WholeMemory);
 }
 
@@ -298,7 +294,7 @@ void TransferForCheckWidget::applySendRange()
 {
     if (m_sendDataCategory == sysex::PS::None)
         return; // nothing held: the choice is only stored
-    const bool hasSets = applyNumberRange(m_ui->sendPsNumber, m_sendCategoryInfo, m_sendMemoryType);
+    const bool hasSets = applyNumberRange(m_ui->sendPsNumber, categoryInfo(m_sendDataCategory), m_sendMemoryType);
     m_ui->sendButton->setEnabled(hasSets || m_sendDataCategory == WholeMemory);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "pscategoryinfo.h"
-
 #include <QByteArray>
 #include <QVariant>
 #include <QWidget>
@@ -75,11 +73,9 @@ private:
     int m_receiveCategory = 3;
     int m_receiveMemoryType = 0;
     int m_receiveNumber = 0;
-    PsCategoryInfo m_receiveCategoryInfo;
     int m_sendDataCategory = 49; // nothing held yet
     int m_sendMemoryType = 0;
     int m_sendNumber = 0;
-    PsCategoryInfo m_sendCategoryInfo;
     QByteArray m_sendData;
     QByteArray m_allData;
 };

@@ -1,13 +1,10 @@
 #include "wavefiletreeview.h"
 
 #include "fileicons.h"
-#include "translucentpixmap.h"
 
 namespace kez::dman::gui {
 
 namespace {
-
-constexpr int DragPixmapSide = 24;
 
 QString exportTitle(const file::CardAudioControlFile::Entry &entry)
 {
@@ -50,7 +47,7 @@ void WaveFileTreeView::exportAudio44100(const QString &path, const Entry &entry)
 
 QPixmap WaveFileTreeView::dragPixmap(const QModelIndexList &) const
 {
-    return translucentPixmap(fileIcon().pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
+    return iconDragPixmap(fileIcon());
 }
 
 } // namespace kez::dman::gui
