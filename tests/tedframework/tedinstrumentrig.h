@@ -66,4 +66,10 @@ inline QByteArray parameterMessage(int category, int id, const kez::dman::sysex:
     return bytes;
 }
 
+// The message that sets a Patch parameter of one part block.
+inline QByteArray message(int id, int block, int value)
+{
+    return parameterMessage(kez::dman::sysex::PS::Patch, id, {ushort(block)}, 0, value);
+}
+
 } // namespace tedtest
