@@ -7,7 +7,7 @@
 #include "editorformbase.h"
 #include "editorpartscheckbox.h"
 #include "editorwidgetbase.h"
-#include "ipsencoder.h"
+#include "parametermessage.h"
 #include "pslisttreewidget.h"
 #include "simplefader.h"
 #include "toneeditorsettings.h"
@@ -184,15 +184,7 @@ struct FrameSettings
 inline QByteArray drawbarMessage(int memType, int number, int id, const kez::dman::sysex::BlockNumber &blocks,
                                  int value)
 {
-    kez::dman::sysex::IPSEncoder ips(kez::dman::sysex::PS::Drawbar, memType);
-    ips.setNumber(quint16(number));
-    ips.setBlockNumbers(blocks);
-    ips.setId(quint16(id));
-    ips.setIndex(0);
-    ips.setValue(value);
-    QByteArray bytes;
-    ips.encode(bytes);
-    return bytes;
+    return qztest::parameterMessage(kez::dman::sysex::PS::Drawbar, id, blocks, 0, value, memType, number);
 }
 
 } // namespace tedtest
