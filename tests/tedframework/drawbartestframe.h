@@ -4,6 +4,7 @@
 // editor (a check box on the percussion switch, a fader on the first bar's
 // position), and the tone-editor settings it reads, in a temporary folder.
 
+#include "actionwithtext.h"
 #include "editorformbase.h"
 #include "editorpartscheckbox.h"
 #include "editorwidgetbase.h"
@@ -78,15 +79,7 @@ public:
     QLineEdit *searchEdit() const { return findChild<QLineEdit *>(QStringLiteral("searchLineEdit")); }
     QLabel *lockLabel() const { return findChild<QLabel *>(QStringLiteral("psListLockedLabel")); }
     QWidget *editorArea() const { return findChild<QWidget *>(QStringLiteral("widget")); }
-    QAction *action(const QString &text) const
-    {
-        const QList<QAction *> actions = findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
+    QAction *action(const QString &text) const { return actionWithText(findChildren<QAction *>(), text); }
     // The names shown, row by row, and the rows marked unsaved.
     QStringList rows() const
     {

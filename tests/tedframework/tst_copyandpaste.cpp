@@ -1,3 +1,4 @@
+#include "actionwithtext.h"
 #include "copyandpasteundobufferitem.h"
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
@@ -37,15 +38,6 @@ QStringList texts(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         found.append(action->text());
     return found;
-}
-
-QAction *actionNamed(const QWidget *carrier, const QString &text)
-{
-    for (QAction *action : carrier->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -123,7 +115,7 @@ QObject *TestCopyAndPaste::pastingEditor() const
 
 void TestCopyAndPaste::trigger(const QWidget *carrier, const QString &text)
 {
-    QAction *action = actionNamed(carrier, text);
+    QAction *action = actionWithText(carrier->actions(), text);
     QVERIFY2(action, qPrintable(text));
     action->trigger();
 }
