@@ -10,6 +10,7 @@
 #include "editorwidgetbase.h"
 #include "parametermessage.h"
 #include "pslisttreewidget.h"
+#include "psparameterid.h"
 #include "simplefader.h"
 #include "toneeditorsettings.h"
 
@@ -172,6 +173,11 @@ struct FrameSettings
                                             .toUtf8());
     }
 };
+
+inline int drawbarId(const char *name)
+{
+    return PsGetParameterIdByName(kez::dman::sysex::PS::Drawbar, QLatin1String(name));
+}
 
 // The parameter message a Drawbar set of (memory type, number) sends for one value.
 inline QByteArray drawbarMessage(int memType, int number, int id, const kez::dman::sysex::BlockNumber &blocks,

@@ -34,11 +34,6 @@ InputAnswerer::Answer cancelled()
     return [](QInputDialog *dialog) { dialog->reject(); };
 }
 
-int drawbarId(const char *name)
-{
-    return PsGetParameterIdByName(PS::Drawbar, QLatin1String(name));
-}
-
 QStringList criticalsWith(const MessageCatcher &catcher, const QString &part)
 {
     return catcher.texts().filter(part);

@@ -395,8 +395,8 @@ void TestEditorFrameTransfers::emptyBulkReplyChangesNothing()
 
 void TestEditorFrameTransfers::receiveParameters()
 {
-    const int position = PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_BAR_POSITION"));
-    const int percussion = PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_PERCUSSION"));
+    const int position = drawbarId("DRAWBAR_BAR_POSITION");
+    const int percussion = drawbarId("DRAWBAR_PERCUSSION");
     m_rig.instrument().setParameter(PS::Drawbar, position, 0, 7);
     m_rig.instrument().setParameter(PS::Drawbar, percussion, 0, 1);
     DrawbarTestFrame &frame = openFrame();
@@ -421,10 +421,9 @@ void TestEditorFrameTransfers::silentParameterChangesNothing()
 {
     AbstractCommand::setDefaultParameterReplyTimeout(ShortTimeoutMs);
     qztest::InstrumentFaults faults;
-    faults.silentParameters = {PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_VIBRATO_DEPTH"))};
+    faults.silentParameters = {drawbarId("DRAWBAR_VIBRATO_DEPTH")};
     m_rig.instrument().setFaults(faults);
-    m_rig.instrument().setParameter(
-            PS::Drawbar, PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_BAR_POSITION")), 0, 7);
+    m_rig.instrument().setParameter(PS::Drawbar, drawbarId("DRAWBAR_BAR_POSITION"), 0, 7);
     DrawbarTestFrame &frame = openFrame();
     const PsDataContainer::ValueMap before = frame.psData()->values();
     MessageCatcher catcher;
