@@ -174,6 +174,18 @@ struct FrameSettings
     }
 };
 
+// The frame a test works on, opened afresh by each test that needs one.
+struct FrameFixture
+{
+    std::unique_ptr<DrawbarTestFrame> m_frame;
+
+    DrawbarTestFrame &openFrame()
+    {
+        m_frame = DrawbarTestFrame::opened();
+        return *m_frame;
+    }
+};
+
 inline int drawbarId(const char *name)
 {
     return PsGetParameterIdByName(kez::dman::sysex::PS::Drawbar, QLatin1String(name));

@@ -119,7 +119,7 @@ QString gccVerdict(const QString &file, const QString &includeFolder)
 
 } // namespace
 
-class TestEditorFrameTransfers : public QObject
+class TestEditorFrameTransfers : public QObject, public FrameFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -143,14 +143,12 @@ private Q_SLOTS:
     void storeCollectionMissingArea();
 
 private:
-    DrawbarTestFrame &openFrame();
     QString sourceFolder() const { return m_settings->path(QStringLiteral("Source")); }
 
     InstrumentRig m_rig;
     QString m_oldCurrent;
     std::unique_ptr<QTemporaryDir> m_workDir;
     std::unique_ptr<FrameSettings> m_settings;
-    std::unique_ptr<DrawbarTestFrame> m_frame;
 };
 
 void TestEditorFrameTransfers::initTestCase()
@@ -189,12 +187,6 @@ void TestEditorFrameTransfers::cleanup()
     QDir::setCurrent(m_oldCurrent);
     m_workDir.reset();
     m_rig.instrument().setFaults({});
-}
-
-DrawbarTestFrame &TestEditorFrameTransfers::openFrame()
-{
-    m_frame = DrawbarTestFrame::opened();
-    return *m_frame;
 }
 
 // --- exports -----------------------------------------------------------------------
