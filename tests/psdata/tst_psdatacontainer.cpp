@@ -1,9 +1,9 @@
 #include "abstractcommand.h"
 #include "heardmessages.h"
 #include "iprencoder.h"
-#include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
+#include "parametermessage.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
 #include "psresources.h"
@@ -19,6 +19,7 @@ using sysex::PS::Category;
 using kez::ted::comm::KeyboardCommunicatorTed;
 using kez::ted::data::PsDataContainer;
 using kez::ted::data::PsItemStringTable;
+using qztest::parameterMessage;
 
 namespace {
 
@@ -32,18 +33,6 @@ QByteArray encoded(const sysex::Encoder &encoder)
     QByteArray bytes;
     encoder.encode(bytes);
     return bytes;
-}
-
-QByteArray ipsMessage(int category, int memType, int number, int id, const BlockNumber &blocks, int index,
-                      int value)
-{
-    sysex::IPSEncoder ips(category, memType);
-    ips.setNumber(quint16(number));
-    ips.setId(quint16(id));
-    ips.setIndex(quint16(index));
-    ips.setBlockNumbers(blocks);
-    ips.setValue(value);
-    return encoded(ips);
 }
 
 // Every signal of a container as one line of text, in emission order.
@@ -227,7 +216,7 @@ void TestPsDataContainer::writeSendsAndAnnounces()
 
     QCOMPARE(container->values(), (PsDataContainer::ValueMap{{AssignKey, text}}));
     QCOMPARE(recorder.lines(), emitted);
-    const QList<QByteArray> expected{ipsMessage(sysex::PS::Tone, sysex::PS::Store, 5, AssignIndex, {1}, 0, 5)};
+    const QList<QByteArray> expected{parameterMessage(sysex::PS::Tone, AssignIndex, {1}, 0, 5, sysex::PS::Store, 5)};
     QCOMPARE(heard(), sends ? expected : QList<QByteArray>());
 }
 
@@ -285,7 +274,7 @@ void TestPsDataContainer::linkCycleWritesEachOnce()
     QCOMPARE(recordB.count("sent 3 8  0"), 1);
     QCOMPARE(recordA.count("changed"), 1);
     QCOMPARE(recordB.count("changed"), 1);
-    const QByteArray message = ipsMessage(sysex::PS::Tone, sysex::PS::User, 0, ToneLevel, {}, 0, 100);
+    const QByteArray message = parameterMessage(sysex::PS::Tone, ToneLevel, {}, 0, 100, sysex::PS::User, 0);
     QCOMPARE(heard(), (QList<QByteArray>{message, message}));
 }
 
@@ -410,7 +399,7 @@ void TestPsDataContainer::unknownNameIsKeptAsGiven()
     // (by both containers).
     container->setValueText("|TONE_LEVEL|00", "5");
     QCOMPARE(linked->valueText(ToneLevel, {}, 0), QStringLiteral("5"));
-    const QByteArray message = ipsMessage(sysex::PS::Tone, 0, 0, ToneLevel, {}, 0, 5);
+    const QByteArray message = parameterMessage(sysex::PS::Tone, ToneLevel, {}, 0, 5, 0, 0);
     QCOMPARE(heard(), (QList<QByteArray>{message, message}));
 }
 

@@ -4,11 +4,13 @@
 // editor (a check box on the percussion switch, a fader on the first bar's
 // position), and the tone-editor settings it reads, in a temporary folder.
 
+#include "actionwithtext.h"
 #include "editorformbase.h"
 #include "editorpartscheckbox.h"
 #include "editorwidgetbase.h"
-#include "ipsencoder.h"
+#include "parametermessage.h"
 #include "pslisttreewidget.h"
+#include "psparameterid.h"
 #include "simplefader.h"
 #include "toneeditorsettings.h"
 
@@ -78,15 +80,7 @@ public:
     QLineEdit *searchEdit() const { return findChild<QLineEdit *>(QStringLiteral("searchLineEdit")); }
     QLabel *lockLabel() const { return findChild<QLabel *>(QStringLiteral("psListLockedLabel")); }
     QWidget *editorArea() const { return findChild<QWidget *>(QStringLiteral("widget")); }
-    QAction *action(const QString &text) const
-    {
-        const QList<QAction *> actions = findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
+    QAction *action(const QString &text) const { return actionWithText(findChildren<QAction *>(), text); }
     // The names shown, row by row, and the rows marked unsaved.
     QStringList rows() const
     {
@@ -180,19 +174,28 @@ struct FrameSettings
     }
 };
 
+// The frame a test works on, opened afresh by each test that needs one.
+struct FrameFixture
+{
+    std::unique_ptr<DrawbarTestFrame> m_frame;
+
+    DrawbarTestFrame &openFrame()
+    {
+        m_frame = DrawbarTestFrame::opened();
+        return *m_frame;
+    }
+};
+
+inline int drawbarId(const char *name)
+{
+    return PsGetParameterIdByName(kez::dman::sysex::PS::Drawbar, QLatin1String(name));
+}
+
 // The parameter message a Drawbar set of (memory type, number) sends for one value.
 inline QByteArray drawbarMessage(int memType, int number, int id, const kez::dman::sysex::BlockNumber &blocks,
                                  int value)
 {
-    kez::dman::sysex::IPSEncoder ips(kez::dman::sysex::PS::Drawbar, memType);
-    ips.setNumber(quint16(number));
-    ips.setBlockNumbers(blocks);
-    ips.setId(quint16(id));
-    ips.setIndex(0);
-    ips.setValue(value);
-    QByteArray bytes;
-    ips.encode(bytes);
-    return bytes;
+    return qztest::parameterMessage(kez::dman::sysex::PS::Drawbar, id, blocks, 0, value, memType, number);
 }
 
 } // namespace tedtest

@@ -122,11 +122,6 @@ public:
     SyncTestUnit::PartMaker volumeMaker;
 };
 
-inline QByteArray message(int id, int block, int value)
-{
-    return parameterMessage(kez::dman::sysex::PS::Patch, id, {ushort(block)}, 0, value);
-}
-
 inline QList<QByteArray> sorted(QList<QByteArray> messages)
 {
     std::sort(messages.begin(), messages.end());

@@ -8,6 +8,7 @@
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
+#include "parametermessage.h"
 #include "psresources.h"
 #include "sysexmessage.h"
 
@@ -51,19 +52,12 @@ struct InstrumentRig
     QList<QByteArray> heardParameters() { return heard(kez::dman::sysex::MsgKind::IPS); }
 };
 
-// The parameter message that writes `value` to (id, blocks, index) of the
-// first user set of the category, as the containers send it.
-inline QByteArray parameterMessage(int category, int id, const kez::dman::sysex::BlockNumber &blocks, int index,
-                                   int value)
+using qztest::parameterMessage;
+
+// The message that sets a Patch parameter of one part block.
+inline QByteArray message(int id, int block, int value)
 {
-    kez::dman::sysex::IPSEncoder ips(category, kez::dman::sysex::PS::User);
-    ips.setBlockNumbers(blocks);
-    ips.setId(quint16(id));
-    ips.setIndex(quint16(index));
-    ips.setValue(value);
-    QByteArray bytes;
-    ips.encode(bytes);
-    return bytes;
+    return parameterMessage(kez::dman::sysex::PS::Patch, id, {ushort(block)}, 0, value);
 }
 
 } // namespace tedtest

@@ -1,3 +1,4 @@
+#include "actionwithtext.h"
 #include "copyandpasteundobufferitem.h"
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
@@ -18,16 +19,6 @@ namespace {
 
 const QString EqOnPath = QStringLiteral("|PATCH_SG_MASTER_EQ_ON_OFF|0");
 
-QByteArray volumeMessage(int block, int value)
-{
-    return parameterMessage(PS::Patch, volumeId(), {ushort(block)}, 0, value);
-}
-
-QByteArray panMessage(int block, int value)
-{
-    return parameterMessage(PS::Patch, panId(), {ushort(block)}, 0, value);
-}
-
 QVector<ushort> blocksOf(const QList<int> &list)
 {
     return QVector<ushort>(list.cbegin(), list.cend());
@@ -47,15 +38,6 @@ QStringList texts(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         found.append(action->text());
     return found;
-}
-
-QAction *actionNamed(const QWidget *carrier, const QString &text)
-{
-    for (QAction *action : carrier->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -133,7 +115,7 @@ QObject *TestCopyAndPaste::pastingEditor() const
 
 void TestCopyAndPaste::trigger(const QWidget *carrier, const QString &text)
 {
-    QAction *action = actionNamed(carrier, text);
+    QAction *action = actionWithText(carrier->actions(), text);
     QVERIFY2(action, qPrintable(text));
     action->trigger();
 }
@@ -194,7 +176,7 @@ void TestCopyAndPaste::blockPasteReachesAnotherBlock()
 
     QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("90"));
     QCOMPARE(container->valueText(panPath(1)), QStringLiteral("30"));
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{panMessage(1, 30), volumeMessage(1, 90)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 1, 30), message(volumeId(), 1, 90)}));
     QCOMPARE(page->undoBuffer()->count(), steps);
     QCOMPARE(unit1->volume->value(), 100); // the caller reloads
     unit1->loadAllPartValues();
@@ -245,7 +227,7 @@ void TestCopyAndPaste::groupPasteIsOneStep()
 
     QCOMPARE(container->valueText(volumePath(0)), QStringLiteral("90"));
     QCOMPARE(container->valueText(panPath(0)), QStringLiteral("30"));
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{panMessage(0, 30), volumeMessage(0, 90)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 0, 30), message(volumeId(), 0, 90)}));
     QCOMPARE(unit0->volume->value(), 90);
     QCOMPARE(page->undoBuffer()->count(), steps + 1);
     QCOMPARE(pastingEditor(), unit0);
@@ -253,12 +235,12 @@ void TestCopyAndPaste::groupPasteIsOneStep()
     page->undoCurrentData();
     QCOMPARE(container->valueText(volumePath(0)), QStringLiteral("50"));
     QCOMPARE(container->valueText(panPath(0)), QStringLiteral("30"));
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{panMessage(0, 30), volumeMessage(0, 50)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 0, 30), message(volumeId(), 0, 50)}));
     QCOMPARE(unit0->volume->value(), 50);
 
     page->redoCurrentData();
     QCOMPARE(container->valueText(volumePath(0)), QStringLiteral("90"));
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{panMessage(0, 30), volumeMessage(0, 90)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 0, 30), message(volumeId(), 0, 90)}));
     QCOMPARE(unit0->volume->value(), 90);
     QCOMPARE(page->undoBuffer()->count(), steps + 1);
     QCOMPARE(container->writeBlock(), 0);
@@ -277,7 +259,7 @@ void TestCopyAndPaste::laterCopyReplacesEarlier()
     trigger(unit0, QStringLiteral("Paste Part"));
 
     QCOMPARE(container->valueText(volumePath(0)), QStringLiteral("80"));
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{volumeMessage(0, 80)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 0, 80)});
 }
 
 void TestCopyAndPaste::copyPastesIntoNextContainer()

@@ -1,3 +1,4 @@
+#include "actionwithtext.h"
 #include "editorpartsdial2.h"
 #include "editorpartsslider.h"
 #include "simplefaderlineedit.h"
@@ -30,15 +31,6 @@ QList<QByteArray> messagesOf(int id, int block, const QList<int> &values)
     for (int value : values)
         messages.append(message(id, block, value));
     return messages;
-}
-
-QAction *menuEntry(EditorPartsMixin *part, const QString &text)
-{
-    for (QAction *action : part->contextMenu()->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 // One unit of a part block: dials on the part volume and pan; unit 0 also a
@@ -232,7 +224,7 @@ void TestDialBinding::preset(const QHash<QString, QString> &texts)
 
 void TestDialBinding::showBox()
 {
-    QAction *show = menuEntry(panDial(), QStringLiteral("Show Input Box"));
+    QAction *show = actionWithText(panDial()->contextMenu()->actions(), QStringLiteral("Show Input Box"));
     QVERIFY(show);
     show->trigger();
     QVERIFY(box()->isVisible());
@@ -295,7 +287,7 @@ void TestDialBinding::pressWithoutChangeLeavesNothing()
     QVERIFY(slider->pressedValue().isNull());
 
     // The value at that press must not become the value before a later edit.
-    menuEntry(part, QStringLiteral("Default"))->trigger();
+    actionWithText(part->contextMenu()->actions(), QStringLiteral("Default"))->trigger();
     control->setValue(70);
     QCOMPARE(undoSteps(), steps + 2);
     m_page->undoCurrentData();

@@ -34,11 +34,6 @@ InputAnswerer::Answer cancelled()
     return [](QInputDialog *dialog) { dialog->reject(); };
 }
 
-int drawbarId(const char *name)
-{
-    return PsGetParameterIdByName(PS::Drawbar, QLatin1String(name));
-}
-
 QStringList criticalsWith(const MessageCatcher &catcher, const QString &part)
 {
     return catcher.texts().filter(part);
@@ -46,7 +41,7 @@ QStringList criticalsWith(const MessageCatcher &catcher, const QString &part)
 
 } // namespace
 
-class TestEditorFormBase : public QObject
+class TestEditorFormBase : public QObject, public FrameFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,13 +77,11 @@ private Q_SLOTS:
     void menusAndTitle();
 
 private:
-    DrawbarTestFrame &openFrame();
     void select(int row) { m_frame->tree()->setCurrentItem(m_frame->tree()->topLevelItem(row)); }
     bool writeList(const QString &path, const QByteArray &bytes) { return FrameSettings::write(path, bytes); }
 
     InstrumentRig m_rig;
     std::unique_ptr<FrameSettings> m_settings;
-    std::unique_ptr<DrawbarTestFrame> m_frame;
 };
 
 void TestEditorFormBase::initTestCase()
@@ -113,12 +106,6 @@ void TestEditorFormBase::cleanup()
 {
     m_frame.reset();
     m_settings.reset();
-}
-
-DrawbarTestFrame &TestEditorFormBase::openFrame()
-{
-    m_frame = DrawbarTestFrame::opened();
-    return *m_frame;
 }
 
 // --- lists -------------------------------------------------------------------------

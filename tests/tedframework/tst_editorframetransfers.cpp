@@ -119,7 +119,7 @@ QString gccVerdict(const QString &file, const QString &includeFolder)
 
 } // namespace
 
-class TestEditorFrameTransfers : public QObject
+class TestEditorFrameTransfers : public QObject, public FrameFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -143,14 +143,12 @@ private Q_SLOTS:
     void storeCollectionMissingArea();
 
 private:
-    DrawbarTestFrame &openFrame();
     QString sourceFolder() const { return m_settings->path(QStringLiteral("Source")); }
 
     InstrumentRig m_rig;
     QString m_oldCurrent;
     std::unique_ptr<QTemporaryDir> m_workDir;
     std::unique_ptr<FrameSettings> m_settings;
-    std::unique_ptr<DrawbarTestFrame> m_frame;
 };
 
 void TestEditorFrameTransfers::initTestCase()
@@ -189,12 +187,6 @@ void TestEditorFrameTransfers::cleanup()
     QDir::setCurrent(m_oldCurrent);
     m_workDir.reset();
     m_rig.instrument().setFaults({});
-}
-
-DrawbarTestFrame &TestEditorFrameTransfers::openFrame()
-{
-    m_frame = DrawbarTestFrame::opened();
-    return *m_frame;
 }
 
 // --- exports -----------------------------------------------------------------------
@@ -395,8 +387,8 @@ void TestEditorFrameTransfers::emptyBulkReplyChangesNothing()
 
 void TestEditorFrameTransfers::receiveParameters()
 {
-    const int position = PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_BAR_POSITION"));
-    const int percussion = PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_PERCUSSION"));
+    const int position = drawbarId("DRAWBAR_BAR_POSITION");
+    const int percussion = drawbarId("DRAWBAR_PERCUSSION");
     m_rig.instrument().setParameter(PS::Drawbar, position, 0, 7);
     m_rig.instrument().setParameter(PS::Drawbar, percussion, 0, 1);
     DrawbarTestFrame &frame = openFrame();
@@ -421,10 +413,9 @@ void TestEditorFrameTransfers::silentParameterChangesNothing()
 {
     AbstractCommand::setDefaultParameterReplyTimeout(ShortTimeoutMs);
     qztest::InstrumentFaults faults;
-    faults.silentParameters = {PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_VIBRATO_DEPTH"))};
+    faults.silentParameters = {drawbarId("DRAWBAR_VIBRATO_DEPTH")};
     m_rig.instrument().setFaults(faults);
-    m_rig.instrument().setParameter(
-            PS::Drawbar, PsGetParameterIdByName(PS::Drawbar, QStringLiteral("DRAWBAR_BAR_POSITION")), 0, 7);
+    m_rig.instrument().setParameter(PS::Drawbar, drawbarId("DRAWBAR_BAR_POSITION"), 0, 7);
     DrawbarTestFrame &frame = openFrame();
     const PsDataContainer::ValueMap before = frame.psData()->values();
     MessageCatcher catcher;

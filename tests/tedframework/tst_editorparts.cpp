@@ -2,6 +2,7 @@
 #include "editorpartscombobox.h"
 #include "editorpartshidden.h"
 #include "messagecatcher.h"
+#include "signaltexts.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -10,18 +11,7 @@
 #include <QTest>
 
 using namespace kez::ted::gui;
-
-namespace {
-
-QStringList emitted(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts.append(arguments.at(0).toString());
-    return texts;
-}
-
-} // namespace
+using tedtest::emittedTexts;
 
 class TestEditorParts : public QObject
 {
@@ -69,7 +59,7 @@ void TestEditorParts::checkBoxReadsTexts()
     QCOMPARE(box.isChecked(), checked);
     const QString expected = checked ? QStringLiteral("1") : QStringLiteral("0");
     QCOMPARE(box.valueString(), expected);
-    QCOMPARE(emitted(spy), QStringList{expected});
+    QCOMPARE(emittedTexts(spy), QStringList{expected});
 
     box.setValueFromString(text);
     QCOMPARE(spy.count(), 1);
@@ -83,7 +73,7 @@ void TestEditorParts::checkBoxPartialStateReadsZero()
     QSignalSpy spy(&box, &EditorPartsCheckBox::psDataChangeRequired);
     box.setCheckState(Qt::PartiallyChecked);
     QCOMPARE(box.valueString(), QStringLiteral("0"));
-    QCOMPARE(emitted(spy), QStringList{"0"});
+    QCOMPARE(emittedTexts(spy), QStringList{"0"});
     QCOMPARE(EditorPartsCheckBox::valueStringOf(Qt::Checked), QStringLiteral("1"));
 }
 
@@ -128,7 +118,7 @@ void TestEditorParts::comboBoxSelectsByTextOrIndex()
     QCOMPARE(box.currentIndex(), index);
     QCOMPARE(caught, thrown ? text.trimmed() : QString());
     QCOMPARE(catcher.texts(QtDebugMsg).size(), thrown ? 1 : 0);
-    QCOMPARE(emitted(spy), index == 0 ? QStringList() : QStringList{box.itemText(index)});
+    QCOMPARE(emittedTexts(spy), index == 0 ? QStringList() : QStringList{box.itemText(index)});
     QCOMPARE(box.valueString(), box.itemText(index));
 }
 
@@ -231,7 +221,7 @@ void TestEditorParts::hiddenPartHoldsText()
 
     hidden->setData(QStringLiteral("7"));
     QCOMPARE(hidden->valueString(), QStringLiteral("7"));
-    QCOMPARE(emitted(spy), QStringList{"7"});
+    QCOMPARE(emittedTexts(spy), QStringList{"7"});
 
     parent.show();
     QVERIFY(parent.isVisible());

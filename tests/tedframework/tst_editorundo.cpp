@@ -13,14 +13,8 @@ using kez::ted::data::PsDataContainer;
 using kez::ted::gui::CopyAndPasteUndoBufferItem;
 using kez::ted::gui::EditorPartsUndoBufferItem;
 using kez::ted::gui::UndoBuffer;
-namespace PS = kez::dman::sysex::PS;
 
 namespace {
-
-QByteArray volumeMessage(int block, int value)
-{
-    return parameterMessage(PS::Patch, volumeId(), {ushort(block)}, 0, value);
-}
 
 void triggerDefault(EditorPartsMixin *part)
 {
@@ -92,7 +86,7 @@ void TestEditorUndo::unitEditUndoesAndRedoes()
     QSignalSpy changed(page.get(), &EditorWidgetBase::undoBufferChanged);
     QVERIFY(!page->canUndo());
     m_volume1->setValue(70);
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{volumeMessage(1, 70)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 1, 70)});
     QCOMPARE(appended.count(), 1);
     QVERIFY(page->canUndo());
     QVERIFY(!page->canRedo());
@@ -104,7 +98,7 @@ void TestEditorUndo::unitEditUndoesAndRedoes()
     page->undoCurrentData();
 
     QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("100"));
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{volumeMessage(1, 100)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 1, 100)});
     QCOMPARE(m_volume1->value(), 100);
     QCOMPARE(applyingSeen, QList<bool>{true});
     QVERIFY(!EditorPartsUndoBufferItem::isApplying());
@@ -116,7 +110,7 @@ void TestEditorUndo::unitEditUndoesAndRedoes()
 
     page->redoCurrentData();
     QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("70"));
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{volumeMessage(1, 70)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 1, 70)});
     QCOMPARE(m_volume1->value(), 70);
     QVERIFY(page->canUndo());
     QVERIFY(!page->canRedo());
@@ -153,7 +147,7 @@ void TestEditorUndo::partsChangedTogetherAreOneStep()
     m_rig.heard();
 
     page->undoCurrentData();
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{volumeMessage(1, 100), volumeMessage(0, 5)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(volumeId(), 1, 100), message(volumeId(), 0, 5)}));
     QCOMPARE(m_volume0->value(), 5);
 }
 
@@ -183,7 +177,7 @@ void TestEditorUndo::sameTextIsSentButNotRecorded()
 
     Q_EMIT m_volume1->psDataChangeRequired(QStringLiteral("70"));
 
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{volumeMessage(1, 70)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 1, 70)});
     QCOMPARE(appended.count(), 0);
     QCOMPARE(page->undoBuffer()->count(), 2);
 }
@@ -202,7 +196,7 @@ void TestEditorUndo::defaultIsOneStep()
     QCOMPARE(lastEdit()->entries[0].newValue, QStringLiteral("100"));
     triggerDefault(m_volume1);
     QCOMPARE(page->undoBuffer()->count(), 4);
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{volumeMessage(1, 100), volumeMessage(1, 100)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(volumeId(), 1, 100), message(volumeId(), 1, 100)}));
 
     page->undoCurrentData();
     QCOMPARE(m_volume1->value(), 70);
@@ -230,9 +224,9 @@ void TestEditorUndo::pasteItemWritesAndReloads()
     page->undoCurrentData();
     QCOMPARE(container->valueText(volumePath(0)), QStringLiteral("100"));
     QCOMPARE(m_volume1->value(), 100);
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{volumeMessage(0, 100), volumeMessage(1, 100),
-                                                         volumeMessage(0, 20), volumeMessage(1, 30),
-                                                         volumeMessage(0, 100), volumeMessage(1, 100)}));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(volumeId(), 0, 100), message(volumeId(), 1, 100),
+                                                         message(volumeId(), 0, 20), message(volumeId(), 1, 30),
+                                                         message(volumeId(), 0, 100), message(volumeId(), 1, 100)}));
     QCOMPARE(page->undoBuffer()->count(), 2);
 }
 

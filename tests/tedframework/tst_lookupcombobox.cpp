@@ -3,6 +3,7 @@
 #include "patchtesteditor.h"
 #include "pslistcombobox.h"
 #include "pslookupcombobox.h"
+#include "signaltexts.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -17,18 +18,11 @@
 #include <QVBoxLayout>
 
 using namespace kez::ted::gui;
+using tedtest::emittedTexts;
 
 namespace {
 
 const QStringList Names{"Bright Piano", "Dark", "BRIGHT Pad"};
-
-QStringList emitted(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts.append(arguments.at(0).toString());
-    return texts;
-}
 
 // Where the window system would deliver a key: an open pop-up, else the focus.
 QWidget *keyTarget()
@@ -152,7 +146,7 @@ void TestLookupComboBox::downAndReturnPick()
     QVERIFY(!m_box->isCandidateShown());
     QCOMPARE(m_box->currentIndex(), 2);
     QCOMPARE(m_box->currentText(), QStringLiteral("BRIGHT Pad"));
-    QCOMPARE(emitted(changes), QStringList{"BRIGHT Pad"});
+    QCOMPARE(emittedTexts(changes), QStringList{"BRIGHT Pad"});
     QCOMPARE(m_box->valueString(), QStringLiteral("BRIGHT Pad"));
 }
 
@@ -215,7 +209,7 @@ void TestLookupComboBox::clickOnCandidatePicks()
 
     QVERIFY(!list->isVisible());
     QCOMPARE(m_box->currentIndex(), 2);
-    QCOMPARE(emitted(changes), QStringList{"BRIGHT Pad"});
+    QCOMPARE(emittedTexts(changes), QStringList{"BRIGHT Pad"});
 }
 
 void TestLookupComboBox::numberedList()
@@ -235,7 +229,7 @@ void TestLookupComboBox::numberedList()
     box.setValueFromString(QStringLiteral("Dark"));
     QCOMPARE(box.currentIndex(), 1);
     QCOMPARE(box.valueString(), QStringLiteral("Dark"));
-    QCOMPARE(emitted(changes), QStringList{"Dark"});
+    QCOMPARE(emittedTexts(changes), QStringList{"Dark"});
     QVERIFY(box.treeView()->isHeaderHidden());
     QCOMPARE(box.completer()->completionColumn(), 1);
 

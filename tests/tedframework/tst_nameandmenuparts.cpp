@@ -1,3 +1,4 @@
+#include "actionwithtext.h"
 #include "editorpartslineedit.h"
 #include "editorpartsmenu.h"
 #include "editorpartsmenubutton.h"
@@ -69,15 +70,6 @@ QStringList checkedTexts(const QMenu *menu)
             texts.append(action->text());
     }
     return texts;
-}
-
-QAction *entry(const QMenu *menu, const QString &text)
-{
-    for (QAction *action : allEntries(menu)) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 QAction *addValue(QMenu *menu, const QString &text, const char *value)
@@ -425,7 +417,8 @@ void TestNameAndMenuParts::menuChoosesByValue()
     QCOMPARE(button.valueString().isNull(), valueString.isNull());
     QCOMPARE(button.text(), buttonText);
     QCOMPARE(current.count(), 1);
-    QCOMPARE(current.first().first().value<QAction *>(), checked.isEmpty() ? nullptr : entry(menu, checked.last()));
+    QCOMPARE(current.first().first().value<QAction *>(),
+             checked.isEmpty() ? nullptr : actionWithText(allEntries(menu), checked.last()));
     QCOMPARE(change.count(), 0);
 }
 
@@ -440,7 +433,7 @@ void TestNameAndMenuParts::boundMenuStoresSendsAndUndoes()
     QStringList textsSeen;
     connect(button, &EditorPartsMenuButton::psDataChangeRequired, this, [&] { textsSeen << button->text(); });
     QSignalSpy change(button, &EditorPartsMenuButton::psDataChangeRequired);
-    entry(menu, QStringLiteral("leaf"))->trigger();
+    actionWithText(allEntries(menu), QStringLiteral("leaf"))->trigger();
 
     QCOMPARE(change.count(), 1);
     QCOMPARE(change.first().first().toString(), QStringLiteral("30"));

@@ -1,6 +1,6 @@
 #include "editorpartshidden.h"
 #include "psdatacontainer.h"
-#include "psparameterid.h"
+#include "patchtesteditor.h"
 #include "tedinstrumentrig.h"
 
 #include <QTest>
@@ -34,7 +34,7 @@ private:
 void TestPartBinding::initTestCase()
 {
     QVERIFY(m_rig.start());
-    m_volumeId = PsGetParameterIdByName(PS::Patch, QStringLiteral("PATCH_SG_PART_VOLUME"));
+    m_volumeId = tedtest::volumeId();
     QVERIFY(m_volumeId > 0);
 }
 

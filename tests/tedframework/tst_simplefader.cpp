@@ -1,5 +1,6 @@
 #include "mousetracker.h"
 #include "psparameterattrib.h"
+#include "signaltexts.h"
 #include "simplefader.h"
 #include "wheelevent.h"
 
@@ -12,18 +13,11 @@
 using kez::ted::gui::MouseTracker;
 using qztest::sendWheel;
 using kez::ted::gui::SimpleFader;
+using tedtest::emittedTexts;
 
 namespace {
 
 constexpr quint64 Max64 = SimpleFader::MaxValue;
-
-QStringList emitted(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts.append(arguments.at(0).toString());
-    return texts;
-}
 
 QLineEdit *lineEditOf(SimpleFader &fader)
 {
@@ -167,7 +161,7 @@ void TestSimpleFader::clamping()
     QCOMPARE(lineEditOf(fader)->text(), QString::number(value));
     if (!emissions.isEmpty())
         QTRY_COMPARE(texts.count(), emissions.size());
-    QCOMPARE(emitted(texts), emissions);
+    QCOMPARE(emittedTexts(texts), emissions);
     QCOMPARE(numbers.count(), texts.count());
     if (!numbers.isEmpty())
         QCOMPARE(numbers.last().at(0).toULongLong(), value);
@@ -225,8 +219,8 @@ void TestSimpleFader::entry()
     apply(fader, input);
 
     QCOMPARE(edit->text(), shownAfter);
-    QCOMPARE(emitted(texts), emissions);
-    QCOMPARE(emitted(strings), emissions);
+    QCOMPARE(emittedTexts(texts), emissions);
+    QCOMPARE(emittedTexts(strings), emissions);
     QCOMPARE(textColor(edit), normal);
     QCOMPARE(fader.valueString(), emissions.last());
 }
@@ -256,7 +250,7 @@ void TestSimpleFader::attributeRecordAndValueTexts()
     fader.setValueFromString(QStringLiteral("abc"));
     fader.setValueFromString(QStringLiteral("999"));
     fader.setValueFromString(QStringLiteral("-3"));
-    QCOMPARE(emitted(texts), (QStringList{"120", "50", "200", "50"}));
+    QCOMPARE(emittedTexts(texts), (QStringList{"120", "50", "200", "50"}));
 
     // Fields beyond 2^31 are unsigned, not negative.
     attrib.max = 0xFFFFFFFFu;

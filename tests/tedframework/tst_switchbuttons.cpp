@@ -2,6 +2,7 @@
 #include "editorpartsswitchbutton.h"
 #include "editorpartsstyle.h"
 #include "psparameterattrib.h"
+#include "signaltexts.h"
 #include "switchbutton.h"
 
 #include <QGridLayout>
@@ -14,6 +15,7 @@ using kez::StandardGuiSwitchButton;
 using kez::SwitchButton;
 using kez::ted::gui::EditorPartsIlluminatedSwitchButton;
 using kez::ted::gui::EditorPartsSwitchButton;
+using tedtest::emittedTexts;
 
 namespace {
 
@@ -34,14 +36,6 @@ public:
 private:
     QObject m_context;
 };
-
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList result;
-    for (const QList<QVariant> &arguments : spy)
-        result.append(arguments.at(0).toString());
-    return result;
-}
 
 QColor buttonColor(const QWidget &widget)
 {
@@ -129,7 +123,7 @@ void TestSwitchButtons::lampPartReadsTexts()
     QCOMPARE(lamp.state(), on);
     const QString value = on ? QStringLiteral("On") : QStringLiteral("Off");
     QCOMPARE(lamp.valueString(), value);
-    QCOMPARE(texts(spy), QStringList{value});
+    QCOMPARE(emittedTexts(spy), QStringList{value});
 }
 
 void TestSwitchButtons::lampPartShortItemListsKeepDefaults_data()
@@ -452,7 +446,7 @@ void TestSwitchButtons::switchPartReadsTexts()
 
     QCOMPARE(part.state(), state);
     QCOMPARE(part.valueString(), value);
-    QCOMPARE(texts(spy), QStringList{value});
+    QCOMPARE(emittedTexts(spy), QStringList{value});
     QTEST(sideButton(part, "upper")->text(), "side1Label");
     QTEST(sideButton(part, "under")->text(), "side2Label");
     QTEST(sideButton(part, "right")->text(), "side2Label");
