@@ -1,7 +1,5 @@
 #include "recordedaudioexportcommand.h"
 
-#include "filenamesanitizer.h"
-#include "fileutils.h"
 #include "waveconverter.h"
 #include "wavfile.h"
 
@@ -16,9 +14,7 @@ constexpr int BlocksPerReport = 4096;
 
 RecordedAudioExportCommand::RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName,
                                                        const QDir &exportFolder, qint64 byteLimit, QObject *parent)
-    : WaveFileCopyToSdCommand(cardFilePath, QDir(), -1, byteLimit, parent)
-    , m_dataName(dataName)
-    , m_exportFolder(exportFolder)
+    : WaveFileCopyToSdCommand(cardFilePath, dataName, QStringLiteral(".WAV"), exportFolder, byteLimit, parent)
 {
 }
 
@@ -54,10 +50,7 @@ void RecordedAudioExportCommand::convert()
 
 void RecordedAudioExportCommand::copyToTarget()
 {
-    // Trimmed before it is made safe, so that a blank name or a leading dot
-    // cannot give a hidden file.
-    const QString name = file::sanitizeFileName(m_dataName.trimmed());
-    setTargetPath(etc::uniqueNumberedFilePath(QDir(m_exportFolder.absolutePath()), name, QStringLiteral(".WAV"), 1));
+    prepareTarget();
     QFile source(sourcePath());
     if (!source.open(QIODevice::ReadOnly))
         raise(CommandErrorCode::FileReadError);
@@ -75,7 +68,7 @@ void RecordedAudioExportCommand::updateControlFile(const audio::WavInfo &)
 
 QDir RecordedAudioExportCommand::destinationFolder() const
 {
-    return m_exportFolder;
+    return targetFolder();
 }
 
 bool RecordedAudioExportCommand::usesControlFile() const

@@ -16,9 +16,6 @@ public:
     RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName, const QDir &exportFolder,
                                qint64 byteLimit, QObject *parent = nullptr);
 
-    QString dataName() const { return m_dataName; }
-    QDir exportFolder() const { return m_exportFolder; }
-
 public Q_SLOTS:
     void relayConvertProgressInfo(double fraction) override;
 
@@ -30,10 +27,6 @@ protected:
     void updateControlFile(const audio::WavInfo &info) override;
     QDir destinationFolder() const override;
     bool usesControlFile() const override;
-
-private:
-    QString m_dataName;
-    QDir m_exportFolder;
 };
 
 } // namespace kez::dman::comm

@@ -52,9 +52,17 @@ CommandErrorCode::T controlFileCode(int result)
 
 WaveFileCopyToSdCommand::WaveFileCopyToSdCommand(const QString &sourcePath, const QDir &cardAudioFolder,
                                                  int replaceIndex, qint64 byteLimit, QObject *parent)
-    : FileCopyCommand(sourcePath, QString(), QString(), QDir(), byteLimit, parent)
-    , m_cardAudioFolder(cardAudioFolder)
-    , m_replaceIndex(replaceIndex)
+    : WaveFileCopyToSdCommand(sourcePath, QString(), QString(), QDir(), byteLimit, parent)
+{
+    m_cardAudioFolder = cardAudioFolder;
+    m_replaceIndex = replaceIndex;
+}
+
+WaveFileCopyToSdCommand::WaveFileCopyToSdCommand(const QString &sourcePath, const QString &targetName,
+                                                 const QString &targetSuffix, const QDir &targetFolder,
+                                                 qint64 byteLimit, QObject *parent)
+    : FileCopyCommand(sourcePath, targetName, targetSuffix, targetFolder, byteLimit, parent)
+    , m_replaceIndex(-1)
     , m_givenSourcePath(sourcePath)
     , m_converter(new WaveConverter(this))
 {

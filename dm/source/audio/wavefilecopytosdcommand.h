@@ -76,6 +76,11 @@ protected:
     // A converter operation from an input path into an output path.
     using Operation = std::function<int(const QString &input, const QString &output)>;
 
+    // For a command that places its result in targetFolder under a free
+    // numbered name made from targetName and targetSuffix (prepareTarget()).
+    WaveFileCopyToSdCommand(const QString &sourcePath, const QString &targetName, const QString &targetSuffix,
+                            const QDir &targetFolder, qint64 byteLimit, QObject *parent);
+
     void step() override;
     QVariant result() const override;
 
