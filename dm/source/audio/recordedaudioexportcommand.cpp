@@ -27,14 +27,12 @@ void RecordedAudioExportCommand::relayConvertProgressInfo(double fraction)
     relayByWeights(fraction, Weights, "RecordedAudioExportCommand::relayConvertProgressInfo");
 }
 
-void RecordedAudioExportCommand::convert()
+void RecordedAudioExportCommand::convert(const audio::WavInfo &source)
 {
-    setPhase(ReadHeaderPhase);
-    const audio::WavInfo info = readWavInfoOrThrow(sourcePath());
     const QString recording = createWorkFile(0);
     // Everything up to the data's end; what the card stores behind it stays.
     setPhase(RewritePhase);
-    const CommandErrorCode::T copied = copyFile(sourcePath(), recording, qint64(info.dataEnd) + 1);
+    const CommandErrorCode::T copied = copyFile(sourcePath(), recording, qint64(source.dataEnd) + 1);
     if (copied != CommandErrorCode::NoError)
         raise(copied);
     audio::WaveConverter &c = converter();

@@ -21,7 +21,7 @@ public Q_SLOTS:
 
 protected:
     // The recording up to its data's end, resampled to 44100 Hz and normalised.
-    void convert() override;
+    void convert(const audio::WavInfo &source) override;
     // Writes the export file in 1024-byte blocks.
     void copyToTarget() override;
     void updateControlFile(const audio::WavInfo &info) override;

@@ -143,7 +143,7 @@ void WaveFileCopyToSdCommand::work()
     if (!audio::isCardWavLengthValid(source))
         raise(CommandErrorCode::DataFormatError);
     checkFreeSpace(source);
-    convert();
+    convert(source);
     const WavInfo converted = readWavInfoOrThrow(sourcePath());
     if (!audio::isCardWavFormat(converted))
         raise(CommandErrorCode::DataFormatError);
@@ -175,11 +175,11 @@ void WaveFileCopyToSdCommand::removeTarget()
     QFile::remove(path);
 }
 
-void WaveFileCopyToSdCommand::convert()
+void WaveFileCopyToSdCommand::convert(const WavInfo &source)
 {
     setPhase(RewritePhase);
     const QString canonical = createWorkFile(0);
-    rewriteWav(canonical);
+    rewriteWav(source, canonical);
     WaveConverter &c = converter();
     QString path = runConverterPhase(StereoPhase, 1, canonical, [&c](const QString &in, const QString &out) {
         return c.convertMonoToStereo(in, out);
@@ -194,9 +194,8 @@ void WaveFileCopyToSdCommand::convert()
     setPhase(ConvertedPhase);
 }
 
-void WaveFileCopyToSdCommand::rewriteWav(const QString &output)
+void WaveFileCopyToSdCommand::rewriteWav(const WavInfo &info, const QString &output)
 {
-    const WavInfo info = readWavInfoOrThrow(sourcePath());
     // Unbuffered, so that every failed write shows in its own result.
     QFile target(output);
     if (!target.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))

@@ -58,7 +58,6 @@ protected:
     // The steps whose progress the weights tables name.
     enum Phase : int {
         RewritePhase = 0,
-        ReadHeaderPhase = 1,
         BitDepthPhase = 2,
         StereoPhase = 3,
         RatePhase = 4,
@@ -84,8 +83,9 @@ protected:
     void step() override;
     QVariant result() const override;
 
-    // Brings sourcePath() into the card's format; afterwards it names the result.
-    virtual void convert();
+    // Brings sourcePath(), whose header facts are `source`, into the card's
+    // format; afterwards it names the result.
+    virtual void convert(const audio::WavInfo &source);
     // Names, copies and protects the card file.
     virtual void copyToTarget();
     // Records the card file, given the header facts of the converted file.
@@ -140,7 +140,7 @@ private:
     file::CardAudioControlFile::Entry makeEntry(const audio::WavInfo &info, const QString &dataName) const;
     void removeReplacedFile(const file::CardAudioControlFile::Entry &replaced) const;
     // The canonical copy of the source: 44-byte header and its data chunk.
-    void rewriteWav(const QString &output);
+    void rewriteWav(const audio::WavInfo &info, const QString &output);
 
     audio::ConversionWorkFiles m_workFiles;
     QDir m_cardAudioFolder;
