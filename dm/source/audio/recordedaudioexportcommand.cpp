@@ -13,8 +13,8 @@ constexpr int BlocksPerReport = 4096;
 }
 
 RecordedAudioExportCommand::RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName,
-                                                       const QDir &exportFolder, qint64 byteLimit, QObject *parent)
-    : WaveFileCopyToSdCommand(cardFilePath, dataName, QStringLiteral(".WAV"), exportFolder, byteLimit, parent)
+                                                       const QDir &exportFolder, QObject *parent)
+    : WaveFileCopyToSdCommand(cardFilePath, dataName, QStringLiteral(".WAV"), exportFolder, -1, parent)
 {
 }
 

@@ -14,7 +14,7 @@ class RecordedAudioExportCommand : public WaveFileCopyToSdCommand
     Q_OBJECT
 public:
     RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName, const QDir &exportFolder,
-                               qint64 byteLimit, QObject *parent = nullptr);
+                               QObject *parent = nullptr);
 
 public Q_SLOTS:
     void relayConvertProgressInfo(double fraction) override;

@@ -135,10 +135,11 @@ comm::CommandSignalConnections AbstractWaveFileTreeView::exportWiring(const char
 
 void AbstractWaveFileTreeView::registerAudioExport(const QString &path, const Entry &entry, const QString &title)
 {
-    const qint64 length = checkedCopyLength(path);
-    if (length < 0)
+    // The export converts the whole recording; the check only refuses a file
+    // that is unreadable or not in the card's format before it is queued.
+    if (checkedCopyLength(path) < 0)
         return;
-    keyboardCommunicator()->registerRecordedAudioExport(path, entry.dataName, rootDirectory(), length, title,
+    keyboardCommunicator()->registerRecordedAudioExport(path, entry.dataName, rootDirectory(), title,
                                                         exportWiring(SLOT(onFinishFileAudioExportCommand(QVariant))));
     emit newCommandRegistered();
 }
