@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace kez::dman::comm {
 
@@ -25,13 +24,6 @@ using Entry = file::CardAudioControlFile::Entry;
 constexpr qint64 BlockSize = 1024;
 constexpr quint64 CanonicalHeaderSize = 44;
 constexpr quint64 CardFrameSize = 4; // 16-bit stereo
-
-// Whether a new file can be made in the folder: a probe file, removed at once.
-bool canWriteInto(const QDir &folder)
-{
-    QTemporaryFile probe(folder.absoluteFilePath(QStringLiteral("qt_temp.XXXXXX")));
-    return probe.open();
-}
 
 // The code of a control-file load or save result.
 CommandErrorCode::T controlFileCode(int result)
@@ -137,7 +129,7 @@ void WaveFileCopyToSdCommand::work()
 {
     if (!QFile(sourcePath()).open(QIODevice::ReadOnly))
         raise(CommandErrorCode::FileReadError);
-    if (!canWriteInto(destinationFolder()) || !hasRoomForEntry())
+    if (!etc::isFolderWritable(destinationFolder()) || !hasRoomForEntry())
         raise(CommandErrorCode::FileWriteError);
     const WavInfo source = readWavInfoOrThrow(sourcePath());
     if (!audio::isCardWavLengthValid(source))

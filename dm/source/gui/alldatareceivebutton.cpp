@@ -33,7 +33,7 @@ AllDataReceiveButton::AllDataReceiveButton(QWidget *parent)
 
 void AllDataReceiveButton::beginAllDataReceive()
 {
-    if (!isFolderWritable(mainDataFolder())) {
+    if (!etc::isFolderWritable(mainDataFolder())) {
         MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
         return;
     }

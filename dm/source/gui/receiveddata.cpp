@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -59,15 +58,6 @@ QDate currentDate()
 {
     const DateSource &source = dateSource();
     return source ? source() : QDate::currentDate();
-}
-
-bool isFolderWritable(const QDir &folder)
-{
-    QFile probe(etc::uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    probe.remove();
-    return true;
 }
 
 QString modelDatedBaseName()
