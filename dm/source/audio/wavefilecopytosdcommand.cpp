@@ -341,14 +341,10 @@ void WaveFileCopyToSdCommand::removeReplacedFile(const Entry &replaced) const
 WavInfo WaveFileCopyToSdCommand::readWavInfoOrThrow(const QString &path)
 {
     WavInfo info;
-    switch (audio::readWavInfo(info, path)) {
-    case audio::WavReadOk:
-        return info;
-    case audio::WavReadCannotOpen:
-        raise(CommandErrorCode::FileReadError);
-    default:
-        raise(CommandErrorCode::DataFormatError);
-    }
+    const CommandErrorCode::T code = audio::toCommandErrorCode(audio::readWavInfo(info, path));
+    if (code != CommandErrorCode::NoError)
+        raise(code);
+    return info;
 }
 
 void WaveFileCopyToSdCommand::throwIfConvertFailed(int result)

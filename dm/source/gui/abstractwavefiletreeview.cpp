@@ -37,14 +37,9 @@ bool AbstractWaveFileTreeView::isAcceptedSuffix(const QString &suffix) const
 AbstractWaveFileTreeView::CopyLength AbstractWaveFileTreeView::cardWavCopyLength(const QString &path)
 {
     audio::WavInfo info;
-    switch (audio::readWavInfo(info, path)) {
-    case audio::WavReadOk:
-        break;
-    case audio::WavReadCannotOpen:
-        return {0, comm::CommandErrorCode::FileReadError};
-    default:
-        return {0, comm::CommandErrorCode::DataFormatError};
-    }
+    const comm::CommandErrorCode::T read = audio::toCommandErrorCode(audio::readWavInfo(info, path));
+    if (read != comm::CommandErrorCode::NoError)
+        return {0, read};
     if (!audio::isCardWavFormat(info))
         return {0, comm::CommandErrorCode::DataFormatError};
     return {qint64(info.dataEnd) + 1, comm::CommandErrorCode::NoError};
