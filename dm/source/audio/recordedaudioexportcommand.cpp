@@ -60,10 +60,6 @@ void RecordedAudioExportCommand::copyToTarget()
     Q_EMIT progressByDouble(1.0);
 }
 
-void RecordedAudioExportCommand::updateControlFile(const audio::WavInfo &)
-{
-}
-
 QDir RecordedAudioExportCommand::destinationFolder() const
 {
     return targetFolder();

@@ -24,7 +24,6 @@ protected:
     void convert(const audio::WavInfo &source) override;
     // Writes the export file in 1024-byte blocks.
     void copyToTarget() override;
-    void updateControlFile(const audio::WavInfo &info) override;
     QDir destinationFolder() const override;
     bool usesControlFile() const override;
 };

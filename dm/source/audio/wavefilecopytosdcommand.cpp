@@ -141,7 +141,8 @@ void WaveFileCopyToSdCommand::work()
         raise(CommandErrorCode::DataFormatError);
     setPhase(PlacePhase);
     copyToTarget();
-    updateControlFile(converted);
+    if (usesControlFile())
+        updateControlFile(converted);
 }
 
 bool WaveFileCopyToSdCommand::hasRoomForEntry() const

@@ -92,7 +92,8 @@ protected:
     virtual void updateControlFile(const audio::WavInfo &info);
     // The folder that receives the result; the writability and space checks look at it.
     virtual QDir destinationFolder() const;
-    // Whether the work step checks the control file's capacity.
+    // Whether the work step checks the control file's capacity and records
+    // the result in it.
     virtual bool usesControlFile() const;
 
     // Emits progress2 for the running phase by its row of `weights`; a phase
