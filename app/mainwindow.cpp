@@ -26,6 +26,7 @@
 #include "ownedfusionstyle.h"
 #include "packagedatasendbutton.h"
 #include "pctreeview.h"
+#include "programversion.h"
 #include "psitemstringtable.h"
 #include "settings.h"
 #include "shelllogging.h"
@@ -46,7 +47,8 @@
 
 namespace kez::dman::gui {
 
-const QString MainWindow::title = QStringLiteral("VORNE Data Editor for QZ-N5");
+// programName() is inline, so this needs no other file's statics made first.
+const QString MainWindow::title = programName();
 const QString MainWindow::disconnectedText = QStringLiteral("<Disconnected>");
 
 namespace {

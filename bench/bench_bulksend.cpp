@@ -8,21 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <ctime>
-
 using namespace kez::dman;
 using namespace kez::dman::comm;
-
-namespace {
-// CPU time of the calling thread: the program's own share of a round trip,
-// without the time it waits for the instrument.
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-} // namespace
 
 // The program's time per packet round trip of a bulk send: one 64 KB item to
 // the virtual instrument, which answers at once on a loopback port pair.

@@ -8,21 +8,12 @@
 
 #include <jack/jack.h>
 
-#include <ctime>
-
 using namespace kez::dman::midi;
 
 namespace {
 
 constexpr int Passes = 9;
 constexpr int RefreshesPerPass = 50;
-
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void quiet(const char *)
 {

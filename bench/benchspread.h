@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <ctime>
 
 // Median and range of the figures of several passes of a benchmark.
 struct BenchSpread
@@ -22,3 +23,12 @@ struct BenchSpread
         return {median, figures.first(), figures.last()};
     }
 };
+
+// CPU time of the calling thread in nanoseconds: the program's own share of
+// a measured span, without the time it waits for others.
+inline qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}

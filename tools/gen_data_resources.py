@@ -66,6 +66,11 @@ def darker(colour):
     return tuple(c // 2 for c in colour)
 
 
+def transparent(width, height):
+    """A fully transparent image: a placeholder that keeps rows aligned."""
+    return png(width, height, lambda x, y: (0, 0, 0, 0), alpha=True)
+
+
 def framed_square(size, colour):
     edge = darker(colour)
     return png(size, size, lambda x, y: edge if x in (0, size - 1) or y in (0, size - 1) else colour)

@@ -9,17 +9,12 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from gen_data_resources import png  # noqa: E402
+from gen_data_resources import png, transparent  # noqa: E402
 from gen_shell_resources import qrc  # noqa: E402
 from generated_files import main  # noqa: E402
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "dmgui"
 QRC_NAME = "dmgui.qrc"
-
-
-def transparent(size):
-    """A fully transparent square: the placeholder icon that keeps rows aligned."""
-    return png(size, size, lambda x, y: (0, 0, 0, 0), alpha=True)
 
 
 def card_audio_file(size):
@@ -131,7 +126,7 @@ def trash_can(size, body, edge):
 
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
-    ("space24", lambda: transparent(24)),
+    ("space24", lambda: transparent(24, 24)),
     ("wv7", lambda: card_audio_file(24)),
     ("package", lambda: package_box(24)),
     ("package_new", lambda: package_box(24, plus_sign(24))),

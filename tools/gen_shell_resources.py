@@ -7,7 +7,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from gen_data_resources import framed_square, png, darker  # noqa: E402
+from gen_data_resources import framed_square, png, darker, transparent  # noqa: E402
 from generated_files import main  # noqa: E402
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "shell"
@@ -83,11 +83,6 @@ def arrow_icon(size, pointing_left):
     return png(size, size, pixel, alpha=True)
 
 
-def vertical_spacer(width, height):
-    """A transparent strip: holds a row at the height of the column headings."""
-    return png(width, height, lambda x, y: (0, 0, 0, 0), alpha=True)
-
-
 def qrc(paths):
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '<qresource prefix="/">']
     lines += [f"    <file>{path}</file>" for path in sorted(paths)]
@@ -102,7 +97,8 @@ def outputs():
     # The receive and send buttons and the heading filler of the pages.
     files["images/left.png"] = arrow_icon(ICON_SIZE, True)
     files["images/right.png"] = arrow_icon(ICON_SIZE, False)
-    files["images/spacer_v24.png"] = vertical_spacer(1, ICON_SIZE)
+    # A transparent strip that holds a row at the height of the column headings.
+    files["images/spacer_v24.png"] = transparent(1, ICON_SIZE)
     files[QRC_NAME] = qrc(files.keys())
     return {OUTPUT / name: data for name, data in files.items()}
 

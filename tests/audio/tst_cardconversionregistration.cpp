@@ -150,7 +150,7 @@ void TestCardConversionRegistration::exportIsAnnouncedAndReported()
     const QString recording = m_card->cardFile("RECORD01.WV7", cardWav(1000));
     const FileCopyCommandResult result = reportedResult(
         [&] {
-            m_communicator->registerRecordedAudioExport(recording, "SONG        ", m_card->pc(), -1,
+            m_communicator->registerRecordedAudioExport(recording, "SONG        ", m_card->pc(),
                                                         "Exporting SONG", wiring(m_receiver.get(), &m_sender));
         },
         "Exporting SONG");

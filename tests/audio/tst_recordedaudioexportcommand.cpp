@@ -109,7 +109,7 @@ Reports TestRecordedAudioExportCommand::exportRecording(const QString &cardFile,
                                                         int cancelAt)
 {
     ProgressSender sender;
-    RecordedAudioExportCommand command(cardFile, dataName, m_card->pc(), -1);
+    RecordedAudioExportCommand command(cardFile, dataName, m_card->pc());
     CardCommandRun run(command, sender);
     run.cancelAt(cancelAt);
     return run.run();

@@ -1,9 +1,11 @@
+#include "commandwaiter.h"
 #include "communicationthread.h"
 #include "scriptedcommand.h"
 
 #include <QMutex>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void urgentLevelFirstAndFifoWithinLevel();
     void clearDropsQueuedSilently();
     void clearingOneLevelKeepsTheOthers();
+    void clearEndsTheWaitOnADroppedCommand_data();
+    void clearEndsTheWaitOnADroppedCommand();
     void invalidLevelQueuesNothing_data();
     void invalidLevelQueuesNothing();
     void idleThreadStartsNewCommand();
@@ -128,6 +132,32 @@ void TestCommunicationThread::clearingOneLevelKeepsTheOthers()
     QVERIFY(queue.isEmpty(3));
     busy.hold.release();
     QTRY_COMPARE(log.snapshot(), (QStringList{"level2", "level4"}));
+}
+
+void TestCommunicationThread::clearEndsTheWaitOnADroppedCommand_data()
+{
+    QTest::addColumn<bool>("wholeQueue");
+    QTest::newRow("clear()") << true;
+    QTest::newRow("clear(level)") << false;
+}
+
+void TestCommunicationThread::clearEndsTheWaitOnADroppedCommand()
+{
+    QFETCH(bool, wholeQueue);
+    CommandQueue queue;
+    auto command = QSharedPointer<ScriptedCommand>::create(nullptr);
+    CommandWaiter waiter;
+    waiter.watch(command.data());
+    QSignalSpy ended(&waiter, &CommandWaiter::ended);
+    queue.enqueue(3, command);
+    command.reset();
+    if (wholeQueue)
+        queue.clear();
+    else
+        queue.clear(3);
+    // Checked before wait(), which would block for good on a wait left open.
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!waiter.wait());
 }
 
 void TestCommunicationThread::invalidLevelQueuesNothing_data()

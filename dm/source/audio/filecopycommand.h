@@ -51,6 +51,7 @@ protected:
     void setSourcePath(const QString &path) { m_sourcePath = path; }
     void setTargetPath(const QString &path) { m_targetPath = path; }
     qint64 byteLimit() const { return m_byteLimit; }
+    QDir targetFolder() const { return m_targetFolder; }
 
     // Chooses the target in the folder and creates it empty at once.
     void prepareTarget();

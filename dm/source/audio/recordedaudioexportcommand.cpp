@@ -1,7 +1,5 @@
 #include "recordedaudioexportcommand.h"
 
-#include "filenamesanitizer.h"
-#include "fileutils.h"
 #include "waveconverter.h"
 #include "wavfile.h"
 
@@ -15,10 +13,8 @@ constexpr int BlocksPerReport = 4096;
 }
 
 RecordedAudioExportCommand::RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName,
-                                                       const QDir &exportFolder, qint64 byteLimit, QObject *parent)
-    : WaveFileCopyToSdCommand(cardFilePath, QDir(), -1, byteLimit, parent)
-    , m_dataName(dataName)
-    , m_exportFolder(exportFolder)
+                                                       const QDir &exportFolder, QObject *parent)
+    : WaveFileCopyToSdCommand(cardFilePath, dataName, QStringLiteral(".WAV"), exportFolder, -1, parent)
 {
 }
 
@@ -31,14 +27,12 @@ void RecordedAudioExportCommand::relayConvertProgressInfo(double fraction)
     relayByWeights(fraction, Weights, "RecordedAudioExportCommand::relayConvertProgressInfo");
 }
 
-void RecordedAudioExportCommand::convert()
+void RecordedAudioExportCommand::convert(const audio::WavInfo &source)
 {
-    setPhase(ReadHeaderPhase);
-    const audio::WavInfo info = readWavInfoOrThrow(sourcePath());
     const QString recording = createWorkFile(0);
     // Everything up to the data's end; what the card stores behind it stays.
     setPhase(RewritePhase);
-    const CommandErrorCode::T copied = copyFile(sourcePath(), recording, qint64(info.dataEnd) + 1);
+    const CommandErrorCode::T copied = copyFile(sourcePath(), recording, qint64(source.dataEnd) + 1);
     if (copied != CommandErrorCode::NoError)
         raise(copied);
     audio::WaveConverter &c = converter();
@@ -54,10 +48,7 @@ void RecordedAudioExportCommand::convert()
 
 void RecordedAudioExportCommand::copyToTarget()
 {
-    // Trimmed before it is made safe, so that a blank name or a leading dot
-    // cannot give a hidden file.
-    const QString name = file::sanitizeFileName(m_dataName.trimmed());
-    setTargetPath(etc::uniqueNumberedFilePath(QDir(m_exportFolder.absolutePath()), name, QStringLiteral(".WAV"), 1));
+    prepareTarget();
     QFile source(sourcePath());
     if (!source.open(QIODevice::ReadOnly))
         raise(CommandErrorCode::FileReadError);
@@ -69,13 +60,9 @@ void RecordedAudioExportCommand::copyToTarget()
     Q_EMIT progressByDouble(1.0);
 }
 
-void RecordedAudioExportCommand::updateControlFile(const audio::WavInfo &)
-{
-}
-
 QDir RecordedAudioExportCommand::destinationFolder() const
 {
-    return m_exportFolder;
+    return targetFolder();
 }
 
 bool RecordedAudioExportCommand::usesControlFile() const

@@ -14,26 +14,18 @@ class RecordedAudioExportCommand : public WaveFileCopyToSdCommand
     Q_OBJECT
 public:
     RecordedAudioExportCommand(const QString &cardFilePath, const QString &dataName, const QDir &exportFolder,
-                               qint64 byteLimit, QObject *parent = nullptr);
-
-    QString dataName() const { return m_dataName; }
-    QDir exportFolder() const { return m_exportFolder; }
+                               QObject *parent = nullptr);
 
 public Q_SLOTS:
     void relayConvertProgressInfo(double fraction) override;
 
 protected:
     // The recording up to its data's end, resampled to 44100 Hz and normalised.
-    void convert() override;
+    void convert(const audio::WavInfo &source) override;
     // Writes the export file in 1024-byte blocks.
     void copyToTarget() override;
-    void updateControlFile(const audio::WavInfo &info) override;
     QDir destinationFolder() const override;
     bool usesControlFile() const override;
-
-private:
-    QString m_dataName;
-    QDir m_exportFolder;
 };
 
 } // namespace kez::dman::comm

@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace kez::dman::comm {
 
@@ -25,13 +24,6 @@ using Entry = file::CardAudioControlFile::Entry;
 constexpr qint64 BlockSize = 1024;
 constexpr quint64 CanonicalHeaderSize = 44;
 constexpr quint64 CardFrameSize = 4; // 16-bit stereo
-
-// Whether a new file can be made in the folder: a probe file, removed at once.
-bool canWriteInto(const QDir &folder)
-{
-    QTemporaryFile probe(folder.absoluteFilePath(QStringLiteral("qt_temp.XXXXXX")));
-    return probe.open();
-}
 
 // The code of a control-file load or save result.
 CommandErrorCode::T controlFileCode(int result)
@@ -52,9 +44,17 @@ CommandErrorCode::T controlFileCode(int result)
 
 WaveFileCopyToSdCommand::WaveFileCopyToSdCommand(const QString &sourcePath, const QDir &cardAudioFolder,
                                                  int replaceIndex, qint64 byteLimit, QObject *parent)
-    : FileCopyCommand(sourcePath, QString(), QString(), QDir(), byteLimit, parent)
-    , m_cardAudioFolder(cardAudioFolder)
-    , m_replaceIndex(replaceIndex)
+    : WaveFileCopyToSdCommand(sourcePath, QString(), QString(), QDir(), byteLimit, parent)
+{
+    m_cardAudioFolder = cardAudioFolder;
+    m_replaceIndex = replaceIndex;
+}
+
+WaveFileCopyToSdCommand::WaveFileCopyToSdCommand(const QString &sourcePath, const QString &targetName,
+                                                 const QString &targetSuffix, const QDir &targetFolder,
+                                                 qint64 byteLimit, QObject *parent)
+    : FileCopyCommand(sourcePath, targetName, targetSuffix, targetFolder, byteLimit, parent)
+    , m_replaceIndex(-1)
     , m_givenSourcePath(sourcePath)
     , m_converter(new WaveConverter(this))
 {
@@ -129,19 +129,20 @@ void WaveFileCopyToSdCommand::work()
 {
     if (!QFile(sourcePath()).open(QIODevice::ReadOnly))
         raise(CommandErrorCode::FileReadError);
-    if (!canWriteInto(destinationFolder()) || !hasRoomForEntry())
+    if (!etc::isFolderWritable(destinationFolder()) || !hasRoomForEntry())
         raise(CommandErrorCode::FileWriteError);
     const WavInfo source = readWavInfoOrThrow(sourcePath());
     if (!audio::isCardWavLengthValid(source))
         raise(CommandErrorCode::DataFormatError);
     checkFreeSpace(source);
-    convert();
+    convert(source);
     const WavInfo converted = readWavInfoOrThrow(sourcePath());
     if (!audio::isCardWavFormat(converted))
         raise(CommandErrorCode::DataFormatError);
     setPhase(PlacePhase);
     copyToTarget();
-    updateControlFile(converted);
+    if (usesControlFile())
+        updateControlFile(converted);
 }
 
 bool WaveFileCopyToSdCommand::hasRoomForEntry() const
@@ -167,11 +168,11 @@ void WaveFileCopyToSdCommand::removeTarget()
     QFile::remove(path);
 }
 
-void WaveFileCopyToSdCommand::convert()
+void WaveFileCopyToSdCommand::convert(const WavInfo &source)
 {
     setPhase(RewritePhase);
     const QString canonical = createWorkFile(0);
-    rewriteWav(canonical);
+    rewriteWav(source, canonical);
     WaveConverter &c = converter();
     QString path = runConverterPhase(StereoPhase, 1, canonical, [&c](const QString &in, const QString &out) {
         return c.convertMonoToStereo(in, out);
@@ -186,9 +187,8 @@ void WaveFileCopyToSdCommand::convert()
     setPhase(ConvertedPhase);
 }
 
-void WaveFileCopyToSdCommand::rewriteWav(const QString &output)
+void WaveFileCopyToSdCommand::rewriteWav(const WavInfo &info, const QString &output)
 {
-    const WavInfo info = readWavInfoOrThrow(sourcePath());
     // Unbuffered, so that every failed write shows in its own result.
     QFile target(output);
     if (!target.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
@@ -342,14 +342,10 @@ void WaveFileCopyToSdCommand::removeReplacedFile(const Entry &replaced) const
 WavInfo WaveFileCopyToSdCommand::readWavInfoOrThrow(const QString &path)
 {
     WavInfo info;
-    switch (audio::readWavInfo(info, path)) {
-    case audio::WavReadOk:
-        return info;
-    case audio::WavReadCannotOpen:
-        raise(CommandErrorCode::FileReadError);
-    default:
-        raise(CommandErrorCode::DataFormatError);
-    }
+    const CommandErrorCode::T code = audio::toCommandErrorCode(audio::readWavInfo(info, path));
+    if (code != CommandErrorCode::NoError)
+        raise(code);
+    return info;
 }
 
 void WaveFileCopyToSdCommand::throwIfConvertFailed(int result)

@@ -58,7 +58,6 @@ protected:
     // The steps whose progress the weights tables name.
     enum Phase : int {
         RewritePhase = 0,
-        ReadHeaderPhase = 1,
         BitDepthPhase = 2,
         StereoPhase = 3,
         RatePhase = 4,
@@ -76,18 +75,25 @@ protected:
     // A converter operation from an input path into an output path.
     using Operation = std::function<int(const QString &input, const QString &output)>;
 
+    // For a command that places its result in targetFolder under a free
+    // numbered name made from targetName and targetSuffix (prepareTarget()).
+    WaveFileCopyToSdCommand(const QString &sourcePath, const QString &targetName, const QString &targetSuffix,
+                            const QDir &targetFolder, qint64 byteLimit, QObject *parent);
+
     void step() override;
     QVariant result() const override;
 
-    // Brings sourcePath() into the card's format; afterwards it names the result.
-    virtual void convert();
+    // Brings sourcePath(), whose header facts are `source`, into the card's
+    // format; afterwards it names the result.
+    virtual void convert(const audio::WavInfo &source);
     // Names, copies and protects the card file.
     virtual void copyToTarget();
     // Records the card file, given the header facts of the converted file.
     virtual void updateControlFile(const audio::WavInfo &info);
     // The folder that receives the result; the writability and space checks look at it.
     virtual QDir destinationFolder() const;
-    // Whether the work step checks the control file's capacity.
+    // Whether the work step checks the control file's capacity and records
+    // the result in it.
     virtual bool usesControlFile() const;
 
     // Emits progress2 for the running phase by its row of `weights`; a phase
@@ -135,7 +141,7 @@ private:
     file::CardAudioControlFile::Entry makeEntry(const audio::WavInfo &info, const QString &dataName) const;
     void removeReplacedFile(const file::CardAudioControlFile::Entry &replaced) const;
     // The canonical copy of the source: 44-byte header and its data chunk.
-    void rewriteWav(const QString &output);
+    void rewriteWav(const audio::WavInfo &info, const QString &output);
 
     audio::ConversionWorkFiles m_workFiles;
     QDir m_cardAudioFolder;

@@ -125,4 +125,16 @@ WaveConverter::Result toWaveConverterResult(int readResult)
     }
 }
 
+comm::CommandErrorCode::T toCommandErrorCode(int readResult)
+{
+    switch (readResult) {
+    case WavReadOk:
+        return comm::CommandErrorCode::NoError;
+    case WavReadCannotOpen:
+        return comm::CommandErrorCode::FileReadError;
+    default:
+        return comm::CommandErrorCode::DataFormatError;
+    }
+}
+
 } // namespace kez::dman::audio

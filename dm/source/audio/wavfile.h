@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commanderrorcode.h"
 #include "waveconverter.h"
 #include "waveheaderinfo.h"
 #include "wavinfo.h"
@@ -57,5 +58,8 @@ bool isCardWavFormat(const WavInfo &info);
 
 // Maps a readWavInfo result to a converter result.
 WaveConverter::Result toWaveConverterResult(int readResult);
+// Maps a readWavInfo result to a command's code: an unopenable file is a
+// read error, any refused header a data format error.
+comm::CommandErrorCode::T toCommandErrorCode(int readResult);
 
 } // namespace kez::dman::audio

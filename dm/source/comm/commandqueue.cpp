@@ -5,6 +5,18 @@
 
 namespace kez::dman::comm {
 
+namespace {
+
+// Called outside the lock: whoever waits for a dropped command wakes up; the
+// commands are released when the caller's list goes.
+void releaseDropped(const QList<QSharedPointer<AbstractCommand>> &dropped)
+{
+    for (const QSharedPointer<AbstractCommand> &command : dropped)
+        command->notifyDropped();
+}
+
+} // namespace
+
 void CommandQueue::enqueue(int level, const QSharedPointer<AbstractCommand> &command)
 {
     if (level < 0 || level >= LevelCount) {
@@ -45,12 +57,8 @@ void CommandQueue::clear()
         QMutexLocker locker(&m_mutex);
         dropped.swap(m_levels);
     }
-    // Outside the lock: whoever waits for a dropped command wakes up, then the
-    // commands are released.
-    for (const auto &level : dropped) {
-        for (const QSharedPointer<AbstractCommand> &command : level)
-            command->notifyDropped();
-    }
+    for (const auto &level : dropped)
+        releaseDropped(level);
 }
 
 void CommandQueue::clear(int level)
@@ -62,6 +70,7 @@ void CommandQueue::clear(int level)
         QMutexLocker locker(&m_mutex);
         dropped.swap(m_levels[level]);
     }
+    releaseDropped(dropped);
 }
 
 bool CommandQueue::isEmpty(int level) const

@@ -218,12 +218,11 @@ void KeyboardCommunicator::registerWaveFileCopyToSd(const QString &sourcePath, c
 }
 
 void KeyboardCommunicator::registerRecordedAudioExport(const QString &sourcePath, const QString &dataName,
-                                                       const QDir &exportFolder, qint64 byteLimit,
-                                                       const QString &startText, const CommandSignalConnections &c)
+                                                       const QDir &exportFolder, const QString &startText,
+                                                       const CommandSignalConnections &c)
 {
-    registerConvertingCardCommand(
-        QSharedPointer<RecordedAudioExportCommand>::create(sourcePath, dataName, exportFolder, byteLimit), startText,
-        c);
+    registerConvertingCardCommand(QSharedPointer<RecordedAudioExportCommand>::create(sourcePath, dataName, exportFolder),
+                                  startText, c);
 }
 
 void KeyboardCommunicator::registerConvertingCardCommand(const QSharedPointer<WaveFileCopyToSdCommand> &command,

@@ -69,7 +69,7 @@ public:
     // Exports a recording of the card into the folder as a normalised WAV
     // file named after its data name; progress through progress2(int,int).
     void registerRecordedAudioExport(const QString &sourcePath, const QString &dataName, const QDir &exportFolder,
-                                     qint64 byteLimit, const QString &startText, const CommandSignalConnections &c);
+                                     const QString &startText, const CommandSignalConnections &c);
 
     // Queries: not wired to the batch cancel, no heavy-work announcement.
     void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);

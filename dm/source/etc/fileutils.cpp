@@ -102,6 +102,15 @@ QString uniqueUuidFilePath(const QDir &folder, const QString &suffix, int create
     }
 }
 
+bool isFolderWritable(const QDir &folder)
+{
+    QFile probe(uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.remove();
+    return true;
+}
+
 QString uniqueUuidFileName(const QDir &folder, const QString &suffix, int create, const QString &prefix)
 {
     return QFileInfo(uniqueUuidFilePath(folder, suffix, create, prefix)).fileName();

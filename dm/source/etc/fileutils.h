@@ -36,6 +36,10 @@ QString uniqueUuidFilePath(const QDir &folder, const QString &suffix, int create
 QString uniqueUuidFileName(const QDir &folder, const QString &suffix, int create,
                            const QString &prefix = QString());
 
+// Whether a file can be made in the folder: a probe file named by a fresh
+// identifier is created and removed again.
+bool isFolderWritable(const QDir &folder);
+
 // Copies a file into a folder under a free numbered name (a.b.c becomes
 // a(2).b.c when a.b.c is taken); never overwrites. False when the source is
 // missing or a folder, the target folder is missing, or the copy fails.

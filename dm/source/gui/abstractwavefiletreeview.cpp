@@ -35,14 +35,9 @@ bool AbstractWaveFileTreeView::isAcceptedSuffix(const QString &suffix) const
 AbstractWaveFileTreeView::CopyLength AbstractWaveFileTreeView::cardWavCopyLength(const QString &path)
 {
     audio::WavInfo info;
-    switch (audio::readWavInfo(info, path)) {
-    case audio::WavReadOk:
-        break;
-    case audio::WavReadCannotOpen:
-        return {0, comm::CommandErrorCode::FileReadError};
-    default:
-        return {0, comm::CommandErrorCode::DataFormatError};
-    }
+    const comm::CommandErrorCode::T read = audio::toCommandErrorCode(audio::readWavInfo(info, path));
+    if (read != comm::CommandErrorCode::NoError)
+        return {0, read};
     if (!audio::isCardWavFormat(info))
         return {0, comm::CommandErrorCode::DataFormatError};
     return {qint64(info.dataEnd) + 1, comm::CommandErrorCode::NoError};
@@ -128,10 +123,11 @@ comm::CommandSignalConnections AbstractWaveFileTreeView::exportWiring(const char
 
 void AbstractWaveFileTreeView::registerAudioExport(const QString &path, const Entry &entry, const QString &title)
 {
-    const qint64 length = checkedCopyLength(path);
-    if (length < 0)
+    // The export converts the whole recording; the check only refuses a file
+    // that is unreadable or not in the card's format before it is queued.
+    if (checkedCopyLength(path) < 0)
         return;
-    keyboardCommunicator()->registerRecordedAudioExport(path, entry.dataName, rootDirectory(), length, title,
+    keyboardCommunicator()->registerRecordedAudioExport(path, entry.dataName, rootDirectory(), title,
                                                         exportWiring(SLOT(onFinishFileAudioExportCommand(QVariant))));
     emit newCommandRegistered();
 }

@@ -20,7 +20,7 @@ AllDataReceiveButton::AllDataReceiveButton(QWidget *parent)
 
 void AllDataReceiveButton::beginAllDataReceive()
 {
-    if (!isFolderWritable(QDir(mainDataPath()))) {
+    if (!etc::isFolderWritable(QDir(mainDataPath()))) {
         MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
         return;
     }

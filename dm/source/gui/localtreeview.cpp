@@ -257,7 +257,7 @@ void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
 {
     if (!m_communicator || !category)
         return;
-    if (!isFolderWritable(rootDirectory())) {
+    if (!etc::isFolderWritable(rootDirectory())) {
         MessageDialog::requestCommandError(comm::CommandErrorCode::FileWriteError);
         return;
     }

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -76,15 +75,6 @@ QString mainDataPath()
 QString waveDataPath()
 {
     return madeFolder(etc::Settings::instance()->waveDataDirectory);
-}
-
-bool isFolderWritable(const QDir &folder)
-{
-    QFile probe(etc::uniqueUuidFilePath(folder, QStringLiteral("dummy"), 0));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    probe.remove();
-    return true;
 }
 
 QString modelDatedBaseName()

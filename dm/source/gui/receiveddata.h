@@ -27,10 +27,6 @@ QDate currentDate();
 QString mainDataPath();
 QString waveDataPath();
 
-// Whether a file can be made in the folder: a probe file named by a fresh
-// identifier is created and removed again.
-bool isFolderWritable(const QDir &folder);
-
 // The base name of received data that has no name of its own (backups, the
 // setting data): the trimmed model id of the model in use, "_" and the date
 // as "yyMMdd", as in "QZ-N5_150428".
