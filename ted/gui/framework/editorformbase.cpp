@@ -268,7 +268,6 @@ void EditorFormBase::reloadPsList()
     m_ui->psListLockedLabel->setVisible(m_psList.isStructured());
 
     if (count == 0) {
-        m_ui->psTreeWidget->clear();
         m_ui->widget->setEnabled(false);
         updateFileActions();
         return;
