@@ -67,9 +67,6 @@ public:
     void setItemTextsToParts(EditorPartsMixin *part);
     // Installs the value texts again and refills every part, in every child too.
     void reloadListItems();
-    static uint partsPsId(const QObject *widget);
-    static uint partsPsIndex(const QObject *widget);
-    static BlockNumber partsPsBlock(const QObject *widget);
     QString partsKey(const QObject *widget) const;
 
     // Loading; nothing of it is stored back, sent or recorded.
