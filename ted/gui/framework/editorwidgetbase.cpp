@@ -530,22 +530,22 @@ QDateTime EditorWidgetBase::redoTimeStamp() const
 
 void EditorWidgetBase::undoCurrentData()
 {
-    UndoBuffer *buffer = undoBuffer();
-    if (!buffer)
-        return;
-    UndoBufferItem *item = buffer->undoStep();
-    if (!dynamic_cast<NullUndoBufferItem *>(item))
-        item->apply(false);
+    applyStep(false);
 }
 
 void EditorWidgetBase::redoCurrentData()
 {
+    applyStep(true);
+}
+
+void EditorWidgetBase::applyStep(bool redo)
+{
     UndoBuffer *buffer = undoBuffer();
     if (!buffer)
         return;
-    UndoBufferItem *item = buffer->redoStep();
+    UndoBufferItem *item = redo ? buffer->redoStep() : buffer->undoStep();
     if (!dynamic_cast<NullUndoBufferItem *>(item))
-        item->apply(true);
+        item->apply(redo);
 }
 
 void EditorWidgetBase::clearUndoBuffer()

@@ -223,6 +223,8 @@ protected:
 private:
     // The root's buffer for the current set, without creating one.
     UndoBuffer *existingUndoBuffer() const;
+    // Moves the current set's undo cursor one step back or on and applies that step.
+    void applyStep(bool redo);
     // Stores the value without sending it, shows it in the part and gives
     // back the text the part shows.
     void storeAndShowUnsent(EditorPartsMixin *part, QString &value);
