@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -17,6 +18,19 @@ inline bool commitCompletely(QSaveFile &file)
         return false;
     }
     return file.commit();
+}
+
+// Replaces the file at `path` with `bytes` as a whole through a QSaveFile. On
+// failure the old file is left untouched and, when `error` is given, it gets
+// the device's error text.
+inline bool saveCompletely(const QString &path, const QByteArray &bytes, QString *error = nullptr)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitCompletely(file))
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 // Puts the complete file at `from` in place of `to` in one step (both in one

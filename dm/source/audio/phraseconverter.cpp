@@ -21,18 +21,6 @@ QMutex &conversionMutex()
     return mutex;
 }
 
-bool saveComplete(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitCompletely(file);
-}
-
 } // namespace
 
 PhraseConverter::PhraseConverter(QObject *parent)
@@ -53,7 +41,7 @@ PhraseConverter::Result PhraseConverter::convert(const PhraseConvertSetting &set
     const Result result = convertUnlocked(setting, midi, phrase);
     if (result != Success)
         return result;
-    if (!saveComplete(phrasePath, phrase)) {
+    if (!saveCompletely(phrasePath, phrase)) {
         qCDebug(lcAudio) << "Cannot write" << phrasePath;
         return FileWriteError;
     }

@@ -14,10 +14,7 @@ using Error = ZipHandler::Error;
 
 int writeFile(const QString &targetPath, const QByteArray &data)
 {
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return Error::Target;
-    return commitCompletely(file) ? Error::None : Error::Target;
+    return saveCompletely(targetPath, data) ? Error::None : Error::Target;
 }
 
 // A stored name that stays inside the folder when joined to it.

@@ -24,7 +24,6 @@
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -54,6 +53,13 @@ struct MenuEntry
 };
 
 constexpr const char *MenuTitles[] = {"File", "&Edit", "&View", "&Etc"};
+
+// Makes the file's folder and replaces the file with `bytes` as a whole.
+bool saveInFolder(const QString &path, const QByteArray &bytes, QString *error = nullptr)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return saveCompletely(path, bytes, error);
+}
 
 } // namespace
 
@@ -268,7 +274,6 @@ void EditorFormBase::reloadPsList()
     m_ui->psListLockedLabel->setVisible(m_psList.isStructured());
 
     if (count == 0) {
-        m_ui->psTreeWidget->clear();
         m_ui->widget->setEnabled(false);
         updateFileActions();
         return;
@@ -455,9 +460,7 @@ bool EditorFormBase::commitUnsavedBuffer(const QString &name)
     }
     const QByteArray bytes = source.readAll();
     const QString path = psFilePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !commitCompletely(target)) {
+    if (!saveInFolder(path, bytes)) {
         reportWriteError(path);
         return false;
     }
@@ -788,11 +791,9 @@ bool EditorFormBase::writeExport(const QString &path, const std::function<void(Q
         warnExportFailure(path, error);
         return false;
     }
-    const QByteArray &bytes = buffer.data();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitCompletely(file)) {
-        warnExportFailure(path, file.errorString());
+    QString error;
+    if (!saveInFolder(path, buffer.data(), &error)) {
+        warnExportFailure(path, error);
         return false;
     }
     return true;

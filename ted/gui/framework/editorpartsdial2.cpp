@@ -170,7 +170,6 @@ void EditorPartsDial2::showLineEdit()
 
 void EditorPartsDial2::onSliderPressed()
 {
-    savePressedValue();
     savePressedValues();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFocusEvent>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 namespace kez::ted::gui {
 
@@ -41,19 +42,6 @@ public:
 private:
     QWidget *m_widget;
     QVariant m_index;
-};
-
-// Sets a flag for the life of the scope and clears it after.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &flag, bool value = true) : m_flag(flag) { m_flag = value; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
 };
 
 } // namespace
@@ -180,7 +168,7 @@ void EditorPartsLineEdit::emitPsDataChangeRequired()
         // The editor records one undo step, at the last element, for the whole name.
         for (int element = 0; element < m_fieldLength; ++element) {
             index.select(element);
-            FlagScope pending(m_lastCharacterPending, element == m_fieldLength - 1);
+            QScopedValueRollback<bool> pending(m_lastCharacterPending, element == m_fieldLength - 1);
             Q_EMIT psDataChangeRequired(QString::number(name.at(element).unicode()));
         }
     }
@@ -201,7 +189,7 @@ QString EditorPartsLineEdit::paddedText(const QString &text) const
 
 void EditorPartsLineEdit::showOwnText(const QString &text)
 {
-    FlagScope writing(m_writingOwnText);
+    QScopedValueRollback<bool> writing(m_writingOwnText, true);
     setText(text);
 }
 

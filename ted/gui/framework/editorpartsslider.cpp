@@ -72,7 +72,6 @@ void EditorPartsSlider::emitPsDataChangeRequired(int value)
 
 void EditorPartsSlider::onSliderPressed()
 {
-    savePressedValue();
     savePressedValues();
 }
 

@@ -25,11 +25,6 @@ EditorPartsSliderMixin::EditorPartsSliderMixin() = default;
 
 EditorPartsSliderMixin::~EditorPartsSliderMixin() = default;
 
-void EditorPartsSliderMixin::savePressedValue()
-{
-    m_pressedValue = storedValueText(part());
-}
-
 void EditorPartsSliderMixin::savePressedValues()
 {
     for (EditorPartsMixin *each : affectedParts()) {
@@ -63,7 +58,6 @@ QString EditorPartsSliderMixin::takePressedValue(const QString &current) const
 
 void EditorPartsSliderMixin::clearPressedValues()
 {
-    m_pressedValue.clear();
     for (EditorPartsMixin *each : affectedParts()) {
         if (auto *slider = dynamic_cast<EditorPartsSliderMixin *>(each))
             slider->m_pressedValue.clear();

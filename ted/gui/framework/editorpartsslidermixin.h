@@ -24,9 +24,8 @@ public:
     EditorPartsSliderMixin &operator=(const EditorPartsSliderMixin &) = delete;
     virtual ~EditorPartsSliderMixin();
 
-    // The stored value text now becomes this part's pressed value.
-    void savePressedValue();
-    // The same for every slider part affected by this one, itself included.
+    // The stored value text becomes the pressed value of this part and of
+    // every slider part affected by it.
     void savePressedValues();
     // True when the stored value text differs from the pressed value, and
     // for an object that is no editor part.

@@ -4,6 +4,8 @@
 #include "editorwidgetbase.h"
 #include "undobuffer.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace kez::ted::gui {
@@ -11,19 +13,6 @@ namespace kez::ted::gui {
 namespace {
 
 bool g_applying = false;
-
-// Sets the applying flag for the life of the scope and restores it after.
-class ApplyingScope
-{
-public:
-    ApplyingScope() : m_before(g_applying) { g_applying = true; }
-    ~ApplyingScope() { g_applying = m_before; }
-    ApplyingScope(const ApplyingScope &) = delete;
-    ApplyingScope &operator=(const ApplyingScope &) = delete;
-
-private:
-    bool m_before;
-};
 
 } // namespace
 
@@ -34,7 +23,7 @@ std::unique_ptr<UndoBufferItem> EditorPartsUndoBufferItem::clone() const
 
 void EditorPartsUndoBufferItem::apply(bool redo)
 {
-    ApplyingScope applying;
+    QScopedValueRollback<bool> applying(g_applying, true);
     UndoBuffer::SuspendScope suspended(buffer());
     for (const Entry &entry : std::as_const(entries)) {
         EditorWidgetBase *editor = entry.part->editor();

@@ -120,7 +120,8 @@ void EditorWidgetBase::registerPartsByKey(EditorPartsMixin *part, const QString 
 
 void EditorWidgetBase::setItemTextsToParts(EditorPartsMixin *part)
 {
-    part->setItemTexts(data::PsItemStringTable::texts(psCategory(), int(partsPsId(part->widget()))));
+    const int id = int(EditorPartsMixin::psIdOf(part->widget()));
+    part->setItemTexts(data::PsItemStringTable::texts(psCategory(), id));
 }
 
 void EditorWidgetBase::reloadListItems()
@@ -135,26 +136,12 @@ void EditorWidgetBase::reloadListItems()
         child->reloadListItems();
 }
 
-uint EditorWidgetBase::partsPsId(const QObject *widget)
-{
-    return EditorPartsMixin::psIdOf(widget);
-}
-
-uint EditorWidgetBase::partsPsIndex(const QObject *widget)
-{
-    return EditorPartsMixin::psIndexOf(widget);
-}
-
-EditorWidgetBase::BlockNumber EditorWidgetBase::partsPsBlock(const QObject *widget)
-{
-    return EditorPartsMixin::psBlockOf(widget);
-}
-
 QString EditorWidgetBase::partsKey(const QObject *widget) const
 {
     if (!m_psDataContainer)
         return {};
-    return m_psDataContainer->key(int(partsPsId(widget)), partsPsBlock(widget), partsPsIndex(widget));
+    return m_psDataContainer->key(int(EditorPartsMixin::psIdOf(widget)), EditorPartsMixin::psBlockOf(widget),
+                                  EditorPartsMixin::psIndexOf(widget));
 }
 
 // --- loading -----------------------------------------------------------------
@@ -326,7 +313,8 @@ void EditorWidgetBase::storePartValue(QWidget *widget, const QString &value)
 {
     if (!m_psDataContainer)
         return;
-    m_psDataContainer->setValueText(value, int(partsPsId(widget)), partsPsBlock(widget), partsPsIndex(widget), true);
+    m_psDataContainer->setValueText(value, int(EditorPartsMixin::psIdOf(widget)), EditorPartsMixin::psBlockOf(widget),
+                                    EditorPartsMixin::psIndexOf(widget), true);
 }
 
 QList<EditorPartsMixin *> EditorWidgetBase::partsChangedWith(EditorPartsMixin *part)
@@ -542,22 +530,22 @@ QDateTime EditorWidgetBase::redoTimeStamp() const
 
 void EditorWidgetBase::undoCurrentData()
 {
-    UndoBuffer *buffer = undoBuffer();
-    if (!buffer)
-        return;
-    UndoBufferItem *item = buffer->undoStep();
-    if (!dynamic_cast<NullUndoBufferItem *>(item))
-        item->apply(false);
+    applyStep(false);
 }
 
 void EditorWidgetBase::redoCurrentData()
 {
+    applyStep(true);
+}
+
+void EditorWidgetBase::applyStep(bool redo)
+{
     UndoBuffer *buffer = undoBuffer();
     if (!buffer)
         return;
-    UndoBufferItem *item = buffer->redoStep();
+    UndoBufferItem *item = redo ? buffer->redoStep() : buffer->undoStep();
     if (!dynamic_cast<NullUndoBufferItem *>(item))
-        item->apply(true);
+        item->apply(redo);
 }
 
 void EditorWidgetBase::clearUndoBuffer()

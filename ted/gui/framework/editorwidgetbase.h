@@ -67,9 +67,6 @@ public:
     void setItemTextsToParts(EditorPartsMixin *part);
     // Installs the value texts again and refills every part, in every child too.
     void reloadListItems();
-    static uint partsPsId(const QObject *widget);
-    static uint partsPsIndex(const QObject *widget);
-    static BlockNumber partsPsBlock(const QObject *widget);
     QString partsKey(const QObject *widget) const;
 
     // Loading; nothing of it is stored back, sent or recorded.
@@ -226,6 +223,8 @@ protected:
 private:
     // The root's buffer for the current set, without creating one.
     UndoBuffer *existingUndoBuffer() const;
+    // Moves the current set's undo cursor one step back or on and applies that step.
+    void applyStep(bool redo);
     // Stores the value without sending it, shows it in the part and gives
     // back the text the part shows.
     void storeAndShowUnsent(EditorPartsMixin *part, QString &value);

@@ -6,6 +6,7 @@
 
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QScopedValueRollback>
 
 namespace kez::ted::gui {
 
@@ -13,19 +14,6 @@ namespace {
 
 QRecursiveMutex g_globalSuspendMutex;
 int g_globalSuspendCount = 0;
-
-// Sets a flag for the life of the scope, also when an exception leaves it.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -90,7 +78,7 @@ void PartsSynchronizer::syncParts(EditorPartsMixin *part, const QString &value)
 {
     if (m_busy || (m_psDataContainer && m_psDataContainer->writeBlock() > 0))
         return;
-    BusyScope busy(m_busy);
+    QScopedValueRollback<bool> busy(m_busy, true);
     const QList<EditorPartsMixin *> linked = syncedParts(part);
     for (EditorPartsMixin *target : linked) {
         if (target == part || isExcludedFromSync(part, target))

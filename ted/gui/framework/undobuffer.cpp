@@ -95,11 +95,9 @@ UndoBufferItem *UndoBuffer::current()
 
 UndoBufferItem *UndoBuffer::itemAt(int index)
 {
-    const int kept = m_cursor;
-    m_cursor = index;
-    UndoBufferItem *item = current();
-    m_cursor = kept;
-    return item;
+    if (index < 0 || index >= m_items.size())
+        return NullUndoBufferItem::nullItem().data();
+    return m_items.at(index).data();
 }
 
 UndoBufferItem *UndoBuffer::previous()
