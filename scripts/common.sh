@@ -3,9 +3,6 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Parallel build jobs and test processes: every core unless JOBS says otherwise.
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-# The compiler cache keys on paths below the project root as relative ones,
-# so that a second clone on the same machine hits the first one's entries.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 # wants_phase <name>: whether this run does the phase <name>. A run does every
 # phase unless QZ_PHASE names one; scripts/ci-cost runs and times them one at
