@@ -28,6 +28,12 @@ function(qz_use_fast_linker)
             check_linker_flag(CXX -fuse-ld=${linker} QZ_LINKER_${linker}_WORKS)
             if(QZ_LINKER_${linker}_WORKS)
                 add_link_options(-fuse-ld=${linker})
+                # mold links in a child process that outlives the command;
+                # linking in the command itself keeps the link's CPU time
+                # where scripts/ci-cost counts it.
+                if(linker STREQUAL "mold")
+                    add_link_options(LINKER:--no-fork)
+                endif()
                 message(STATUS "Linker: ${linker}")
                 return()
             endif()
