@@ -344,14 +344,15 @@ void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
     QFETCH(QString, detail);
 
     comm::BulkDumpCommand::setDefaultReplyTimeout(600000);
+    build();
     backupblocks::writeFile(dataFile("old.ZAL"), backupblocks::fill(instrument(), 4));
     backupblocks::fill(instrument(), 1);
-    build();
-    showBackupPage();
+    showBackupPage(); // lists the new file
     auto *button = restore ? static_cast<AbstractCommandButton *>(child<AllDataSendButton>("loadBackupPushButton"))
                            : child<AllDataReceiveButton>("saveBackupPushButton");
     QSignalSpy finished(button, &AbstractCommandButton::commandFinished);
-    BoxWatcher watcher(QMessageBox::Yes);
+    BoxWatcher watcher(restore ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+                               : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     qztest::SentLog sent(kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler());
     select({"old.ZAL"});
     button->click();

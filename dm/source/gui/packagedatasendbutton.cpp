@@ -115,10 +115,12 @@ void PackageDataSendButton::onCommandStart(const QVariant &info)
 
 QString PackageDataSendButton::stopDetail() const
 {
-    const QString stopped = tr("The package send stopped at the slot %1.").arg(m_currentSlot);
-    if (m_slotsSent.isEmpty())
-        return stopped + QLatin1Char('\n') + tr("No slot was sent.");
-    return stopped + QLatin1Char('\n') + tr("Slots sent: %1.").arg(m_slotsSent.join(QStringLiteral(", ")));
+    QStringList lines;
+    if (!m_currentSlot.isEmpty())
+        lines.append(tr("The package send stopped at the slot %1.").arg(m_currentSlot));
+    lines.append(m_slotsSent.isEmpty() ? tr("No slot was sent.")
+                                       : tr("Slots sent: %1.").arg(m_slotsSent.join(QStringLiteral(", "))));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The last finished send closes the instrument's transfer; a failed or
