@@ -5,7 +5,7 @@
 //                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
 //                      [--blocks COUNT:SIZE]
 //                      [--lose-packet | --lose-ack | --corrupt-packet CAT:NUM:INDEX[:TIMES]]
-//                      [--silent] [--vanish-after N]
+//                      [--lose-every-packet] [--silent] [--vanish-after N]
 //
 // Prints "ready" once its ports are open and listed by the MIDI system (so a
 // search started then finds them) and runs until its standard input closes.
@@ -14,7 +14,8 @@
 //
 // Faults: packet INDEX (from 0) of the item CAT:NUM is lost, has its
 // acknowledgement lost, or arrives corrupt, TIMES times (default 1, -1 every
-// time); --silent answers nothing; --vanish-after closes the ports once N
+// time); --lose-every-packet loses every data packet the program sends;
+// --silent answers nothing; --vanish-after closes the ports once N
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
 // input closes them at once.
 
@@ -188,12 +189,14 @@ int main(int argc, char *argv[])
                                            QStringLiteral("cat:num:index[:times]"));
     const QCommandLineOption corruptOption(QStringLiteral("corrupt-packet"), QStringLiteral("corrupt a data packet"),
                                            QStringLiteral("cat:num:index[:times]"));
+    const QCommandLineOption loseEveryOption(QStringLiteral("lose-every-packet"),
+                                             QStringLiteral("lose every data packet the program sends"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("answer nothing"));
     const QCommandLineOption vanishOption(QStringLiteral("vanish-after"),
                                           QStringLiteral("close the ports after n received messages"),
                                           QStringLiteral("n"));
     parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption, blocksOption, losePacketOption,
-                       loseAckOption, corruptOption, silentOption, vanishOption});
+                       loseAckOption, corruptOption, loseEveryOption, silentOption, vanishOption});
     parser.process(app);
 
     const RtMidi::Api api = parser.value(apiOption) == QLatin1String("alsa") ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
@@ -221,6 +224,7 @@ int main(int argc, char *argv[])
 
     qztest::InstrumentFaults faults;
     faults.silent = parser.isSet(silentOption);
+    faults.ignorePackets = parser.isSet(loseEveryOption);
     const std::pair<const QCommandLineOption *, qztest::PacketFault::Kind> packetFaults[] = {
         {&losePacketOption, qztest::PacketFault::LosePacket},
         {&loseAckOption, qztest::PacketFault::LoseAcknowledgement},

@@ -72,7 +72,6 @@ BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
 {
     BulkReceiveCommandResult failure;
     failure.error = errorCode();
-    failure.detail = errorDetail();
     return failure;
 }
 

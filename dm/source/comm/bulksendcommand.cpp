@@ -1,7 +1,6 @@
 #include "bulksendcommand.h"
 
 #include "commlogging.h"
-
 #include "devicehandler.h"
 #include "exiencoder.h"
 #include "genericchecker.h"
