@@ -141,10 +141,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disablePackageTransferMode);
     // A transfer watches the instrument's ports closely.
-    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, m_deviceNotifier,
-            [this] { m_deviceNotifier->setTransferRunning(true); });
-    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_deviceNotifier,
-            [this] { m_deviceNotifier->setTransferRunning(false); });
+    DeviceNotifier *notifier = m_deviceNotifier;
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, notifier,
+            [notifier] { notifier->setTransferRunning(true); });
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, notifier,
+            [notifier] { notifier->setTransferRunning(false); });
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableModeChange);
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableBackupMode);
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this,
