@@ -1,0 +1,43 @@
+#include "tvaenvelopesimplegraph.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+
+using kez::ted::gui::TvaEnvelopeGraphBase;
+using kez::ted::gui::TvaEnvelopeSimpleGraph;
+
+// A full repaint of an envelope drawing, rendered into an image: what every
+// change of an envelope parameter costs its window.
+class BenchEnvelopeGraph : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+private Q_SLOTS:
+    void simpleGraphRepaint()
+    {
+        TvaEnvelopeSimpleGraph graph;
+        graph.resize(600, 200);
+        graph.pitchMode = true;
+        graph.setSteps({{1500, 1023}, {11000, 600}, {7000, 500}, {4000, 500}, {1500, 400}});
+        QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
+        qint64 repaints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QBENCHMARK {
+            graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            ++repaints;
+        }
+        const double microseconds = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
+        qInfo("simple graph 600 x 200: %.1f us per full repaint (goal 2000 us)", microseconds);
+    }
+};
+
+QTEST_MAIN(BenchEnvelopeGraph)
+#include "bench_envelopegraph.moc"
