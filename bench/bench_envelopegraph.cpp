@@ -1,3 +1,4 @@
+#include "benchoffscreen.h"
 #include "tvaenvelopesimplegraph.h"
 
 #include <QElapsedTimer>
@@ -13,11 +14,7 @@ class BenchEnvelopeGraph : public QObject
 {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    static void initMain() { benchOffscreenByDefault(); }
 
 private Q_SLOTS:
     void simpleGraphRepaint()
@@ -34,9 +31,17 @@ private Q_SLOTS:
             graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             ++repaints;
         }
-        const double microseconds = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
-        qInfo("simple graph 600 x 200: %.1f us per full repaint (goal 2000 us)", microseconds);
+        // QtTest runs the function again until the figure is steady; the last run counts.
+        m_simpleMicroseconds = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
     }
+
+    void cleanupTestCase()
+    {
+        qInfo("simple graph 600 x 200: %.1f us per full repaint (goal 2000 us)", m_simpleMicroseconds);
+    }
+
+private:
+    double m_simpleMicroseconds = 0;
 };
 
 QTEST_MAIN(BenchEnvelopeGraph)
