@@ -130,6 +130,15 @@ private:
     void initializeEditorTables();
     void restoreDetachedTabs();
     void connectModeButtons();
+    // Releases the heavy-work lock (mode buttons, backup and package-transfer
+    // pages) whenever the sender emits the signal.
+    template<class Sender, class Signal>
+    void connectHeavyWorkRelease(Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, &MainWindow::enableModeChange);
+        connect(sender, signal, this, &MainWindow::enableBackupMode);
+        connect(sender, signal, this, &MainWindow::enablePackageTransferMode);
+    }
     void hideUnusedModeButtons();
     void setSplashProgress(int phase, double fraction);
     // Wires a command source (a view or a button; they share no base class)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulkdataitem.h"
+#include "transfercheck.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,6 +43,9 @@ public:
 Q_SIGNALS:
     void receiveSuspend(bool suspended);
     void sendSuspend(bool suspended);
+    // The last command the page queued has ended, whatever its outcome: the
+    // window's heavy-work lock, which this page's commands take, is released.
+    void commandsEnded();
 
 private Q_SLOTS:
     void receiveCategoryChange(int index);
@@ -81,7 +85,10 @@ private:
     // Lists the lines in the text field and offers their numbers in the box.
     static void showList(QComboBox *indexBox, QTextEdit *text, const QStringList &lines);
 
+    void endCommand();
+
     std::unique_ptr<Ui::MultipleTransferForCheckWidget> m_ui;
+    transfercheck::RunningCommands m_running;
     QList<SendListEntry> m_sendList;
     int m_sendListIndex = 0;
     int m_sendListMemoryType = 0;

@@ -92,6 +92,23 @@ void registerReceive(QObject *page, const comm::BulkDataItem &item, const QStrin
 void registerSend(QObject *page, const comm::BulkDataItem &item, etc::GenericChecker *checker,
                   QObject *cancelButton);
 
+// Counts a page's commands from registration to finish, so that the page can
+// tell when its last one has ended (whatever the outcome).
+class RunningCommands
+{
+public:
+    void add() { ++m_count; }
+    // True when the command that ended was the last one running.
+    bool end()
+    {
+        m_count = m_count > 0 ? m_count - 1 : 0;
+        return m_count == 0;
+    }
+
+private:
+    int m_count = 0;
+};
+
 // One trace line on the pages' logging category: the items separated by a blank, texts quoted, as
 // QDebug writes them.
 template<typename... Items>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfercheck.h"
+
 #include <QByteArray>
 #include <QVariant>
 #include <QWidget>
@@ -29,6 +31,9 @@ public:
 Q_SIGNALS:
     void receiveSuspend(bool suspended);
     void sendSuspend(bool suspended);
+    // The last command the page queued has ended, whatever its outcome: the
+    // window's heavy-work lock, which this page's commands take, is released.
+    void commandsEnded();
 
 private Q_SLOTS:
     void receiveCategoryChange(int index);
@@ -69,7 +74,10 @@ private:
     void applyReceiveRange();
     void applySendRange();
 
+    void endCommand();
+
     std::unique_ptr<Ui::TransferForCheckWidget> m_ui;
+    transfercheck::RunningCommands m_running;
     int m_receiveCategory = 3;
     int m_receiveMemoryType = 0;
     int m_receiveNumber = 0;
