@@ -85,6 +85,8 @@ private Q_SLOTS:
     void roundTrips_data();
     void roundTrips();
     void overflowLowersTheGain();
+    void fullScaleIntegralsStaySamples_data();
+    void fullScaleIntegralsStaySamples();
 };
 
 void TestNdpcmConverter::encodeAndDecode_data()
@@ -273,6 +275,42 @@ void TestNdpcmConverter::overflowLowersTheGain()
     // A wrapped sample would be off by about 65536; measured once: 404.
     const int error = largestError(input, back);
     QVERIFY2(error <= 410, qPrintable(QStringLiteral("largest error %1").arg(error)));
+}
+
+void TestNdpcmConverter::fullScaleIntegralsStaySamples_data()
+{
+    QTest::addColumn<Samples>("input");
+    QTest::addColumn<int>("bound"); // the largest sample error, measured once, with a little room
+    Samples held;
+    for (int i = 0; i < 4000; ++i)
+        held.append(i % 2000 < 1000 ? 32767 : -32768);
+    QTest::newRow("full-scale square") << held << 66000;
+    QTest::newRow("full-scale sine") << sine(8000, 100, 44100, 32767) << 600;
+}
+
+// At full scale the encoder's accumulator reaches its top, whose rounded value
+// is one past a 16-bit sample: the integrals it records are held to 16 bits
+// as the decoder holds its samples.
+void TestNdpcmConverter::fullScaleIntegralsStaySamples()
+{
+    QFETCH(Samples, input);
+    QFETCH(int, bound);
+    QList<WavePointRecord> points;
+    for (int frame = 0; frame + 1 < input.size(); ++frame)
+        points.append({parameter(frame), parameter(frame), parameter(frame + 1), 0, 0});
+    NdpcmWave wave{pcm(input), points};
+    NdpcmConverter::encode(wave);
+    const Samples back = decoded(wave.samples);
+    QCOMPARE(back.size(), input.size());
+    for (int frame = 0; frame < wave.points.size(); ++frame) {
+        const WavePointRecord &point = wave.points.at(frame);
+        QVERIFY2(point.startIntegral >= -32768 && point.startIntegral <= 32767,
+                 qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(point.startIntegral)));
+        QVERIFY2(point.loopIntegral >= -32768 && point.loopIntegral <= 32767,
+                 qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(point.loopIntegral)));
+    }
+    const int error = largestError(input, back);
+    QVERIFY2(error <= bound, qPrintable(QStringLiteral("largest error %1").arg(error)));
 }
 
 QTEST_GUILESS_MAIN(TestNdpcmConverter)
