@@ -280,12 +280,19 @@ void TestNdpcmConverter::overflowLowersTheGain()
 void TestNdpcmConverter::fullScaleIntegralsStaySamples_data()
 {
     QTest::addColumn<Samples>("input");
-    QTest::addColumn<int>("bound"); // the largest sample error, measured once, with a little room
-    Samples held;
+    QTest::addColumn<int>("bound"); // the largest sample error, measured once (8, 512, 149), with a little room
+    // Rises in steps of 1000 and holds near the top: the accumulator settles
+    // at a value that rounds to 32768.
+    Samples rise;
+    for (int value = 0; value < 32764; value += 1000)
+        rise.append(value);
+    rise.append(Samples(600, 32764));
+    QTest::newRow("rise to the top") << rise << 10;
+    Samples square;
     for (int i = 0; i < 4000; ++i)
-        held.append(i % 2000 < 1000 ? 32767 : -32768);
-    QTest::newRow("full-scale square") << held << 66000;
-    QTest::newRow("full-scale sine") << sine(8000, 100, 44100, 32767) << 600;
+        square.append(i % 2000 < 1000 ? 32767 : -32768);
+    QTest::newRow("full-scale square") << square << 520;
+    QTest::newRow("full-scale sine") << sine(8000, 100, 44100, 32767) << 155;
 }
 
 // At full scale the encoder's accumulator reaches its top, whose rounded value
