@@ -268,6 +268,8 @@ void MainWindow::connectBackupPage()
     AllDataReceiveButton *receive = ui.saveBackupPushButton;
     AllDataSendButton *send = ui.loadBackupPushButton;
     PcTreeView *list = ui.pcBackupFileTreeView;
+    // Backup names differ only near their end: they are never elided.
+    list->setNameColumnFitted(true);
     ui.backupDataKeyboardLabel->setDragEnabled(true);
     receive->setKeyboardCommunicator(m_communicator);
     send->setKeyboardCommunicator(m_communicator);

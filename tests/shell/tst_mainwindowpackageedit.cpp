@@ -310,7 +310,7 @@ void TestMainWindowPackageEdit::savedNameGetsThePackageSuffix_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("no suffix") << "MyGig" << "MyGig.ZPK" << QStringList{"MyGig.ZPK"};
-    QTest::newRow("own suffix") << "Take.zal" << "Take.zal" << QStringList{};
+    QTest::newRow("own suffix") << "Take.zal" << "Take.zal" << QStringList{"No File"}; // the empty list's row
 }
 
 // The name the chooser answers gets the filter's suffix only when it has

@@ -141,8 +141,10 @@ void LocalTreeView::reload(const QFileInfoList &files, const QHash<QString, QIco
     applySelectableColumns(standardModel());
     setHeaderLabels({tr("File Name"), tr("Size")});
     restoreViewState();
-    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(0, m_nameColumnFitted ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
     header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    if (m_nameColumnFitted)
+        header()->setStretchLastSection(true); // the size column takes the room left
 }
 
 // Sorts once: through the header's indicator when emptying the model reset
