@@ -198,7 +198,7 @@ void TestMainWindowBackup::backupNamesShowWholeAtTheDefaultSize()
     QCOMPARE(names.size(), 2);
     const QModelIndex longest = list()->model()->index(int(names.indexOf(QStringLiteral("QZ-N5_261213(2).ZAL"))), 0);
     const int needed = list()->fontMetrics().horizontalAdvance(longest.data().toString()) + list()->iconSize().width();
-    QVERIFY2(list()->visualRect(longest).width() > needed,
+    QTRY_VERIFY2(list()->visualRect(longest).width() > needed,
              qPrintable(QStringLiteral("%1 <= %2").arg(list()->visualRect(longest).width()).arg(needed)));
     QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("backuppage800.png"))));
 }

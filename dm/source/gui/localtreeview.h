@@ -114,6 +114,7 @@ private Q_SLOTS:
 private:
     void appendFileRows(const QFileInfoList &files, const QHash<QString, QIcon> &icons);
     void appendEmptyRow();
+    void fitNameColumn();
     void restoreSortOrder(int column, Qt::SortOrder order);
     void receiveAreas(const data::MimeData *payload);
     void saveReceivedArea(const comm::BulkReceiveCommandResult &result);
