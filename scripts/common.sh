@@ -5,6 +5,9 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # configure_and_build <build dir> <cmake arguments...>
 configure_and_build() {
   local dir="$1"; shift
+  # Ask for CMake's file API reply from the first configure on (the build
+  # layout check reads the targets' sources from it).
+  mkdir -p "$dir/.cmake/api/v1/query" && touch "$dir/.cmake/api/v1/query/codemodel-v2"
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" --parallel "$JOBS"
 }
