@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the tests of the operator pages: their trace lines on the debug
-// output, and the program's communicator on the loopback instrument.
+// Shared by the tests of the operator pages: their trace lines (debug,
+// "qz.dmgui.check"), and the program's communicator on the loopback instrument.
 
 #include "boxwatcher.h"
 #include "bulkfixture.h"

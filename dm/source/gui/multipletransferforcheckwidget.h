@@ -31,8 +31,8 @@ struct SendListEntry
 // receive joins the send list; its entries can be given another memory type
 // and number and be marked as receives, and "send" runs the list in order.
 // What the marked receives bring back collects in a second list that can be
-// retargeted and sent back the same way. Everything is traced on the debug
-// output; the page reads and writes no files.
+// retargeted and sent back the same way. Everything is traced (debug,
+// "qz.dmgui.check"); the page reads and writes no files.
 class MultipleTransferForCheckWidget : public QWidget
 {
     Q_OBJECT

@@ -19,7 +19,7 @@ namespace kez::dman::gui {
 // user memory into the page, sends what it holds back to a chosen memory type
 // and number, asks whether the instrument accepts bulk sessions, and
 // suspends, resumes and cancels the running transfers. Results show in the
-// two text fields and as trace lines on the debug output; the page reads and
+// two text fields and as trace lines (debug, "qz.dmgui.check"); the page reads and
 // writes no files.
 class TransferForCheckWidget : public QWidget
 {
