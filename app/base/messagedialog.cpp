@@ -75,9 +75,8 @@ void MessageDialog::createInstance()
 {
     QSharedPointer<MessageDialog> dialog(new MessageDialog);
     MessageDialog *d = dialog.data();
-    connect(
-        d, qOverload<int>(&MessageDialog::requested), d, [d](int id) { d->showRequested(id, QVariant()); },
-        Qt::QueuedConnection);
+    connect(d, qOverload<int>(&MessageDialog::requested), d, qOverload<int>(&MessageDialog::showRequested),
+            Qt::QueuedConnection);
     connect(d, qOverload<int, const QVariant &>(&MessageDialog::requested), d, &MessageDialog::showRequested,
             Qt::QueuedConnection);
     // Automatic: queued to the GUI thread from a worker, direct in the GUI thread.
@@ -161,6 +160,11 @@ void MessageDialog::show(int id, const QVariant &detail)
 // A box's own event loop delivers the requests made meanwhile: they wait
 // until it closes, so that boxes open in the order they were requested
 // (shown at once they would open on top of it, the later one first).
+void MessageDialog::showRequested(int id)
+{
+    showRequested(id, QVariant());
+}
+
 void MessageDialog::showRequested(int id, const QVariant &detail)
 {
     const bool communicationErrorWaits = std::any_of(

@@ -82,6 +82,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     // A requested message: shown now, or after the requested boxes still open.
+    void showRequested(int id);
     void showRequested(int id, const QVariant &detail);
     void confirmReplaceEntity(const QString &name);
     void setConfirmReplaceResult(QMessageBox::StandardButton button);
