@@ -77,7 +77,8 @@ void MessageDialog::createInstance()
     MessageDialog *d = dialog.data();
     connect(d, qOverload<int>(&MessageDialog::requested), d, qOverload<int>(&MessageDialog::showRequested),
             Qt::QueuedConnection);
-    connect(d, qOverload<int, const QVariant &>(&MessageDialog::requested), d, &MessageDialog::showRequested,
+    connect(d, qOverload<int, const QVariant &>(&MessageDialog::requested), d,
+            qOverload<int, const QVariant &>(&MessageDialog::showRequested),
             Qt::QueuedConnection);
     // Automatic: queued to the GUI thread from a worker, direct in the GUI thread.
     connect(d, &MessageDialog::requestedConfirmReplace, d, &MessageDialog::confirmReplaceEntity);
