@@ -14,6 +14,7 @@
 #include "receiveddata.h"
 #include "reloadbutton.h"
 #include "sentlog.h"
+#include "settings.h"
 #include "syntheticdrop.h"
 #include "sysexmessage.h"
 #include "trashlabel.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void cleanup();
     void pageIsInPlace();
     void listShowsBackupsOnEachVisit();
+    void backupNamesShowWholeAtTheDefaultSize();
     void sendButtonFollowsTheSelection();
     void fileDroppedOnThePictureIsRestored();
     void pictureDroppedOnTheListStartsABackup();
@@ -185,6 +187,26 @@ void TestMainWindowBackup::pageIsInPlace()
     QVERIFY(list()->dragEnabled());
     QVERIFY(list()->acceptDrops());
     QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("backuppage.png"))));
+}
+
+// At the default window size a backup's whole name shows: the name column
+// takes its contents' width.
+void TestMainWindowBackup::backupNamesShowWholeAtTheDefaultSize()
+{
+    writeBytes(dataFile("QZ-N5_261213.ZAL"), "a");
+    writeBytes(dataFile("QZ-N5_261213(2).ZAL"), "b");
+    kez::dman::etc::Settings::instance()->windowGeometry = QRect(0, 0, 800, 600);
+    build();
+    m_rig.window->resize(800, 600);
+    showBackupPage();
+    QTRY_VERIFY(list()->isVisible());
+    const QStringList names = listed();
+    QCOMPARE(names.size(), 2);
+    const QModelIndex longest = list()->model()->index(int(names.indexOf(QStringLiteral("QZ-N5_261213(2).ZAL"))), 0);
+    const int needed = list()->fontMetrics().horizontalAdvance(longest.data().toString()) + list()->iconSize().width();
+    QTRY_VERIFY2(list()->visualRect(longest).width() > needed,
+             qPrintable(QStringLiteral("%1 <= %2").arg(list()->visualRect(longest).width()).arg(needed)));
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("backuppage800.png"))));
 }
 
 void TestMainWindowBackup::listShowsBackupsOnEachVisit()

@@ -5,7 +5,9 @@
 #include "hbsencoder.h"
 #include "ipsdecoder.h"
 #include "msgerror.h"
+#include "psbitplacement.h"
 #include "psparameterattrib.h"
+#include "psresources.h"
 #include "scmencoder.h"
 #include "sysexmessage.h"
 
@@ -59,11 +61,39 @@ QByteArray pattern(int size, int seed)
     return data;
 }
 
+// The name a set's data carries, as the instrument reads it: the characters
+// of the first name parameter of the category's bit placement, up to the
+// first zero, trailing blanks dropped. Empty when the category's sets carry
+// no name (and for cleared data, whose name is blank).
+QString nameInData(int category, const QByteArray &data)
+{
+    static const QString NameSuffix = QStringLiteral("_NAME");
+    QString nameParameter;
+    QString name;
+    for (const kez::ted::data::PsBitPlaceField &field : kez::ted::data::psBitPlacementTable(PS::Category(category))) {
+        const QString parameter = field.key.section(QLatin1Char('|'), 1, 1);
+        if (nameParameter.isEmpty() && parameter.endsWith(NameSuffix))
+            nameParameter = parameter;
+        if (nameParameter.isEmpty())
+            continue;
+        if (parameter != nameParameter)
+            break;
+        const quint64 code = kez::ted::data::extractBits(data, field.firstBit, field.lastBit);
+        if (code == 0)
+            break;
+        name.append(QChar(char16_t(code & 0xFF)));
+    }
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 VirtualInstrument::VirtualInstrument()
     : start_(std::chrono::steady_clock::now()), thread_(&VirtualInstrument::run, this)
 {
+    initPsResources(); // the bit placements that name written areas
     parameters_.insert({SystemCategory, 40, 0}, 1); // bulk sessions enabled
 }
 
@@ -516,6 +546,8 @@ void VirtualInstrument::onDataEnd(const QByteArray &msg)
     const AreaKey key{address.category, address.memoryType, address.number};
     InstrumentArea &stored = areas_[key];
     stored.data = incoming_.take(key);
+    // The instrument names an area from the data written to it.
+    stored.name = nameInData(address.category, stored.data);
     transmit(encoded(ACKEncoder(address.category, address.memoryType, quint16(address.number))));
 }
 

@@ -10,6 +10,8 @@
 
 namespace kez::dman::gui::transfercheck {
 
+Q_LOGGING_CATEGORY(lcTransferCheck, "qz.dmgui.check", QtInfoMsg)
+
 namespace {
 
 constexpr ushort SystemPsCategoryId = 25;
