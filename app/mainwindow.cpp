@@ -23,6 +23,7 @@
 #include "keyboardtreeview.h"
 #include "messagedialog.h"
 #include "modelnamecommand.h"
+#include "multipletransferforcheckwidget.h"
 #include "ownedfusionstyle.h"
 #include "packagedatasendbutton.h"
 #include "pctreeview.h"
@@ -32,6 +33,7 @@
 #include "shelllogging.h"
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
+#include "transferforcheckwidget.h"
 #include "waitingnotifierwindow.h"
 
 #include <QApplication>
@@ -133,17 +135,22 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->commandProgressIndicator->hide();
     m_ui->packageProgressBar->setStyle(newOwnedFusionStyle(m_ui->packageProgressBar));
     m_ui->keyboardProgressBar->setStyle(newOwnedFusionStyle(m_ui->keyboardProgressBar));
-    // The heavy-work lock: released by the progress indicator when its batch ends.
+    // The heavy-work lock: released by the progress indicator when its batch
+    // ends, and by an operator page (which never shows the indicator) when its
+    // last command ends.
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disableModeChange);
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disableBackupMode);
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disablePackageTransferMode);
-    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableModeChange);
-    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableBackupMode);
-    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this,
-            &MainWindow::enablePackageTransferMode);
+    // A transfer watches the instrument's ports closely.
+    DeviceNotifier *notifier = m_deviceNotifier;
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, notifier,
+            [notifier] { notifier->setTransferRunning(true); });
+    connectHeavyWorkRelease(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided);
+    connectHeavyWorkRelease(m_ui->pageForCheck, &TransferForCheckWidget::commandsEnded);
+    connectHeavyWorkRelease(m_ui->pageForMultiple, &MultipleTransferForCheckWidget::commandsEnded);
     // A remembered "to All" answer lasts until every transfer is over.
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_replaceChecker,
             &DataReplaceUserConfirmChecker::clearLastSelected);
@@ -265,6 +272,8 @@ void MainWindow::connectBackupPage()
     AllDataReceiveButton *receive = ui.saveBackupPushButton;
     AllDataSendButton *send = ui.loadBackupPushButton;
     PcTreeView *list = ui.pcBackupFileTreeView;
+    // Backup names differ only near their end: they are never elided.
+    list->setNameColumnFitted(true);
     ui.backupDataKeyboardLabel->setDragEnabled(true);
     receive->setKeyboardCommunicator(m_communicator);
     send->setKeyboardCommunicator(m_communicator);
@@ -563,6 +572,12 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     return model != nullptr;
 }
 
+// The notifier goes back to its idle pace once the transfers are over.
+void MainWindow::endTransferWatch()
+{
+    m_deviceNotifier->setTransferRunning(false);
+}
+
 void MainWindow::showKeyboardName(const QString &name)
 {
     m_ui->labelKeyboardName->setText(name);
@@ -626,13 +641,16 @@ void MainWindow::deviceUnpluggedEvent()
 {
     if (!m_connected || m_checkingConnection)
         return;
-    if (deferReconnectionWhileBusy())
-        return;
     // Ports the system no longer offers are gone for sure: nothing to ask.
+    // Closing them ends a running transfer and the queued commands at once,
+    // with the instrument named as disconnected, instead of after their
+    // reply time-outs.
     if (!m_deviceNotifier->openPortsListed()) {
         setDisconnectedState();
         return;
     }
+    if (deferReconnectionWhileBusy())
+        return;
     m_checkingConnection = true;
     const QString name = m_communicator->readModelNameProcessingEvents().trimmed();
     m_checkingConnection = false;

@@ -130,6 +130,17 @@ private:
     void initializeEditorTables();
     void restoreDetachedTabs();
     void connectModeButtons();
+    // Releases the heavy-work lock (mode buttons, backup and package-transfer
+    // pages) and the notifier's close watch whenever the sender emits the signal.
+    template<class Sender, class Signal>
+    void connectHeavyWorkRelease(Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, &MainWindow::endTransferWatch);
+        connect(sender, signal, this, &MainWindow::enableModeChange);
+        connect(sender, signal, this, &MainWindow::enableBackupMode);
+        connect(sender, signal, this, &MainWindow::enablePackageTransferMode);
+    }
+    void endTransferWatch();
     void hideUnusedModeButtons();
     void setSplashProgress(int phase, double fraction);
     // Wires a command source (a view or a button; they share no base class)

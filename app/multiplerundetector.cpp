@@ -9,7 +9,7 @@ namespace kez::dman::etc {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcRunDetector, "qz.shell.rundetector")
+Q_LOGGING_CATEGORY(lcRunDetector, "qz.shell.rundetector", QtInfoMsg)
 
 } // namespace
 

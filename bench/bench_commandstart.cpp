@@ -43,7 +43,7 @@ private Q_SLOTS:
             thread.queue().enqueue(3, QSharedPointer<SignalCommand>::create(&ran));
             ran.acquire();
         }
-        thread.quit();
+        thread.stop();
         thread.wait();
     }
 };

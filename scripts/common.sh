@@ -16,6 +16,9 @@ wants_phase() {
 configure_and_build() {
   local dir="$1"; shift
   if wants_phase configure; then
+    # Ask for CMake's file API reply from the first configure on (the build
+    # layout check reads the targets' sources from it).
+    mkdir -p "$dir/.cmake/api/v1/query" && touch "$dir/.cmake/api/v1/query/codemodel-v2"
     cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   fi
   if wants_phase build; then

@@ -38,6 +38,13 @@ CATEGORY_ICONS = [
 ICON_SIZES = (16, 24)
 MODEL_ICON_CODES = ("q60",)
 
+# File-type icons for the PC lists of audio and MIDI files, shown where the
+# desktop offers no icon of its own (no icon theme): stem and fill colour.
+FILE_TYPE_ICONS = [
+    ("wavefile", (0x20, 0x70, 0xB0)),
+    ("midifile", (0xA0, 0x40, 0x70)),
+]
+
 # Model pictures: (code, accent colour).
 MODELS = [("q60", (0xFF, 0xB5, 0x00)), ("q70", (0xDD, 0x10, 0x12))]
 WINDOW_ICON_SIZE = 32
@@ -98,6 +105,9 @@ def keyboard(size, accent):
 
 def image_files():
     files = {}
+    for stem, colour in FILE_TYPE_ICONS:
+        for size in ICON_SIZES:
+            files[f"images/{stem}{size}.png"] = framed_square(size, colour)
     for stem, colour in CATEGORY_ICONS:
         codes = MODEL_ICON_CODES if stem.endswith("_") else ("",)
         for size in ICON_SIZES:

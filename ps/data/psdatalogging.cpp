@@ -1,3 +1,3 @@
 #include "psdatalogging.h"
 
-Q_LOGGING_CATEGORY(lcPsData, "qz.psdata")
+Q_LOGGING_CATEGORY(lcPsData, "qz.psdata", QtInfoMsg)

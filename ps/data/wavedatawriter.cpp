@@ -4,8 +4,10 @@
 #include "psdatacontainer.h"
 #include "psdatasource.h"
 #include "pstextlines.h"
+#include "safesave.h"
 #include "wavedatainfo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,15 +65,18 @@ QByteArray readSamples(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The output images, filled one after the other; every failure throws 1.
+// The output images, filled one after the other; every failure throws 1. Each
+// is written beside its old file, which it replaces only in commit(), once
+// everything is complete; until then (and when the writing fails) the old
+// images stay as they were.
 class WaveImages
 {
 public:
     explicit WaveImages(const QString &outputDir)
     {
         for (const WaveDataOutputFile &image : waveDataOutputFiles) {
-            auto file = std::make_unique<QFile>(QDir(outputDir).filePath(image.fileName));
-            if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            auto file = std::make_unique<QSaveFile>(QDir(outputDir).filePath(image.fileName));
+            if (!file->open(QIODevice::WriteOnly))
                 throw ImageError;
             m_files.push_back(std::move(file));
         }
@@ -93,17 +98,16 @@ public:
         if (!device()->seek(position))
             throw ImageError;
     }
-    void close()
+    void commit()
     {
         for (const auto &file : m_files) {
-            if (!file->flush())
+            if (!commitCompletely(*file))
                 throw ImageError;
-            file->close();
         }
     }
 
 private:
-    std::vector<std::unique_ptr<QFile>> m_files;
+    std::vector<std::unique_ptr<QSaveFile>> m_files;
     int m_current = 0;
 };
 
@@ -204,11 +208,14 @@ void writeWaveData(const QStringList &paramSetFiles, const QString &waveDir, con
         if (messenger)
             Q_EMIT messenger->progressSignal(double(i) / count);
     }
-    images.close();
     if (!writeTextLines(logPath, log))
         throw LogError;
-    QFile source(sourcePath);
+    QBuffer source;
     writePsDataSource(PS::WaveData, PS::Preset, setFiles, &source, true);
+    QString sourceError;
+    if (!saveCompletely(sourcePath, source.data(), &sourceError))
+        throw sourceError;
+    images.commit();
     if (messenger)
         Q_EMIT messenger->progressSignal(1.0);
 }

@@ -35,7 +35,9 @@ quint64 nextWaveBankStart(quint64 offset);
 // one WaveData set per wave as C source to `sourcePath`. Progress goes to
 // `messenger` (may be null): i/n before each wave is done, then 1.0.
 // Throws the int 1 when an image cannot be written, 3 when the log cannot, and
-// the exceptions of the set file and C-source writers.
+// the exceptions of the set file and C-source writers. The images replace the
+// old ones only after the log and the C source are written; a failure leaves
+// the old images as they were.
 void writeWaveData(const QStringList &paramSetFiles, const QString &waveDir, const QString &outputDir,
                    const QString &sourcePath, const QString &logPath, HeavyProcessMessenger *messenger);
 

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void roundTrips_data();
     void roundTrips();
     void overflowLowersTheGain();
+    void fullScaleIntegralsStaySamples_data();
+    void fullScaleIntegralsStaySamples();
 };
 
 void TestNdpcmConverter::encodeAndDecode_data()
@@ -273,6 +275,49 @@ void TestNdpcmConverter::overflowLowersTheGain()
     // A wrapped sample would be off by about 65536; measured once: 404.
     const int error = largestError(input, back);
     QVERIFY2(error <= 410, qPrintable(QStringLiteral("largest error %1").arg(error)));
+}
+
+void TestNdpcmConverter::fullScaleIntegralsStaySamples_data()
+{
+    QTest::addColumn<Samples>("input");
+    QTest::addColumn<int>("bound"); // the largest sample error, measured once (8, 512, 149), with a little room
+    // Rises in steps of 1000 and holds near the top: the accumulator settles
+    // at a value that rounds to 32768.
+    Samples rise;
+    for (int value = 0; value < 32764; value += 1000)
+        rise.append(value);
+    rise.append(Samples(600, 32764));
+    QTest::newRow("rise to the top") << rise << 10;
+    Samples square;
+    for (int i = 0; i < 4000; ++i)
+        square.append(i % 2000 < 1000 ? 32767 : -32768);
+    QTest::newRow("full-scale square") << square << 520;
+    QTest::newRow("full-scale sine") << sine(8000, 100, 44100, 32767) << 155;
+}
+
+// At full scale the encoder's accumulator reaches its top, whose rounded value
+// is one past a 16-bit sample: the integrals it records are held to 16 bits
+// as the decoder holds its samples.
+void TestNdpcmConverter::fullScaleIntegralsStaySamples()
+{
+    QFETCH(Samples, input);
+    QFETCH(int, bound);
+    QList<WavePointRecord> points;
+    for (int frame = 0; frame + 1 < input.size(); ++frame)
+        points.append({parameter(frame), parameter(frame), parameter(frame + 1), 0, 0});
+    NdpcmWave wave{pcm(input), points};
+    NdpcmConverter::encode(wave);
+    const Samples back = decoded(wave.samples);
+    QCOMPARE(back.size(), input.size());
+    for (int frame = 0; frame < wave.points.size(); ++frame) {
+        const WavePointRecord &point = wave.points.at(frame);
+        QVERIFY2(point.startIntegral >= -32768 && point.startIntegral <= 32767,
+                 qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(point.startIntegral)));
+        QVERIFY2(point.loopIntegral >= -32768 && point.loopIntegral <= 32767,
+                 qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(point.loopIntegral)));
+    }
+    const int error = largestError(input, back);
+    QVERIFY2(error <= bound, qPrintable(QStringLiteral("largest error %1").arg(error)));
 }
 
 QTEST_GUILESS_MAIN(TestNdpcmConverter)

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void findsInstrumentBySearch();
     void failingCommandCancelsWiredBatchOnly();
     void openDropsQueuedCommandsSilently();
+    void idleThreadSleepsUntilACommandArrives();
 };
 
 void TestBaseCommunicator::withoutInstrumentStaysIdle()
@@ -130,6 +131,35 @@ void TestBaseCommunicator::openDropsQueuedCommandsSilently()
     QVERIFY(!outcome.started);
     QVERIFY(!outcome.finished);
     QVERIFY(queued->calls.isEmpty());
+}
+
+void TestBaseCommunicator::idleThreadSleepsUntilACommandArrives()
+{
+    qztest::LoopbackInstrument instrument;
+    TestCommunicator communicator;
+    QVERIFY(communicator.isOpened());
+    // The first turn begins as the thread starts and finds the queue empty.
+    QTRY_VERIFY(communicator.communicationTurnCount() >= 1);
+    const quint64 idleStart = communicator.communicationTurnCount();
+    // The absence of wake-ups can only be seen over a stretch of time; a
+    // thread that polled every few milliseconds would turn hundreds of times.
+    QTest::qWait(1000);
+    const quint64 afterIdle = communicator.communicationTurnCount();
+    QVERIFY2(afterIdle - idleStart <= 2, qPrintable(QString::number(afterIdle - idleStart)));
+
+    // A command queued to the sleeping thread runs in the turn that slept
+    // (or, at the latest, the next one), not after some later idle wake-up.
+    auto command = QSharedPointer<ScriptedCommand>::create(nullptr);
+    const auto turnAtRun = std::make_shared<std::atomic<quint64>>(0);
+    command->onStep = [&communicator, turnAtRun](ScriptedCommand &c) {
+        *turnAtRun = communicator.communicationTurnCount();
+        c.finishWith();
+    };
+    Outcome outcome;
+    outcome.watch(command.data());
+    communicator.enqueue(3, command);
+    QTRY_VERIFY(outcome.finished);
+    QVERIFY2(*turnAtRun <= afterIdle + 1, qPrintable(QString::number(*turnAtRun - afterIdle)));
 }
 
 QTEST_GUILESS_MAIN(TestBaseCommunicator)

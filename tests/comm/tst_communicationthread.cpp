@@ -57,7 +57,7 @@ struct BusyThread
     ~BusyThread()
     {
         hold.release();
-        thread->quit();
+        thread->stop();
         thread->wait();
     }
 };
@@ -183,7 +183,7 @@ void TestCommunicationThread::idleThreadStartsNewCommand()
     CommunicationThread thread;
     // Stops the thread however the check below ends.
     const auto stop = qScopeGuard([&thread] {
-        thread.quit();
+        thread.stop();
         thread.wait();
     });
     thread.start();
@@ -194,7 +194,7 @@ void TestCommunicationThread::idleThreadStartsNewCommand()
 void TestCommunicationThread::stopWaitsForRunningCommand()
 {
     auto busy = std::make_unique<BusyThread>();
-    busy->thread->quit();
+    busy->thread->stop();
     QVERIFY(!busy->thread->wait(50)); // the running command holds the thread
     busy->hold.release();
     QVERIFY(busy->thread->wait());

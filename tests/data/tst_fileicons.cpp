@@ -1,3 +1,4 @@
+#include "dataresources.h"
 #include "fileicons.h"
 
 #include <QPixmap>
@@ -21,7 +22,7 @@ class TestFileIcons : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void eachSuffixIsLookedUpOnce();
-    void fixedUsesShareTheProcessCache();
+    void fileTypeIconsAreNeverBlank();
 };
 
 void TestFileIcons::eachSuffixIsLookedUpOnce()
@@ -43,12 +44,22 @@ void TestFileIcons::eachSuffixIsLookedUpOnce()
     QCOMPARE(lookups, (QStringList{"mid", "xyz", "MID"}));
 }
 
-void TestFileIcons::fixedUsesShareTheProcessCache()
+// The system's icon where the desktop has one; the program's own picture
+// where it has none (as here, offscreen without an icon theme), never blank.
+void TestFileIcons::fileTypeIconsAreNeverBlank()
 {
     using namespace kez::dman::gui;
-    QCOMPARE(midiFileIcon().cacheKey(), fileIconForSuffix(QStringLiteral("mid")).cacheKey());
-    QCOMPARE(waveFileIcon().cacheKey(), fileIconForSuffix(QStringLiteral("wav")).cacheKey());
+    kez::dman::data::initDataResources();
+    for (const auto &[icon, suffix] : {std::pair{midiFileIcon(), QStringLiteral("mid")},
+                                       std::pair{waveFileIcon(), QStringLiteral("wav")}}) {
+        QVERIFY(!icon.isNull());
+        QVERIFY(!icon.pixmap(16, 16).isNull());
+        const QIcon system = fileIconForSuffix(suffix);
+        if (!system.isNull())
+            QCOMPARE(icon.cacheKey(), system.cacheKey());
+    }
     QCOMPARE(midiFileIcon().cacheKey(), midiFileIcon().cacheKey());
+    QCOMPARE(waveFileIcon().cacheKey(), waveFileIcon().cacheKey());
 }
 
 QTEST_MAIN(TestFileIcons)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void renameRefusesUnsafeNames_data();
     void renameRefusesUnsafeNames();
     void renameKeepsExistingTarget();
+    void filterSuffixIsAppendedWhenMissing_data();
+    void filterSuffixIsAppendedWhenMissing();
     void writePermissions();
     void diskSpace();
     void diskSpaceQueryReplaced();
@@ -405,6 +407,28 @@ void TestFileUtils::workFolderOfAnotherUserIsRefused()
     QCOMPARE(copyToWorkFolder(source, "tone.ZSY"), QString());
     QCOMPARE(newWorkFile(), QString());
     QVERIFY(QDir(work).entryList(QDir::Files).isEmpty());
+}
+
+void TestFileUtils::filterSuffixIsAppendedWhenMissing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("typed bare") << "/d/MyGig" << "Package Files (*.ZPK)" << "/d/MyGig.ZPK";
+    QTest::newRow("own suffix") << "/d/Take.zal" << "Package Files (*.ZPK)" << "/d/Take.zal";
+    QTest::newRow("plain filter") << "/d/Take" << "*.ZAL" << "/d/Take.ZAL";
+    QTest::newRow("dot in folder") << "/d.x/Take" << "*.ZAL" << "/d.x/Take.ZAL";
+    QTest::newRow("two suffixes") << "/d/Take" << "Data (*.ZAL *.ZPK)" << "/d/Take";
+    QTest::newRow("no suffix named") << "/d/Take" << "*." << "/d/Take";
+    QTest::newRow("cancelled") << "" << "*.ZAL" << "";
+}
+
+void TestFileUtils::filterSuffixIsAppendedWhenMissing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QCOMPARE(withFilterSuffix(path, filter), saved);
 }
 
 QTEST_GUILESS_MAIN(TestFileUtils)

@@ -1,13 +1,14 @@
 #pragma once
 
-// Shared by the tests of the operator pages: their trace lines on the debug
-// output, and the program's communicator on the loopback instrument.
+// Shared by the tests of the operator pages: their trace lines (debug,
+// "qz.dmgui.check"), and the program's communicator on the loopback instrument.
 
 #include "boxwatcher.h"
 #include "bulkfixture.h"
 #include "communicatorfixture.h"
 
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QPushButton>
 #include <QStringList>
@@ -18,7 +19,7 @@
 
 namespace checkpagetest {
 
-// Records the plain debug lines (the pages' traces) and the warnings while it
+// Turns the pages' trace category on and records its lines and the warnings while it
 // lives; other messages go on to the handler installed before it.
 class TraceCatcher
 {
@@ -27,9 +28,11 @@ public:
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&TraceCatcher::handle);
+        QLoggingCategory::setFilterRules(QStringLiteral("qz.dmgui.check.debug=true"));
     }
     ~TraceCatcher()
     {
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(m_previous);
         s_current = nullptr;
     }
@@ -57,12 +60,12 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         TraceCatcher *catcher = s_current.load();
-        const bool plain = !context.category || std::strcmp(context.category, "default") == 0;
+        const bool trace = context.category && std::strcmp(context.category, "qz.dmgui.check") == 0;
         if (catcher && type == QtWarningMsg) {
             QMutexLocker locker(&catcher->m_mutex);
             catcher->m_warnings.append(text);
         }
-        if (!catcher || type != QtDebugMsg || !plain) {
+        if (!catcher || type != QtDebugMsg || !trace) {
             if (catcher && catcher->m_previous)
                 catcher->m_previous(type, context, text);
             return;

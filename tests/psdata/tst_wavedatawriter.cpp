@@ -65,6 +65,7 @@ private Q_SLOTS:
     void ndpcmPaddingCountsInBothChecks();
     void formatTextChoosesTheSampleFile();
     void failuresThrowTheirCodes();
+    void failureKeepsTheOldImages();
     void messengerCancelIsSeenAndAnnounced();
 
 private:
@@ -272,6 +273,33 @@ void TestWaveDataWriter::failuresThrowTheirCodes()
     }
     QCOMPARE(code, 3);
     QVERIFY(!QFile::exists(out("w.c")));
+}
+
+// A run that fails (here at the log) leaves the images of the last good run
+// whole: the new ones are written beside them and put in place at the end.
+void TestWaveDataWriter::failureKeepsTheOldImages()
+{
+    const QByteArray old("previous image");
+    for (const WaveDataOutputFile &image : waveDataOutputFiles) {
+        QFile file(out(image.fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    int code = 0;
+    try {
+        writeWaveData({}, m_root->filePath("waves"), m_root->filePath("out"), out("w.c"), m_root->filePath("waves"),
+                      nullptr);
+    } catch (int thrown) {
+        code = thrown;
+    }
+    QCOMPARE(code, 3);
+    for (const WaveDataOutputFile &image : waveDataOutputFiles) {
+        QFile file(out(image.fileName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    QCOMPARE(QDir(m_root->filePath("out")).entryList(QDir::Files | QDir::Hidden).size(),
+             waveDataOutputFiles.size()); // no leftovers beside them
 }
 
 void TestWaveDataWriter::messengerCancelIsSeenAndAnnounced()

@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "mimedata.h"
 #include "sddirselecttoolbutton.h"
+#include "diskspaceinfo.h"
 #include "settings.h"
 #include "syntheticdrop.h"
 #include "wavchunks.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pageIsOpenedAndListed();
+    void capacityTextFitsAtTheDefaultSize();
     void pcFileIsImportedOntoTheCard();
     void cardRowOnTheTrashIsDeleted();
     void brokenCardFileShowsItsError();
@@ -124,6 +126,26 @@ void TestMainWindowAudio::pageIsOpenedAndListed()
     QCOMPARE(cardList()->model()->rowCount(), 1);
     QTRY_VERIFY(!child<QProgressBar>("sdProgressBar")->text().isEmpty());
     QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("audiopage.png"))));
+}
+
+// A large card's capacity text shows whole at the default window size.
+void TestMainWindowAudio::capacityTextFitsAtTheDefaultSize()
+{
+    constexpr quint64 MiB = quint64(1) << 20;
+    etc::DiskSpaceInfo::setQuery([](const QDir &) {
+        return etc::DiskSpaceInfo::Space{(258019 - 188879) * MiB, 258019 * MiB};
+    });
+    etc::Settings::instance()->windowGeometry = QRect(0, 0, 800, 600);
+    m_rig.build();
+    m_rig.window->resize(800, 600);
+    child<QToolButton>("toolButtonAudioImport")->click();
+    auto *bar = child<QProgressBar>("sdProgressBar");
+    QTRY_COMPARE(bar->text(), QStringLiteral("188879MB / 258019MB"));
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY2(bar->width() >= bar->minimumWidth() && bar->minimumWidth() > 0,
+                 qPrintable(QStringLiteral("%1 / %2").arg(bar->width()).arg(bar->minimumWidth())));
+    QVERIFY(bar->width() > bar->fontMetrics().horizontalAdvance(bar->text()));
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("audiopage800.png"))));
 }
 
 void TestMainWindowAudio::pcFileIsImportedOntoTheCard()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void cleanup();
     void pageIsInPlaceAndReceives_data();
     void pageIsInPlaceAndReceives();
+    void receiveEndReleasesTheModes_data();
+    void receiveEndReleasesTheModes();
 
 private:
     loopbackwindow::WindowRig m_rig;
@@ -93,9 +95,8 @@ void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
     for (const auto &spy : transitions)
         QCOMPARE(spy->size(), 0);
 
-    // Its receive reaches the instrument. Being heavy work it locks the modes,
-    // which the progress indicator frees when it next hides (the page does
-    // not drive it).
+    // Its receive reaches the instrument. Being heavy work it locks the modes
+    // while it runs.
     BoxWatcher boxes;
     const QByteArray data(64, '\x11');
     m_rig.instrument().setArea(sysex::PS::Tone, sysex::PS::User, 0, data);
@@ -105,6 +106,44 @@ void TestMainWindowCheckPages::pageIsInPlaceAndReceives()
     QVERIFY(m_rig.instrument().waitForReceived(sysex::MsgKind::HBR, 1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(!widget->findChild<QTextEdit *>(QStringLiteral("receiveText"))->toPlainText().isEmpty(),
                              20000);
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowCheckPages::receiveEndReleasesTheModes_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("succeeds");
+    for (const char *page : {"pageForCheck", "pageForMultiple"}) {
+        QTest::addRow("%s, received", page) << page << true;
+        QTest::addRow("%s, failed", page) << page << false;
+    }
+}
+
+// The operator pages never show the progress indicator, so they release the
+// heavy-work lock themselves when their command ends, whatever the outcome.
+void TestMainWindowCheckPages::receiveEndReleasesTheModes()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, succeeds);
+    auto *widget = m_rig.window->findChild<QWidget *>(page);
+    m_rig.window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->setCurrentWidget(widget);
+    QTRY_VERIFY(widget->isVisible());
+    m_rig.instrument().setArea(sysex::PS::Tone, sysex::PS::User, 0, QByteArray(64, '\x11'));
+    if (!succeeds) {
+        qztest::InstrumentFaults faults;
+        faults.errOnKinds = {int(sysex::MsgKind::HBR)};
+        m_rig.instrument().setFaults(faults);
+    }
+    BoxWatcher boxes;
+    QWidget *modes = m_rig.window->findChild<QWidget *>(QStringLiteral("frameModeChanger"));
+    QWidget *backup = m_rig.window->findChild<QWidget *>(QStringLiteral("pageBackup"));
+    auto *receiveText = widget->findChild<QTextEdit *>(QStringLiteral("receiveText"));
+    QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("receiveButton")), Qt::LeftButton);
+    QVERIFY(!modes->isEnabled());
+    QVERIFY(m_rig.instrument().waitForReceived(sysex::MsgKind::HBR, 1, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(modes->isEnabled(), 20000);
+    QVERIFY(backup->isEnabled());
+    QCOMPARE(receiveText->toPlainText().isEmpty(), !succeeds);
     QCOMPARE(boxes.seen.size(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "windowtestprocess.h"
 #include "settingsfile.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void closingAsksAfterADrop();
     void newPackageAsks();
     void saveWritesThroughTheChooser();
+    void savedNameGetsThePackageSuffix_data();
+    void savedNameGetsThePackageSuffix();
     void elementDraggedOutStaysInTheFolder();
 
 private:
@@ -299,6 +302,40 @@ void TestMainWindowPackageEdit::saveWritesThroughTheChooser()
     BoxWatcher watcher(QMessageBox::Cancel);
     QVERIFY(m_window->close());
     QCOMPARE(watcher.seen.size(), 0);
+}
+
+void TestMainWindowPackageEdit::savedNameGetsThePackageSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("no suffix") << "MyGig" << "MyGig.ZPK" << QStringList{"MyGig.ZPK"};
+    QTest::newRow("own suffix") << "Take.zal" << "Take.zal" << QStringList{"No File"}; // the empty list's row
+}
+
+// The name the chooser answers gets the filter's suffix only when it has
+// none, and a package saved so shows on the package-transfer page's list.
+void TestMainWindowPackageEdit::savedNameGetsThePackageSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QStringList, listed);
+    visit();
+    dropFile(QStringLiteral("a.ZPF"), 0);
+    contents()->setFileChoosers({}, [&](QWidget *, const QString &, const QString &, const QString &) {
+        return dataFile(typed);
+    });
+    QVERIFY(contents()->save());
+    QVERIFY(QFileInfo::exists(dataFile(written)));
+    QCOMPARE(QDir(m_data->path()).entryList({QStringLiteral("*.ZPK"), QStringLiteral("*.zal"), typed}, QDir::Files),
+             QStringList{written});
+    m_window->findChild<QToolButton *>(QStringLiteral("toolButtonPackageTransfer"))->click();
+    const QAbstractItemModel *list =
+        m_window->findChild<QAbstractItemView *>(QStringLiteral("dataPackageFileTreeView"))->model();
+    QStringList names;
+    for (int row = 0; row < list->rowCount(); ++row)
+        names.append(list->index(row, 0).data().toString());
+    QCOMPARE(names, listed);
 }
 
 // A package element whose stored name climbs out of the folder, dragged onto

@@ -1,14 +1,18 @@
 #include "abstractcommand.h"
+#include "bulksendcommandresult.h"
+#include "genericchecker.h"
 #include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
 #include "programstart.h"
+#include "pstypes.h"
 
 #include <QApplication>
 #include <QMap>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
@@ -28,13 +32,48 @@ struct Observation
     bool connected = false;
 };
 
+} // namespace
+
+// One parameter set sent in bulk through the program's communicator, as a
+// transfer page sends it; sent() tells when it has finished.
+class OneBulkSend : public QObject
+{
+    Q_OBJECT
+public:
+    bool wanted = false;
+    bool started = false;
+    bool sent = false;
+    int error = -1;
+
+    void start()
+    {
+        started = true;
+        const QByteArray data(200, '\x21');
+        comm::KeyboardCommunicator::instance()->registerBulkSend(
+            {sysex::PS::Synth, sysex::PS::User, 3, data}, QStringLiteral("Sending Bulk Data"), &m_yes, {}, QString(),
+            {this, nullptr, SLOT(onFinished(QVariant)), nullptr, nullptr, nullptr, nullptr, nullptr});
+    }
+
+private Q_SLOTS:
+    void onFinished(const QVariant &result)
+    {
+        error = result.value<comm::BulkSendCommandResult>().error;
+        sent = true;
+    }
+
+private:
+    etc::AlwaysYesChecker m_yes;
+};
+
+namespace {
+
 // Installs a timer in the start-up's application that answers message boxes
 // and closes the main window once it is shown.
-ApplicationReadyHook observe(Observation &seen)
+ApplicationReadyHook observe(Observation &seen, OneBulkSend &send)
 {
-    return [&seen](QApplication &application) {
+    return [&seen, &send](QApplication &application) {
         auto *timer = new QTimer(&application);
-        QObject::connect(timer, &QTimer::timeout, timer, [&seen] {
+        QObject::connect(timer, &QTimer::timeout, timer, [&seen, &send] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 seen.boxes << box->text();
                 box->done(QMessageBox::Ok);
@@ -42,6 +81,11 @@ ApplicationReadyHook observe(Observation &seen)
             }
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *window = qobject_cast<MainWindow *>(widget);
+                if (window && window->isVisible() && send.wanted && !send.sent) {
+                    if (!send.started)
+                        send.start();
+                    return;
+                }
                 if (window && window->isVisible()) {
                     ++seen.windows;
                     seen.busyWhileShown = comm::KeyboardCommunicator::instance()->isBusy();
@@ -54,12 +98,12 @@ ApplicationReadyHook observe(Observation &seen)
     };
 }
 
-int start(Observation &seen)
+int start(Observation &seen, OneBulkSend &send)
 {
     static char name[] = "qz-data-editor";
     static char *argv[] = {name, nullptr};
     int argc = 1;
-    return startProgram(argc, argv, observe(seen));
+    return startProgram(argc, argv, observe(seen, send));
 }
 
 } // namespace
@@ -75,21 +119,37 @@ int runOnce(const QString &mode)
     if (mode != QLatin1String("none"))
         instrument = std::make_unique<qztest::LoopbackInstrument>();
     Observation seen;
-    const int result = start(seen);
+    OneBulkSend send;
+    send.wanted = mode == QLatin1String("bulk send");
+    const int result = start(seen, send);
     const int heard = instrument ? int(instrument->instrument().transcript().size()) : 0;
-    std::printf("result=%d windows=%d busy=%d connected=%d heard=%d\nboxes=%s\n", result, seen.windows,
-                int(seen.busyWhileShown), int(seen.connected), heard,
+    std::printf("result=%d windows=%d busy=%d connected=%d heard=%d sent=%d\nboxes=%s\n", result, seen.windows,
+                int(seen.busyWhileShown), int(seen.connected), heard, send.sent ? send.error : -1,
                 qPrintable(seen.boxes.join(QLatin1Char('|'))));
     return 0;
 }
 
-QMap<QString, QString> runChild(const QString &mode)
+// The child's standard error goes to `errors` when given (else it is shown).
+QMap<QString, QString> runChild(const QString &mode, QByteArray *errors = nullptr)
 {
     QProcess child;
+    if (errors) {
+        // The program's own logging defaults: no rules from outside.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        environment.remove(QStringLiteral("QT_LOGGING_CONF"));
+        environment.remove(QStringLiteral("QT_DEBUG_PLUGINS"));
+        child.setProcessEnvironment(environment);
+    } else {
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), mode});
     QMap<QString, QString> values;
     // A child that failed (a sanitizer finding included) yields nothing.
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    const bool finished = child.waitForFinished(60000);
+    if (errors)
+        *errors = child.readAllStandardError();
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return values;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
@@ -110,6 +170,7 @@ private Q_SLOTS:
     void secondInstanceIsRefused();
     void startsAndEnds_data();
     void startsAndEnds();
+    void normalUseWritesNothingToStandardError();
 };
 
 void TestProgramStart::secondInstanceIsRefused()
@@ -148,6 +209,22 @@ void TestProgramStart::startsAndEnds()
     QCOMPARE(seen.value(QStringLiteral("busy")), QStringLiteral("0"));
     QCOMPARE(seen.value(QStringLiteral("connected")), connected);
     QCOMPARE(seen.value(QStringLiteral("boxes")), QString());
+}
+
+// Start-up with the instrument and one bulk send, with the logging defaults:
+// diagnostics stay in their categories, nothing reaches standard error.
+void TestProgramStart::normalUseWritesNothingToStandardError()
+{
+    QByteArray errors;
+    const QMap<QString, QString> seen = runChild(QStringLiteral("bulk send"), &errors);
+    QCOMPARE(seen.value(QStringLiteral("connected")), QStringLiteral("1"));
+    QCOMPARE(seen.value(QStringLiteral("sent")), QStringLiteral("0")); // finished without error
+    QCOMPARE(seen.value(QStringLiteral("boxes")), QString());
+    // The offscreen platform that tests run on (never the program's own
+    // desktop) remarks on every shown window; nothing else may appear.
+    QStringList lines = QString::fromLocal8Bit(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
+    QCOMPARE(lines, QStringList());
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 #include "ipsdecoder.h"
 #include "loopbackinstrument.h"
 #include "msgerror.h"
+#include "psbitplacement.h"
 #include "pstypes.h"
 #include "sbsencoder.h"
 #include "scmencoder.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void cleanup();
     void parameterRequest();
     void sendSessionStoresData();
+    void writtenDataNamesTheArea_data();
+    void writtenDataNamesTheArea();
     void receiveSessionYieldsStoredData();
     void corruptPacketIsResentAfterErr();
     void errToReceivedPacket();
@@ -34,6 +37,8 @@ private Q_SLOTS:
 private:
     QByteArray exchange(const Encoder &encoder);
     QByteArray send(const Encoder &encoder);
+    // One send session writing `data` into the area, each step acknowledged.
+    void writeArea(PS::Category category, PS::MemType memoryType, int number, const QByteArray &data);
 
     std::unique_ptr<LoopbackInstrument> instrument_;
     std::unique_ptr<DeviceHandler> handler_;
@@ -110,25 +115,62 @@ void TestVirtualInstrument::parameterRequest()
     QCOMPARE(name, QByteArray("QZ-N5   "));
 }
 
-void TestVirtualInstrument::sendSessionStoresData()
+void TestVirtualInstrument::writeArea(PS::Category category, PS::MemType memoryType, int number,
+                                      const QByteArray &data)
 {
-    const QByteArray data = sample(200);
     QCOMPARE(kindOf(exchange(SBSEncoder(3))), int(MsgKind::ACK));
     for (int offset = 0; offset < data.size(); offset += 152) {
-        HBSEncoder packet(PS::Synth, PS::User, 7);
+        HBSEncoder packet(category, memoryType, number);
         packet.setData(data.mid(offset, 152));
         QCOMPARE(kindOf(exchange(packet)), int(MsgKind::ACK));
     }
-    QCOMPARE(kindOf(exchange(ESSEncoder(PS::Synth, PS::User, 7))), int(MsgKind::ACK));
+    QCOMPARE(kindOf(exchange(ESSEncoder(category, memoryType, number))), int(MsgKind::ACK));
     send(EXIEncoder());
     QVERIFY((*instrument_)->waitForReceived(MsgKind::EXI, 1, ReplyTimeoutMs));
     QVERIFY((*instrument_)->waitIdle(ReplyTimeoutMs));
+}
+
+void TestVirtualInstrument::sendSessionStoresData()
+{
+    const QByteArray data = sample(200);
+    writeArea(PS::Synth, PS::User, 7, data);
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE((*instrument_)->area(PS::Synth, PS::User, 7).data, data);
     QList<int> kinds;
     for (const qztest::TranscriptEntry &entry : (*instrument_)->transcript())
         kinds.append(entry.kind);
     QCOMPARE(kinds, (QList<int>{MsgKind::SBS, MsgKind::HBS, MsgKind::HBS, MsgKind::ESS, MsgKind::EXI}));
+}
+
+void TestVirtualInstrument::writtenDataNamesTheArea_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("nameParameter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("performance") << int(PS::Patch) << "PATCH_ETC_NAME" << "MyGig" << "MyGig";
+    QTest::newRow("tone, blank-padded") << int(PS::Tone) << "TONE_NAME" << "Grand   " << "Grand";
+    QTest::newRow("cleared") << int(PS::Patch) << "PATCH_ETC_NAME" << "" << "";
+}
+
+// After a write the area has the name the new data carries, not its old one.
+void TestVirtualInstrument::writtenDataNamesTheArea()
+{
+    QFETCH(int, category);
+    QFETCH(QString, nameParameter);
+    QFETCH(QString, written);
+    QFETCH(QString, reported);
+    const auto psCategory = PS::Category(category);
+    kez::ted::data::PsValueMap values;
+    for (int i = 0; i < written.size(); ++i)
+        values.insert(QStringLiteral("|%1|%2").arg(nameParameter).arg(i), written.at(i).unicode());
+    const QByteArray data = kez::ted::data::encodePsBlob(psCategory, values, 4);
+    QVERIFY(!data.isEmpty());
+    (*instrument_)->setArea(category, PS::User, 2, sample(64), QStringLiteral("Old Name"));
+    writeArea(psCategory, PS::User, 2, data);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE((*instrument_)->area(category, PS::User, 2).name, reported);
 }
 
 void TestVirtualInstrument::receiveSessionYieldsStoredData()

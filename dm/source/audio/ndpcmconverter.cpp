@@ -24,10 +24,11 @@ constexpr qint32 AccumulatorMax = (1 << 23) - 1;
 constexpr int SampleMax = 32767;
 constexpr int LoopShift = 8;
 
-// The 16-bit value of a 24-bit accumulator, rounded.
+// The 16-bit sample of a 24-bit accumulator, rounded. The top accumulator
+// values round to 32768, one past a 16-bit sample, and are held at 32767.
 qint32 roundedSample(qint32 accumulator)
 {
-    return (accumulator + 128) >> 8;
+    return std::min((accumulator + 128) >> 8, SampleMax);
 }
 
 void appendUint16Le(QByteArray &out, quint16 value)
@@ -141,8 +142,7 @@ QByteArray decodeStream(const QByteArray &stream)
         pos += ScaleBytes;
         for (int i = 0; i < BlockSamples && pos < size; ++i, ++pos) {
             a = std::clamp(a + qint8(stream.at(pos)) * scale * 2, AccumulatorMin, AccumulatorMax);
-            // The top accumulator values round to 32768, one past a 16-bit sample.
-            appendUint16Le(pcm, quint16(qint16(std::min(roundedSample(a), SampleMax))));
+            appendUint16Le(pcm, quint16(qint16(roundedSample(a))));
         }
     }
     return pcm;

@@ -32,7 +32,7 @@ BaseKeyboardCommunicator::BaseKeyboardCommunicator(QObject *parent)
 
 BaseKeyboardCommunicator::~BaseKeyboardCommunicator()
 {
-    m_thread->quit();
+    m_thread->stop();
     m_thread->wait();
     clearQueue(); // wakes whoever waits for a command still queued
     m_thread.reset();
@@ -80,6 +80,11 @@ void BaseKeyboardCommunicator::clearQueueLevel(int level)
 bool BaseKeyboardCommunicator::isQueueEmpty(int level) const
 {
     return m_thread->queue().isEmpty(level);
+}
+
+quint64 BaseKeyboardCommunicator::communicationTurnCount() const
+{
+    return m_thread->turnCount();
 }
 
 void BaseKeyboardCommunicator::enqueue(int level, const QSharedPointer<AbstractCommand> &command)

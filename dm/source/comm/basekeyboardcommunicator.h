@@ -49,6 +49,10 @@ public:
     void clearQueueLevel(int level);
     bool isQueueEmpty(int level) const;
 
+    // How many turns the communication thread has begun; for tests and
+    // benchmarks (an idle thread begins none).
+    quint64 communicationTurnCount() const;
+
 Q_SIGNALS:
     void newHeavyCommandRegistered();
     void cancelRequestedFromCommand();

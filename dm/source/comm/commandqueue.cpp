@@ -79,11 +79,21 @@ bool CommandQueue::isEmpty(int level) const
     return level < 0 || level >= LevelCount || m_levels[level].isEmpty();
 }
 
-void CommandQueue::waitForCommand(int milliseconds)
+bool CommandQueue::waitForCommand(QDeadlineTimer deadline)
 {
     QMutexLocker locker(&m_mutex);
-    if (firstNonEmptyLevelLocked() < 0)
-        m_commandQueued.wait(&m_mutex, QDeadlineTimer(milliseconds));
+    while (firstNonEmptyLevelLocked() < 0 && !m_waitsEnded) {
+        if (!m_commandQueued.wait(&m_mutex, deadline))
+            break; // the deadline passed
+    }
+    return firstNonEmptyLevelLocked() >= 0;
+}
+
+void CommandQueue::endWaits()
+{
+    QMutexLocker locker(&m_mutex);
+    m_waitsEnded = true;
+    m_commandQueued.wakeAll();
 }
 
 } // namespace kez::dman::comm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QSharedPointer>
@@ -29,15 +30,20 @@ public:
     void clear(int level);
     bool isEmpty(int level) const;
 
-    // Blocks until a command is queued or `milliseconds` pass; returns at once
-    // when something is queued already.
-    void waitForCommand(int milliseconds);
+    // Blocks until a command is queued, the deadline passes or endWaits() was
+    // called; returns at once when one of them holds already. True when a
+    // command is queued.
+    bool waitForCommand(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Ends the wait in progress and every later one: a thread that stops must
+    // not stay asleep in an idle wait.
+    void endWaits();
 
 private:
     int firstNonEmptyLevelLocked() const;
 
     mutable QMutex m_mutex;
     QWaitCondition m_commandQueued;
+    bool m_waitsEnded = false;
     std::array<QList<QSharedPointer<AbstractCommand>>, LevelCount> m_levels;
 };
 

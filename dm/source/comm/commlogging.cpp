@@ -1,5 +1,5 @@
 #include "commlogging.h"
 
 namespace kez::dman::comm {
-Q_LOGGING_CATEGORY(lcComm, "qz.comm")
+Q_LOGGING_CATEGORY(lcComm, "qz.comm", QtInfoMsg)
 }

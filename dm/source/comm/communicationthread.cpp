@@ -12,6 +12,12 @@ CommunicationThread::CommunicationThread()
             Qt::QueuedConnection);
 }
 
+void CommunicationThread::stop()
+{
+    quit(); // first, so that the woken turn finds the loop ending
+    m_queue.endWaits();
+}
+
 void CommunicationThread::run()
 {
     Q_EMIT proceed();
@@ -21,10 +27,12 @@ void CommunicationThread::run()
 
 void CommunicationThread::executeCommand()
 {
-    if (QSharedPointer<AbstractCommand> command = m_queue.takeFirst())
+    ++m_turns;
+    QSharedPointer<AbstractCommand> command = m_queue.takeFirst();
+    if (!command && m_queue.waitForCommand())
+        command = m_queue.takeFirst();
+    if (command)
         command->execute(); // released here unless a synchronous caller still holds it
-    else
-        m_queue.waitForCommand(IdleWaitMilliseconds);
     Q_EMIT proceed();
 }
 

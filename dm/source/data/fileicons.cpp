@@ -35,14 +35,37 @@ QIcon fileIconForSuffix(const QString &suffix)
     return cache->icon(suffix);
 }
 
+namespace {
+
+// The program's own picture of a file type, ":/images/<stem><size>.png".
+QIcon ownIcon(const QString &stem)
+{
+    QIcon icon;
+    for (int size : {16, 24})
+        icon.addFile(QStringLiteral(":/images/%1%2.png").arg(stem).arg(size));
+    return icon;
+}
+
+// The system's icon for the suffix; where the desktop has none (no icon
+// theme), the program's own.
+QIcon systemIconOrOwn(const QString &suffix, const QIcon &own)
+{
+    const QIcon system = fileIconForSuffix(suffix);
+    return system.isNull() ? own : system;
+}
+
+} // namespace
+
 QIcon midiFileIcon()
 {
-    return fileIconForSuffix(QStringLiteral("mid"));
+    static const QIcon *const own = new QIcon(ownIcon(QStringLiteral("midifile"))); // see fileIconForSuffix
+    return systemIconOrOwn(QStringLiteral("mid"), *own);
 }
 
 QIcon waveFileIcon()
 {
-    return fileIconForSuffix(QStringLiteral("wav"));
+    static const QIcon *const own = new QIcon(ownIcon(QStringLiteral("wavefile"))); // see fileIconForSuffix
+    return systemIconOrOwn(QStringLiteral("wav"), *own);
 }
 
 } // namespace kez::dman::gui

@@ -32,7 +32,8 @@ private:
 // The system icon for files with the suffix ("mid", no point), from the
 // process-wide cache; an empty icon when the platform offers none.
 QIcon fileIconForSuffix(const QString &suffix);
-// Standard MIDI files ("mid") and WAV files ("wav").
+// Standard MIDI files ("mid") and WAV files ("wav"): the system's icon, else
+// (no icon theme) the program's own.
 QIcon midiFileIcon();
 QIcon waveFileIcon();
 

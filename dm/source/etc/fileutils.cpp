@@ -189,7 +189,32 @@ bool renameFile(const QString &oldPath, const QString &newPath)
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
                         const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog appends the suffix itself, so its overwrite question names
+    // the file that is really written.
+    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return withFilterSuffix(dialog.selectedFiles().constFirst(), filter);
+}
+
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(filter);
+    if (!matches.hasNext())
+        return QString();
+    const QString suffix = matches.next().captured(1);
+    return matches.hasNext() ? QString() : suffix;
+}
+
+QString withFilterSuffix(const QString &path, const QString &filter)
+{
+    const QString suffix = filterSuffix(filter);
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 QString myDocumentsPath()

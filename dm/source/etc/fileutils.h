@@ -66,9 +66,19 @@ void makeFileHiddenAndReadOnly(const QString &path);
 // existing file. True when the file was renamed.
 bool renameFile(const QString &oldPath, const QString &newPath);
 
-// The save-file dialog; asks before overwriting. The chosen path or "".
+// The save-file dialog; asks before overwriting. The chosen path or "". A
+// name typed without a suffix gets the filter's one suffix (see
+// withFilterSuffix), so that what is saved is what the lists show.
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
                         const QString &filter);
+
+// The one suffix a file filter names ("ZPK" for "Package Files (*.ZPK)");
+// "" when it names none or several.
+QString filterSuffix(const QString &filter);
+// The path with the filter's one suffix appended when the file name has no
+// suffix of its own ("MyGig" gives "MyGig.ZPK", "Take.zal" stays); an empty
+// path stays empty. Applied to every chooser's answer, replaceable ones too.
+QString withFilterSuffix(const QString &path, const QString &filter);
 
 // The user's documents folder, else the home folder.
 QString myDocumentsPath();

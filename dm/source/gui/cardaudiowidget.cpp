@@ -4,6 +4,10 @@
 #include "ownedfusionstyle.h"
 #include "settings.h"
 
+#include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+
 namespace kez::dman::gui {
 
 CardAudioWidget::CardAudioWidget(QWidget *parent)
@@ -48,6 +52,8 @@ void CardAudioWidget::connectParts()
     connect(cardList, &CardAudioTreeView::requireAudioSizeReset, bar, &QProgressBar::reset);
     connect(cardList, &CardAudioTreeView::notifyAudioSizeCurrent, bar, &QProgressBar::setValue, Qt::QueuedConnection);
     connect(cardList, &CardAudioTreeView::notifyAudioSizeTotal, bar, &QProgressBar::setMaximum, Qt::QueuedConnection);
+    connect(cardList, &CardAudioTreeView::notifyAudioSizeTotal, this, &CardAudioWidget::fitCapacityText,
+            Qt::QueuedConnection);
 }
 
 void CardAudioWidget::setKeyboardCommunicator(comm::KeyboardCommunicator *communicator)
@@ -64,6 +70,24 @@ QList<QObject *> CardAudioWidget::treeViews() const
 void CardAudioWidget::reload()
 {
     m_ui->audioReloadButton->click();
+}
+
+// The bar's text ("188879MB / 258019MB") is longest when the used size has
+// as many digits as the total: the bar is given room for that text.
+void CardAudioWidget::fitCapacityText(int totalMegabytes)
+{
+    QProgressBar *bar = m_ui->sdProgressBar;
+    const QString total = QString::number(totalMegabytes);
+    QString longest = bar->format();
+    longest.replace(QLatin1String("%v"), total).replace(QLatin1String("%m"), total);
+    QStyleOptionProgressBar option;
+    option.initFrom(bar);
+    option.text = longest;
+    option.textVisible = true;
+    const QSize textSize = bar->fontMetrics().size(Qt::TextSingleLine, longest);
+    const QSize needed = bar->style()->sizeFromContents(QStyle::CT_ProgressBar, &option, textSize, bar);
+    // Room for the frame and the text's margins on both sides.
+    bar->setMinimumWidth(needed.width() + 2 * bar->fontMetrics().averageCharWidth());
 }
 
 // A drive that has gone is reported with an empty path, which names no folder.

@@ -43,6 +43,8 @@ Q_SIGNALS:
 private Q_SLOTS:
     // Remembers the chosen card drive; an empty report keeps the setting.
     void sdCardDirectoryChanged(const QDir &dir);
+    // Widens the capacity bar to its longest text for a card of `totalMegabytes`.
+    void fitCapacityText(int totalMegabytes);
 
 private:
     void connectParts();

@@ -165,7 +165,8 @@ QString DataPackageContentsTreeView::proposedSavePath() const
 
 bool DataPackageContentsTreeView::save()
 {
-    const QString path = m_saveChooser(this, tr("Save Package File"), proposedSavePath(), packageFilter());
+    const QString path = etc::withFilterSuffix(
+        m_saveChooser(this, tr("Save Package File"), proposedSavePath(), packageFilter()), packageFilter());
     if (path.isEmpty())
         return false;
     m_package.removeMissingSources();
@@ -415,7 +416,7 @@ void DataPackageContentsTreeView::onFinishCommand(const QVariant &result)
                                                    ? result.value<comm::BulkSendCommandResult>()
                                                    : comm::BulkSendCommandResult();
     if (record.error != comm::CommandErrorCode::NoError)
-        emit notifyError(record.error, QString());
+        emit notifyError(record.error, record.detail);
 }
 
 } // namespace kez::dman::gui

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QUrl>
 
 namespace kez::dman::gui {
@@ -141,8 +142,24 @@ void LocalTreeView::reload(const QFileInfoList &files, const QHash<QString, QIco
     applySelectableColumns(standardModel());
     setHeaderLabels({tr("File Name"), tr("Size")});
     restoreViewState();
-    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(0, m_nameColumnFitted ? QHeaderView::Interactive : QHeaderView::Stretch);
     header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    if (m_nameColumnFitted)
+        fitNameColumn();
+}
+
+// The names' items carry the icon size as their size hint (for the row
+// height), so the column is measured from the texts themselves.
+void LocalTreeView::fitNameColumn()
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int widest = header()->sectionSizeHint(0);
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QString name = model()->index(row, 0).data().toString();
+        widest = std::max(widest, fontMetrics().horizontalAdvance(name) + iconSize().width() + 4 * margin);
+    }
+    header()->resizeSection(0, widest);
+    header()->setStretchLastSection(true); // the size column takes the room left
 }
 
 // Sorts once: through the header's indicator when emptying the model reset
@@ -282,7 +299,7 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     if (!received.success) {
         if (m_communicator)
             m_communicator->registerReject(received.category, received.number);
-        MessageDialog::requestCommandError(received.error);
+        MessageDialog::requestCommandError(received.error, received.detail);
         return;
     }
     if (m_communicator) {

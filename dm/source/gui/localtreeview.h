@@ -41,6 +41,11 @@ public:
     void setKeyboardCommunicator(comm::KeyboardCommunicator *communicator) { m_communicator = communicator; }
     comm::KeyboardCommunicator *keyboardCommunicator() const { return m_communicator; }
 
+    // Whether the name column takes its contents' width (a list of long,
+    // similar names, such as the backups) instead of the room left beside
+    // the size column, where a narrow list would elide the names. Off by default.
+    void setNameColumnFitted(bool fitted) { m_nameColumnFitted = fitted; }
+
     // The upper-case suffixes with their point of every file the lists take:
     // the extensions of the categories of the model in use when first asked,
     // in table order, and packages (".ZPK"). Built once per process.
@@ -109,6 +114,7 @@ private Q_SLOTS:
 private:
     void appendFileRows(const QFileInfoList &files, const QHash<QString, QIcon> &icons);
     void appendEmptyRow();
+    void fitNameColumn();
     void restoreSortOrder(int column, Qt::SortOrder order);
     void receiveAreas(const data::MimeData *payload);
     void saveReceivedArea(const comm::BulkReceiveCommandResult &result);
@@ -116,6 +122,7 @@ private:
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
     LocalTreeViewSortFilterProxyModel *m_proxy = nullptr;
+    bool m_nameColumnFitted = false;
 };
 
 } // namespace kez::dman::gui

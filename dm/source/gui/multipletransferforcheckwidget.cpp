@@ -114,6 +114,7 @@ void MultipleTransferForCheckWidget::sendPsNumberChanged(quint64 value)
 
 void MultipleTransferForCheckWidget::on_receiveButton_clicked()
 {
+    m_running.add();
     registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, ReceiveName,
                     SLOT(receiveFinish(QVariant)), m_ui->receiveCancel);
 }
@@ -126,6 +127,7 @@ void MultipleTransferForCheckWidget::receiveStart(const QVariant &info)
 void MultipleTransferForCheckWidget::receiveFinish(const QVariant &result)
 {
     trace("Receive Finish: ", result);
+    endCommand();
     const auto received = finishReceive(result);
     if (!received)
         return;
@@ -144,6 +146,7 @@ void MultipleTransferForCheckWidget::on_sendButton_clicked()
 {
     auto *checker = new etc::AlwaysYesChecker(this);
     for (const SendListEntry &entry : std::as_const(m_sendList)) {
+        m_running.add();
         if (entry.receive)
             registerReceive(this, entry.item, ListReceiveName, SLOT(sendReceiveFinish(QVariant)),
                             m_ui->receiveCancel);
@@ -160,6 +163,7 @@ void MultipleTransferForCheckWidget::sendStart(const QVariant &)
 void MultipleTransferForCheckWidget::sendFinish(const QVariant &result)
 {
     trace("Send Finish", m_sendFinishCount++);
+    endCommand();
     finishSend(result);
 }
 
@@ -171,6 +175,7 @@ void MultipleTransferForCheckWidget::sendProgress(int done, int total)
 void MultipleTransferForCheckWidget::sendReceiveFinish(const QVariant &result)
 {
     trace("Send Receive Finish: ", result);
+    endCommand();
     const auto received = finishReceive(result);
     if (!received)
         return;
@@ -237,8 +242,16 @@ void MultipleTransferForCheckWidget::on_setSendReceiveList_clicked()
 void MultipleTransferForCheckWidget::on_sendReceiveButton_clicked()
 {
     auto *checker = new etc::AlwaysYesChecker(this);
-    for (const comm::BulkDataItem &item : std::as_const(m_sendReceiveList))
+    for (const comm::BulkDataItem &item : std::as_const(m_sendReceiveList)) {
+        m_running.add();
         registerSend(this, item, checker, m_ui->sendCancel);
+    }
+}
+
+void MultipleTransferForCheckWidget::endCommand()
+{
+    if (m_running.end())
+        emit commandsEnded();
 }
 
 void MultipleTransferForCheckWidget::sendReceiveIndexChanged(int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulkdataitem.h"
+#include "transfercheck.h"
 
 #include <QList>
 #include <QStringList>
@@ -30,8 +31,8 @@ struct SendListEntry
 // receive joins the send list; its entries can be given another memory type
 // and number and be marked as receives, and "send" runs the list in order.
 // What the marked receives bring back collects in a second list that can be
-// retargeted and sent back the same way. Everything is traced on the debug
-// output; the page reads and writes no files.
+// retargeted and sent back the same way. Everything is traced (debug,
+// "qz.dmgui.check"); the page reads and writes no files.
 class MultipleTransferForCheckWidget : public QWidget
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
 Q_SIGNALS:
     void receiveSuspend(bool suspended);
     void sendSuspend(bool suspended);
+    // The last command the page queued has ended, whatever its outcome: the
+    // window's heavy-work lock, which this page's commands take, is released.
+    void commandsEnded();
 
 private Q_SLOTS:
     void receiveCategoryChange(int index);
@@ -81,7 +85,10 @@ private:
     // Lists the lines in the text field and offers their numbers in the box.
     static void showList(QComboBox *indexBox, QTextEdit *text, const QStringList &lines);
 
+    void endCommand();
+
     std::unique_ptr<Ui::MultipleTransferForCheckWidget> m_ui;
+    transfercheck::RunningCommands m_running;
     QList<SendListEntry> m_sendList;
     int m_sendListIndex = 0;
     int m_sendListMemoryType = 0;

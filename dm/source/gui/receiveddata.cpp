@@ -42,7 +42,7 @@ QString askSavePath(QWidget *parent, const QString &failedPath)
     const QString filter = QStringLiteral("*.") + failed.suffix();
     const QString caption = QCoreApplication::translate("ReceivedData", "Save Received Data");
     const SavePathQuestion &question = savePathQuestion();
-    return question ? question(parent, caption, proposed, filter)
+    return question ? etc::withFilterSuffix(question(parent, caption, proposed, filter), filter)
                     : etc::getSaveFileName(parent, caption, proposed, filter);
 }
 

@@ -10,6 +10,8 @@
 
 namespace kez::dman::gui::transfercheck {
 
+Q_LOGGING_CATEGORY(lcTransferCheck, "qz.dmgui.check", QtInfoMsg)
+
 namespace {
 
 constexpr ushort SystemPsCategoryId = 25;
@@ -91,7 +93,7 @@ std::optional<comm::BulkReceiveCommandResult> finishReceive(const QVariant &resu
 
 void finishSend(const QVariant &variant)
 {
-    comm::BulkSendCommandResult result{comm::CommandErrorCode::Cancelled, sysex::PS::None, 4, 0};
+    comm::BulkSendCommandResult result{comm::CommandErrorCode::Cancelled, sysex::PS::None, 4, 0, {}};
     if (variant.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>())
         result = variant.value<comm::BulkSendCommandResult>();
     trace(categoryInfo(result.category).name, result.number, result.memoryType);

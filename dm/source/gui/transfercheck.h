@@ -4,6 +4,7 @@
 #include "bulkreceivecommandresult.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QVariant>
 
 #include <optional>
@@ -21,6 +22,9 @@ class GenericChecker;
 }
 
 namespace kez::dman::gui::transfercheck {
+
+// The operator pages' trace lines: "qz.dmgui.check", debug off by default.
+Q_DECLARE_LOGGING_CATEGORY(lcTransferCheck)
 
 // What the operator pages share: their category and memory-type choices, the
 // number range of a category's memory, the suspend buttons, the handling of a
@@ -88,12 +92,29 @@ void registerReceive(QObject *page, const comm::BulkDataItem &item, const QStrin
 void registerSend(QObject *page, const comm::BulkDataItem &item, etc::GenericChecker *checker,
                   QObject *cancelButton);
 
-// One trace line: the items separated by a blank, texts quoted, as QDebug
-// writes them.
+// Counts a page's commands from registration to finish, so that the page can
+// tell when its last one has ended (whatever the outcome).
+class RunningCommands
+{
+public:
+    void add() { ++m_count; }
+    // True when the command that ended was the last one running.
+    bool end()
+    {
+        m_count = m_count > 0 ? m_count - 1 : 0;
+        return m_count == 0;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// One trace line on the pages' logging category: the items separated by a blank, texts quoted, as
+// QDebug writes them.
 template<typename... Items>
 void trace(const Items &...items)
 {
-    QDebug line = qDebug();
+    QDebug line = QMessageLogger().debug(lcTransferCheck());
     (line << ... << items);
 }
 

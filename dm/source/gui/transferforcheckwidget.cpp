@@ -120,6 +120,7 @@ void TransferForCheckWidget::allReceiveStart(const QVariant &info)
 void TransferForCheckWidget::allReceiveFinish(const QVariant &result)
 {
     trace("All Receive Finish");
+    endCommand();
     const auto received = finishReceive(result);
     if (!received) {
         trace("Error");
@@ -153,6 +154,7 @@ void TransferForCheckWidget::allSendStart(const QVariant &)
 void TransferForCheckWidget::allSendFinish(const QVariant &result)
 {
     trace("All Send Finish");
+    endCommand();
     const auto sent = result.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>()
         ? result.value<comm::BulkSendCommandResult>()
         : comm::BulkSendCommandResult{};
@@ -214,6 +216,7 @@ void TransferForCheckWidget::receiveStart(const QVariant &info)
 void TransferForCheckWidget::receiveFinish(const QVariant &result)
 {
     trace("Receive Finish: ", result);
+    endCommand();
     const auto received = finishReceive(result);
     if (!received)
         return;
@@ -236,6 +239,7 @@ void TransferForCheckWidget::sendStart(const QVariant &info)
 void TransferForCheckWidget::sendFinish(const QVariant &result)
 {
     trace("send Finish: ");
+    endCommand();
     finishSend(result);
 }
 
@@ -246,6 +250,7 @@ void TransferForCheckWidget::sendProgress(int done, int total)
 
 void TransferForCheckWidget::receiveSingle()
 {
+    m_running.add();
     registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, ReceiveName,
                     SLOT(receiveFinish(QVariant)), m_ui->receiveCancel);
 }
@@ -253,6 +258,7 @@ void TransferForCheckWidget::receiveSingle()
 void TransferForCheckWidget::receiveWholeMemory()
 {
     trace("ALL Receive");
+    m_running.add();
     communicator()->registerAllDataBulkReceive({this, SLOT(allReceiveStart(QVariant)),
                                                 SLOT(allReceiveFinish(QVariant)), SLOT(allReceiveProgress(int,int)),
                                                 m_ui->receiveCancel, SIGNAL(clicked()), this,
@@ -263,6 +269,7 @@ void TransferForCheckWidget::sendSingle()
 {
     if (m_sendDataCategory == sysex::PS::None)
         return;
+    m_running.add();
     registerSend(this, {m_sendDataCategory, m_sendMemoryType, m_sendNumber, m_sendData},
                  new etc::AlwaysYesChecker(this), m_ui->sendCancel);
     m_ui->sendText->setPlainText(QString::fromLatin1(m_sendData.toHex()));
@@ -271,10 +278,17 @@ void TransferForCheckWidget::sendSingle()
 void TransferForCheckWidget::sendWholeMemory()
 {
     trace("All Send");
+    m_running.add();
     communicator()->registerAllDataBulkSend(m_allData, WholeMemorySendName,
                                             {this, SLOT(allSendStart(QVariant)), SLOT(allSendFinish(QVariant)),
                                              SLOT(allSendProgress(int,int)), m_ui->sendCancel, SIGNAL(clicked()),
                                              this, SIGNAL(sendSuspend(bool))});
+}
+
+void TransferForCheckWidget::endCommand()
+{
+    if (m_running.end())
+        emit commandsEnded();
 }
 
 void TransferForCheckWidget::holdCategory(int category)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfercheck.h"
+
 #include <QByteArray>
 #include <QVariant>
 #include <QWidget>
@@ -17,7 +19,7 @@ namespace kez::dman::gui {
 // user memory into the page, sends what it holds back to a chosen memory type
 // and number, asks whether the instrument accepts bulk sessions, and
 // suspends, resumes and cancels the running transfers. Results show in the
-// two text fields and as trace lines on the debug output; the page reads and
+// two text fields and as trace lines (debug, "qz.dmgui.check"); the page reads and
 // writes no files.
 class TransferForCheckWidget : public QWidget
 {
@@ -29,6 +31,9 @@ public:
 Q_SIGNALS:
     void receiveSuspend(bool suspended);
     void sendSuspend(bool suspended);
+    // The last command the page queued has ended, whatever its outcome: the
+    // window's heavy-work lock, which this page's commands take, is released.
+    void commandsEnded();
 
 private Q_SLOTS:
     void receiveCategoryChange(int index);
@@ -69,7 +74,10 @@ private:
     void applyReceiveRange();
     void applySendRange();
 
+    void endCommand();
+
     std::unique_ptr<Ui::TransferForCheckWidget> m_ui;
+    transfercheck::RunningCommands m_running;
     int m_receiveCategory = 3;
     int m_receiveMemoryType = 0;
     int m_receiveNumber = 0;

@@ -3,6 +3,7 @@
 #include "editorwidgetbase.h"
 #include "errorreport.h"
 #include "filenamesanitizer.h"
+#include "fileutils.h"
 #include "keyboardcommunicatorted.h"
 #include "psblobtransfer.h"
 #include "pscategoryinfo.h"
@@ -852,7 +853,7 @@ void EditorFormBase::writeBitPlacementCsv(Category category)
 
 void EditorFormBase::getAllStoreDataAndSaveToCSource()
 {
-    const QString output = QFileDialog::getSaveFileName(this, tr("Output File Name"), QString(), tr("C (*.c)"));
+    const QString output = dman::etc::getSaveFileName(this, tr("Output File Name"), QString(), tr("C (*.c)"));
     if (output.isEmpty())
         return;
     QObject owner;

@@ -2,6 +2,6 @@
 
 namespace kez::dman::sysex {
 
-Q_LOGGING_CATEGORY(lcSysex, "qz.sysex")
+Q_LOGGING_CATEGORY(lcSysex, "qz.sysex", QtInfoMsg)
 
 } // namespace kez::dman::sysex

@@ -5,6 +5,8 @@
 #include <QScopedValueRollback>
 #include <QSharedPointer>
 
+#include <algorithm>
+
 namespace kez::dman::gui {
 
 namespace {
@@ -73,10 +75,11 @@ void MessageDialog::createInstance()
 {
     QSharedPointer<MessageDialog> dialog(new MessageDialog);
     MessageDialog *d = dialog.data();
-    connect(d, qOverload<int>(&MessageDialog::requested), d, qOverload<int>(&MessageDialog::show),
+    connect(d, qOverload<int>(&MessageDialog::requested), d, qOverload<int>(&MessageDialog::showRequested),
             Qt::QueuedConnection);
     connect(d, qOverload<int, const QVariant &>(&MessageDialog::requested), d,
-            qOverload<int, const QVariant &>(&MessageDialog::show), Qt::QueuedConnection);
+            qOverload<int, const QVariant &>(&MessageDialog::showRequested),
+            Qt::QueuedConnection);
     // Automatic: queued to the GUI thread from a worker, direct in the GUI thread.
     connect(d, &MessageDialog::requestedConfirmReplace, d, &MessageDialog::confirmReplaceEntity);
     connect(d, &MessageDialog::confirmReplaceFinished, d, &MessageDialog::setConfirmReplaceResult);
@@ -149,20 +152,45 @@ void MessageDialog::show(int id, const QVariant &detail)
     if (id == MessageId::None)
         return;
     if (id == MessageId::CommunicationError) {
-        showCommunicationError();
+        showCommunicationError(detail);
         return;
     }
     showWarning(composeMessage(id, detail));
 }
 
+// A box's own event loop delivers the requests made meanwhile: they wait
+// until it closes, so that boxes open in the order they were requested
+// (shown at once they would open on top of it, the later one first).
+void MessageDialog::showRequested(int id)
+{
+    showRequested(id, QVariant());
+}
+
+void MessageDialog::showRequested(int id, const QVariant &detail)
+{
+    const bool communicationErrorWaits = std::any_of(
+        m_pendingRequests.cbegin(), m_pendingRequests.cend(),
+        [](const std::pair<int, QVariant> &pending) { return pending.first == MessageId::CommunicationError; });
+    if (id == MessageId::CommunicationError && (m_communicationErrorOpen || communicationErrorWaits))
+        return; // one box for a burst
+    m_pendingRequests.append({id, detail});
+    if (m_requestedBoxOpen)
+        return;
+    QScopedValueRollback<bool> open(m_requestedBoxOpen, true);
+    while (!m_pendingRequests.isEmpty()) {
+        const std::pair<int, QVariant> next = m_pendingRequests.takeFirst();
+        show(next.first, next.second);
+    }
+}
+
 // A burst of failing commands gives one box: while it is open, its event loop
 // delivers further requests for it, which are dropped.
-void MessageDialog::showCommunicationError()
+void MessageDialog::showCommunicationError(const QVariant &detail)
 {
     if (m_communicationErrorOpen)
         return;
     QScopedValueRollback<bool> open(m_communicationErrorOpen, true);
-    showWarning(messageText(MessageId::CommunicationError).text);
+    showWarning(composeMessage(MessageId::CommunicationError, detail));
 }
 
 QMessageBox::StandardButton MessageDialog::confirmSaveUserWaveTone()

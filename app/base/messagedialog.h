@@ -28,7 +28,8 @@ public:
     static MessageDialog *instance();
 
     // Queue message `id` for the GUI thread; never blocks. A null detail
-    // emits the one-argument signal.
+    // emits the one-argument signal. Requested messages open one after
+    // another in the order requested.
     static void request(int id, const QVariant &detail = QVariant());
     static void requestCommandError(comm::CommandErrorCode::T code, const QVariant &detail = QVariant());
     static void requestFileError(int result, const QVariant &detail = QVariant());
@@ -80,12 +81,15 @@ Q_SIGNALS:
     void waitRequired();
 
 private Q_SLOTS:
+    // A requested message: shown now, or after the requested boxes still open.
+    void showRequested(int id);
+    void showRequested(int id, const QVariant &detail);
     void confirmReplaceEntity(const QString &name);
     void setConfirmReplaceResult(QMessageBox::StandardButton button);
 
 private:
     MessageDialog();
-    void showCommunicationError();
+    void showCommunicationError(const QVariant &detail);
     QMessageBox::StandardButton waitForReplaceAnswer();
     static bool askCancel(const std::function<QMetaObject::Connection(QMessageBox *)> &closeOn);
 
@@ -93,6 +97,9 @@ private:
     QWaitCondition m_replaceAnswered;
     QMessageBox::StandardButton m_confirmReplaceResult = QMessageBox::NoButton;
     bool m_communicationErrorOpen = false;
+    // Requested messages waiting for the open requested box to close.
+    QList<std::pair<int, QVariant>> m_pendingRequests;
+    bool m_requestedBoxOpen = false;
 };
 
 } // namespace kez::dman::gui

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void fileResults_data();
     void fileResults();
     void communicationErrorOneBoxAtATime();
+    void requestedBoxesOpenInOrder();
     void questions_data();
     void questions();
     void escapeOnQuestions();
@@ -191,10 +192,10 @@ void TestMessageDialog::commandErrors_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("0 none") << 0 << 0 << false << "";
-    QTest::newRow("1 communication") << 1 << 1 << false << "Communication Error";
+    QTest::newRow("1 communication") << 1 << 1 << true << "Communication Error\nTONE.QZT";
     QTest::newRow("2 memory full") << 2 << 6 << false << "Memory Full";
     QTest::newRow("3 data format") << 3 << 4 << true << "File Format Error\nTONE.QZT";
-    QTest::newRow("4 rejected") << 4 << 1 << false << "Communication Error";
+    QTest::newRow("4 rejected") << 4 << 1 << true << "Communication Error\nTONE.QZT";
     QTest::newRow("5 cancelled") << 5 << 0 << false << "";
     QTest::newRow("6 file read") << 6 << 2 << true << "File Read Error\nTONE.QZT";
     QTest::newRow("7 file write") << 7 << 3 << false << "File Write Error";
@@ -275,14 +276,28 @@ void TestMessageDialog::communicationErrorOneBoxAtATime()
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, "Communication Error");
 
-    // A new one after it was closed; other messages open on top of it.
+    // A new one after it was closed.
     MessageDialog::request(1);
+    QTRY_COMPARE(watcher.seen.size(), 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(watcher.seen.at(1).text, "Communication Error");
+}
+
+// Boxes requested together open one after another, in the order requested.
+void TestMessageDialog::requestedBoxesOpenInOrder()
+{
+    BoxWatcher watcher(QMessageBox::Ok, 50);
     MessageDialog::request(6);
+    MessageDialog::request(3, QStringLiteral("a.ZAL"));
+    MessageDialog::requestCommunicationError();
+    MessageDialog::requestCommunicationError(); // one box for a burst
     QTRY_COMPARE(watcher.seen.size(), 3);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QStringList later = {watcher.seen.at(1).text, watcher.seen.at(2).text};
-    later.sort();
-    QCOMPARE(later, QStringList({"Communication Error", "Memory Full"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(watcher.seen.size(), 3);
+    QCOMPARE(watcher.seen.at(0).text, "Memory Full");
+    QVERIFY(watcher.seen.at(1).text.startsWith("File Write Error"));
+    QCOMPARE(watcher.seen.at(2).text, "Communication Error");
 }
 
 void TestMessageDialog::questions_data()
