@@ -2,7 +2,7 @@
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
 #include "psblobtransfer.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 
 #include <QGridLayout>
 #include <QSignalSpy>
