@@ -17,6 +17,12 @@ namespace MsgKind = kez::dman::sysex::MsgKind;
 namespace {
 
 constexpr int FailingReplyMs = 300;
+// A wait starts once the message before it was sent; the instrument stamps
+// that message when it has handled it, which may be a little later, so the
+// gaps it sees may fall short of the wait by that much.
+constexpr qint64 StampLagMs = 50;
+constexpr qint64 StepSettleMs = 500;
+constexpr qint64 WaveLoadMs = 2000;
 
 // What a message did, shortly: "S65=0" sets System 65 to 0, "R64" reads it;
 // other categories add category and set number: "R14.4#10".
@@ -181,7 +187,8 @@ void TestInstrumentHandshakes::ensureUiMode()
     const Exchange heard = exchange();
     QCOMPARE(heard.messages, traffic);
     if (traffic.count("S65=0") == 2) // the second request waits for the steps to settle
-        QVERIFY2(gap(heard, "S67=42", 9, "S65=0") >= 500, qPrintable(QString::number(gap(heard, "S67=42", 9, "S65=0"))));
+        QVERIFY2(gap(heard, "S67=42", 9, "S65=0") >= StepSettleMs - StampLagMs,
+                 qPrintable(QString::number(gap(heard, "S67=42", 9, "S65=0"))));
 }
 
 void TestInstrumentHandshakes::prepareWave_data()
@@ -230,7 +237,8 @@ void TestInstrumentHandshakes::prepareWave()
     const Exchange heard = exchange();
     QCOMPARE(heard.messages, traffic);
     if (traffic.count("S63=0") == 2)
-        QVERIFY2(gap(heard, "S63=0", 0, "S63=0") >= 2000, qPrintable(QString::number(gap(heard, "S63=0", 0, "S63=0"))));
+        QVERIFY2(gap(heard, "S63=0", 0, "S63=0") >= WaveLoadMs - StampLagMs,
+                 qPrintable(QString::number(gap(heard, "S63=0", 0, "S63=0"))));
 }
 
 QTEST_MAIN(TestInstrumentHandshakes)
