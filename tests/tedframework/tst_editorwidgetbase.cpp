@@ -10,6 +10,7 @@
 #include "patchtesteditor.h"
 #include "psblobtransfer.h"
 #include "simplefader.h"
+#include "undobuffer.h"
 
 #include <QGridLayout>
 #include <QSignalSpy>
