@@ -7,6 +7,7 @@
 #include "ipsdecoder.h"
 #include "loopbackinstrument.h"
 #include "msgerror.h"
+#include "parametermessage.h"
 #include "psbitplacement.h"
 #include "pstypes.h"
 #include "sbsencoder.h"
@@ -33,15 +34,28 @@ private Q_SLOTS:
     void corruptPacketIsResentAfterErr();
     void errToReceivedPacket();
     void toleratesAnything();
+    void valuesHeldPerNumberAndPath();
+    void uiModeAnswersAsAtLastRequest();
+    void uiModeSteps_data();
+    void uiModeSteps();
+    void sampledWaveLoad_data();
+    void sampledWaveLoad();
+    void silentKeys();
 
 private:
     QByteArray exchange(const Encoder &encoder);
     QByteArray send(const Encoder &encoder);
     // One send session writing `data` into the area, each step acknowledged.
     void writeArea(PS::Category category, PS::MemType memoryType, int number, const QByteArray &data);
+    // One parameter value read as the editors read it; -1 without an answer.
+    int read(int category, int id, int number = 0, const QList<int> &blocks = {});
+    // One parameter value written as the editors write it, once handled.
+    void write(int category, int id, int value, int number = 0, const QList<int> &blocks = {});
 
     std::unique_ptr<LoopbackInstrument> instrument_;
     std::unique_ptr<DeviceHandler> handler_;
+    int writes_ = 0;
+    int answerWaitMs_ = 3000;
 };
 
 namespace {
@@ -69,6 +83,8 @@ QByteArray sample(int size)
 
 void TestVirtualInstrument::init()
 {
+    writes_ = 0;
+    answerWaitMs_ = ReplyTimeoutMs;
     instrument_ = std::make_unique<LoopbackInstrument>();
     handler_ = std::make_unique<DeviceHandler>();
     QVERIFY(handler_->open(instrument_->portName(), instrument_->portName()));
@@ -254,6 +270,167 @@ void TestVirtualInstrument::toleratesAnything()
     send(status);
     QVERIFY(handler_->takeReceived(300).isEmpty());
     QCOMPARE((*instrument_)->received(MsgKind::IPR).size(), 2); // the short one above and this one
+}
+
+int TestVirtualInstrument::read(int category, int id, int number, const QList<int> &blocks)
+{
+    const auto block = [&blocks](int level) { return quint16(level < blocks.size() ? blocks.at(level) : 0); };
+    IPREncoder request(category, PS::User);
+    request.setId(quint16(id));
+    request.setNumber(quint16(number));
+    request.setBlockNumbers(block(0), block(1), block(2), block(3));
+    QByteArray msg;
+    request.encode(msg);
+    IPSDecoder decoder;
+    decoder.setExpectedRequest(msg);
+    handler_->send(msg);
+    const QByteArray answer = handler_->takeReceived(answerWaitMs_);
+    if (answer.isEmpty())
+        return -1;
+    decoder.decode(answer);
+    return decoder.values().value(0, -1);
+}
+
+void TestVirtualInstrument::write(int category, int id, int value, int number, const QList<int> &blocks)
+{
+    BlockNumber path;
+    for (int block : blocks)
+        path.append(quint16(block));
+    handler_->send(qztest::parameterMessage(category, id, path, 0, value, PS::User, number));
+    QVERIFY((*instrument_)->waitForReceived(MsgKind::IPS, ++writes_, ReplyTimeoutMs));
+    QVERIFY((*instrument_)->waitIdle(ReplyTimeoutMs));
+}
+
+// A value held for a set number and block path answers only reads of those;
+// a parameter message stores under its own number and path and as the plain
+// value.
+void TestVirtualInstrument::valuesHeldPerNumberAndPath()
+{
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.setParameter(PS::Tone, 6, 0, 3);
+    instrument.setParameter(PS::Tone, 6, 0, 5, 1, {});
+    instrument.setParameter(PS::Patch, 105, 0, 627, 0, {2, 1});
+    QCOMPARE(read(PS::Tone, 6, 1), 5);
+    QCOMPARE(read(PS::Tone, 6, 0), 3);
+    QCOMPARE(read(PS::Tone, 6, 1, {4}), 3);
+    QCOMPARE(read(PS::Patch, 105, 0, {2, 1}), 627);
+    QCOMPARE(read(PS::Patch, 105, 0, {2}), 0);
+
+    write(PS::WaveParam, 4, 7, 10, {3});
+    QCOMPARE(read(PS::WaveParam, 4, 10, {3}), 7);
+    QCOMPARE(read(PS::WaveParam, 4, 0), 7);
+    instrument.setParameter(PS::WaveParam, 4, 0, 1);
+    QCOMPARE(read(PS::WaveParam, 4, 10, {3}), 7);
+    QCOMPARE(read(PS::WaveParam, 4, 10), 1);
+}
+
+// Mode and state read as they were when last asked for with 65; a forced
+// system value still wins.
+void TestVirtualInstrument::uiModeAnswersAsAtLastRequest()
+{
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    QCOMPARE(read(PS::System, 64), 0);
+    QCOMPARE(read(PS::System, 66), 0);
+    instrument.setUiMode(16, 1);
+    QCOMPARE(read(PS::System, 64), 16); // not yet asked for: the current ones
+    QCOMPARE(read(PS::System, 66), 1);
+
+    write(PS::System, 65, 3);
+    write(PS::System, 67, 42); // reaches mode 5, state 0
+    QCOMPARE(read(PS::System, 64), 16);
+    QCOMPARE(read(PS::System, 66), 1);
+    write(PS::System, 65, 0);
+    QCOMPARE(read(PS::System, 64), 5);
+    QCOMPARE(read(PS::System, 66), 0);
+
+    qztest::InstrumentFaults faults;
+    faults.systemValues = {{64, 9}};
+    instrument.setFaults(faults);
+    QCOMPARE(read(PS::System, 64), 9);
+    QCOMPARE(read(PS::System, 66), 0);
+}
+
+void TestVirtualInstrument::uiModeSteps_data()
+{
+    QTest::addColumn<int>("steps");        // setUiModeSteps, -1 to keep the default
+    QTest::addColumn<QList<int>>("events"); // values written to 67; -1 restarts with setUiMode(16, 1)
+    QTest::addColumn<int>("mode");
+    QTest::newRow("one step by default") << -1 << QList<int>{42} << 5;
+    QTest::newRow("two of three") << 3 << QList<int>{42, 42} << 16;
+    QTest::newRow("three of three") << 3 << QList<int>{42, 42, 42} << 5;
+    QTest::newRow("never") << 0 << QList<int>(10, 42) << 16;
+    QTest::newRow("other events only recorded") << 1 << QList<int>{15, 0, 41} << 16;
+    QTest::newRow("restart counts anew") << 2 << QList<int>{42, -1, 42} << 16;
+    QTest::newRow("restart, then enough") << 2 << QList<int>{42, -1, 42, 42} << 5;
+}
+
+void TestVirtualInstrument::uiModeSteps()
+{
+    QFETCH(int, steps);
+    QFETCH(QList<int>, events);
+    QFETCH(int, mode);
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    if (steps >= 0)
+        instrument.setUiModeSteps(steps);
+    instrument.setUiMode(16, 1);
+    for (int event : events) {
+        if (event < 0)
+            instrument.setUiMode(16, 1);
+        else
+            write(PS::System, 67, event);
+    }
+    write(PS::System, 65, 0);
+    QCOMPARE(read(PS::System, 64), mode);
+    QCOMPARE(read(PS::System, 66), mode == 5 ? 0 : 1);
+}
+
+void TestVirtualInstrument::sampledWaveLoad_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("format");
+    QTest::newRow("mode 5, state 0") << 5 << 0 << true << 0 << 2;
+    QTest::newRow("other mode") << 16 << 0 << true << 0 << 1;
+    QTest::newRow("other state") << 5 << 1 << true << 0 << 1;
+    QTest::newRow("value 1") << 5 << 0 << true << 1 << 1;
+    QTest::newRow("loads switched off") << 5 << 0 << false << 0 << 1;
+}
+
+// A load in mode 5, state 0 makes the wave format read 2 under every number.
+void TestVirtualInstrument::sampledWaveLoad()
+{
+    QFETCH(int, mode);
+    QFETCH(int, state);
+    QFETCH(bool, loads);
+    QFETCH(int, value);
+    QFETCH(int, format);
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.setParameter(PS::WaveParam, 4, 0, 1);
+    instrument.setParameter(PS::WaveParam, 4, 0, 1, 10, {});
+    instrument.setUiMode(mode, state);
+    instrument.setSampledWaveLoads(loads);
+    write(PS::System, 63, value);
+    QCOMPARE(read(PS::WaveParam, 4, 10), format);
+    QCOMPARE(read(PS::WaveParam, 4, 0), format);
+    QCOMPARE(read(PS::WaveParam, 4, 3), format);
+}
+
+// A (category, id) pair is left unanswered; the same id elsewhere is not.
+void TestVirtualInstrument::silentKeys()
+{
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.setParameter(PS::System, 24, 0, 5);
+    instrument.setParameter(PS::Tone, 6, 0, 5);
+    qztest::InstrumentFaults faults;
+    faults.silentKeys = {{PS::Tone, 24}, {PS::System, 6}};
+    instrument.setFaults(faults);
+    answerWaitMs_ = 300;
+    QCOMPARE(read(PS::Tone, 24), -1);
+    QCOMPARE(read(PS::System, 6), -1);
+    QCOMPARE(read(PS::System, 24), 5);
+    QCOMPARE(read(PS::Tone, 6), 5);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualInstrument)

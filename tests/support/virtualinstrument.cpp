@@ -21,10 +21,23 @@ namespace {
 
 constexpr int SystemCategory = 0;
 constexpr int ToneCategory = 3;
+constexpr int WaveParamCategory = 14;
 constexpr int AllCategory = 31;
 constexpr int SpecCategory = 42;
 constexpr int DefaultAreaSize = 65536;
 constexpr int MaxPacketSize = 152;
+
+// The user interface: System parameters and the values they act on.
+constexpr int LoadSampledWaveId = 63;
+constexpr int UiModeId = 64;
+constexpr int UiModeGetId = 65;
+constexpr int UiModeStateId = 66;
+constexpr int UiEventId = 67;
+constexpr int UiStepEvent = 42;
+constexpr int SamplingUiMode = 5;
+constexpr int SamplingUiState = 0;
+constexpr int WaveFormatId = 4;
+constexpr quint32 WaveInRam = 2;
 
 QByteArray encoded(const Encoder &encoder)
 {
@@ -143,6 +156,35 @@ void VirtualInstrument::setParameter(int category, int id, int index, quint32 va
 {
     std::lock_guard<std::mutex> lock(mutex_);
     parameters_.insert({category, id, index}, value);
+}
+
+void VirtualInstrument::setParameter(int category, int id, int index, quint32 value, int number,
+                                     const QList<int> &blocks)
+{
+    const auto block = [&blocks](int level) { return level < blocks.size() ? blocks.at(level) : 0; };
+    std::lock_guard<std::mutex> lock(mutex_);
+    scopedParameters_.insert({category, id, index, number, block(0), block(1), block(2), block(3)}, value);
+}
+
+void VirtualInstrument::setUiMode(int mode, int state)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    uiMode_ = mode;
+    uiState_ = state;
+    reportedUiMode_.reset();
+    uiSteps_ = 0;
+}
+
+void VirtualInstrument::setUiModeSteps(int steps)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    uiStepsToMode_ = steps;
+}
+
+void VirtualInstrument::setSampledWaveLoads(bool loads)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    sampledWaveLoads_ = loads;
 }
 
 quint32 VirtualInstrument::parameter(int category, int id, int index) const
@@ -458,7 +500,7 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const int id = readValue(msg, 18, 14).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
-    if (faults_.silentParameters.contains(id))
+    if (faults_.silentParameters.contains(id) || faults_.silentKeys.contains({address.category, id}))
         return;
     if (faults_.unansweredRequests.value(id) > 0) {
         --faults_.unansweredRequests[id];
@@ -473,8 +515,11 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);
-    for (int i = 0; i < count; ++i)
-        appendValue(answer, width, valueOf(address.category, address.memoryType, address.number, id, index + i));
+    for (int i = 0; i < count; ++i) {
+        const std::optional<quint32> scoped = scopedValue(msg, address.category, id, index + i);
+        appendValue(answer, width,
+                    scoped ? *scoped : valueOf(address.category, address.memoryType, address.number, id, index + i));
+    }
     answer.append(SysExEnd);
     transmit(answer);
 }
@@ -491,10 +536,13 @@ void VirtualInstrument::onParameterSend(const QByteArray &msg)
     const int id = readValue(msg, 18, 14).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const QVector<int> values = decoder.values();
-    for (int i = 0; i < values.size(); ++i)
+    for (int i = 0; i < values.size(); ++i) {
         parameters_.insert({category, id, index + i}, quint32(values.at(i)));
+        scopedParameters_.insert(scopedKey(msg, category, id, index + i), quint32(values.at(i)));
+    }
     if (category != SystemCategory || values.isEmpty())
         return;
+    onUserInterfaceSend(id, values.first());
     if (id == 25)
         selectedCategory_ = values.first();
     else if (id == 26)
@@ -657,6 +705,10 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
     const auto forced = faults_.systemValues.constFind(id);
     if (forced != faults_.systemValues.constEnd())
         return *forced;
+    if (id == UiModeId || id == UiModeStateId) {
+        const std::pair<int, int> ui = reportedUiMode_.value_or(std::make_pair(uiMode_, uiState_));
+        return quint32(id == UiModeId ? ui.first : ui.second);
+    }
 
     const AreaKey selected{selectedCategory_, selectedMemory_, selectedNumber_};
     const quint32 areaSize = areaSizes_.value(selectedCategory_, DefaultAreaSize);
@@ -689,6 +741,51 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
     }
     default:
         return parameters_.value({category, id, index}, 0);
+    }
+}
+
+VirtualInstrument::ScopedParamKey VirtualInstrument::scopedKey(const QByteArray &msg, int category, int id,
+                                                               int index)
+{
+    const auto field = [&msg](int offset) { return readValue(msg, offset, 14).value_or(0); };
+    // The set number, then the block numbers from the deepest level to the first.
+    return {category, id, index, field(8), field(16), field(14), field(12), field(10)};
+}
+
+std::optional<quint32> VirtualInstrument::scopedValue(const QByteArray &msg, int category, int id, int index) const
+{
+    if (category == SystemCategory && faults_.systemValues.contains(id))
+        return std::nullopt;
+    const auto held = scopedParameters_.constFind(scopedKey(msg, category, id, index));
+    if (held == scopedParameters_.constEnd())
+        return std::nullopt;
+    return *held;
+}
+
+void VirtualInstrument::onUserInterfaceSend(int id, int value)
+{
+    switch (id) {
+    case UiModeGetId:
+        reportedUiMode_ = std::make_pair(uiMode_, uiState_);
+        break;
+    case UiEventId:
+        if (value == UiStepEvent && uiStepsToMode_ > 0 && ++uiSteps_ == uiStepsToMode_) {
+            uiMode_ = SamplingUiMode;
+            uiState_ = SamplingUiState;
+        }
+        break;
+    case LoadSampledWaveId:
+        if (value == 0 && sampledWaveLoads_ && uiMode_ == SamplingUiMode && uiState_ == SamplingUiState) {
+            // Loaded: the wave format reads 2 under every set number.
+            for (auto it = scopedParameters_.begin(); it != scopedParameters_.end();) {
+                const bool format = std::get<0>(it.key()) == WaveParamCategory && std::get<1>(it.key()) == WaveFormatId;
+                it = format ? scopedParameters_.erase(it) : std::next(it);
+            }
+            parameters_.insert({WaveParamCategory, WaveFormatId, 0}, WaveInRam);
+        }
+        break;
+    default:
+        break;
     }
 }
 

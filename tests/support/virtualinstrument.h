@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -72,6 +74,7 @@ struct InstrumentFaults
     QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
     QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
+    QSet<QPair<int, int>> silentKeys; // (category, parameter id) pairs whose requests get no answer
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
     // Losses on the wire. A lost message is recorded but has no effect; a
     // lost answer counts as sent, so ERR repeats it. Occurrences are counted
@@ -107,6 +110,23 @@ public:
     // (existence, size, name, counts, sizes) are derived from the areas.
     void setParameter(int category, int id, int index, quint32 value);
     quint32 parameter(int category, int id, int index = 0) const;
+    // A value held for one set number and block path (up to four blocks, the
+    // rest 0): a read with that number and path answers it, any other read the
+    // plain value above. A parameter message stores under its own number and
+    // path and as the plain value.
+    void setParameter(int category, int id, int index, quint32 value, int number, const QList<int> &blocks);
+
+    // The user interface (System 63 to 69). Mode and selected-mode state are
+    // 0, 0 at start. Reads of 64 and 66 answer them as they were at the last
+    // write of 65; before the first such write since setUiMode, the current
+    // ones (systemValues faults still win). Each write of 42 to 67 is a step:
+    // after setUiModeSteps() steps (1 at start, 0 = never) the mode becomes 5
+    // and the state 0; setUiMode restarts the count. A write of 0 to 63 in
+    // mode 5, state 0 loads the sampled wave: WaveParam 4 then reads 2 under
+    // every set number, unless setSampledWaveLoads(false).
+    void setUiMode(int mode, int state);
+    void setUiModeSteps(int steps);
+    void setSampledWaveLoads(bool loads);
     void setBulkSessionState(int state);
     void setSyncModeMaster(bool master);
     void setItemCount(int category, int count);
@@ -151,6 +171,9 @@ public:
 private:
     using AreaKey = std::tuple<int, int, int>;
     using ParamKey = std::tuple<int, int, int>;
+    // Category, id, index, then set number and the four block numbers as sent.
+    using ScopedParamKey = std::tuple<int, int, int, int, int, int, int, int>;
+    static ScopedParamKey scopedKey(const QByteArray &msg, int category, int id, int index);
 
     struct OutgoingTransfer
     {
@@ -189,6 +212,9 @@ private:
     void sendNextOutgoing();
 
     quint32 valueOf(int category, int memoryType, int number, int id, int index) const;
+    // The value held for the request's set number and block path, if any.
+    std::optional<quint32> scopedValue(const QByteArray &msg, int category, int id, int index) const;
+    void onUserInterfaceSend(int id, int value);
     QByteArray areaDataForRequest(int category, int memoryType, int number) const;
     quint32 usedBytes(int category) const;
 
@@ -197,6 +223,13 @@ private:
     mutable std::condition_variable changed_;
     Transmitter transmitter_;
     QMap<ParamKey, quint32> parameters_;
+    QMap<ScopedParamKey, quint32> scopedParameters_;
+    int uiMode_ = 0;
+    int uiState_ = 0;
+    std::optional<std::pair<int, int>> reportedUiMode_; // as at the last write of 65
+    int uiSteps_ = 0;
+    int uiStepsToMode_ = 1;
+    bool sampledWaveLoads_ = true;
     QMap<AreaKey, InstrumentArea> areas_;
     QHash<int, int> itemCounts_;
     QHash<int, quint32> areaSizes_;

@@ -12,6 +12,7 @@
 
 #include "editorpartscheckbox.h"
 #include "editorpartscombobox.h"
+#include "editortesthost.h"
 #include "editorwidgetbase.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
@@ -242,17 +243,6 @@ public:
     QGroupBox *masterBox;
     PatchTestUnit *units[2] = {nullptr, nullptr};
 };
-
-// What an editor frame does before the user edits: container attached, value
-// texts installed, parts registered and the container's write block lowered
-// once. Nothing is loaded yet.
-inline void driveAsFrame(EditorWidgetBase &editor, kez::ted::data::PsDataContainer &container)
-{
-    editor.attachPsDataContainer(&container);
-    editor.reloadListItems();
-    editor.setupParts();
-    container.decrementWriteBlock();
-}
 
 // A fresh Patch container and a page for it, for test classes to derive from.
 struct PageFixture

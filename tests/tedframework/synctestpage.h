@@ -7,7 +7,7 @@
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
 #include "patchtesteditor.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 
 #include <QMap>
 

@@ -2,7 +2,7 @@
 #include "copyandpasteundobufferitem.h"
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 #include "undobuffer.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "editorpartsslider.h"
 #include "simplefaderlineedit.h"
 #include "synctestpage.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 #include "undobuffer.h"
 #include "wheelevent.h"
 

@@ -4,7 +4,7 @@
 #include "modalanswerer.h"
 #include "psitemstringtable.h"
 #include "psparameterid.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 #include "unsavedfilecheckform.h"
 
 #include <QCheckBox>

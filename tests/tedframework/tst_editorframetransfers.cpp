@@ -11,7 +11,7 @@
 #include "psselectiondialog.h"
 #include "pstemplate.h"
 #include "pythonrunner.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>

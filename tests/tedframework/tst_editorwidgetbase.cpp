@@ -5,11 +5,11 @@
 #include "editorpartsdial2.h"
 #include "editorpartslineedit.h"
 #include "editorpartsslider.h"
+#include "editortesthost.h"
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
 #include "psblobtransfer.h"
 #include "simplefader.h"
-#include "tedinstrumentrig.h"
 #include "undobuffer.h"
 
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "editorpartsmenu.h"
 #include "editorpartsmenubutton.h"
 #include "patchtesteditor.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 #include "undobuffer.h"
 
 #include <QApplication>

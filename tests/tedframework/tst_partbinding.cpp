@@ -1,7 +1,7 @@
 #include "editorpartshidden.h"
 #include "psdatacontainer.h"
 #include "patchtesteditor.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 
 #include <QTest>
 

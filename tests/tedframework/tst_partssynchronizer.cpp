@@ -3,7 +3,7 @@
 #include "partssynchronizer.h"
 #include "synctestpage.h"
 #include "synchronizerundobufferitem.h"
-#include "tedinstrumentrig.h"
+#include "editortesthost.h"
 #include "undobuffer.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 
 #include "samplingfunctions.h"
 
+#include <QScopedValueRollback>
+
 namespace kez::ted::gui {
 
 namespace {
@@ -22,9 +24,15 @@ void DspLineSelectButton::setState(bool on)
         return;
     }
     const int timbreType = queryPart1TimbreType();
-    if (timbreType < 0)
+    if (timbreType < 0 && !m_loading)
         return;
     EditorPartsIlluminatedSwitchButton::setState(on || timbreType == SynthTimbreType);
+}
+
+void DspLineSelectButton::setValueFromString(const QString &text)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    EditorPartsIlluminatedSwitchButton::setValueFromString(text);
 }
 
 } // namespace kez::ted::gui

@@ -3,6 +3,8 @@
 #include "keyboardcommunicatorted.h"
 #include "pstypes.h"
 
+#include <algorithm>
+
 namespace kez::ted::gui {
 
 namespace {
@@ -11,17 +13,56 @@ constexpr ushort PartToneNumberId = 105; // tone number of a performance part
 constexpr ushort TimbreTypeId = 6;       // timbre type of a tone
 constexpr ushort FirstPartBlock = 0;
 
-// The user-sampling tones keep their tone parameters under set number 1.
 constexpr uint FirstSamplingTone = 626;
 constexpr uint SamplingToneCount = 3;
-constexpr ushort SamplingToneSetNumber = 1;
+constexpr ushort SamplingSetNumber = 1;
+constexpr ushort WaveParamSetNumber = 10;
 
-ushort toneSetNumber(uint toneNumber)
-{
-    return toneNumber - FirstSamplingTone < SamplingToneCount ? SamplingToneSetNumber : 0;
-}
+constexpr int PanCentre = 64;
+constexpr int PanMax = 127;
+constexpr uint PointOffset = 4;
+constexpr int LoopShift = 8;
 
 } // namespace
+
+void stereoPanToChannelPans(uint pan, int *left, int *right)
+{
+    const int p = int(pan);
+    *left = std::max(p - (PanCentre - 1), 0);
+    *right = std::min(p + PanCentre, PanMax);
+}
+
+int channelPansToStereoPan(int left, int right)
+{
+    return left + right - PanCentre;
+}
+
+uint wavePointFromParameter(bool loopPoint, uint stored)
+{
+    const uint value = loopPoint ? stored >> LoopShift : stored;
+    return value < PointOffset ? 0 : (value - PointOffset) / 2;
+}
+
+uint wavePointToParameter(bool loopPoint, int point)
+{
+    const uint value = 2 * uint(point) + PointOffset;
+    return loopPoint ? value << LoopShift : value;
+}
+
+bool isSamplingToneNumber(uint toneNumber)
+{
+    return toneNumber - FirstSamplingTone < SamplingToneCount; // wraps below 626
+}
+
+ushort samplingNumberOfToneNumber(uint toneNumber)
+{
+    return isSamplingToneNumber(toneNumber) ? SamplingSetNumber : 0;
+}
+
+ushort waveParamNumberOfToneNumber(uint toneNumber)
+{
+    return isSamplingToneNumber(toneNumber) ? WaveParamSetNumber : 0;
+}
 
 int queryPart1TimbreType()
 {
@@ -34,7 +75,7 @@ int queryPart1TimbreType()
                                                      {FirstPartBlock}, PS::User, &ok);
     if (!ok)
         return -1;
-    const int type = communicator->getParameterValue(PS::Tone, TimbreTypeId, 0, toneSetNumber(uint(tone)),
+    const int type = communicator->getParameterValue(PS::Tone, TimbreTypeId, 0, samplingNumberOfToneNumber(uint(tone)),
                                                      {}, PS::User, &ok);
     return ok ? type : -1;
 }

@@ -1,14 +1,19 @@
 #pragma once
 
-// The tone-editor communicator opened on a virtual instrument behind a
-// loopback port pair, for the framework's tests that store and send values.
+// The shared host of editor tests: the tone-editor communicator opened on a
+// virtual instrument behind a loopback port pair (InstrumentRig), and the
+// steps an editor frame takes before the user edits (driveAsFrame), so that
+// editors not yet placed in a frame can be tested as the program will drive
+// them.
 
 #include "abstractcommand.h"
+#include "editorwidgetbase.h"
 #include "heardmessages.h"
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
 #include "parametermessage.h"
+#include "psdatacontainer.h"
 #include "psresources.h"
 #include "sysexmessage.h"
 
@@ -58,6 +63,17 @@ using qztest::parameterMessage;
 inline QByteArray message(int id, int block, int value)
 {
     return parameterMessage(kez::dman::sysex::PS::Patch, id, {ushort(block)}, 0, value);
+}
+
+// What an editor frame does before the user edits: container attached, value
+// texts installed, parts registered and the container's write block lowered
+// once. Nothing is loaded yet.
+inline void driveAsFrame(kez::ted::gui::EditorWidgetBase &editor, kez::ted::data::PsDataContainer &container)
+{
+    editor.attachPsDataContainer(&container);
+    editor.reloadListItems();
+    editor.setupParts();
+    container.decrementWriteBlock();
 }
 
 } // namespace tedtest
