@@ -52,7 +52,14 @@ DeviceNotifier::~DeviceNotifier() = default;
 
 void DeviceNotifier::setPollInterval(int ms)
 {
-    m_timer.setInterval(ms);
+    m_idleInterval = ms;
+    setTransferRunning(m_transferRunning);
+}
+
+void DeviceNotifier::setTransferRunning(bool running)
+{
+    m_transferRunning = running;
+    m_timer.setInterval(running ? qMin(m_idleInterval, int(TransferPollIntervalMs)) : m_idleInterval);
 }
 
 void DeviceNotifier::poll()

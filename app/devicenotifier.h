@@ -23,6 +23,9 @@ class DeviceNotifier : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultPollIntervalMs = 1000;
+    // While a transfer runs the lists are read more often, so that a transfer
+    // to an instrument that is gone ends soon.
+    static constexpr int TransferPollIntervalMs = 200;
 
     // Watches the system's ports and the ports `handler` has open.
     explicit DeviceNotifier(midi::DeviceHandler *handler, QObject *parent = nullptr);
@@ -30,6 +33,7 @@ public:
     ~DeviceNotifier() override;
 
     void setPollInterval(int ms);
+    int pollInterval() const { return m_timer.interval(); }
     // Whether the ports the program has open are offered still; true when
     // the lists cannot be read now.
     bool openPortsListed() const;
@@ -37,6 +41,8 @@ public:
 public Q_SLOTS:
     // Reads the lists once and emits what changed since the last readable poll.
     void poll();
+    // Switches to the shorter interval while a transfer runs, back after it.
+    void setTransferRunning(bool running);
 
 Q_SIGNALS:
     void instrumentArrived();
@@ -49,6 +55,8 @@ private:
     std::unique_ptr<MidiPortSource> m_source;
     MidiPortNames m_last;
     QTimer m_timer;
+    int m_idleInterval = DefaultPollIntervalMs;
+    bool m_transferRunning = false;
 };
 
 } // namespace kez::dman::gui

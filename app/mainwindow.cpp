@@ -140,6 +140,12 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::disableBackupMode);
     connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, this,
             &MainWindow::disablePackageTransferMode);
+    // A transfer watches the instrument's ports closely.
+    DeviceNotifier *notifier = m_deviceNotifier;
+    connect(m_communicator, &comm::KeyboardCommunicator::newHeavyCommandRegistered, notifier,
+            [notifier] { notifier->setTransferRunning(true); });
+    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, notifier,
+            [notifier] { notifier->setTransferRunning(false); });
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableModeChange);
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this, &MainWindow::enableBackupMode);
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, this,
@@ -626,13 +632,16 @@ void MainWindow::deviceUnpluggedEvent()
 {
     if (!m_connected || m_checkingConnection)
         return;
-    if (deferReconnectionWhileBusy())
-        return;
     // Ports the system no longer offers are gone for sure: nothing to ask.
+    // Closing them ends a running transfer and the queued commands at once,
+    // with the instrument named as disconnected, instead of after their
+    // reply time-outs.
     if (!m_deviceNotifier->openPortsListed()) {
         setDisconnectedState();
         return;
     }
+    if (deferReconnectionWhileBusy())
+        return;
     m_checkingConnection = true;
     const QString name = m_communicator->readModelNameProcessingEvents().trimmed();
     m_checkingConnection = false;

@@ -1,3 +1,4 @@
+#include "benchoffscreen.h"
 #include "dataresources.h"
 #include "dmguiresources.h"
 #include "pctreeview.h"
@@ -38,11 +39,7 @@ class BenchLocalTreeView : public QObject
 {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    static void initMain() { benchOffscreenByDefault(); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -149,7 +149,7 @@ void MessageDialog::show(int id, const QVariant &detail)
     if (id == MessageId::None)
         return;
     if (id == MessageId::CommunicationError) {
-        showCommunicationError();
+        showCommunicationError(detail);
         return;
     }
     showWarning(composeMessage(id, detail));
@@ -157,12 +157,12 @@ void MessageDialog::show(int id, const QVariant &detail)
 
 // A burst of failing commands gives one box: while it is open, its event loop
 // delivers further requests for it, which are dropped.
-void MessageDialog::showCommunicationError()
+void MessageDialog::showCommunicationError(const QVariant &detail)
 {
     if (m_communicationErrorOpen)
         return;
     QScopedValueRollback<bool> open(m_communicationErrorOpen, true);
-    showWarning(messageText(MessageId::CommunicationError).text);
+    showWarning(composeMessage(MessageId::CommunicationError, detail));
 }
 
 QMessageBox::StandardButton MessageDialog::confirmSaveUserWaveTone()

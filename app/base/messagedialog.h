@@ -85,7 +85,7 @@ private Q_SLOTS:
 
 private:
     MessageDialog();
-    void showCommunicationError();
+    void showCommunicationError(const QVariant &detail);
     QMessageBox::StandardButton waitForReplaceAnswer();
     static bool askCancel(const std::function<QMetaObject::Connection(QMessageBox *)> &closeOn);
 

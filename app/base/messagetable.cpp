@@ -15,7 +15,7 @@ struct MessageEntry
 // Indexed by message id.
 constexpr MessageEntry Messages[] = {
     {"", false},
-    {"Communication Error", false},
+    {"Communication Error", true},
     {"File Read Error", true},
     {"File Write Error", true},
     {"File Format Error", true},
@@ -39,10 +39,10 @@ struct CommandEntry
 // Indexed by command error code.
 constexpr CommandEntry CommandMessages[] = {
     {MessageId::None, false},                  // no error
-    {MessageId::CommunicationError, false},    // communication
+    {MessageId::CommunicationError, true},     // communication
     {MessageId::MemoryFull, false},            // memory full
     {MessageId::FileFormatError, true},        // data format
-    {MessageId::CommunicationError, false},    // rejected after retries
+    {MessageId::CommunicationError, true},     // rejected after retries
     {MessageId::None, false},                  // cancelled
     {MessageId::FileReadError, true},          // file read
     {MessageId::FileWriteError, false},        // file write

@@ -102,8 +102,8 @@ private Q_SLOTS:
     void rejectSendsExitThenReject_data();
     void rejectSendsExitThenReject();
     void complexCommandRunsAllInOrder();
-    void restoreWithLossEndsRejected_data();
-    void restoreWithLossEndsRejected();
+    void restoreAfterLoss_data();
+    void restoreAfterLoss();
 
 private:
     QVariant runAt(const QSharedPointer<AbstractCommand> &command, int level = TestCommunicator::HeavyLevel);
@@ -326,7 +326,7 @@ void TestBulkBackup::complexCommandRunsAllInOrder()
     QCOMPARE(transcriptLines(instrument()), (QStringList{"EBS 3/2/1", "EXI", "RJC 3/2/2"}));
 }
 
-void TestBulkBackup::restoreWithLossEndsRejected_data()
+void TestBulkBackup::restoreAfterLoss_data()
 {
     QTest::addColumn<qztest::InstrumentFaults>("faults");
     QTest::addColumn<int>("error");
@@ -339,12 +339,12 @@ void TestBulkBackup::restoreWithLossEndsRejected_data()
     qztest::InstrumentFaults sessionAnswerLost;
     sessionAnswerLost.dropAnswerKind = sysex::MsgKind::SBS;
 
-    QTest::newRow("10th packet lost") << packetLost << int(CommandErrorCode::Rejected);
+    QTest::newRow("10th packet lost") << packetLost << int(CommandErrorCode::NoError);
     QTest::newRow("every packet ignored") << deaf << int(CommandErrorCode::Rejected);
     QTest::newRow("session acknowledgement lost") << sessionAnswerLost << int(CommandErrorCode::NoError);
 }
 
-void TestBulkBackup::restoreWithLossEndsRejected()
+void TestBulkBackup::restoreAfterLoss()
 {
     QFETCH(qztest::InstrumentFaults, faults);
     QFETCH(int, error);

@@ -264,10 +264,10 @@ void TestBulkReceive::shortAndLongItems_data()
     // The item holds 304 bytes: two full packets.
     QTest::newRow("ten bytes short") << -10 << int(CommandErrorCode::CommunicationError) << 294
                                      << QStringList{};
-    QTest::newRow("ten bytes over") << 10 << int(CommandErrorCode::Rejected) << 304
-                                    << QStringList{"ERR 1", "ERR 1", "ERR 1"};
-    QTest::newRow("one extra packet") << 152 << int(CommandErrorCode::Rejected) << 304
-                                      << QStringList{"ERR 1", "ERR 1", "ERR 1"};
+    // Each of the item's three attempts asks three times for a packet that fits.
+    const QStringList threeAttempts(9, QStringLiteral("ERR 1"));
+    QTest::newRow("ten bytes over") << 10 << int(CommandErrorCode::Rejected) << 304 << threeAttempts;
+    QTest::newRow("one extra packet") << 152 << int(CommandErrorCode::Rejected) << 304 << threeAttempts;
 }
 
 void TestBulkReceive::shortAndLongItems()

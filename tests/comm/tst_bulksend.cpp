@@ -172,9 +172,21 @@ void TestBulkSend::packetsRetriesAndProgress_data()
     QTest::newRow("ERR to packet 2") << QMap<int, int>{{1, 1}}
                                      << QStringList{"152", "152", "76", "76", "76", "20"}
                                      << QList<int>{152, 304, 380, 400} << int(CommandErrorCode::NoError);
-    QTest::newRow("four ERR in a row") << QMap<int, int>{{1, 4}}
-                                       << QStringList{"152", "152", "76", "38", "32"}
-                                       << QList<int>{152, 304} << int(CommandErrorCode::Rejected);
+    // The item starts again in a new session, in packets of the size reached.
+    QStringList again{"152", "152", "76", "38", "32"};
+    QList<int> progressAgain{152, 304, 0};
+    for (int done = 32; done < 400; done += 32) {
+        again.append(QStringLiteral("32"));
+        progressAgain.append(done);
+    }
+    again.append(QStringLiteral("16"));
+    progressAgain.append(400);
+    QTest::newRow("four ERR in a row") << QMap<int, int>{{1, 4}} << again << progressAgain
+                                       << int(CommandErrorCode::NoError);
+    QTest::newRow("four ERR in a row on every attempt")
+        << QMap<int, int>{{1, 12}}
+        << QStringList{"152", "152", "76", "38", "32", "32", "32", "32", "32", "32", "32", "32", "32", "32", "32"}
+        << QList<int>{152, 304, 0, 32, 64, 0, 32, 64} << int(CommandErrorCode::Rejected);
     QTest::newRow("ACK between three ERR each")
         << QMap<int, int>{{1, 3}, {2, 3}}
         << QStringList{"152", "152", "76", "38", "32", "32", "32", "32", "32", "32", "32", "32", "32", "32", "24"}
@@ -235,12 +247,16 @@ void TestBulkSend::missingRepliesEndWithReject_data()
     QTest::addColumn<QSet<int>>("errOnKinds");
     QTest::addColumn<QStringList>("tail");
 
+    // Each of the item's three attempts is a session of its own.
+    const auto threeAttempts = [](const QStringList &attempt) {
+        const QStringList again = QStringList{"RJC 5/2/3", "SBS 3"} + attempt;
+        return attempt + again + again + QStringList{"RJC 5/2/3"};
+    };
     QTest::newRow("silence") << QSet<int>{sysex::MsgKind::HBS, sysex::MsgKind::ERR} << QSet<int>{}
-                             << QStringList{packetLine(Melody, Store, 3, 50), "ERR 0", "ERR 0", "ERR 0",
-                                            "RJC 5/2/3"};
-    QTest::newRow("ERR to every ESS") << QSet<int>{} << QSet<int>{sysex::MsgKind::ESS}
-                                      << QStringList{packetLine(Melody, Store, 3, 50), "ESS 5/2/3",
-                                                     "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3", "RJC 5/2/3"};
+                             << threeAttempts({packetLine(Melody, Store, 3, 50), "ERR 0", "ERR 0", "ERR 0"});
+    QTest::newRow("ERR to every ESS")
+        << QSet<int>{} << QSet<int>{sysex::MsgKind::ESS}
+        << threeAttempts({packetLine(Melody, Store, 3, 50), "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3"});
 }
 
 void TestBulkSend::missingRepliesEndWithReject()
@@ -483,14 +499,16 @@ void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered_data()
     qztest::InstrumentFaults deaf;
     deaf.ignorePackets = true;
 
+    // A repeated acknowledgement cannot tell a lost answer from a lost
+    // message: the item is sent again from its start.
     const int rejected = CommandErrorCode::Rejected;
-    QTest::newRow("10th packet lost") << lost(sysex::MsgKind::HBS, 9) << rejected << false;
-    QTest::newRow("last packet lost") << lost(sysex::MsgKind::HBS, 20) << rejected << false;
-    QTest::newRow("item end lost") << lost(sysex::MsgKind::ESS, 0) << rejected << false;
+    const int done = CommandErrorCode::NoError;
+    QTest::newRow("10th packet lost") << lost(sysex::MsgKind::HBS, 9) << done << true;
+    QTest::newRow("last packet lost") << lost(sysex::MsgKind::HBS, 20) << done << true;
+    QTest::newRow("item end lost") << lost(sysex::MsgKind::ESS, 0) << done << true;
     QTest::newRow("every packet ignored") << deaf << rejected << false;
-    // A repeated acknowledgement cannot tell a lost answer from a lost message.
-    QTest::newRow("packet acknowledgement lost") << answerLost(sysex::MsgKind::HBS, 4) << rejected << false;
-    QTest::newRow("item end acknowledgement lost") << answerLost(sysex::MsgKind::ESS, 0) << rejected << true;
+    QTest::newRow("packet acknowledgement lost") << answerLost(sysex::MsgKind::HBS, 4) << done << true;
+    QTest::newRow("item end acknowledgement lost") << answerLost(sysex::MsgKind::ESS, 0) << done << true;
     QTest::newRow("session acknowledgement lost")
         << answerLost(sysex::MsgKind::SBS, 0) << int(CommandErrorCode::NoError) << true;
 }

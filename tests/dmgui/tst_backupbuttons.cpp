@@ -230,7 +230,8 @@ void TestBackupButtons::receiveOutcomes_data()
     QTest::addColumn<QVariant>("result");
     QTest::addColumn<QString>("message");
     QTest::newRow("communication error")
-        << receiveResult(false, comm::CommandErrorCode::CommunicationError, sample(10, 1)) << "Communication Error";
+        << receiveResult(false, comm::CommandErrorCode::CommunicationError, sample(10, 1))
+        << "Communication Error\nNo backup file was written.";
     QTest::newRow("cancelled") << receiveResult(false, comm::CommandErrorCode::Cancelled) << QString();
     QTest::newRow("no record") << QVariant(QStringLiteral("not a result")) << QString();
     QTest::newRow("empty") << QVariant() << QString();

@@ -44,7 +44,7 @@ QString phraseAreaText(int area)
 
 QVariant subject(int category, int number)
 {
-    return QVariant::fromValue(BulkSendCommandResult{CommandErrorCode::NotRecorded, category, Store, number});
+    return QVariant::fromValue(BulkSendCommandResult{CommandErrorCode::NotRecorded, category, Store, number, {}});
 }
 
 } // namespace

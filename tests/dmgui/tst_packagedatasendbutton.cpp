@@ -60,7 +60,7 @@ QByteArray patchFile()
 
 QVariant sendResult(comm::CommandErrorCode::T error, int category, int number)
 {
-    return QVariant::fromValue(comm::BulkSendCommandResult{error, category, sysex::PS::Store, number});
+    return QVariant::fromValue(comm::BulkSendCommandResult{error, category, sysex::PS::Store, number, {}});
 }
 
 } // namespace
@@ -86,6 +86,7 @@ private Q_SLOTS:
     void finishedSendsCloseOrLeaveTheTransfer_data();
     void finishedSendsCloseOrLeaveTheTransfer();
     void startTitleIsTheCommandName();
+    void failedSendNamesTheSlotsSentAndTheOneThatStopped();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
@@ -356,7 +357,7 @@ void TestPackageDataSendButton::finishedSendsCloseOrLeaveTheTransfer_data()
     QTest::newRow("success") << int(comm::CommandErrorCode::NoError) << int(sysex::MsgKind::EBS) << QString();
     QTest::newRow("cancelled") << int(comm::CommandErrorCode::Cancelled) << int(sysex::MsgKind::RJC) << QString();
     QTest::newRow("communication error") << int(comm::CommandErrorCode::CommunicationError)
-                                         << int(sysex::MsgKind::RJC) << "Communication Error";
+                                         << int(sysex::MsgKind::RJC) << "Communication Error\nNo slot was sent.";
 }
 
 void TestPackageDataSendButton::finishedSendsCloseOrLeaveTheTransfer()
@@ -392,6 +393,27 @@ void TestPackageDataSendButton::startTitleIsTheCommandName()
     QCOMPARE(started.size(), 2);
     QCOMPARE(started.at(0).first(), QVariant(QStringLiteral("Sending \"Lead.ZSY\"")));
     QCOMPARE(started.at(1).first(), QVariant(QString()));
+}
+
+void TestPackageDataSendButton::failedSendNamesTheSlotsSentAndTheOneThatStopped()
+{
+    BoxWatcher watcher(QMessageBox::Ok);
+    const auto start = [this](const char *name, int number) {
+        const comm::BulkSendCommandInfo info{QString::fromLatin1(name), sysex::PS::Synth, number};
+        QVERIFY(QMetaObject::invokeMethod(m_button.get(), "onCommandStart", Q_ARG(QVariant, QVariant::fromValue(info))));
+    };
+    start("Sending \"Lead.ZSY\" to Synth U001", 0);
+    QVERIFY(QMetaObject::invokeMethod(m_button.get(), "onCommandFinish",
+                                      Q_ARG(QVariant, sendResult(comm::CommandErrorCode::NoError, sysex::PS::Synth, 0))));
+    start("Sending \"Pad.ZSY\" to Synth U002", 1);
+    comm::BulkSendCommandResult failed{comm::CommandErrorCode::Rejected, sysex::PS::Synth, sysex::PS::Store, 1,
+                                       QStringLiteral("Lost on the way.")};
+    QVERIFY(QMetaObject::invokeMethod(m_button.get(), "onCommandFinish", Q_ARG(QVariant, QVariant::fromValue(failed))));
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("Communication Error\nLost on the way.\n"
+                                                       "The package send stopped at the slot \"Pad.ZSY\" to Synth U002.\n"
+                                                       "Slots sent: \"Lead.ZSY\" to Synth U001."));
+    QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, 10000));
 }
 
 QTEST_MAIN(TestPackageDataSendButton)

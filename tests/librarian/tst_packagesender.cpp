@@ -7,6 +7,7 @@
 #include "datacategories.h"
 #include "describedcategory.h"
 #include "keyboardinfo.h"
+#include "opendatafile.h"
 #include "packagefile.h"
 #include "packagesender.h"
 #include "psresources.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void failedSlotsAreListedAndTheRestSent();
     void slotWithNothingToTransferQueuesNothing();
     void transferOrderAndStartTexts();
+    void everyBlockOfASlotIsSent();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
@@ -387,6 +389,29 @@ void TestPackageSender::transferOrderAndStartTexts()
     QCOMPARE(instrument().area(sysex::PS::PhraseDir, sysex::PS::Store, 2).data, phraseFile(400).mid(PhraseHeader));
     QCOMPARE(readBytes(package), before);
     QCOMPARE(QFileInfo(package).lastModified(), modified);
+}
+
+// A tone slot carries its own parameter set and the tone's: both are written.
+void TestPackageSender::everyBlockOfASlotIsSent()
+{
+    const data::DataCategory *synth = data::SynthDataCategory::instance();
+    const QByteArray file = synth->emptyFileData(0);
+    int opened = -1;
+    const auto dataFile = file::openDataFile(synth, data::currentKeyboardInfo()->modelId().trimmed(), file, &opened);
+    QCOMPARE(opened, 0);
+    const QList<BulkDataItem> items = synth->transferItems(dataFile.data(), 1);
+    QCOMPARE(items.size(), 2);
+    for (const BulkDataItem &item : items)
+        instrument().removeArea(item.category, item.memType, item.number);
+    const QString package = writePackage("p.ZPK", {{"SYNTH", 1, "Bass.ZSY", file}});
+
+    std::unique_ptr<PackageSender> sender = newSender();
+    sender->alreadyChecked = true;
+    QCOMPARE(sender->sendPackage(package), int(PackageSender::Success));
+    waitForSends(1);
+    QVERIFY(instrument().waitIdle(5000));
+    for (const BulkDataItem &item : items)
+        QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
 }
 
 QTEST_GUILESS_MAIN(TestPackageSender)

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void firstReadableListsAfterUnreadableStart();
     void openPortsListed();
     void pollsOnItsOwn();
+    void pollsOftenerDuringTransfers();
     void followsHandlerPorts();
 
 private:
@@ -198,6 +199,20 @@ void TestDeviceNotifier::pollsOnItsOwn()
     m_notifier->setPollInterval(5);
     m_source->available = {{Instrument}, {Instrument}};
     QTRY_COMPARE(m_arrived->size(), 1);
+}
+
+void TestDeviceNotifier::pollsOftenerDuringTransfers()
+{
+    create({{}, {}});
+    QCOMPARE(m_notifier->pollInterval(), int(DeviceNotifier::DefaultPollIntervalMs));
+    m_notifier->setTransferRunning(true);
+    QCOMPARE(m_notifier->pollInterval(), int(DeviceNotifier::TransferPollIntervalMs));
+    m_notifier->setTransferRunning(false);
+    QCOMPARE(m_notifier->pollInterval(), int(DeviceNotifier::DefaultPollIntervalMs));
+    // A shorter interval of its own stays.
+    m_notifier->setPollInterval(5);
+    m_notifier->setTransferRunning(true);
+    QCOMPARE(m_notifier->pollInterval(), 5);
 }
 
 // The real port lists and handler, with in-process loopback ports standing in

@@ -461,7 +461,7 @@ void TestMainWindow::windowOwnsOneReplaceChecker()
     QCOMPARE(checker->parent(), m_window.get());
 
     const QVariant phraseArea = QVariant::fromValue(
-        comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3});
+        comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3, {}});
     {
         BoxWatcher watcher(QMessageBox::YesToAll);
         QVERIFY(checker->check(phraseArea));

@@ -2,6 +2,7 @@
 #include "alldatasendbutton.h"
 #include "backupblocks.h"
 #include "boxwatcher.h"
+#include "bulkdumpcommand.h"
 #include "commandprogressindicator.h"
 #include "datacategories.h"
 #include "keyboardcommunicator.h"
@@ -12,7 +13,9 @@
 #include "pctreeview.h"
 #include "receiveddata.h"
 #include "reloadbutton.h"
+#include "sentlog.h"
 #include "syntheticdrop.h"
+#include "sysexmessage.h"
 #include "trashlabel.h"
 
 #include <QDir>
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void pictureDroppedOnTheListStartsABackup();
     void disconnectedInstrumentDisablesThePage();
     void backupAndRestoreThroughTheButtons();
+    void vanishingInstrumentEndsTheTransfer_data();
+    void vanishingInstrumentEndsTheTransfer();
 
 private:
     template<typename T = QWidget>
@@ -106,6 +111,7 @@ void TestMainWindowBackup::cleanup()
     if (m_rig.window)
         QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
     m_rig.tearDown();
+    comm::BulkDumpCommand::setDefaultReplyTimeout(comm::BulkDumpCommand::DefaultReplyTimeout);
 }
 
 void TestMainWindowBackup::showBackupPage()
@@ -319,6 +325,64 @@ void TestMainWindowBackup::backupAndRestoreThroughTheButtons()
     QVERIFY(instrument().waitIdle(5000));
     QCOMPARE(backupblocks::image(instrument()), image);
     QCOMPARE(watcher.seen.size(), 1);
+}
+
+void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("backup") << false << QStringLiteral("No backup file was written.");
+    QTest::newRow("restore") << true << QStringLiteral("The restore stopped in block ");
+}
+
+// The instrument unplugged in the middle of a transfer whose replies would
+// be waited for far longer than this test waits: the transfer ends because
+// the port is gone, tells so, and the window goes on.
+void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, detail);
+
+    comm::BulkDumpCommand::setDefaultReplyTimeout(600000);
+    build();
+    backupblocks::writeFile(dataFile("old.ZAL"), backupblocks::fill(instrument(), 4));
+    backupblocks::fill(instrument(), 1);
+    showBackupPage(); // lists the new file
+    auto *button = restore ? static_cast<AbstractCommandButton *>(child<AllDataSendButton>("loadBackupPushButton"))
+                           : child<AllDataReceiveButton>("saveBackupPushButton");
+    QSignalSpy finished(button, &AbstractCommandButton::commandFinished);
+    BoxWatcher watcher(restore ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+                               : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    qztest::SentLog sent(kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler());
+    select({"old.ZAL"});
+    button->click();
+    // Well into the transfer: packets of the program's or acknowledgements of them.
+    QVERIFY(instrument().waitForReceived(restore ? sysex::MsgKind::HBS : sysex::MsgKind::ACK, 12, 30000));
+    m_rig.loopback->vanish();
+    const int sentBefore = int(sent.messages().size());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), 20000);
+
+    QVERIFY(!m_rig.window->isConnected());
+    QCOMPARE(watcher.seen.size(), restore ? 2 : 1);
+    const QString text = watcher.seen.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Communication Error\n")), qPrintable(text));
+    QVERIFY2(text.contains(comm::AbstractCommand::disconnectedText()), qPrintable(text));
+    QVERIFY2(text.contains(detail), qPrintable(text));
+    // Nothing was asked for again after the instrument had gone.
+    for (const auto &message : sent.messages().mid(sentBefore)) {
+        const int kind = quint8(message.second.at(sysex::KindOffset));
+        QVERIFY(kind != sysex::MsgKind::ERR && kind != sysex::MsgKind::RJC && kind != sysex::MsgKind::SBS);
+    }
+    QCOMPARE(listed(), QStringList{"old.ZAL"});
+    // The window answers: the page and the mode buttons work again.
+    QVERIFY(modeButtons()->isEnabled());
+    showTransferPage();
+    showBackupPage();
+
+    // The next test finds a new instrument.
+    m_rig.window.reset();
+    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
 }
 
 QTEST_MAIN(TestMainWindowBackup)

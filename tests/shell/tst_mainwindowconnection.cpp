@@ -273,6 +273,10 @@ void TestMainWindowConnection::arrivalRetries()
     m_instrument.reset();
     build();
     QVERIFY(!m_window->isConnected());
+    // The start's own attempt answers twice as well (at once and with its
+    // model-name request); on a busy machine the second answer can come late,
+    // so it is settled before the arrivals are counted.
+    settleModelNameRequests();
     QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
     // A second arrival replaces the pending attempt.
     emit m_window->deviceNotifier()->instrumentArrived();

@@ -191,10 +191,10 @@ void TestMessageDialog::commandErrors_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("0 none") << 0 << 0 << false << "";
-    QTest::newRow("1 communication") << 1 << 1 << false << "Communication Error";
+    QTest::newRow("1 communication") << 1 << 1 << true << "Communication Error\nTONE.QZT";
     QTest::newRow("2 memory full") << 2 << 6 << false << "Memory Full";
     QTest::newRow("3 data format") << 3 << 4 << true << "File Format Error\nTONE.QZT";
-    QTest::newRow("4 rejected") << 4 << 1 << false << "Communication Error";
+    QTest::newRow("4 rejected") << 4 << 1 << true << "Communication Error\nTONE.QZT";
     QTest::newRow("5 cancelled") << 5 << 0 << false << "";
     QTest::newRow("6 file read") << 6 << 2 << true << "File Read Error\nTONE.QZT";
     QTest::newRow("7 file write") << 7 << 3 << false << "File Write Error";

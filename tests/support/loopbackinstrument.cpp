@@ -36,6 +36,13 @@ void LoopbackInstrument::setWritesRefused(bool refused)
     port_->setWritesRefused(refused);
 }
 
+void LoopbackInstrument::vanish()
+{
+    port_->setFarEndReceiver(nullptr);
+    instrument_.setTransmitter(nullptr);
+    LoopbackRegistry::instance().unregisterPort(port_);
+}
+
 bool LoopbackInstrument::settle(int timeoutMs)
 {
     // The port delivers in order, so the probe arrives after the program's messages.

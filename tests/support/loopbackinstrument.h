@@ -30,6 +30,10 @@ public:
     void sendToProgram(const QByteArray &msg);
     // Makes the program's writes to the instrument fail (a port gone bad).
     void setWritesRefused(bool refused);
+    // The instrument goes away as an unplugged one does: its port is no
+    // longer listed, it hears nothing and answers nothing, while writes to
+    // the port the program still holds go nowhere without failing.
+    void vanish();
 
     // Returns once everything the program wrote to the port so far has reached
     // the instrument and been handled (a probe queued behind it arrived);

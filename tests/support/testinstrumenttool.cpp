@@ -4,10 +4,20 @@
 //   qz-test-instrument [--api jack|alsa] [--client NAME] [--port NAME]
 //                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
 //                      [--blocks COUNT:SIZE]
+//                      [--lose-packet | --lose-ack | --corrupt-packet CAT:NUM:INDEX[:TIMES]]
+//                      [--lose-every-packet] [--silent] [--vanish-after N]
 //
 // Prints "ready" once its ports are open and listed by the MIDI system (so a
-// search started then finds them) and runs until its standard input closes. Then it prints every message it received ("RCV <hex>") and every
-// area it holds ("AREA <cat> <mem> <num> <hex>") and exits.
+// search started then finds them) and runs until its standard input closes.
+// Then it prints every message it received ("RCV <hex>") and every area it
+// holds ("AREA <cat> <mem> <num> <hex>") and exits.
+//
+// Faults: packet INDEX (from 0) of the item CAT:NUM is lost, has its
+// acknowledgement lost, or arrives corrupt, TIMES times (default 1, -1 every
+// time); --lose-every-packet loses every data packet the program sends;
+// --silent answers nothing; --vanish-after closes the ports once N
+// messages arrived, as an unplugged instrument. The line "vanish" on standard
+// input closes them at once.
 
 #include "virtualinstrument.h"
 
@@ -17,6 +27,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -96,6 +107,62 @@ bool parseBlocks(const QString &text, QList<int> *sizes)
     return true;
 }
 
+// CAT:NUM:INDEX[:TIMES] of a packet fault.
+bool parsePacketFault(const QString &text, qztest::PacketFault::Kind kind, qztest::PacketFault *fault)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 3 || parts.size() > 4)
+        return false;
+    QList<int> values;
+    for (const QString &part : parts) {
+        bool ok = false;
+        values.append(part.toInt(&ok));
+        if (!ok)
+            return false;
+    }
+    *fault = {kind, values.at(0), values.at(1), values.at(2), values.value(3, 1)};
+    return fault->category >= 0 && fault->number >= 0 && fault->packet >= 0;
+}
+
+// The ports of the running tool; closing them makes the instrument vanish
+// from the MIDI system while the tool keeps running.
+class Ports
+{
+public:
+    Ports(RtMidiIn &in, RtMidiOut &out, qztest::VirtualInstrument &instrument)
+        : m_in(in), m_out(out), m_instrument(instrument)
+    {
+        instrument.setTransmitter([this](const QByteArray &msg) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_closed)
+                m_out.sendMessage(reinterpret_cast<const unsigned char *>(msg.constData()), size_t(msg.size()));
+        });
+    }
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_closed)
+            return;
+        m_closed = true;
+        m_in.closePort();
+        m_in.cancelCallback();
+        m_out.closePort();
+    }
+    void waitAndClose()
+    {
+        m_instrument.waitIdle(2000);
+        close();
+        m_instrument.setTransmitter(nullptr);
+    }
+
+private:
+    RtMidiIn &m_in;
+    RtMidiOut &m_out;
+    qztest::VirtualInstrument &m_instrument;
+    std::mutex m_mutex;
+    bool m_closed = false;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -115,7 +182,21 @@ int main(int argc, char *argv[])
                                          QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption blocksOption(QStringLiteral("blocks"), QStringLiteral("whole-memory blocks"),
                                           QStringLiteral("count:size"));
-    parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption, blocksOption});
+    const QCommandLineOption losePacketOption(QStringLiteral("lose-packet"), QStringLiteral("lose a data packet"),
+                                              QStringLiteral("cat:num:index[:times]"));
+    const QCommandLineOption loseAckOption(QStringLiteral("lose-ack"),
+                                           QStringLiteral("lose the acknowledgement of a data packet"),
+                                           QStringLiteral("cat:num:index[:times]"));
+    const QCommandLineOption corruptOption(QStringLiteral("corrupt-packet"), QStringLiteral("corrupt a data packet"),
+                                           QStringLiteral("cat:num:index[:times]"));
+    const QCommandLineOption loseEveryOption(QStringLiteral("lose-every-packet"),
+                                             QStringLiteral("lose every data packet the program sends"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("answer nothing"));
+    const QCommandLineOption vanishOption(QStringLiteral("vanish-after"),
+                                          QStringLiteral("close the ports after n received messages"),
+                                          QStringLiteral("n"));
+    parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption, blocksOption, losePacketOption,
+                       loseAckOption, corruptOption, loseEveryOption, silentOption, vanishOption});
     parser.process(app);
 
     const RtMidi::Api api = parser.value(apiOption) == QLatin1String("alsa") ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
@@ -141,16 +222,33 @@ int main(int argc, char *argv[])
         instrument.setArea(area.category, area.memoryType, area.number, area.data, area.name);
     }
 
+    qztest::InstrumentFaults faults;
+    faults.silent = parser.isSet(silentOption);
+    faults.ignorePackets = parser.isSet(loseEveryOption);
+    const std::pair<const QCommandLineOption *, qztest::PacketFault::Kind> packetFaults[] = {
+        {&losePacketOption, qztest::PacketFault::LosePacket},
+        {&loseAckOption, qztest::PacketFault::LoseAcknowledgement},
+        {&corruptOption, qztest::PacketFault::Corrupt}};
+    for (const auto &[option, kind] : packetFaults) {
+        if (parser.isSet(*option) && !parsePacketFault(parser.value(*option), kind, &faults.packetFault)) {
+            std::fprintf(stderr, "bad --%s %s\n", qPrintable(option->names().first()), qPrintable(parser.value(*option)));
+            return 2;
+        }
+    }
+    instrument.setFaults(faults);
+    bool vanishOk = true;
+    const int vanishAfter = parser.isSet(vanishOption) ? parser.value(vanishOption).toInt(&vanishOk) : -1;
+    if (!vanishOk) {
+        std::fprintf(stderr, "bad --vanish-after %s\n", qPrintable(parser.value(vanishOption)));
+        return 2;
+    }
+
     try {
         RtMidiIn in(api, client);
         in.setErrorCallback(&onError, nullptr);
         RtMidiOut out(api, client);
         out.setErrorCallback(&onError, nullptr);
-        std::mutex sendMutex;
-        instrument.setTransmitter([&out, &sendMutex](const QByteArray &msg) {
-            std::lock_guard<std::mutex> lock(sendMutex);
-            out.sendMessage(reinterpret_cast<const unsigned char *>(msg.constData()), size_t(msg.size()));
-        });
+        Ports ports(in, out, instrument);
         in.ignoreTypes(false, true, true);
         in.setCallback(&onMessage, &instrument);
         in.openVirtualPort(port);
@@ -162,14 +260,27 @@ int main(int argc, char *argv[])
         std::printf("ready\n");
         std::fflush(stdout);
 
+        std::atomic<bool> ending{false};
+        std::thread vanisher;
+        if (vanishAfter >= 0) {
+            vanisher = std::thread([&] {
+                while (!ending && !instrument.waitForReceived(-2, vanishAfter, 100)) {
+                }
+                if (!ending) {
+                    ports.close();
+                    std::fprintf(stderr, "vanished\n");
+                }
+            });
+        }
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, stdin)) {
+            if (QByteArray(buffer).trimmed() == "vanish")
+                ports.close();
         }
-        in.closePort();
-        in.cancelCallback();
-        instrument.waitIdle(2000);
-        instrument.setTransmitter(nullptr);
-        out.closePort();
+        ending = true;
+        if (vanisher.joinable())
+            vanisher.join();
+        ports.waitAndClose();
     } catch (const RtMidiError &error) {
         std::fprintf(stderr, "midi: %s\n", error.what());
         return 1;

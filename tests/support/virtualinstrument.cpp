@@ -204,6 +204,7 @@ void VirtualInstrument::setFaults(const InstrumentFaults &faults)
     errsSent_ = 0;
     dropKindSeen_ = 0;
     answerKindSeen_ = 0;
+    packetFaultsStruck_ = 0;
 }
 
 InstrumentFaults VirtualInstrument::faults() const
@@ -312,7 +313,7 @@ void VirtualInstrument::handle(const QByteArray &msg)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.answerDelayMs));
 
     std::lock_guard<std::mutex> lock(mutex_);
-    if (lostOnTheWire(kind))
+    if (lostOnTheWire(kind) || applyIncomingPacketFault(kind, msg))
         return;
     if (answerWithRejection(kind, msg))
         return;
@@ -344,6 +345,42 @@ bool VirtualInstrument::lostOnTheWire(int kind)
         return true;
     if (kind == faults_.dropAnswerKind && answerKindSeen_++ == faults_.dropAnswerIndex)
         dropNextAnswer_ = true;
+    return false;
+}
+
+bool VirtualInstrument::packetFaultStrikes(PacketFault::Kind kind, const QByteArray &message, int index)
+{
+    const PacketFault &fault = faults_.packetFault;
+    if (fault.kind != kind || message.size() < 11)
+        return false;
+    const Address address = addressOf(message);
+    if (address.category != fault.category || address.number != fault.number || index != fault.packet)
+        return false;
+    if (fault.times >= 0 && packetFaultsStruck_ >= fault.times)
+        return false;
+    ++packetFaultsStruck_;
+    return true;
+}
+
+bool VirtualInstrument::applyIncomingPacketFault(int kind, const QByteArray &msg)
+{
+    if (kind == MsgKind::ACK && outgoing_.active && outgoing_.next > 0 && outgoing_.next <= outgoing_.packets.size()) {
+        // The program's acknowledgement of the instrument's last packet.
+        return packetFaultStrikes(PacketFault::LoseAcknowledgement, outgoing_.packets.at(outgoing_.next - 1),
+                                  outgoing_.next - 1);
+    }
+    if (kind != MsgKind::HBS || msg.size() < 11)
+        return false;
+    const Address address = addressOf(msg);
+    const int index = sessionPackets_[{address.category, address.memoryType, address.number}]++;
+    if (packetFaultStrikes(PacketFault::LosePacket, msg, index))
+        return true;
+    if (packetFaultStrikes(PacketFault::Corrupt, msg, index)) {
+        transmit(encoded(ERREncoder(msg_error::Checksum)));
+        return true;
+    }
+    if (packetFaultStrikes(PacketFault::LoseAcknowledgement, msg, index))
+        dropNextAnswer_ = true; // stored and answered, but the answer is lost
     return false;
 }
 
@@ -439,6 +476,7 @@ void VirtualInstrument::onParameterSend(const QByteArray &msg)
 void VirtualInstrument::onSessionStart(const QByteArray &)
 {
     packetsThisSession_ = 0;
+    sessionPackets_.clear();
     incoming_.clear();
     outgoing_ = {};
     transmit(encoded(ACKEncoder(0, 0, 0)));
@@ -508,7 +546,19 @@ void VirtualInstrument::onDataRequest(const QByteArray &msg)
 void VirtualInstrument::sendNextOutgoing()
 {
     if (outgoing_.next < outgoing_.packets.size()) {
-        const QByteArray packet = outgoing_.packets.at(outgoing_.next++);
+        const int index = outgoing_.next++;
+        const QByteArray packet = outgoing_.packets.at(index);
+        if (packetFaultStrikes(PacketFault::LosePacket, packet, index)) {
+            lastSent_ = packet; // sent, but lost on the wire
+            return;
+        }
+        if (packetFaultStrikes(PacketFault::Corrupt, packet, index)) {
+            lastSent_ = packet;
+            QByteArray corrupt = packet;
+            corrupt[corrupt.size() - 3] = char(corrupt.at(corrupt.size() - 3) ^ 0x01);
+            transmitNoResend(corrupt);
+            return;
+        }
         if (faults_.corruptPacket == outgoingPacketsSent_++) {
             faults_.corruptPacket = -1;
             QByteArray corrupt = packet;

@@ -32,6 +32,26 @@ struct InstrumentArea
     QString name;
 };
 
+// A fault on one data packet of one item (category and number), in either
+// direction: the packet index counts from the item's first packet in each
+// session (packets the program sends) or each request (packets the
+// instrument sends), so a transfer that starts the item again meets the
+// fault again while `times` lasts.
+struct PacketFault
+{
+    enum Kind {
+        None,
+        LosePacket,          // the packet is lost on the wire
+        LoseAcknowledgement, // the acknowledgement of the packet is lost
+        Corrupt              // the packet arrives with a bad checksum
+    };
+    Kind kind = None;
+    int category = -1;
+    int number = 0;
+    int packet = 0;
+    int times = 1; // how often the fault strikes; -1 every time
+};
+
 // Misbehaviour on request.
 struct InstrumentFaults
 {
@@ -61,6 +81,7 @@ struct InstrumentFaults
     int dropAnswerKind = -1;      // the answer to a message of this kind is lost once:
     int dropAnswerIndex = 0;      // to its occurrence of this index
     bool ignorePackets = false;   // every data packet is lost: neither stored nor answered
+    PacketFault packetFault;      // a fault on one packet of one item
 };
 
 // A stand-in for the instrument on the far end of a MIDI port pair. It answers
@@ -150,6 +171,11 @@ private:
     bool answerWithRejection(int kind, const QByteArray &msg);
     // Whether the message is lost on the wire; arms the loss of its answer.
     bool lostOnTheWire(int kind);
+    // Whether the packet fault strikes packet `index` of the item at `address`
+    // (counting it when it does).
+    bool packetFaultStrikes(PacketFault::Kind kind, const QByteArray &address, int index);
+    // Applies the packet fault to a message from the program; true when it was dealt with.
+    bool applyIncomingPacketFault(int kind, const QByteArray &msg);
 
     void onParameterRequest(const QByteArray &msg);
     void onParameterSend(const QByteArray &msg);
@@ -193,6 +219,8 @@ private:
     int dropKindSeen_ = 0;
     int answerKindSeen_ = 0;
     bool dropNextAnswer_ = false;
+    int packetFaultsStruck_ = 0;
+    QMap<AreaKey, int> sessionPackets_; // data packets per item received in this session
     OutgoingTransfer outgoing_;
 
     std::chrono::steady_clock::time_point start_;

@@ -160,9 +160,14 @@ private Q_SLOTS:
     void viewModeKeepsTheBox_data();
     void viewModeKeepsTheBox();
     void linkedDialsAreOneStep();
+    void pressedValueRenewedForOneDial_data();
+    void pressedValueRenewedForOneDial();
 
 private:
     void addDriverRows();
+    // A page of linked units whose volume parts are dials, blocks 0 and 1
+    // linked and holding 10 and 30; the dials in block order.
+    void startLinkedDials(SyncTestPage &page, EditorPartsDial2 *(&dials)[UnitCount]);
     // Stores the texts as they were before any edit and shows them.
     void preset(const QHash<QString, QString> &texts);
     EditorPartsDial2 *panDial() const { return m_page->units[0]->pan; }
@@ -457,11 +462,10 @@ void TestDialBinding::viewModeKeepsTheBox()
     QVERIFY(!box()->isVisible());
 }
 
-void TestDialBinding::linkedDialsAreOneStep()
+void TestDialBinding::startLinkedDials(SyncTestPage &page, EditorPartsDial2 *(&dials)[UnitCount])
 {
     m_page.reset();
     m_container = std::make_unique<PsDataContainer>(PS::Patch);
-    SyncTestPage page;
     page.volumeMaker = [](SyncTestUnit *unit) { return unit->addPart<EditorPartsDial2>(); };
     driveAsFrame(page, *m_container);
     PsDataContainer::ValueMap values;
@@ -473,14 +477,22 @@ void TestDialBinding::linkedDialsAreOneStep()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.units[0]->syncButton->setState(true);
     page.units[1]->syncButton->setState(true);
-    EditorPartsDial2 *dials[UnitCount];
     for (int block = 0; block < UnitCount; ++block) {
         dials[block] = page.units[block]->part<EditorPartsDial2>(volumeId());
         QVERIFY(dials[block]);
     }
     dials[0]->setResolution(127);
-    const int steps = page.undoBuffer()->count();
     QCOMPARE(m_rig.heard(), QList<QByteArray>());
+}
+
+void TestDialBinding::linkedDialsAreOneStep()
+{
+    SyncTestPage page;
+    EditorPartsDial2 *dials[UnitCount] = {};
+    startLinkedDials(page, dials);
+    if (QTest::currentTestFailed())
+        return;
+    const int steps = page.undoBuffer()->count();
     Drag drag(dials[0], Driver::Mouse);
 
     drag.press();
@@ -510,6 +522,57 @@ void TestDialBinding::linkedDialsAreOneStep()
     page.redoCurrentData();
     QCOMPARE(dials[0]->value(), 50);
     QCOMPARE(dials[1]->value(), 50);
+}
+
+void TestDialBinding::pressedValueRenewedForOneDial_data()
+{
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<QString>("partnerAfterUndo");
+    QTest::newRow("this dial alone") << true << "30";
+    QTest::newRow("every affected dial") << false << "20";
+}
+
+// An editor that drives a dial from another control renews the dial's value
+// at press while its linked partner keeps its own.
+void TestDialBinding::pressedValueRenewedForOneDial()
+{
+    QFETCH(bool, alone);
+    QFETCH(QString, partnerAfterUndo);
+    SyncTestPage page;
+    EditorPartsDial2 *dials[UnitCount] = {};
+    startLinkedDials(page, dials);
+    if (QTest::currentTestFailed())
+        return;
+    const auto renew = [&] {
+        if (alone)
+            dials[0]->savePressedValue();
+        else
+            dials[0]->savePressedValues();
+    };
+    renew();
+    QCOMPARE(dials[0]->pressedValue(), QStringLiteral("10"));
+    QCOMPARE(dials[1]->pressedValue().isNull(), alone);
+    const int steps = page.undoBuffer()->count();
+    Drag drag(dials[0], Driver::Mouse);
+
+    drag.press();
+    drag.stepUp();
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 1)), QStringLiteral("20"));
+    renew();
+    QCOMPARE(dials[0]->pressedValue(), QStringLiteral("20"));
+    QCOMPARE(dials[1]->pressedValue(), alone ? QStringLiteral("30") : QStringLiteral("20"));
+    drag.stepUp();
+    drag.release();
+    QCOMPARE(page.undoBuffer()->count(), steps + 1);
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 0)), QStringLiteral("30"));
+    m_rig.heard();
+
+    page.undoCurrentData();
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 0)), QStringLiteral("20"));
+    QCOMPARE(dials[0]->value(), 20);
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 1)), partnerAfterUndo);
+    QCOMPARE(dials[1]->value(), partnerAfterUndo.toInt());
+    QVERIFY(m_rig.heardParameters().contains(message(volumeId(), 0, 20)));
 }
 
 QTEST_MAIN(TestDialBinding)

@@ -1,8 +1,16 @@
 #include "actionwitheditorparts.h"
+#include "editorpartscheckbox.h"
+#include "editorpartscombobox.h"
+#include "editorpartsdial.h"
+#include "editorpartsdial2.h"
+#include "editorpartslineedit.h"
+#include "editorpartsslider.h"
 #include "messagecatcher.h"
 #include "patchtesteditor.h"
 #include "psblobtransfer.h"
+#include "simplefader.h"
 #include "tedinstrumentrig.h"
+#include "undobuffer.h"
 
 #include <QGridLayout>
 #include <QSignalSpy>
@@ -28,7 +36,37 @@ ActionWithEditorParts *defaultAction(EditorPartsMixin *part)
     return actions.size() == 1 ? qobject_cast<ActionWithEditorParts *>(actions.first()) : nullptr;
 }
 
+// The kinds of part an editor may bind after its owner lowered the write block.
+enum class PartKind { Dial, DialWithInputBox, Fader, Slider, Combo, CheckBox, LineEdit };
+
+EditorPartsMixin *createPart(PartKind kind, QWidget *parent)
+{
+    switch (kind) {
+    case PartKind::Dial:
+        return new kez::ted::gui::EditorPartsDial(parent);
+    case PartKind::DialWithInputBox:
+        return new kez::ted::gui::EditorPartsDial2(parent);
+    case PartKind::Fader:
+        return new kez::ted::gui::SimpleFader(parent);
+    case PartKind::Slider:
+        return new kez::ted::gui::EditorPartsSlider(parent);
+    case PartKind::Combo:
+        return new EditorPartsComboBox(parent);
+    case PartKind::CheckBox:
+        return new EditorPartsCheckBox(parent);
+    case PartKind::LineEdit:
+        return new kez::ted::gui::EditorPartsLineEdit(parent);
+    }
+    return nullptr;
+}
+
+int nameId() { return patchId("PATCH_ETC_NAME"); }
+QString namePath(int element) { return QStringLiteral("|PATCH_ETC_NAME|%1").arg(element); }
+constexpr int NameLength = 16;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PartKind)
 
 class TestEditorWidgetBase : public QObject, public PageFixture
 {
@@ -39,6 +77,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void registrationBindsWithoutLoading();
+    void lateRegistrationChangesNothing_data();
+    void lateRegistrationChangesNothing();
     void itemTextsComeBeforeTheConnection();
     void overrideRecordWins();
     void defaultActionOnlyWhenAsked();
@@ -120,6 +160,65 @@ void TestEditorWidgetBase::registrationBindsWithoutLoading()
     QCOMPARE(volume->value(), 0);
     QCOMPARE(page->autoLevel->count(), autoLevelTexts().size());
     QCOMPARE(page->autoLevel->currentIndex(), -1);
+}
+
+void TestEditorWidgetBase::lateRegistrationChangesNothing_data()
+{
+    QTest::addColumn<PartKind>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<PsDataContainer::ValueMap>("stored"); // not the parameter's default
+    QTest::addColumn<QString>("shown");
+    const PsDataContainer::ValueMap volume{{volumePath(0), "20"}};
+    QTest::newRow("dial") << PartKind::Dial << volumeId() << volume << "20";
+    QTest::newRow("dial with input box") << PartKind::DialWithInputBox << volumeId() << volume << "20";
+    QTest::newRow("fader") << PartKind::Fader << volumeId() << volume << "20";
+    QTest::newRow("slider") << PartKind::Slider << volumeId() << volume << "20";
+    QTest::newRow("combo") << PartKind::Combo << autoLevelId() << PsDataContainer::ValueMap{{AutoLevelPath, "Mid"}}
+                           << "Mid";
+    QTest::newRow("check box") << PartKind::CheckBox << eqSwitchId()
+                               << PsDataContainer::ValueMap{{EqSwitchPath, "0"}} << "0";
+    PsDataContainer::ValueMap name;
+    const QString late = QStringLiteral("Late");
+    for (int element = 0; element < late.size(); ++element)
+        name.insert(namePath(element), QString::number(late.at(element).unicode()));
+    QTest::newRow("line edit") << PartKind::LineEdit << nameId() << name
+                               << late.leftJustified(NameLength, QLatin1Char(' '));
+}
+
+// An editor that binds a part while the user edits (units laid out again)
+// must neither overwrite the set's value with the part's default, nor send
+// it, nor record a step.
+void TestEditorWidgetBase::lateRegistrationChangesNothing()
+{
+    QFETCH(PartKind, kind);
+    QFETCH(int, id);
+    QFETCH(PsDataContainer::ValueMap, stored);
+    QFETCH(QString, shown);
+    container->setValues(stored);
+    startQuietPage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QString path = stored.firstKey();
+    QVERIFY(stored.value(path) != container->defaultText(path));
+    const int block = path.startsWith(QLatin1Char('0')) ? 0 : -1;
+    const int steps = page->undoBuffer()->count();
+    QSignalSpy changes(container.get(), qOverload<>(&PsDataContainer::changed));
+
+    EditorPartsMixin *part = createPart(kind, page.get());
+    page->layout()->addWidget(part->widget());
+    page->registerParts(part, uint(id), block < 0 ? QVector<ushort>() : QVector<ushort>{ushort(block)}, 0);
+
+    QCOMPARE(container->writeBlock(), 0);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(container->valueText(it.key()), it.value());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+    QCOMPARE(page->undoBuffer()->count(), steps);
+    QVERIFY(!page->undoBuffer()->isSuspended());
+
+    page->reloadPartValue(part);
+    QCOMPARE(part->valueString(), shown);
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
 }
 
 void TestEditorWidgetBase::itemTextsComeBeforeTheConnection()

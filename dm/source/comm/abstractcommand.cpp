@@ -51,6 +51,24 @@ void AbstractCommand::setErrorCode(CommandErrorCode::T code)
     m_errorCode = code;
 }
 
+QString AbstractCommand::disconnectedText()
+{
+    return tr("The instrument was disconnected.");
+}
+
+void AbstractCommand::appendErrorDetail(const QString &line)
+{
+    if (line.isEmpty() || m_errorDetail.contains(line))
+        return;
+    m_errorDetail = m_errorDetail.isEmpty() ? line : m_errorDetail + QLatin1Char('\n') + line;
+}
+
+void AbstractCommand::noteDisconnected()
+{
+    m_errorCode = CommandErrorCode::CommunicationError;
+    appendErrorDetail(disconnectedText());
+}
+
 int AbstractCommand::parameterReplyTimeout() const
 {
     return m_parameterReplyTimeout;
@@ -77,6 +95,9 @@ void AbstractCommand::cancel()
 void AbstractCommand::finish()
 {
     m_done = true;
+    // A communication failure with the port closed meanwhile: the instrument went away.
+    if (m_errorCode == CommandErrorCode::CommunicationError && handlerIsClosed())
+        appendErrorDetail(disconnectedText());
     if (m_errorCode == CommandErrorCode::NoError)
         return;
     // The relay cancels this command too; keep its own outcome.
@@ -101,7 +122,7 @@ bool AbstractCommand::checkDeviceOpen()
 {
     if (m_handler && m_handler->isOpen())
         return true;
-    m_errorCode = CommandErrorCode::CommunicationError;
+    noteDisconnected();
     finish();
     return false;
 }
@@ -113,7 +134,7 @@ void AbstractCommand::execute()
     if (needsInputClear() && m_handler)
         m_handler->clearReceived();
     if (handlerIsClosed()) {
-        m_errorCode = CommandErrorCode::CommunicationError;
+        noteDisconnected();
         finish();
     }
     Q_EMIT started(startInfo());

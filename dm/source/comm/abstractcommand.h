@@ -40,6 +40,11 @@ public:
 
     void setStartInfo(const QVariant &info);
     CommandErrorCode::T errorCode() const;
+    // Lines that tell the user more about a failure (empty when there is
+    // nothing to add); set and read on the thread that runs the command.
+    QString errorDetail() const { return m_errorDetail; }
+    // The text of a failure because the instrument can no longer be reached.
+    static QString disconnectedText();
     int parameterReplyTimeout() const;
     void setParameterReplyTimeout(int milliseconds);
 
@@ -69,6 +74,12 @@ protected:
 
     midi::DeviceHandler *handler() const { return m_handler; }
     void setErrorCode(CommandErrorCode::T code);
+    void setErrorDetail(const QString &detail) { m_errorDetail = detail; }
+    // Adds a line below the detail.
+    void appendErrorDetail(const QString &line);
+    // Fails the command with a communication error whose detail says that the
+    // instrument is gone (its port closed or refusing writes).
+    void noteDisconnected();
     bool isSuspended() const { return m_suspended; }
     bool isDone() const { return m_done; }
 
@@ -78,6 +89,7 @@ private:
     midi::DeviceHandler *const m_handler;
     bool m_done = false;
     QVariant m_startInfo;
+    QString m_errorDetail;
     std::atomic<int> m_errorCode{CommandErrorCode::NoError};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_suspended{false};

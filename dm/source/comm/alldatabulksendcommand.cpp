@@ -65,9 +65,35 @@ void AllDataBulkSendCommand::start()
 void AllDataBulkSendCommand::finishTransfer()
 {
     const bool completed = m_phase == Completed;
+    if (!completed && !m_items.isEmpty())
+        appendErrorDetail(memoryStateText());
     BulkSendCommand::finishTransfer();
     if (completed && errorCode() == CommandErrorCode::NoError)
         endAllDataSession(int(m_expectedSizes.size()));
+}
+
+QString AllDataBulkSendCommand::memoryStateText() const
+{
+    // The items go out in order: the blocks before the current item are written whole.
+    const int total = int(m_expectedSizes.size());
+    int written = 0;
+    for (int i = 0; i < m_currentItem && i < m_items.size(); ++i) {
+        if (m_items.at(i).category == sysex::PS::All)
+            ++written;
+    }
+    if (written >= total)
+        return tr("The restore stopped after the last block. All %1 blocks hold the backup's data.").arg(total);
+    const int stopped = written + 1;
+    const QString earlier = stopped == total ? tr("block %1 may hold earlier data").arg(stopped)
+                                             : tr("blocks %1-%2 may hold earlier data").arg(stopped).arg(total);
+    QString state;
+    if (written == 0)
+        state = tr("All blocks may hold earlier data.");
+    else if (written == 1)
+        state = tr("Block 1 now holds the backup's data, %1.").arg(earlier);
+    else
+        state = tr("Blocks 1-%1 now hold the backup's data, %2.").arg(written).arg(earlier);
+    return tr("The restore stopped in block %1 of %2. %3 Send the backup again.").arg(stopped).arg(total).arg(state);
 }
 
 } // namespace kez::dman::comm

@@ -25,6 +25,8 @@ protected:
 
 private:
     bool imageFitsLayout(const QByteArray &image);
+    // What a failed restore left in the instrument's memory, for the user.
+    QString memoryStateText() const;
 
     QList<unsigned> m_expectedSizes;
 };

@@ -128,6 +128,7 @@ void BulkDumpCommand::setPhase(int phase)
     m_phaseTimer.restart();
     m_retryCount = 0;
     m_repeatRequested = false;
+    m_repeatAfterSilence = false;
 }
 
 void BulkDumpCommand::sendMessage(const sysex::Encoder &message)
@@ -159,7 +160,7 @@ bool BulkDumpCommand::deliver(const QByteArray &bytes)
     if (!handler() || handler()->send(bytes))
         return true;
     // The port is gone: nothing more can reach the instrument.
-    setErrorCode(CommandErrorCode::CommunicationError);
+    noteDisconnected();
     setPhase(Stopped);
     m_rejected = true;
     return false;
@@ -170,7 +171,7 @@ QByteArray BulkDumpCommand::waitMessage()
     for (;;) {
         if (!handler() || !handler()->isOpen()) {
             // The port is gone: no reply can come, and no ERR or RJC can go out.
-            setErrorCode(CommandErrorCode::CommunicationError);
+            noteDisconnected();
             setPhase(Stopped);
             m_replyAbandoned = true;
             return {};
@@ -215,8 +216,8 @@ QByteArray BulkDumpCommand::receive(std::initializer_list<int> accepted, int *ki
         // The instrument did not get our last message: send it again, but no
         // more often than a missing reply would be asked for.
         if (m_retryCount > MaxReplyRetries) {
-            abandon(CommandErrorCode::Rejected);
             m_replyAbandoned = true;
+            transportFailed();
             return {};
         }
         ++m_retryCount;
@@ -254,10 +255,16 @@ bool BulkDumpCommand::handleReplyError(const QByteArray &reply)
         sendMessage(sysex::ERREncoder(m_replyErrorCode));
         m_phaseTimer.restart(); // the phase stays: wait for the repeat
         m_repeatRequested = true;
+        m_repeatAfterSilence = m_replyErrorCode == 0;
         return true;
     }
-    abandon(CommandErrorCode::Rejected);
+    transportFailed();
     return true;
+}
+
+void BulkDumpCommand::transportFailed()
+{
+    abandon(CommandErrorCode::Rejected);
 }
 
 void BulkDumpCommand::abandon(CommandErrorCode::T code)

@@ -94,6 +94,13 @@ protected:
     // this phase. Its acknowledgements carry no sequence number, so the
     // repeat may acknowledge an earlier message than the one awaited.
     bool repeatRequested() const { return m_repeatRequested; }
+    // The same after a reply that never came: the repeat may be the message
+    // before the missing one as well as the missing one itself.
+    bool repeatRequestedAfterSilence() const { return m_repeatRequested && m_repeatAfterSilence; }
+    // The current item could not be moved: a message or a reply was lost or
+    // kept arriving damaged. Here the transfer ends with RJC and error 4;
+    // commands that can start the item again do so instead.
+    virtual void transportFailed();
     // The instrument's bulk-session state; 0 also fails the command.
     int bulkSessionState();
     QByteArray readLcdImage() const;
@@ -148,6 +155,7 @@ protected:
 private:
     bool m_replyAbandoned = false;
     bool m_repeatRequested = false;
+    bool m_repeatAfterSilence = false;
     bool m_running = false;
 };
 

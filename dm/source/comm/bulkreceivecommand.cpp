@@ -62,7 +62,10 @@ void BulkReceiveCommand::step()
 QVariant BulkReceiveCommand::result() const
 {
     // A failed parameter read may have finished the command before fail() ran.
-    return m_result.isValid() ? m_result : QVariant::fromValue(failureResult());
+    BulkReceiveCommandResult outcome =
+        m_result.isValid() ? m_result.value<BulkReceiveCommandResult>() : failureResult();
+    outcome.detail = errorDetail(); // finishing may have added to it
+    return QVariant::fromValue(outcome);
 }
 
 BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
@@ -151,6 +154,24 @@ void BulkReceiveCommand::beginItem()
     startItemSession();
 }
 
+void BulkReceiveCommand::restartItem()
+{
+    if (currentItem().direction != BulkTransferItem::Receive) {
+        BulkSendCommand::restartItem();
+        return;
+    }
+    // The item's bytes are collected again from where the item began.
+    const qint64 itemStart = m_totalReceived - m_itemReceived;
+    if (!m_device->seek(itemStart)) {
+        abandon(CommandErrorCode::FileWriteError);
+        return;
+    }
+    m_totalReceived = itemStart;
+    if (m_itemReceived != 0)
+        addProgress(-m_itemReceived);
+    startItemSession();
+}
+
 void BulkReceiveCommand::sendHbr()
 {
     const QByteArray reply = receive({sysex::MsgKind::ACK});
@@ -190,6 +211,13 @@ void BulkReceiveCommand::acceptHbs(const QByteArray &message)
     }
     if (handleReplyError(message))
         return;
+    // After a reply that never came the instrument repeats its last packet,
+    // which is the one already stored when only our acknowledgement was lost;
+    // before the item's first packet there is nothing to confuse it with.
+    if (repeatRequestedAfterSilence() && m_itemReceived > 0) {
+        transportFailed();
+        return;
+    }
     const QByteArray &data = decoder.data();
     if (m_device->write(data) != data.size()) {
         abandon(CommandErrorCode::FileWriteError);

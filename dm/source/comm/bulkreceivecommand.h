@@ -29,6 +29,7 @@ protected:
     void beginItem() override;
     void fail() override;
     void finishTransfer() override;
+    void restartItem() override;
 
     virtual void sendHbr();
     virtual void awaitHbs();

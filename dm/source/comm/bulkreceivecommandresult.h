@@ -22,6 +22,7 @@ struct BulkReceiveCommandResult
     QString name;
     CommandErrorCode::T error = CommandErrorCode::NotRecorded;
     BulkDataItemList items;
+    QString detail; // what the user is told about a failure beyond its message
 };
 
 } // namespace kez::dman::comm

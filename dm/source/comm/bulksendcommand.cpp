@@ -1,5 +1,6 @@
 #include "bulksendcommand.h"
 
+#include "commlogging.h"
 #include "devicehandler.h"
 #include "exiencoder.h"
 #include "genericchecker.h"
@@ -39,16 +40,17 @@ void BulkSendCommand::setChecker(etc::GenericChecker *checker)
 bool BulkSendCommand::isCancelled() const
 {
     bool wasSuspended = false;
-    while (isSuspended() && !AbstractCommand::isCancelled()) {
+    while (isSuspended() && !AbstractCommand::isCancelled() && !m_keepAliveFailed) {
         wasSuspended = true;
-        sendKeepAlive();
+        if (!sendKeepAlive())
+            break;
         QElapsedTimer interval;
         interval.start();
         while (interval.elapsed() < KeepAliveIntervalMs && isSuspended()
                && !AbstractCommand::isCancelled())
             sleepMs(SuspendPollMs);
     }
-    if (wasSuspended && !AbstractCommand::isCancelled())
+    if (wasSuspended && !AbstractCommand::isCancelled() && !m_keepAliveFailed)
         sleepMs(ResumePauseMs);
     return AbstractCommand::isCancelled();
 }
@@ -58,11 +60,14 @@ void BulkSendCommand::sendExi()
     sendKeepAlive();
 }
 
-void BulkSendCommand::sendKeepAlive() const
+bool BulkSendCommand::sendKeepAlive() const
 {
     QByteArray bytes;
-    if (handler() && sysex::EXIEncoder().encode(bytes))
-        handler()->send(bytes);
+    if (!handler() || !sysex::EXIEncoder().encode(bytes) || handler()->send(bytes))
+        return true;
+    // The next message of the transfer fails the same way and ends it.
+    m_keepAliveFailed = true;
+    return false;
 }
 
 void BulkSendCommand::step()
@@ -84,7 +89,8 @@ void BulkSendCommand::step()
 
 QVariant BulkSendCommand::result() const
 {
-    return QVariant::fromValue(BulkSendCommandResult{errorCode(), m_category, m_memoryType, m_number});
+    return QVariant::fromValue(
+        BulkSendCommandResult{errorCode(), m_category, m_memoryType, m_number, errorDetail()});
 }
 
 bool BulkSendCommand::hasWork(const BulkTransferItem &item) const
@@ -168,7 +174,7 @@ bool BulkSendCommand::confirmOverwrite()
     const auto keepAlive = connect(m_checker.data(), &etc::GenericChecker::waitRequired, this,
                                    &BulkSendCommand::sendExi);
     const QVariant subject = QVariant::fromValue(
-        BulkSendCommandResult{CommandErrorCode::NotRecorded, m_category, m_memoryType, m_number});
+        BulkSendCommandResult{CommandErrorCode::NotRecorded, m_category, m_memoryType, m_number, {}});
     const bool overwrite = m_checker->check(subject);
     disconnect(keepAlive);
     return overwrite;
@@ -293,17 +299,17 @@ bool BulkSendCommand::acknowledgementProvesDelivery()
     // After an ERR for a missing or unreadable reply the instrument repeats
     // its last message, which is the acknowledgement of the previous packet
     // when this one was lost: nothing proves that this one arrived. The item
-    // ends, so the user can send it again.
+    // starts again from its first packet.
     if (!repeatRequested())
         return true;
-    abandon(CommandErrorCode::Rejected);
+    transportFailed();
     return false;
 }
 
 void BulkSendCommand::retryWithSmallerPackets()
 {
     if (m_retryCount > MaxReplyRetries || m_packets.isEmpty()) {
-        abandon(CommandErrorCode::Rejected);
+        transportFailed();
         return;
     }
     const int retries = m_retryCount + 1;
@@ -343,8 +349,33 @@ void BulkSendCommand::awaitEssAck()
     advanceToNextItem();
 }
 
+void BulkSendCommand::transportFailed()
+{
+    if (!hasCurrentItem() || m_itemRetries >= MaxItemRetries || m_rejected || isStopped()) {
+        BulkDumpCommand::transportFailed();
+        return;
+    }
+    ++m_itemRetries;
+    const BulkTransferItem &item = currentItem();
+    qCInfo(lcComm) << "item" << item.category << item.memoryType << item.number << "starts again, attempt"
+                   << m_itemRetries + 1;
+    // The reject ends the broken session on the instrument.
+    sendMessage(sysex::RJCEncoder(item.category, item.memoryType, quint16(item.number)));
+    if (!isStopped())
+        restartItem();
+}
+
+void BulkSendCommand::restartItem()
+{
+    if (m_itemCounted != 0)
+        addProgress(-m_itemCounted);
+    resetPackets();
+    sendSessionStart(SendMode);
+}
+
 void BulkSendCommand::advanceToNextItem()
 {
+    m_itemRetries = 0;
     m_currentItem = nextItemWithWork(m_currentItem + 1);
     if (hasCurrentItem()) {
         beginItem();

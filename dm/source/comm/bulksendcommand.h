@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 namespace kez::dman::etc {
 class GenericChecker;
 }
@@ -21,6 +23,9 @@ class BulkSendCommand : public BulkDumpCommand
 public:
     static constexpr int KeepAliveIntervalMs = 256; // EXI while suspended
     static constexpr int ResumePauseMs = 64;        // pause after a suspension
+    // An item whose packets or replies get lost is sent this often more, each
+    // time from its first packet in a session of its own.
+    static constexpr int MaxItemRetries = 2;
 
     BulkSendCommand(midi::DeviceHandler *handler, int category, int number, QIODevice *device,
                     QObject *parent = nullptr);
@@ -62,6 +67,14 @@ protected:
     void sendSessionStart(int mode);
     // Begins the next item with work, or ends the session with EXI when none is left.
     void advanceToNextItem();
+    // Starts the current item again from its first packet in a new session,
+    // unless its retries are used up or the transfer is ending anyway.
+    void transportFailed() override;
+    // Takes back what the failed attempt of the current item counted or stored
+    // and opens the new session for it.
+    virtual void restartItem();
+    // How often the current item was started again.
+    int itemRetries() const { return m_itemRetries; }
     QByteArray readMainData();
 
 private Q_SLOTS:
@@ -70,7 +83,8 @@ private Q_SLOTS:
 private:
     bool confirmOverwrite();
     void sendStoreToneNumber(int tone);
-    void sendKeepAlive() const;
+    // False when the EXI could not be delivered: the instrument is gone.
+    bool sendKeepAlive() const;
     void retryWithSmallerPackets();
     // False, with the item given up on, when an acknowledgement may be a
     // repeat of an earlier one.
@@ -80,6 +94,8 @@ private:
     int m_pauseAfterLcd = 0;
     qint64 m_itemOffset = 0;  // where the first unacknowledged packet starts in the item
     qint64 m_itemCounted = 0; // bytes of the current item already counted as progress
+    int m_itemRetries = 0;
+    mutable std::atomic<bool> m_keepAliveFailed{false};
 };
 
 } // namespace kez::dman::comm

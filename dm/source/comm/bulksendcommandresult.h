@@ -23,6 +23,7 @@ struct BulkSendCommandResult
     int category = sysex::PS::None;
     int memoryType = 4; // not given
     int number = 0;
+    QString detail; // what the user is told about a failure beyond its message
 };
 
 } // namespace kez::dman::comm

@@ -27,6 +27,7 @@ bool IndividualParameterCommand::send(const sysex::Encoder &message)
         return false;
     if (handler()->send(bytes))
         return true;
+    noteDisconnected();
     fail();
     return false;
 }
@@ -38,8 +39,10 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
         return fail();
     // Empty the input before writing, so a fast answer is not thrown away.
     handler()->clearReceived();
-    if (!handler()->send(bytes))
-        return fail(); // not delivered: no answer can come
+    if (!handler()->send(bytes)) {
+        noteDisconnected(); // not delivered: no answer can come
+        return fail();
+    }
     return awaitAnswer(bytes);
 }
 

@@ -43,7 +43,10 @@ void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
         backup->setData(received.data);
         saveReceivedData(this, *backup, path);
     } else {
-        MessageDialog::requestCommandError(received.error);
+        // Only a complete backup becomes a file.
+        QStringList lines{received.detail, tr("No backup file was written.")};
+        lines.removeAll(QString());
+        MessageDialog::requestCommandError(received.error, lines.join(QLatin1Char('\n')));
     }
     emit commandFinished(result);
 }

@@ -51,7 +51,8 @@ void AllDataSendButton::beginAllDataSend(const QString &path)
 
 void AllDataSendButton::onFinishAllDataSend(const QVariant &result)
 {
-    MessageDialog::requestCommandError(result.value<comm::BulkSendCommandResult>().error);
+    const auto sent = result.value<comm::BulkSendCommandResult>();
+    MessageDialog::requestCommandError(sent.error, sent.detail);
     emit commandFinished(result);
 }
 

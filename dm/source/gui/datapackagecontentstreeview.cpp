@@ -415,7 +415,7 @@ void DataPackageContentsTreeView::onFinishCommand(const QVariant &result)
                                                    ? result.value<comm::BulkSendCommandResult>()
                                                    : comm::BulkSendCommandResult();
     if (record.error != comm::CommandErrorCode::NoError)
-        emit notifyError(record.error, QString());
+        emit notifyError(record.error, record.detail);
 }
 
 } // namespace kez::dman::gui

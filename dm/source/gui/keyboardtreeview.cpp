@@ -604,8 +604,9 @@ void KeyboardTreeView::handleFinishedSend(const QVariant &value)
         } else {
             m_communicator->registerReject(result.category, result.number);
             if (result.error != comm::CommandErrorCode::Cancelled) {
+                const QString where = QStringLiteral("Send to %1 area %2").arg(sent->displayName()).arg(row + 1);
                 emit notifyError(result.error,
-                                 QStringLiteral("Send to %1 area %2").arg(sent->displayName()).arg(row + 1));
+                                 result.detail.isEmpty() ? where : where + QLatin1Char('\n') + result.detail);
             }
             m_queuedRows[sent].remove(row);
             reloadQueuedRows();

@@ -282,7 +282,7 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     if (!received.success) {
         if (m_communicator)
             m_communicator->registerReject(received.category, received.number);
-        MessageDialog::requestCommandError(received.error);
+        MessageDialog::requestCommandError(received.error, received.detail);
         return;
     }
     if (m_communicator) {

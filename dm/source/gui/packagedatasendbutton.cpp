@@ -68,6 +68,8 @@ void PackageDataSendButton::beginSend(const QString &path)
         return;
     PackageSender sender(communicator(), this);
     sender.alreadyChecked = true;
+    m_slotsSent.clear();
+    m_currentSlot.clear();
     sender.setReceivers(this, SLOT(onCommandStart(QVariant)), SLOT(onCommandFinish(QVariant)),
                         SIGNAL(commandProgress(int,int)), SIGNAL(newCommandRegistered()));
     const comm::CommandSignalConnections control = commandSignalConnections(nullptr);
@@ -106,7 +108,19 @@ void PackageDataSendButton::reportResult(int result, const QString &fileName)
 
 void PackageDataSendButton::onCommandStart(const QVariant &info)
 {
-    emit commandStarted(info.value<comm::BulkSendCommandInfo>().name);
+    const QString name = info.value<comm::BulkSendCommandInfo>().name;
+    m_currentSlot = PackageSender::slotOfStartText(name);
+    emit commandStarted(name);
+}
+
+QString PackageDataSendButton::stopDetail() const
+{
+    QStringList lines;
+    if (!m_currentSlot.isEmpty())
+        lines.append(tr("The package send stopped at the slot %1.").arg(m_currentSlot));
+    lines.append(m_slotsSent.isEmpty() ? tr("No slot was sent.")
+                                       : tr("Slots sent: %1.").arg(m_slotsSent.join(QStringLiteral(", "))));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The last finished send closes the instrument's transfer; a failed or
@@ -120,8 +134,13 @@ void PackageDataSendButton::onCommandFinish(const QVariant &value)
         else
             keyboard->registerReject(result.category, result.number);
     }
-    if (result.error != comm::CommandErrorCode::NoError && result.error != comm::CommandErrorCode::Cancelled)
-        MessageDialog::requestCommandError(result.error);
+    if (result.error == comm::CommandErrorCode::NoError)
+        m_slotsSent.append(m_currentSlot);
+    if (result.error != comm::CommandErrorCode::NoError && result.error != comm::CommandErrorCode::Cancelled) {
+        QStringList lines{result.detail, stopDetail()};
+        lines.removeAll(QString());
+        MessageDialog::requestCommandError(result.error, lines.join(QLatin1Char('\n')));
+    }
     emit commandFinished(value);
 }
 

@@ -30,8 +30,12 @@ public Q_SLOTS:
 private:
     // The message for a check or send outcome of the package sender.
     static void reportResult(int result, const QString &fileName);
+    // Which slots reached the instrument and at which one the send stopped.
+    QString stopDetail() const;
 
     QString m_sendFilePath;
+    QStringList m_slotsSent; // of the current package send, in order
+    QString m_currentSlot;
 };
 
 } // namespace kez::dman::gui

@@ -91,7 +91,7 @@ std::optional<comm::BulkReceiveCommandResult> finishReceive(const QVariant &resu
 
 void finishSend(const QVariant &variant)
 {
-    comm::BulkSendCommandResult result{comm::CommandErrorCode::Cancelled, sysex::PS::None, 4, 0};
+    comm::BulkSendCommandResult result{comm::CommandErrorCode::Cancelled, sysex::PS::None, 4, 0, {}};
     if (variant.metaType() == QMetaType::fromType<comm::BulkSendCommandResult>())
         result = variant.value<comm::BulkSendCommandResult>();
     trace(categoryInfo(result.category).name, result.number, result.memoryType);

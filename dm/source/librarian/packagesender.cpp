@@ -54,15 +54,22 @@ bool fits(const QList<file::PackageElement> &packageSlots, const QList<unsigned>
 
 // "Sending "<element>" to <category> <area>"; categories without numbered
 // areas name only the element.
+const QLatin1String SendingPrefix("Sending ");
+
 QString startText(const data::DataCategory *category, const QString &element, int index)
 {
     if (!category->hasNumberedAreas())
-        return QStringLiteral("Sending \"%1\"").arg(element);
-    return QStringLiteral("Sending \"%1\" to %2 %3")
+        return SendingPrefix + QStringLiteral("\"%1\"").arg(element);
+    return SendingPrefix + QStringLiteral("\"%1\" to %2 %3")
         .arg(element, category->displayName(), model()->areaName(category->categoryNumber(), 2, index));
 }
 
 } // namespace
+
+QString PackageSender::slotOfStartText(const QString &startText)
+{
+    return startText.startsWith(SendingPrefix) ? startText.mid(SendingPrefix.size()) : startText;
+}
 
 PackageSender::PackageSender(KeyboardCommunicator *communicator, QObject *parent)
     : QObject(parent)

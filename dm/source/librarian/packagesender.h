@@ -45,6 +45,9 @@ public:
 
     explicit PackageSender(KeyboardCommunicator *communicator, QObject *parent = nullptr);
 
+    // The slot a queued send's start text names (its element and area).
+    static QString slotOfStartText(const QString &startText);
+
     // Members as made by SLOT() or SIGNAL(); each queued send reports to the
     // first three, and newCommandRegistered() is connected to the fourth.
     void setReceivers(QObject *receiver, const char *startedMember, const char *finishedMember,

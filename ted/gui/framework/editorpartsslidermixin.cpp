@@ -25,6 +25,11 @@ EditorPartsSliderMixin::EditorPartsSliderMixin() = default;
 
 EditorPartsSliderMixin::~EditorPartsSliderMixin() = default;
 
+void EditorPartsSliderMixin::savePressedValue()
+{
+    m_pressedValue = storedValueText(part());
+}
+
 void EditorPartsSliderMixin::savePressedValues()
 {
     for (EditorPartsMixin *each : affectedParts()) {

@@ -24,6 +24,10 @@ public:
     EditorPartsSliderMixin &operator=(const EditorPartsSliderMixin &) = delete;
     virtual ~EditorPartsSliderMixin();
 
+    // The stored value text becomes the pressed value of this part alone,
+    // as at a press: an editor that drives the part from another control
+    // renews its value before the change this way.
+    void savePressedValue();
     // The stored value text becomes the pressed value of this part and of
     // every slider part affected by it.
     void savePressedValues();

@@ -79,6 +79,12 @@ EditorWidgetBase::~EditorWidgetBase()
 
 void EditorWidgetBase::registerParts(EditorPartsMixin *part, uint psId, const QVector<ushort> &blocks, int index)
 {
+    // Binding never changes data. Handing over the attributes moves the part
+    // to its default, and a part bound while the owner edits (units laid out
+    // again) would otherwise store that default over the set's value, send it
+    // and record a step; the part shows the stored value once it is loaded.
+    WriteBlockScope block(m_psDataContainer);
+    UndoBuffer::SuspendScope suspended(undoBuffer());
     QWidget *widget = part->widget();
     m_parts.append(part);
     part->setEditor(this);

@@ -61,7 +61,8 @@ public:
     EditorWidgetBase *parentEditor() const { return m_parentEditor; }
     PartsSynchronizer *partsSynchronizer() const { return m_synchronizer; }
 
-    // Binding; the container must be attached. Registration does not load.
+    // Binding; the container must be attached. Registration neither loads
+    // nor stores, sends or records anything, whatever the write block is.
     void registerParts(EditorPartsMixin *part, uint psId, const QVector<ushort> &blocks, int index);
     void registerPartsByKey(EditorPartsMixin *part, const QString &path);
     void setItemTextsToParts(EditorPartsMixin *part);
