@@ -303,7 +303,7 @@ void TestVirtualInstrument::write(int category, int id, int value, int number, c
 
 // A value held for a set number and block path answers only reads of those;
 // a parameter message stores under its own number and path and as the plain
-// value.
+// value; a plain value set later holds for every read.
 void TestVirtualInstrument::valuesHeldPerNumberAndPath()
 {
     qztest::VirtualInstrument &instrument = instrument_->instrument();
@@ -319,8 +319,9 @@ void TestVirtualInstrument::valuesHeldPerNumberAndPath()
     write(PS::WaveParam, 4, 7, 10, {3});
     QCOMPARE(read(PS::WaveParam, 4, 10, {3}), 7);
     QCOMPARE(read(PS::WaveParam, 4, 0), 7);
+    // A plain value set afterwards is what every number and path reads.
     instrument.setParameter(PS::WaveParam, 4, 0, 1);
-    QCOMPARE(read(PS::WaveParam, 4, 10, {3}), 7);
+    QCOMPARE(read(PS::WaveParam, 4, 10, {3}), 1);
     QCOMPARE(read(PS::WaveParam, 4, 10), 1);
 }
 

@@ -155,6 +155,16 @@ void VirtualInstrument::receive(const QByteArray &msg)
 void VirtualInstrument::setParameter(int category, int id, int index, quint32 value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    setPlainParameter(category, id, index, value);
+}
+
+void VirtualInstrument::setPlainParameter(int category, int id, int index, quint32 value)
+{
+    for (auto it = scopedParameters_.begin(); it != scopedParameters_.end();) {
+        const bool same = std::get<0>(it.key()) == category && std::get<1>(it.key()) == id
+                          && std::get<2>(it.key()) == index;
+        it = same ? scopedParameters_.erase(it) : std::next(it);
+    }
     parameters_.insert({category, id, index}, value);
 }
 
@@ -777,11 +787,7 @@ void VirtualInstrument::onUserInterfaceSend(int id, int value)
     case LoadSampledWaveId:
         if (value == 0 && sampledWaveLoads_ && uiMode_ == SamplingUiMode && uiState_ == SamplingUiState) {
             // Loaded: the wave format reads 2 under every set number.
-            for (auto it = scopedParameters_.begin(); it != scopedParameters_.end();) {
-                const bool format = std::get<0>(it.key()) == WaveParamCategory && std::get<1>(it.key()) == WaveFormatId;
-                it = format ? scopedParameters_.erase(it) : std::next(it);
-            }
-            parameters_.insert({WaveParamCategory, WaveFormatId, 0}, WaveInRam);
+            setPlainParameter(WaveParamCategory, WaveFormatId, 0, WaveInRam);
         }
         break;
     default:

@@ -112,7 +112,7 @@ public:
     quint32 parameter(int category, int id, int index = 0) const;
     // A value held for one set number and block path (up to four blocks, the
     // rest 0): a read with that number and path answers it, any other read the
-    // plain value above. A parameter message stores under its own number and
+    // plain value above (which drops the values held for the parameter). A parameter message stores under its own number and
     // path and as the plain value.
     void setParameter(int category, int id, int index, quint32 value, int number, const QList<int> &blocks);
 
@@ -174,6 +174,9 @@ private:
     // Category, id, index, then set number and the four block numbers as sent.
     using ScopedParamKey = std::tuple<int, int, int, int, int, int, int, int>;
     static ScopedParamKey scopedKey(const QByteArray &msg, int category, int id, int index);
+    // The value every set number and block path reads from now on; the caller
+    // holds the lock.
+    void setPlainParameter(int category, int id, int index, quint32 value);
 
     struct OutgoingTransfer
     {
