@@ -14,6 +14,8 @@
 #include "lookupcombobox.h"
 #include "psdatacontainer.h"
 #include "pstemplate.h"
+#include "simplefader.h"
+#include "writeblockscope.h"
 #include "tonedspeditorwidget.h"
 #include "undobuffer.h"
 
