@@ -412,6 +412,9 @@ void DspEditorWidget::refreshUnitsFromSet()
         WriteBlockScope block(m_psDataContainer);
         applyAlgorithm(false, true);
     }
+    // The values that come with the algorithm may still be on their way
+    // (undo, paste and copies write the algorithm first).
+    QScopedValueRollback<bool> refreshing(m_refreshingUnits, true);
     for (DspParameter7UnitWidget *unit : std::as_const(m_parameterUnits))
         unit->loadAllPartValues();
 }

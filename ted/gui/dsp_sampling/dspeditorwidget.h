@@ -66,6 +66,8 @@ public:
     int algorithmListMode() const { return m_algorithmListMode; }
     const data::DspAlgorithmList &algorithmList() const { return m_algorithmList; }
     const QList<DspParameter7UnitWidget *> &parameterUnits() const { return m_parameterUnits; }
+    // True while the units follow an algorithm that arrived ahead of its values.
+    bool isRefreshingUnits() const { return m_refreshingUnits; }
 
     // How many units the first row holds for an algorithm of that name (the
     // parameters of a two-effect algorithm's first effect); 0 for two rows of four.
@@ -160,6 +162,7 @@ private:
     int m_algorithmListMode = NotFiltered;
     // True while the algorithm part's own value is being stored.
     bool m_storingAlgorithmFromPart = false;
+    bool m_refreshingUnits = false;
 };
 
 } // namespace kez::ted::gui

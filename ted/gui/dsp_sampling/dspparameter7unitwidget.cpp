@@ -41,8 +41,19 @@ void DspParameter7UnitWidget::setupParts()
 void DspParameter7UnitWidget::loadPartValue(EditorPartsMixin *part)
 {
     const QWidget *widget = part->widget();
-    if (widget->isVisibleTo(this) && widget->isEnabled())
-        EditorWidgetBase::loadPartValue(part);
+    if (!widget->isVisibleTo(this) || !widget->isEnabled())
+        return;
+    if (part == m_ui->comboBox && m_dspEditor->isRefreshingUnits()) {
+        // A value of the previous algorithm may not name an entry yet: no
+        // entry until the new value arrives, and nothing to report.
+        const QString text = valueTextOfParts(part);
+        if (m_ui->comboBox->findText(text.trimmed(), Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            WriteBlockScope block(m_psDataContainer);
+            m_ui->comboBox->setCurrentIndex(-1);
+            return;
+        }
+    }
+    EditorWidgetBase::loadPartValue(part);
 }
 
 QString DspParameter7UnitWidget::defaultValueOfParts(EditorPartsMixin *)
