@@ -194,6 +194,9 @@ void TestDspRotarySwitch::rows()
     editor->loadAllPartValues();
     QTRY_COMPARE(host.onList()->currentIndex(), 1);
     QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 40);
+    // The value-list slot reached from anything but the two lists does nothing.
+    QVERIFY(QMetaObject::invokeMethod(editor, "onChangeRotSwValueComboBoxIndex", Q_ARG(int, 3)));
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 40);
     if (!folder.isEmpty())
         QVERIFY(editor->rotaryGroupBox()->grab().save(folder + QStringLiteral("/rotary-enumerated.png")));
 
