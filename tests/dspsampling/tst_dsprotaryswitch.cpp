@@ -2,6 +2,7 @@
 #include "editorpartsilluminatedswitchbutton.h"
 #include "editorpartsundobufferitem.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace dsptest;
@@ -179,6 +180,9 @@ void TestDspRotarySwitch::rows()
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
     }
+
+    QAbstractItemModelTester targets(host.target()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester onValues(host.onList()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     // "Wave": four entries, shown as lists.
     host.target()->setCurrentIndex(1);
