@@ -209,6 +209,7 @@ void TestMainWindowAudio::recordingsOfOtherProgramsAreImported()
     QCOMPARE(names, (QStringList{"SONG", "stereo24", "surround", "mono8"}));
     QTRY_COMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, QStringLiteral("File Format Error\nfloats.wav"));
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("audiopageimported.png"))));
 }
 
 void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()
