@@ -17,14 +17,13 @@ struct WavInfo
     quint32 dataSize = 0;      // the "data" chunk's size as stored, without its pad byte
     qint32 samplingRate = 0;   // frames per second
     qint32 dataStart = 0;      // file offset of the first sample byte
-    qint32 dataEnd = 0;        // file offset of the data chunk's last byte, pad byte included when the file holds it
+    qint32 dataEnd = 0;        // file offset of the data chunk's last byte, its pad byte included when present
     quint16 bitsPerSample = 0;
     quint16 blockAlign = 0;    // bytes per frame
     quint16 channels = 0;
     qint32 fmtPosition = 0;    // file offset of the "fmt " chunk's body
     file::WaveHeaderInfo sampler;
     quint16 formatTag = WavPcmFormatTag; // which of the two headers the file has
-
 };
 
 } // namespace kez::dman::audio
