@@ -1,6 +1,7 @@
 #include "splitpointbar.h"
 #include "splitpointeditor.h"
 #include "splitpointhandle.h"
+#include "splitpointtestsupport.h"
 #include "splitpointtype.h"
 #include "wheelevent.h"
 
@@ -19,6 +20,7 @@ using kez::ted::gui::SplitPointBar;
 using kez::ted::gui::SplitPointEditor;
 using kez::ted::gui::SplitPointHandle;
 namespace SplitPointType = kez::ted::gui::SplitPointType;
+using namespace splittest;
 
 namespace {
 
@@ -26,9 +28,6 @@ namespace {
 // pixel of drag is two units.
 constexpr uint kUnits = 1000;
 constexpr int kStripWidth = 512;
-// Where the tests grab a marker, inside it.
-const QPoint kGrip(3, 5);
-
 qint64 units(double position)
 {
     return qRound64(position * kUnits);
@@ -50,8 +49,8 @@ struct StripRig
     {
         editor.setResolution(kUnits);
         editor.setWidget(strip);
-        strip->resize(width, SplitPointHandle::StripHeight);
-        editor.resize(width + 40, 90);
+        // At magnification 1 the content is 10 pixels narrower than the editor.
+        editor.resize(width + 10, 90);
         editor.show();
         setPoints(100, 300, 800);
     }
@@ -65,38 +64,6 @@ struct StripRig
     }
     SplitPointBar *bar(SplitPointType::E type) const { return strip->bar(type); }
 };
-
-void sendMouse(SplitPointBar *bar, QEvent::Type type, QPoint global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, bar->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(bar, &event);
-}
-
-void press(SplitPointBar *bar)
-{
-    sendMouse(bar, QEvent::MouseButtonPress, bar->mapToGlobal(kGrip), Qt::LeftButton, Qt::LeftButton);
-}
-
-// A left-button move that puts the marker's left edge at x of its strip.
-void dragTo(SplitPointBar *bar, int stripX)
-{
-    const QWidget *strip = bar->parentWidget();
-    sendMouse(bar, QEvent::MouseMove, strip->mapToGlobal(QPoint(stripX, bar->y())) + kGrip, Qt::NoButton,
-              Qt::LeftButton);
-}
-
-void release(SplitPointBar *bar)
-{
-    sendMouse(bar, QEvent::MouseButtonRelease, bar->mapToGlobal(kGrip), Qt::LeftButton, Qt::NoButton);
-}
-
-void dragAndRelease(SplitPointBar *bar, int stripX)
-{
-    press(bar);
-    dragTo(bar, stripX);
-    release(bar);
-}
 
 QString typeName(SplitPointType::E type)
 {
@@ -121,36 +88,14 @@ struct StripRecorder
     }
 };
 
-QRgb pixel(const QImage &image, int x, int y)
-{
-    const QRgb value = image.pixel(x, y);
-    return qRgb(qRed(value), qGreen(value), qBlue(value));
-}
-
 // True when any row from y − 1 to y + 1 of column x has the colour.
 bool lineAt(const QImage &image, int x, int y, QRgb colour)
 {
     for (int row = y - 1; row <= y + 1; ++row) {
-        if (pixel(image, x, row) == colour)
+        if (rgbAt(image, x, row) == colour)
             return true;
     }
     return false;
-}
-
-// How often each colour occurs in the rectangle.
-QHash<QRgb, int> coloursIn(const QImage &image, const QRect &area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[pixel(image, x, y)];
-    }
-    return counts;
-}
-
-void saveGrab(const QImage &image, const char *name)
-{
-    QVERIFY(image.save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QString::fromLatin1(name))));
 }
 
 } // namespace
@@ -437,9 +382,9 @@ void TestSplitPointHandle::painting()
     rig.strip->setCapacityFraction(0.75);
     // Markers at x 50, 150 and 400; the shaded zone from x 384.
     const QImage enabled = rig.strip->grab().toImage();
-    saveGrab(enabled, "splitstrip_apart.png");
-    QCOMPARE(pixel(enabled, 100, 35), qRgb(64, 64, 64));
-    QCOMPARE(pixel(enabled, 30, 20), qRgb(64, 64, 64));
+    QVERIFY(saveGrab(enabled, "splitstrip_apart.png"));
+    QCOMPARE(rgbAt(enabled, 100, 35), qRgb(64, 64, 64));
+    QCOMPARE(rgbAt(enabled, 30, 20), qRgb(64, 64, 64));
     QVERIFY(lineAt(enabled, 250, 20, qRgb(160, 160, 160)));
     // The line runs from the start marker's left edge + 2 to the end marker's.
     QVERIFY(!lineAt(enabled, 20, 20, qRgb(160, 160, 160)));
@@ -454,22 +399,22 @@ void TestSplitPointHandle::painting()
     QVERIFY(coloursIn(enabled, QRect(384, 30, 2, 10)).contains(qRgb(138, 138, 138)));
     // A marker face, drawn as its image.
     const QPoint face = rig.bar(SplitPointType::Start)->geometry().topLeft() + QPoint(5, 20);
-    QCOMPARE(pixel(enabled, face.x(), face.y()), qRgb(222, 222, 222));
+    QCOMPARE(rgbAt(enabled, face.x(), face.y()), qRgb(222, 222, 222));
 
     rig.editor.setEnabled(false);
     const QImage disabled = rig.strip->grab().toImage();
-    saveGrab(disabled, "splitstrip_disabled.png");
-    QCOMPARE(pixel(disabled, 100, 35), qRgb(128, 128, 128));
+    QVERIFY(saveGrab(disabled, "splitstrip_disabled.png"));
+    QCOMPARE(rgbAt(disabled, 100, 35), qRgb(128, 128, 128));
     QVERIFY(lineAt(disabled, 250, 20, qRgb(224, 224, 224)));
     const auto beyondDisabled = coloursIn(disabled, QRect(420, 30, 92, 10));
     QVERIFY(beyondDisabled.contains(qRgb(200, 200, 200)));
     // Whitened: white at alpha 160 over the face.
-    const QColor whitened = QColor::fromRgb(pixel(disabled, face.x(), face.y()));
+    const QColor whitened = QColor::fromRgb(rgbAt(disabled, face.x(), face.y()));
     QVERIFY(qAbs(whitened.red() - (222 + (255 - 222) * 160 / 255)) <= 2);
 
     rig.editor.setEnabled(true);
     rig.setPoints(500, 500, 500);
-    saveGrab(rig.strip->grab().toImage(), "splitstrip_overlapping.png");
+    QVERIFY(saveGrab(rig.strip->grab().toImage(), "splitstrip_overlapping.png"));
 }
 
 void TestSplitPointHandle::markerImages_data()
@@ -499,7 +444,7 @@ void TestSplitPointHandle::markerImages()
     QCOMPARE(byteAt(25), 2u); // RGB
     const QImage image(path);
     QCOMPARE(image.size(), size);
-    saveGrab(image.scaled(size * 8), qPrintable(QFileInfo(path).fileName()));
+    QVERIFY(saveGrab(image.scaled(size * 8), QFileInfo(path).fileName()));
 }
 
 QTEST_MAIN(TestSplitPointHandle)
