@@ -22,6 +22,9 @@ MARKER_DARK_EDGE = (153, 153, 153)
 START_RED = (204, 0, 0)
 LOOP_GREEN = (0, 160, 0)
 END_BLUE = (0, 0, 204)
+ZOOM_INK = (0x30, 0x30, 0x30, 0xFF)
+CLEAR = (0, 0, 0, 0)
+ZOOM_ICON_SIZE = 16
 
 
 def in_flag(x, y, base_x, apex_x, centre_y, half_height):
@@ -64,11 +67,27 @@ def end_marker():
     return marker(28, lambda x, y: END_BLUE if in_flag(x, y, 9.5, 2.5, 21.5, 3.5) else None)
 
 
+def zoom_sign(vertical_bar):
+    """A dark minus across the middle of a transparent 16 px square, with the
+    upright bar of a plus when `vertical_bar` is set."""
+    low, high = 3, ZOOM_ICON_SIZE - 3  # the bars run from 3 to 12
+    middle = (ZOOM_ICON_SIZE // 2 - 1, ZOOM_ICON_SIZE // 2)  # two pixels thick
+
+    def pixel(x, y):
+        across = y in middle and low <= x < high
+        upright = vertical_bar and x in middle and low <= y < high
+        return ZOOM_INK if across or upright else CLEAR
+
+    return png(ZOOM_ICON_SIZE, ZOOM_ICON_SIZE, pixel, alpha=True)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("splitbar1", start_marker),
     ("splitbar2", loop_marker),
     ("splitbar3", end_marker),
+    ("plus", lambda: zoom_sign(True)),
+    ("minus", lambda: zoom_sign(False)),
 ]
 
 
