@@ -1,6 +1,5 @@
 #include "splitpointbar.h"
 
-#include "splitpointeditor.h"
 #include "splitpointhandle.h"
 
 #include <QAction>
@@ -154,7 +153,7 @@ void SplitPointBar::wheelEvent(QWheelEvent *event)
         return;
     const int oldX = x();
     const qint64 units = delta > 0 ? -1 : 1;
-    setPositionByUser(m_handle->editor()->shiftedByUnits(m_position, units));
+    setPositionByUser(m_handle->shiftedByUnits(m_position, units));
     // Keep the pointer on the marker it moves.
     if (x() != oldX) {
         const QPoint cursor = QCursor::pos();

@@ -84,15 +84,20 @@ double SplitPointHandle::endPosition() const
     return m_endBar->position();
 }
 
+double SplitPointHandle::shiftedByUnits(double position, qint64 units) const
+{
+    return m_editor ? m_editor->shiftedByUnits(position, units) : position;
+}
+
 void SplitPointHandle::setPositionInfo(double lower, double upper)
 {
     const double start = startPosition();
     const double loop = loopPosition();
     const double end = endPosition();
-    m_startBar->setRange(lower, m_editor->shiftedByUnits(end, -1));
+    m_startBar->setRange(lower, shiftedByUnits(end, -1));
     // The loop is bounded by the split's lower limit, not by its start.
     m_loopBar->setRange(lower, end);
-    m_endBar->setRange(std::max(loop, m_editor->shiftedByUnits(start, 1)), upper);
+    m_endBar->setRange(std::max(loop, shiftedByUnits(start, 1)), upper);
     emit positionInfoUpdated(lower, upper);
 }
 

@@ -31,6 +31,8 @@ public:
     double loopPosition() const;
     double endPosition() const;
     double capacityFraction() const { return m_capacityFraction; }
+    // The editor's unit step; the position unchanged without an editor.
+    double shiftedByUnits(double position, qint64 units) const;
 
     // Sets the markers' ranges from the outer limits and the current points.
     void setPositionInfo(double lower, double upper);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <climits>
+
 namespace kez::ted::gui {
 
 // The ruler above the split strips: sample units every 50 pixels from 0 at
