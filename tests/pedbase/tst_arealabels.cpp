@@ -1,8 +1,6 @@
-#include "areaqueries.h"
-#include "communicatorfixture.h"
 #include "datacategory.h"
 #include "editdataselector.h"
-#include "heardmessages.h"
+#include "pedbasefixture.h"
 #include "timbreeditorwidgetforpublishmixin.h"
 #include "tonearealabel.h"
 
@@ -15,7 +13,6 @@ namespace PS = kez::dman::sysex::PS;
 
 namespace {
 
-constexpr int kLabelReplyTimeoutMs = 2000;
 constexpr int kFailedLabelReplyTimeoutMs = 150;
 
 // "id=value" of each system parameter write, in order.
@@ -59,14 +56,14 @@ private slots:
 
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
-    QList<QByteArray> heard() { return qztest::heardBeforeMarker(*m_rig.communicator, instrument()); }
+    QList<QByteArray> heard() { return m_rig.heard(); }
 
-    communicatortest::CommunicatorRig m_rig;
+    pedbasetest::AreaRig m_rig;
 };
 
 void TestAreaLabels::initTestCase()
 {
-    QVERIFY(m_rig.start(kLabelReplyTimeoutMs, kLabelReplyTimeoutMs));
+    QVERIFY(m_rig.start());
 }
 
 void TestAreaLabels::cleanupTestCase()
@@ -76,9 +73,7 @@ void TestAreaLabels::cleanupTestCase()
 
 void TestAreaLabels::init()
 {
-    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kLabelReplyTimeoutMs);
     QVERIFY(m_rig.reset());
-    instrument().removeAllAreas();
 }
 
 void TestAreaLabels::areaLabelAndName_data()
@@ -128,11 +123,8 @@ void TestAreaLabels::areaLabelAndName()
     QFETCH(QString, label);
     QFETCH(QString, name);
     QFETCH(QStringList, writes);
-    if (!stored.isNull()) {
-        const DataCategory *dataCategory = DataCategory::fromCategoryNumber(uint(category));
-        instrument().setArea(dataCategory->indexCategoryNumber(), PS::Store, dataCategory->indexOfArea(number),
-                             QByteArray(16, '\x02'), stored);
-    }
+    if (!stored.isNull())
+        m_rig.storeUserArea(category, number, stored);
     if (readFails) {
         kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kFailedLabelReplyTimeoutMs);
         qztest::InstrumentFaults faults;
@@ -173,8 +165,7 @@ void TestAreaLabels::toneAreaLabelAndName()
     QFETCH(QString, label);
     QFETCH(QString, name);
     QFETCH(bool, read);
-    const DataCategory *synth = DataCategory::fromCategoryNumber(PS::Synth);
-    instrument().setArea(PS::Tone, PS::Store, synth->indexOfArea(0), QByteArray(16, '\x03'), QStringLiteral("Solo"));
+    m_rig.storeUserArea(PS::Synth, 0, QStringLiteral("Solo"));
 
     const QPair<QString, QString> labelAndName = kez::ted::gui::toneAreaLabelAndName(toneNumber);
     QCOMPARE(labelAndName.first, label);
@@ -182,7 +173,7 @@ void TestAreaLabels::toneAreaLabelAndName()
     const QList<QByteArray> messages = heard();
     QCOMPARE(messages.isEmpty(), !read);
     if (read)
-        QCOMPARE(describedWrites(messages), (QStringList{"26=2", "25=3", QStringLiteral("27=%1").arg(synth->indexOfArea(0))}));
+        QCOMPARE(describedWrites(messages), (QStringList{"26=2", "25=3", QStringLiteral("27=%1").arg(DataCategory::fromCategoryNumber(PS::Synth)->indexOfArea(0))}));
 }
 
 void TestAreaLabels::publishMixinIsFoundByCast()

@@ -1,9 +1,7 @@
 #include "areadatacommand.h"
-#include "areaqueries.h"
-#include "communicatorfixture.h"
+#include "pedbasefixture.h"
 #include "datacategory.h"
 #include "editdataselector.h"
-#include "heardmessages.h"
 #include "modalanswerer.h"
 
 #include <QDir>
@@ -20,7 +18,6 @@ namespace PS = kez::dman::sysex::PS;
 
 namespace {
 
-constexpr int kReplyTimeoutMs = 2000;
 // Short enough that a run of failed reads passes quickly.
 constexpr int kFailingReplyTimeoutMs = 150;
 constexpr int kListTimeoutMs = 20000;
@@ -66,6 +63,14 @@ int areaNumber(int category, int row)
     return DataCategory::fromCategoryNumber(uint(category))->indexOfArea(row);
 }
 
+// Lists the user drum areas in a shown dialog.
+void showDrumUsers(EditDataSelector &dialog)
+{
+    const Selection drums = selectionOf(2, PS::Drum);
+    dialog.setSelection(&drums);
+    dialog.show();
+}
+
 } // namespace
 
 class TestEditDataSelector : public QObject
@@ -97,17 +102,17 @@ private slots:
 
 private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
-    // Stores a named user area of the category in the instrument.
-    void storeUserArea(int category, int row, const QString &name);
-    // Everything queued has reached the instrument; the transcript is cleared.
-    QList<QByteArray> heard() { return qztest::heardBeforeMarker(*m_rig.communicator, instrument()); }
+    void storeUserArea(int category, int row, const QString &name) { m_rig.storeUserArea(category, row, name); }
+    // Names the ten user drum areas "Kit 0" to "Kit 9".
+    void storeDrumKits();
+    QList<QByteArray> heard() { return m_rig.heard(); }
 
-    communicatortest::CommunicatorRig m_rig;
+    pedbasetest::AreaRig m_rig;
 };
 
 void TestEditDataSelector::initTestCase()
 {
-    QVERIFY(m_rig.start(kReplyTimeoutMs, kReplyTimeoutMs));
+    QVERIFY(m_rig.start());
 }
 
 void TestEditDataSelector::cleanupTestCase()
@@ -117,23 +122,20 @@ void TestEditDataSelector::cleanupTestCase()
 
 void TestEditDataSelector::init()
 {
-    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kReplyTimeoutMs);
     QVERIFY(m_rig.reset());
-    instrument().removeAllAreas();
 }
 
 void TestEditDataSelector::cleanup()
 {
     // A read still queued by the last dialog must not reach the next test.
     QVERIFY(heard() != QList<QByteArray>{"marker missing"});
-    QTRY_VERIFY(m_rig.queuesEmpty());
+    QTRY_VERIFY(m_rig.rig.queuesEmpty());
 }
 
-void TestEditDataSelector::storeUserArea(int category, int row, const QString &name)
+void TestEditDataSelector::storeDrumKits()
 {
-    const DataCategory *dataCategory = DataCategory::fromCategoryNumber(uint(category));
-    instrument().setArea(dataCategory->indexCategoryNumber(), PS::Store, dataCategory->indexOfArea(row),
-                         QByteArray(32, '\x01'), name);
+    for (int row = 0; row < 10; ++row)
+        storeUserArea(PS::Drum, row, QStringLiteral("Kit %1").arg(row));
 }
 
 void TestEditDataSelector::listsAreas_data()
@@ -235,11 +237,9 @@ void TestEditDataSelector::userNamesArriveInRowOrderOneAtATime()
         if (column != kNameColumn)
             return;
         arrivals.append(listOf(dialog)->indexOfTopLevelItem(item));
-        othersQueued = othersQueued || !m_rig.queuesEmpty();
+        othersQueued = othersQueued || !m_rig.rig.queuesEmpty();
     });
-    const Selection drums = selectionOf(2, PS::Drum);
-    dialog.setSelection(&drums);
-    dialog.show();
+    showDrumUsers(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(dialog, 9, kNameColumn), QStringLiteral("Kit 9"), kListTimeoutMs);
 
     QCOMPARE(arrivals, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -272,17 +272,14 @@ void TestEditDataSelector::failedReadsAreRetriedThenShowError()
     QFETCH(int, failures);
     QFETCH(QList<int>, readsOfRows);
     QFETCH(QStringList, names);
-    for (int row = 0; row < 10; ++row)
-        storeUserArea(PS::Drum, row, QStringLiteral("Kit %1").arg(row));
+    storeDrumKits();
     kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kFailingReplyTimeoutMs);
     qztest::InstrumentFaults faults;
     faults.unansweredRequests.insert(5, failures); // whether a user tone holds data
     instrument().setFaults(faults);
 
     EditDataSelector dialog;
-    const Selection drums = selectionOf(2, PS::Drum);
-    dialog.setSelection(&drums);
-    dialog.show();
+    showDrumUsers(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(dialog, 9, kNameColumn), QStringLiteral("Kit 9"), kListTimeoutMs);
 
     const QList<int> selected = pedbasetest::selectedNumbers(heard());
@@ -298,8 +295,7 @@ void TestEditDataSelector::failedReadsAreRetriedThenShowError()
 void TestEditDataSelector::replyOfAnEarlierListIsDropped()
 {
     storeUserArea(PS::Synth, 0, QStringLiteral("Solo"));
-    for (int row = 0; row < 10; ++row)
-        storeUserArea(PS::Drum, row, QStringLiteral("Kit %1").arg(row));
+    storeDrumKits();
     EditDataSelector dialog;
     const Selection synths = selectionOf(2, PS::Synth);
     dialog.setSelection(&synths);
@@ -318,12 +314,9 @@ void TestEditDataSelector::replyOfAnEarlierListIsDropped()
 
 void TestEditDataSelector::repliesWithoutAreaOrKindChangeNothing()
 {
-    for (int row = 0; row < 10; ++row)
-        storeUserArea(PS::Drum, row, QStringLiteral("Kit %1").arg(row));
+    storeDrumKits();
     EditDataSelector dialog;
-    const Selection drums = selectionOf(2, PS::Drum);
-    dialog.setSelection(&drums);
-    dialog.show();
+    showDrumUsers(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(dialog, 9, kNameColumn), QStringLiteral("Kit 9"), kListTimeoutMs);
     QVERIFY(heard() != QList<QByteArray>{"marker missing"});
 
@@ -355,15 +348,12 @@ void TestEditDataSelector::finishedDialogReadsNoMore_data()
 void TestEditDataSelector::finishedDialogReadsNoMore()
 {
     QFETCH(QString, how);
-    for (int row = 0; row < 10; ++row)
-        storeUserArea(PS::Drum, row, QStringLiteral("Kit %1").arg(row));
+    storeDrumKits();
     qztest::InstrumentFaults slow;
     slow.answerDelayMs = 100;
     instrument().setFaults(slow);
     EditDataSelector dialog;
-    const Selection drums = selectionOf(2, PS::Drum);
-    dialog.setSelection(&drums);
-    dialog.show();
+    showDrumUsers(dialog);
     QTRY_VERIFY(!pedbasetest::selectedNumbers(pedbasetest::transcriptMessages(instrument())).isEmpty());
     if (how == QLatin1String("close"))
         dialog.close();
