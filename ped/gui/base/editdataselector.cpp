@@ -35,18 +35,18 @@ constexpr int kSelectorNameRetries = 10;
 const char kSelectorCategoryProperty[] = "category";
 const char kLooperOption[] = "LOOPER";
 
-QString loadingText() { return EditDataSelector::tr("<Loading>"); }
-QString emptyText() { return EditDataSelector::tr("<Empty>"); }
-QString errorText() { return EditDataSelector::tr("<Error>"); }
-QString temporaryText() { return EditDataSelector::tr("Temporary"); }
+QString selectorLoadingText() { return EditDataSelector::tr("<Loading>"); }
+QString selectorEmptyText() { return EditDataSelector::tr("<Empty>"); }
+QString selectorErrorText() { return EditDataSelector::tr("<Error>"); }
+QString selectorTemporaryText() { return EditDataSelector::tr("Temporary"); }
 
 // The number of user areas of a category that the dialog lists and reads.
-int userAreaCount(int category)
+int selectorUserAreaCount(int category)
 {
     return PsGetCategoryInfo(PS::Category(category)).storeCount;
 }
 
-QString categoryDisplayName(int category)
+QString selectorCategoryDisplayName(int category)
 {
     const DataCategory *dataCategory = category < 0 ? nullptr : DataCategory::fromCategoryNumber(uint(category));
     return dataCategory ? dataCategory->displayName() : PsGetCategoryInfo(PS::Category(category)).name;
@@ -160,7 +160,7 @@ void EditDataSelector::setUserAreaSelection(int category, int row)
 
 void EditDataSelector::setDataSelectorTitle(const QString &pattern, int category)
 {
-    setWindowTitle(pattern.arg(categoryDisplayName(category)));
+    setWindowTitle(pattern.arg(selectorCategoryDisplayName(category)));
 }
 
 void EditDataSelector::disableSynthTimbres()
@@ -190,9 +190,9 @@ QStringList EditDataSelector::listNames()
     case SpecialMemType:
         return m_category == PS::Dsp ? QStringList{tr("Tone-DSP")} : QStringList();
     case UserMemType: {
-        QStringList names(userAreaCount(m_category), loadingText());
+        QStringList names(selectorUserAreaCount(m_category), selectorLoadingText());
         if (m_category == PS::Sampling && !m_looper)
-            names.append(temporaryText());
+            names.append(selectorTemporaryText());
         return names;
     }
     default:
@@ -234,7 +234,7 @@ QTreeWidgetItem *EditDataSelector::newRow(int category, int row, const QString &
 
 void EditDataSelector::requestName(int category, int row)
 {
-    if (row < 0 || m_closed || m_requestedRows.contains(row) || row >= userAreaCount(category))
+    if (row < 0 || m_closed || m_requestedRows.contains(row) || row >= selectorUserAreaCount(category))
         return;
     const DataCategory *dataCategory = DataCategory::fromCategoryNumber(uint(category));
     const int number = dataCategory ? dataCategory->indexOfArea(row) : -1;
@@ -269,7 +269,7 @@ void EditDataSelector::onPsDataGot(const QVariant &value)
     if (!m_ui->dataList->topLevelItem(row))
         return;
     if (reply.error == dman::comm::CommandErrorCode::NoError) {
-        showName(row, reply.used ? reply.name : emptyText());
+        showName(row, reply.used ? reply.name : selectorEmptyText());
         m_readErrorCount = 0;
     } else if (m_readErrorCount < kSelectorNameRetries) {
         // Tried again before the next row, so names keep arriving in row order.
@@ -279,7 +279,7 @@ void EditDataSelector::onPsDataGot(const QVariant &value)
         requestName(m_category, row);
         return;
     } else {
-        showName(row, errorText());
+        showName(row, selectorErrorText());
     }
     requestName(m_category, row + 1);
 }
@@ -365,7 +365,7 @@ QPair<QString, QString> EditDataSelector::areaLabelAndName(int category, int mem
         return {label, model ? model->presetNameList(dataCategory).value(number) : QString()};
     }
     if (category == PS::Sampling && number == 0)
-        return {label, temporaryText()};
+        return {label, selectorTemporaryText()};
     const int areaNumber = dataCategory ? dataCategory->indexOfArea(number) : -1;
     if (areaNumber < 0)
         return {label, QString()};
