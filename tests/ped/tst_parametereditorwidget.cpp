@@ -1,6 +1,7 @@
 #include "boxwatcher.h"
 #include "dataresources.h"
 #include "dspareaswitchinfo.h"
+#include "editorpartsdial2.h"
 #include "editortesthost.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -13,12 +14,15 @@
 #include "settingareaswitchinfo.h"
 #include "toneareaswitchinfo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include "simplefaderlineedit.h"
 
 using kez::dman::data::AreaSwitchInfo;
 using kez::ped::gui::ParameterEditorPage;
@@ -57,6 +61,25 @@ private:
     bool m_readable;
 };
 
+// An editor of three dials on the part volumes of blocks 0 to 2.
+class ThreeDialEditor : public tedtest::PatchTestEditor
+{
+public:
+    explicit ThreeDialEditor(QWidget *parent = nullptr)
+        : PatchTestEditor(parent)
+    {
+        for (auto *&dial : dials)
+            dial = addPart<kez::ted::gui::EditorPartsDial2>();
+    }
+    void setupParts() override
+    {
+        for (int block = 0; block < 3; ++block)
+            registerParts(dials[block], uint(tedtest::volumeId()), {ushort(block)}, 0);
+    }
+
+    kez::ted::gui::EditorPartsDial2 *dials[3] = {};
+};
+
 QToolButton *toolButton(ParameterEditorWidget &frame, const char *name)
 {
     return frame.findChild<QToolButton *>(QLatin1String(name));
@@ -86,6 +109,7 @@ private slots:
     void loadEditorFromBlob();
     void toolRowVisibility();
     void grabFrame();
+    void viewModeBoxesAllUsable();
 
 private:
     // A page of `category` with `editors` unit editors (blocks 0, 1, ...),
@@ -470,6 +494,47 @@ void TestParameterEditorWidget::grabFrame()
     m_frame->resize(622, 405);
     m_frame->show();
     QVERIFY(m_frame->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("parametereditor.png"))));
+}
+
+void TestParameterEditorWidget::viewModeBoxesAllUsable()
+{
+    auto *page = new ParameterEditorPage;
+    auto *editor = new ThreeDialEditor(page);
+    (new QVBoxLayout(page))->addWidget(editor);
+    m_frame->prepareEditor(editor);
+    page->appendEditor(editor);
+    page->setCategory(PS::Patch, new kez::dman::data::PerformanceAreaSwitchInfo);
+    m_frame->addPage(page);
+    editor->loadAllPartValues();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+
+    editor->setPartsViewMode(true);
+    for (auto *dial : editor->dials)
+        QVERIFY(dial->lineEdit()->isVisible());
+    // No box grabs the mouse: no pop-up stack whose top alone gets the clicks.
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    const auto enter = [](kez::ted::gui::EditorPartsDial2 *dial, const QString &number) {
+        QTest::mouseClick(dial->lineEdit(), Qt::LeftButton);
+        dial->lineEdit()->selectAll();
+        QTest::keyClicks(dial->lineEdit(), number);
+        QTest::keyClick(dial->lineEdit(), Qt::Key_Return);
+    };
+    enter(editor->dials[0], QStringLiteral("12"));
+    enter(editor->dials[2], QStringLiteral("34"));
+    QCOMPARE(editor->dials[0]->value(), 12);
+    QCOMPARE(editor->dials[2]->value(), 34);
+    QCOMPARE(editor->psDataContainer()->valueText(tedtest::volumePath(0)), QStringLiteral("12"));
+    QCOMPARE(editor->psDataContainer()->valueText(tedtest::volumePath(2)), QStringLiteral("34"));
+    for (auto *dial : editor->dials)
+        QVERIFY(dial->lineEdit()->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    editor->setPartsViewMode(false);
+    for (auto *dial : editor->dials)
+        QVERIFY(!dial->lineEdit()->isVisible());
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 QTEST_MAIN(TestParameterEditorWidget)
