@@ -103,7 +103,8 @@ private slots:
     void undoAcrossTwoEditors();
     void changeKeyboardCurrentArea_data();
     void changeKeyboardCurrentArea();
-    void performanceSwitchNotFollowed();
+    void performanceSwitch_data();
+    void performanceSwitch();
     void currentKeyboardArea_data();
     void currentKeyboardArea();
     void loadEditorFromBlob();
@@ -365,13 +366,40 @@ void TestParameterEditorWidget::changeKeyboardCurrentArea()
     QCOMPARE(info->readCurrentValue(), written);
 }
 
-void TestParameterEditorWidget::performanceSwitchNotFollowed()
+void TestParameterEditorWidget::performanceSwitch_data()
 {
+    QTest::addColumn<bool>("programChangeEnabled"); // NRPN sequence, else bank select and program change
+    QTest::addColumn<bool>("follows");
+    QTest::addColumn<int>("memType");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("current"); // the instrument's performance afterwards
+
+    QTest::newRow("user by bank and program") << false << true << 2 << 4 << 104;
+    QTest::newRow("preset by bank and program") << false << true << 1 << 9 << 9;
+    QTest::newRow("user by NRPN") << true << true << 2 << 17 << 117;
+    QTest::newRow("preset by NRPN") << true << true << 1 << 0 << 0;
+    QTest::newRow("instrument not following") << false << false << 2 << 4 << 55;
+}
+
+void TestParameterEditorWidget::performanceSwitch()
+{
+    QFETCH(bool, programChangeEnabled);
+    QFETCH(bool, follows);
+    QFETCH(int, memType);
+    QFETCH(int, number);
+    QFETCH(int, current);
+    constexpr int kProgramChangeEnableId = 64;
+    m_rig.instrument().setParameter(PS::Spec, kProgramChangeEnableId, 0, programChangeEnabled ? 1 : 0);
+    m_rig.instrument().setParameter(PS::Spec, 0, 0, 55);
+    qztest::InstrumentFaults faults;
+    faults.ignoresPerformanceSwitch = !follows;
+    m_rig.instrument().setFaults(faults);
     addPage(PS::Patch, new kez::dman::data::PerformanceAreaSwitchInfo, 1);
     QSignalSpy switched(m_frame.get(), &ParameterEditorWidget::keyboardCurrentAreaChanged);
-    // The test instrument keeps its current performance whatever it hears.
-    QVERIFY(!m_frame->changeKeyboardCurrentArea(PS::Patch, PS::Store, 4));
-    QCOMPARE(switched.size(), 1);
+
+    QCOMPARE(m_frame->changeKeyboardCurrentArea(PS::Patch, PS::MemType(memType), number), follows);
+    QCOMPARE(switched.size(), 1); // emitted whether or not the instrument followed
+    QCOMPARE(m_rig.instrument().parameter(PS::Spec, 0), quint32(current));
     QVERIFY(m_rig.heard(MsgKind::IPS).isEmpty()); // switched by MIDI messages, not a parameter write
 }
 
