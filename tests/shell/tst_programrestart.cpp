@@ -35,7 +35,7 @@ namespace {
 
 // The program's log lines the test waits for.
 const QByteArray ConnectedLine = "qz.shell: connected to";
-const QByteArray SearchLine = "qz.midi: search: request sent";
+const QByteArray SearchLine = "qz.shell: connection: searching the ports";
 const QByteArray ScheduledLine = "connection: next attempt in";
 
 constexpr int Starts = 20;
@@ -116,14 +116,18 @@ void TestProgramRestart::kill(QProcess &program)
     program.waitForFinished(10000);
 }
 
-// Killed after it connected (while it still reads the instrument's memory),
-// or in the middle of its port search: the next start connects every time.
+// Killed after it connected (while it still reads the instrument's memory);
+// before every fifth start one more run is killed in its port search: the
+// next start connects every time. A killed program holds up a synchronous
+// JACK server for a while (its clients are gone, the server waits for them),
+// so some starts connect only on a later attempt.
 void TestProgramRestart::everyStartConnects()
 {
     startInstrument({});
     qint64 worstMs = 0;
+    QStringList times;
     for (int start = 0; start < Starts; ++start) {
-        if (start % 2 == 1) {
+        if (start % 5 == 4) {
             QProcess interrupted;
             QByteArray log;
             startProgram(interrupted);
@@ -140,8 +144,10 @@ void TestProgramRestart::everyStartConnects()
         kill(program);
         QVERIFY2(connected, qPrintable(QStringLiteral("start %1:\n%2").arg(start).arg(QString::fromLocal8Bit(log))));
         worstMs = std::max(worstMs, elapsed);
+        times << QString::number(elapsed);
     }
-    qInfo("worst time from start to connection: %lld ms", worstMs);
+    qInfo("worst time from start to connection: %lld ms (each start: %s ms)", worstMs,
+          qPrintable(times.join(QLatin1Char(' '))));
 }
 
 // The instrument's answer to the first probe is lost; its ports are listed
