@@ -28,6 +28,7 @@
 #include "wavfile.h"
 #include "ziphandler.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -408,9 +409,33 @@ void writePhraseSeeds()
         writeSeed(QStringLiteral("phrase_converter"), QLatin1String(seed.name), seed.setting + seed.file);
 }
 
+// A WAV file with the extensible header as recording programs write it: a
+// "fmt " chunk of 40 bytes (valid bits, channel mask, sub-format), a "fact"
+// chunk, then the data.
+QByteArray extensibleWav(quint16 channels, quint16 bits, quint32 channelMask, const QByteArray &subFormat,
+                         const QByteArray &data)
+{
+    const auto blockAlign = quint16(channels * bits / 8);
+    QByteArray chunks;
+    QDataStream out(&chunks, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("fmt ", 4);
+    out << quint32(40) << quint16(0xFFFE) << channels << quint32(44100) << quint32(44100 * blockAlign) << blockAlign
+        << bits << quint16(22) << bits << channelMask;
+    out.writeRawData(subFormat.constData(), int(subFormat.size()));
+    out.writeRawData("fact", 4);
+    out << quint32(4) << quint32(data.size() / blockAlign);
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), int(data.size()));
+    return kez::dman::audio::makeRiffHeader(int(chunks.size()) + 12) + chunks;
+}
+
 // WAV files as the program writes them: canonical headers of a few formats,
 // one with sampler loops, one with a LIST chunk before the data, each
-// followed by a little data.
+// followed by a little data. Then files as other programs write them:
+// extensible headers of integer PCM and of floats, and odd 8-bit data that
+// ends the file without its pad byte.
 void writeWavSeeds()
 {
     using namespace kez::dman::audio;
@@ -426,6 +451,13 @@ void writeWavSeeds()
     list.insert(36, listChunk);
     list.replace(list.size() - 4, 4, makeWavHeader(48, 42819, 16, 2).right(4));
     writeSeed(QStringLiteral("wav_header"), QStringLiteral("list"), list + data);
+    const QByteArray pcm = QByteArray::fromHex("0100000000001000800000AA00389B71");
+    const QByteArray floats = QByteArray::fromHex("0300000000001000800000AA00389B71");
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("extensible24"), extensibleWav(2, 24, 3, pcm, data));
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("extensible32"), extensibleWav(2, 32, 3, pcm, data));
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("extensible16-6ch"), extensibleWav(6, 16, 0x3F, pcm, data));
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("extensible-float"), extensibleWav(2, 32, 3, floats, data));
+    writeSeed(QStringLiteral("wav_header"), QStringLiteral("mono8-padless"), makeWavHeader(47, 22050, 8, 1) + data.left(47));
 }
 
 } // namespace

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void firstTwoOfFourChannels();
     void rewriteDropsOtherChunks();
     void oddTruncateTakesInputPad();
+    void otherWritersGetThePlainHeader_data();
+    void otherWritersGetThePlainHeader();
     void normalizeGains_data();
     void normalizeGains();
     void normalizeNothingToDo_data();
@@ -308,6 +310,63 @@ void TestWaveConverter::oddTruncateTakesInputPad()
     QCOMPARE(converter.truncate(path("in.wav"), path("out.wav"), 3), WaveConverter::Done);
     QCOMPARE(readBytes(path("out.wav")), makeWavHeader(3, 8000, 8, 1) + "abcd");
     judge(path("out.wav"), 1, 1, 8000, 3);
+}
+
+// Inputs with the extensible header or with odd data that ends the file
+// without its pad byte: every output has the plain header and its pad byte.
+void TestWaveConverter::otherWritersGetThePlainHeader_data()
+{
+    using namespace wavchunks;
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray padless = riff(fmtChunk(pcm(1, 8000, 8)) + rawChunk("data", 5, "\x80\x90\xA0\xB0\xC0"));
+    const QByteArray padded("\x80\x90\xA0\xB0\xC0\0", 6);
+    QByteArray sixChannels;
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int channel = 0; channel < 6; ++channel)
+            sixChannels += sampleBytes(frame * 100 + channel, 16);
+    }
+    const QByteArray firstTwo = sampleBytes(0, 16) + sampleBytes(1, 16) + sampleBytes(100, 16) + sampleBytes(101, 16);
+    const QByteArray stereo24 = sampleBytes(-70000, 24) + sampleBytes(70000, 24);
+
+    QTest::newRow("rewrite, extensible 24-bit") << extensibleFile(stereo24, extensible(2, 44100, 24)) << "rewrite"
+                                               << makeWavHeader(6, 44100, 24, 2) + stereo24;
+    QTest::newRow("rewrite, padless") << padless << "rewrite" << makeWavHeader(5, 8000, 8, 1) + padded;
+    QTest::newRow("truncate, padless") << padless << "truncate" << makeWavHeader(5, 8000, 8, 1) + padded;
+    QTest::newRow("stereo, padless") << padless << "stereo"
+                                     << makeWavHeader(10, 8000, 8, 2) + QByteArray("\x80\x80\x90\x90\xA0\xA0\xB0\xB0\xC0\xC0");
+    QTest::newRow("stereo, extensible 6 channels")
+        << extensibleFile(sixChannels, extensible(6, 48000, 16), 0x3F) << "stereo" << makeWavHeader(8, 48000, 16, 2) + firstTwo;
+    QTest::newRow("16-bit, padless") << padless << "16-bit"
+                                     << makeWavHeader(10, 8000, 16, 1) + sampleBytes(0, 16) + sampleBytes(4096, 16)
+            + sampleBytes(8192, 16) + sampleBytes(12288, 16) + sampleBytes(16384, 16);
+    QTest::newRow("16-bit, extensible 8-bit") << extensibleFile("\x80\x90\xA0\xB0", extensible(2, 8000, 8)) << "16-bit"
+                                              << makeWavHeader(8, 8000, 16, 2) + sampleBytes(0, 16) + sampleBytes(4096, 16)
+            + sampleBytes(8192, 16) + sampleBytes(12288, 16);
+}
+
+void TestWaveConverter::otherWritersGetThePlainHeader()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, output);
+    write("in.wav", input);
+    const QString in = path("in.wav");
+    const QString out = path("out.wav");
+    WaveConverter converter;
+    const int result = catching([&]() -> int {
+        if (operation == "rewrite")
+            return converter.rewriteHeader(in, out);
+        if (operation == "truncate")
+            return converter.truncate(in, out, 5);
+        if (operation == "stereo")
+            return converter.convertMonoToStereo(in, out);
+        return converter.convertBitDepth(in, out, 16);
+    });
+    QCOMPARE(result, int(WaveConverter::Done));
+    QCOMPARE(readBytes(out), output);
 }
 
 void TestWaveConverter::normalizeGains_data()

@@ -3,7 +3,9 @@
 #include "wavfile.h"
 #include "wavjudges.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -37,6 +39,35 @@ QByteArray wavOf(quint16 channels, qint32 rate, quint16 bits, double seconds)
     return wavchunks::canonical(pattern(frames * format.blockAlign), format);
 }
 
+// Writes `frames` frames of a tone with sox in the given format; "skip"
+// without sox, else sox's complaint or "".
+QString writeWithSox(const QString &path, const QStringList &format, int frames)
+{
+    const QString sox = QStandardPaths::findExecutable("sox");
+    if (sox.isEmpty())
+        return QStringLiteral("skip");
+    QProcess process;
+    process.start(sox, QStringList{"-r", "44100", "-n"} + format
+                           + QStringList{path, "synth", QStringLiteral("%1s").arg(frames), "sine", "440"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("sox failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return QString();
+}
+
+// Writes `frames` frames at 44100 Hz with Python's wave module, which leaves
+// out the pad byte after odd data; "skip" without it.
+QString writeWithPythonWave(const QString &path, int channels, int width, int frames)
+{
+    return runPython("import sys, wave\n"
+                     "channels, width, frames = map(int, sys.argv[2:])\n"
+                     "with wave.open(sys.argv[1], 'wb') as w:\n"
+                     "    w.setnchannels(channels)\n"
+                     "    w.setsampwidth(width)\n"
+                     "    w.setframerate(44100)\n"
+                     "    w.writeframes(bytes(i * 7 % 256 for i in range(frames * channels * width)))\n",
+                     {path, QString::number(channels), QString::number(width), QString::number(frames)}, {"wave"});
+}
+
 QList<Entry> someEntries()
 {
     return {entry("RECORD01", 0, "Rehearsal   ", 1000, 5), entry("_0000AAA", 2, "Old song    ", 400, 0),
@@ -55,6 +86,8 @@ private Q_SLOTS:
     void conversions();
     void refusals_data();
     void refusals();
+    void outsideWriters_data();
+    void outsideWriters();
     void dataNames_data();
     void dataNames();
     void cancel_data();
@@ -239,6 +272,84 @@ void TestWaveFileCopyToSdCommand::refusals()
     if (beforeConversion)
         QCOMPARE(reports.percents, QList<int>());
     QCOMPARE(m_card->workFiles(), QStringList());
+}
+
+void TestWaveFileCopyToSdCommand::outsideWriters_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QStringList>("format"); // sox's options, or channels and width for Python
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("sox 16-bit stereo") << "sox" << QStringList{"-b", "16", "-c", "2"} << 1000 << true;
+    QTest::newRow("sox 8-bit mono, odd") << "sox" << QStringList{"-b", "8", "-c", "1"} << 1001 << true;
+    QTest::newRow("sox 24-bit stereo") << "sox" << QStringList{"-b", "24", "-c", "2"} << 1000 << true;
+    QTest::newRow("sox 24-bit mono, odd") << "sox" << QStringList{"-b", "24", "-c", "1"} << 1001 << true;
+    QTest::newRow("sox 32-bit stereo") << "sox" << QStringList{"-b", "32", "-c", "2"} << 1000 << true;
+    QTest::newRow("sox 16-bit, 4 channels") << "sox" << QStringList{"-b", "16", "-c", "4"} << 1000 << true;
+    QTest::newRow("sox 16-bit, 6 channels") << "sox" << QStringList{"-b", "16", "-c", "6"} << 1000 << true;
+    QTest::newRow("sox 8-bit, 6 channels") << "sox" << QStringList{"-b", "8", "-c", "6"} << 1000 << true;
+    QTest::newRow("sox 32-bit float stereo")
+        << "sox" << QStringList{"-e", "floating-point", "-b", "32", "-c", "2"} << 1000 << false;
+    QTest::newRow("sox 32-bit float, 6 channels")
+        << "sox" << QStringList{"-e", "floating-point", "-b", "32", "-c", "6"} << 1000 << false;
+    QTest::newRow("sox A-law mono") << "sox" << QStringList{"-e", "a-law", "-c", "1"} << 1000 << false;
+    QTest::newRow("sox mu-law mono") << "sox" << QStringList{"-e", "u-law", "-c", "1"} << 1000 << false;
+    QTest::newRow("sox ADPCM mono") << "sox" << QStringList{"-e", "ms-adpcm", "-c", "1"} << 1000 << false;
+    QTest::newRow("Python 8-bit mono, odd") << "python" << QStringList{"1", "1"} << 1001 << true;
+    QTest::newRow("Python 24-bit mono, odd") << "python" << QStringList{"1", "3"} << 1001 << true;
+    QTest::newRow("Python 8-bit, 3 channels, odd") << "python" << QStringList{"3", "1"} << 1001 << true;
+}
+
+// Files other programs write: integer PCM is read as sox reads it and lands
+// on the card as 16-bit stereo with every frame; other encodings are refused.
+void TestWaveFileCopyToSdCommand::outsideWriters()
+{
+    QFETCH(QString, writer);
+    QFETCH(QStringList, format);
+    QFETCH(int, frames);
+    QFETCH(bool, accepted);
+
+    const QString source = m_card->pc().filePath("Outside.wav");
+    const QString written = writer == "sox" ? writeWithSox(source, format, frames)
+                                            : writeWithPythonWave(source, format.at(0).toInt(), format.at(1).toInt(), frames);
+    if (written == "skip")
+        QSKIP(qPrintable(writer + " is not installed: this row is left out"));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+
+    WavInfo info;
+    QCOMPARE(kez::dman::audio::readWavInfo(info, source), accepted ? 0 : 1);
+    if (accepted) {
+        const QString facts = wavjudges::facts(info.channels, info.bitsPerSample / 8, info.samplingRate,
+                                               info.dataSize / info.blockAlign);
+        QCOMPARE(info.dataSize / info.blockAlign, quint32(frames));
+        const QString sox = wavjudges::soxWavFacts(source);
+        if (sox == "skip")
+            qWarning("sox is not installed: that judge is left out");
+        else
+            QCOMPARE(facts, sox);
+    }
+
+    m_card->writeControlFile({});
+    const Reports reports = import(source);
+    QCOMPARE(reports.result.error, accepted ? CommandErrorCode::NoError : CommandErrorCode::DataFormatError);
+    QCOMPARE(m_card->workFiles(), QStringList());
+    if (!accepted) {
+        QCOMPARE(m_card->entries(), QList<Entry>());
+        return;
+    }
+    WavInfo card;
+    QCOMPARE(kez::dman::audio::readWavInfo(card, reports.result.targetPath), 0);
+    QVERIFY(kez::dman::audio::isCardWavFormat(card));
+    QCOMPARE(readBytes(reports.result.targetPath).left(44), kez::dman::audio::makeWavHeader(card));
+    QCOMPARE(m_card->entries().size(), 1);
+    const QString judged = m_card->pc().filePath("judged.wav");
+    QVERIFY(QFile::copy(reports.result.targetPath, judged));
+    const QStringList python = wavjudges::pythonWavFacts({judged});
+    if (python == QStringList{"skip"})
+        qWarning("no Python with the wave module: that judge is left out");
+    else
+        QCOMPARE(python, QStringList{wavjudges::facts(2, 2, 44100, frames)});
 }
 
 void TestWaveFileCopyToSdCommand::dataNames_data()

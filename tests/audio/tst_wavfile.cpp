@@ -4,7 +4,6 @@
 #include "wavfile.h"
 
 #include <QBuffer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,8 +59,13 @@ private Q_SLOTS:
 
     void readerResults_data();
     void readerResults();
+    void extensibleResults_data();
+    void extensibleResults();
     void canonicalFacts_data();
     void canonicalFacts();
+    void extensibleFacts_data();
+    void extensibleFacts();
+    void padlessOddData();
     void samplerLoops();
     void damagedSamplerReadsNoLoop_data();
     void damagedSamplerReadsNoLoop();
@@ -81,10 +85,9 @@ private Q_SLOTS:
     void converterResults();
 
     void judgesReadBuiltFiles();
-    void soxOutputs_data();
-    void soxOutputs();
 
 private:
+    void compareReadResult();
     QString writeFile(const QString &name, const QByteArray &bytes);
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -132,7 +135,8 @@ void TestWavFile::readerResults_data()
     QTest::newRow("fmt 20, extension 2") << riff(chunk("fmt ", fmtBody(Format()) + le16(2) + "xx") + chunk("data", data))
                                          << 0;
     QTest::newRow("fmt of 14 bytes") << riff(chunk("fmt ", fmtBody(Format()).left(14)) + chunk("data", data)) << 1;
-    QTest::newRow("extensible tag") << canonical(data, extensible) << 1;
+    QTest::newRow("extensible tag, no extension") << canonical(data, extensible) << 1;
+    QTest::newRow("float tag") << canonical(data, Format{3, 2, 44100, 32, 8, 44100 * 8}) << 1;
     QTest::newRow("no channels") << canonical(data, mono) << 1;
     QTest::newRow("LIST before data") << riff(fmtChunk() + chunk("LIST", "INFOabc") + chunk("data", data)) << 0;
     QTest::newRow("LIST after data") << riff(fmtChunk() + chunk("data", data) + chunk("LIST", "INFOabc")) << 0;
@@ -142,7 +146,10 @@ void TestWavFile::readerResults_data()
     QTest::newRow("RIFF size beyond the file") << riffWithSize(4 + 24 + 16 + 1, fmtChunk() + chunk("data", data)) << 1;
     QTest::newRow("trailing bytes") << canonical(data) + QByteArray(100, 'x') << 0;
     QTest::newRow("empty data") << canonical(QByteArray()) << 1;
-    QTest::newRow("odd data without its pad") << riff(fmtChunk() + rawChunk("data", 5, "abcde")) << 1;
+    QTest::newRow("odd data ending the file without its pad") << riff(fmtChunk() + rawChunk("data", 5, "abcde")) << 0;
+    QTest::newRow("odd data without its pad, RIFF size with it")
+        << riffWithSize(4 + 24 + 14, fmtChunk() + rawChunk("data", 5, "abcde")) << 1;
+    QTest::newRow("odd data one byte short") << riff(fmtChunk() + rawChunk("data", 5, "abcd")) << 1;
     QTest::newRow("odd data with its pad") << canonical("abcde") << 0;
     QTest::newRow("truncated data") << riff(fmtChunk() + rawChunk("data", 100, data)) << 1;
     QTest::newRow("negative data size") << riffWithSize(100, fmtChunk() + rawChunk("data", -2, data) + QByteArray(80, 'x'))
@@ -163,7 +170,67 @@ void TestWavFile::readerResults_data()
     QTest::newRow("cut inside fmt") << riffWithSize(14, fmtChunk().left(18)) << 1;
 }
 
+// Extensible headers: integer PCM of whole samples is read, anything else
+// and every damaged header is refused.
+void TestWavFile::extensibleResults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("result");
+
+    const QByteArray data(48, 'd');
+    const Format stereo24 = extensible(2, 44100, 24);
+    const auto withFmt = [&data](const QByteArray &fmtBody) { return riff(chunk("fmt ", fmtBody) + chunk("data", data)); };
+    Format alignTooLarge = stereo24;
+    alignTooLarge.blockAlign = 8;
+    alignTooLarge.byteRate = 44100 * 8;
+    Format container12 = extensible(2, 44100, 12);
+    container12.blockAlign = 4;
+    container12.byteRate = 44100 * 4;
+
+    QTest::newRow("8-bit mono") << extensibleFile(data, extensible(1, 22050, 8), 4) << 0;
+    QTest::newRow("16-bit stereo") << extensibleFile(data, extensible(2, 44100, 16)) << 0;
+    QTest::newRow("24-bit stereo") << extensibleFile(data, stereo24) << 0;
+    QTest::newRow("32-bit stereo") << extensibleFile(data, extensible(2, 96000, 32)) << 0;
+    QTest::newRow("16-bit, 6 channels") << extensibleFile(data, extensible(6, 48000, 16), 0x3F) << 0;
+    QTest::newRow("mask of 6 channels on 2") << extensibleFile(data, stereo24, 0x3F) << 0;
+    QTest::newRow("no mask") << extensibleFile(data, stereo24, 0) << 0;
+    QTest::newRow("extra extension bytes") << withFmt(extensibleFmtBody(stereo24, 24, 3, PcmSubFormat, "xy")) << 0;
+    QTest::newRow("floats") << withFmt(extensibleFmtBody(extensible(2, 44100, 32), 32, 3, FloatSubFormat)) << 1;
+    QTest::newRow("A-law") << withFmt(extensibleFmtBody(extensible(1, 8000, 8), 8, 4, ALawSubFormat)) << 1;
+    QTest::newRow("mu-law") << withFmt(extensibleFmtBody(extensible(1, 8000, 8), 8, 4, MuLawSubFormat)) << 1;
+    QTest::newRow("other sub-format") << withFmt(extensibleFmtBody(stereo24, 24, 3, 0x1234)) << 1;
+    QByteArray brokenTail = extensibleFmtBody(stereo24, 24);
+    brokenTail[brokenTail.size() - 1] = 'x';
+    QTest::newRow("sub-format with another tail") << withFmt(brokenTail) << 1;
+    QTest::newRow("20 valid bits in 24") << withFmt(extensibleFmtBody(stereo24, 20)) << 1;
+    QTest::newRow("32 valid bits in 24") << withFmt(extensibleFmtBody(stereo24, 32)) << 1;
+    QTest::newRow("no valid bits") << withFmt(extensibleFmtBody(stereo24, 0)) << 1;
+    QTest::newRow("12-bit container") << withFmt(extensibleFmtBody(container12, 12)) << 1;
+    QTest::newRow("frame larger than its samples") << withFmt(extensibleFmtBody(alignTooLarge, 24)) << 1;
+    QTest::newRow("extension of 20 bytes") << withFmt(extensibleFmtBody(stereo24, 24).left(18 + 20).replace(16, 2, le16(20)))
+                                           << 1;
+    QTest::newRow("extension size beyond the chunk")
+        << withFmt(extensibleFmtBody(stereo24, 24).replace(16, 2, le16(30))) << 1;
+    QTest::newRow("chunk cut inside the sub-format")
+        << riff(rawChunk("fmt ", 40, extensibleFmtBody(stereo24, 24).left(30))) << 1;
+    QTest::newRow("chunk cut inside the valid bits")
+        << riff(rawChunk("fmt ", 40, extensibleFmtBody(stereo24, 24).left(19))) << 1;
+    QTest::newRow("chunk size past the file")
+        << riffWithSize(4 + 8 + 40, rawChunk("fmt ", 0x7FFFFFF0, extensibleFmtBody(stereo24, 24))) << 1;
+}
+
+void TestWavFile::extensibleResults()
+{
+    compareReadResult();
+}
+
 void TestWavFile::readerResults()
+{
+    compareReadResult();
+}
+
+// Reads the row's file from memory and from disk.
+void TestWavFile::compareReadResult()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, result);
@@ -197,6 +264,55 @@ void TestWavFile::canonicalFacts()
     QVERIFY(!info.sampler.hasLoops);
 }
 
+void TestWavFile::extensibleFacts_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("bits");
+    QTest::newRow("8-bit mono") << 1 << 8;
+    QTest::newRow("24-bit stereo") << 2 << 24;
+    QTest::newRow("32-bit stereo") << 2 << 32;
+    QTest::newRow("16-bit, 6 channels") << 6 << 16;
+}
+
+// The same facts as the plain header gives, and the tag that tells them apart.
+void TestWavFile::extensibleFacts()
+{
+    QFETCH(int, channels);
+    QFETCH(int, bits);
+    const QByteArray data(channels * bits / 8 * 6, 'd');
+    const Format format = extensible(quint16(channels), 48000, quint16(bits));
+    WavInfo info;
+    QCOMPARE(readBytesAsWav(extensibleFile(data, format, 0x3F), &info), 0);
+    WavInfo plain;
+    QCOMPARE(readBytesAsWav(canonical(data, pcm(quint16(channels), 48000, quint16(bits))), &plain), 0);
+    QCOMPARE(info.formatTag, quint16(0xFFFE));
+    QCOMPARE(plain.formatTag, quint16(1));
+    QCOMPARE(info.fmtPosition, 20);
+    QCOMPARE(info.dataStart, 12 + 48 + 12 + 8);
+    QCOMPARE(info.dataEnd, info.dataStart + data.size() - 1);
+    QCOMPARE(info.dataSize, plain.dataSize);
+    QCOMPARE(info.samplingRate, plain.samplingRate);
+    QCOMPARE(info.channels, plain.channels);
+    QCOMPARE(info.bitsPerSample, plain.bitsPerSample);
+    QCOMPARE(info.blockAlign, plain.blockAlign);
+    QCOMPARE(makeWavHeader(info), makeWavHeader(plain));
+}
+
+// Odd data that ends the file without its pad byte ends at its last sample
+// byte; with the pad byte present the pad counts.
+void TestWavFile::padlessOddData()
+{
+    WavInfo info;
+    const QByteArray padless = riff(fmtChunk(pcm(1, 8000, 8)) + rawChunk("data", 5, "abcde"));
+    QCOMPARE(readBytesAsWav(padless, &info), 0);
+    QCOMPARE(info.dataSize, 5u);
+    QCOMPARE(info.dataStart, 44);
+    QCOMPARE(info.dataEnd, 48);
+    QCOMPARE(info.dataEnd, padless.size() - 1);
+    QCOMPARE(readBytesAsWav(canonical("abcde", pcm(1, 8000, 8)), &info), 0);
+    QCOMPARE(info.dataEnd, 49);
+}
+
 void TestWavFile::samplerLoops()
 {
     const QByteArray smpl = chunk("smpl", smplBody(0x1234, {{10, 20}, {-5, 7}}));
@@ -211,6 +327,11 @@ void TestWavFile::samplerLoops()
     const QByteArray withData = chunk("smpl", smplBody(60, {{1, 2}}, -2, 6) + "sdsdsd");
     QCOMPARE(readBytesAsWav(riff(fmtChunk() + withData + chunk("data", "abcd")), &info), 0);
     QCOMPARE(info.sampler.loops, (Loops{{1, 2}}));
+
+    // Odd data followed by more chunks keeps its pad byte.
+    QCOMPARE(readBytesAsWav(riff(fmtChunk(pcm(1, 8000, 8)) + chunk("data", "abc") + smpl), &info), 0);
+    QCOMPARE(info.dataEnd, 44 + 3);
+    QCOMPARE(info.sampler.loops, (Loops{{10, 20}, {-5, 7}}));
 }
 
 void TestWavFile::damagedSamplerReadsNoLoop_data()
@@ -367,6 +488,9 @@ void TestWavFile::cardRules_data()
     QTest::newRow("block align 0") << noAlign << -1 << false << false;
     QTest::newRow("rate 0") << noRate << -1 << false << false;
     QTest::newRow("0 bits") << noBits << -1 << true << false;
+    WavInfo extensibleHeader = cardInfo(16, 2, 44100, 60);
+    extensibleHeader.formatTag = 0xFFFE;
+    QTest::newRow("extensible header") << extensibleHeader << 2 << true << false;
 }
 
 void TestWavFile::cardRules()
@@ -411,30 +535,6 @@ void TestWavFile::judgesReadBuiltFiles()
         }
     }
     wavjudges::compareWithJudges(paths, expected);
-}
-
-void TestWavFile::soxOutputs_data()
-{
-    QTest::addColumn<QStringList>("format");
-    QTest::addColumn<int>("result");
-    QTest::newRow("16-bit stereo") << QStringList{"-b", "16", "-c", "2"} << 0;
-    QTest::newRow("8-bit mono") << QStringList{"-b", "8", "-c", "1"} << 0;
-    QTest::newRow("24-bit stereo") << QStringList{"-b", "24", "-c", "2"} << 1;
-    QTest::newRow("16-bit 4 channels") << QStringList{"-b", "16", "-c", "4"} << 1;
-}
-
-void TestWavFile::soxOutputs()
-{
-    QFETCH(QStringList, format);
-    QFETCH(int, result);
-    const QString sox = QStandardPaths::findExecutable("sox");
-    if (sox.isEmpty())
-        QSKIP("sox is not installed");
-    const QString path = m_dir->filePath("sox.wav");
-    QCOMPARE(QProcess::execute(sox, QStringList{"-n", "-r", "44100"} + format + QStringList{path, "synth", "0.1", "sine", "440"}),
-             0);
-    WavInfo info;
-    QCOMPARE(readWavInfo(info, path), result);
 }
 
 QTEST_GUILESS_MAIN(TestWavFile)

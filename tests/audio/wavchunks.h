@@ -60,6 +60,32 @@ inline QByteArray fmtChunk(const Format &f = Format())
     return chunk("fmt ", fmtBody(f));
 }
 
+// Extensible formats: the tag 0xFFFE with whole `bits`-bit samples.
+inline Format extensible(quint16 channels, qint32 rate, quint16 bits)
+{
+    Format f = pcm(channels, rate, bits);
+    f.tag = 0xFFFE;
+    return f;
+}
+
+// Sub-format codes of an extensible header.
+enum SubFormat : quint32 { PcmSubFormat = 1, FloatSubFormat = 3, ALawSubFormat = 6, MuLawSubFormat = 7 };
+
+// A sub-format as stored: its code, then the tail all of them share.
+inline QByteArray subFormatBytes(quint32 code)
+{
+    return le32(qint32(code)) + QByteArray::fromHex("000010008000" "00AA00389B71");
+}
+
+// The body of an extensible "fmt " chunk: the format, the extension's size,
+// the valid bits, the channel mask, the sub-format and `extra` bytes.
+inline QByteArray extensibleFmtBody(const Format &f, quint16 validBits, quint32 channelMask = 3,
+                                    quint32 subFormat = PcmSubFormat, const QByteArray &extra = QByteArray())
+{
+    return fmtBody(f) + le16(quint16(22 + extra.size())) + le16(validBits) + le32(qint32(channelMask))
+        + subFormatBytes(subFormat) + extra;
+}
+
 // A "smpl" body; loopCount and samplerDataSize default to what `loops` gives.
 inline QByteArray smplBody(qint32 unityNote, const QList<QPair<qint32, qint32>> &loops, qint32 loopCount = -2,
                            qint32 samplerDataSize = 0)
@@ -86,6 +112,14 @@ inline QByteArray riff(const QByteArray &chunks)
 inline QByteArray canonical(const QByteArray &data, const Format &f = Format())
 {
     return riff(fmtChunk(f) + chunk("data", data));
+}
+
+// A file with an extensible header of whole samples, a "fact" chunk as
+// recording programs write it, and `data`.
+inline QByteArray extensibleFile(const QByteArray &data, const Format &f, quint32 channelMask = 3)
+{
+    return riff(chunk("fmt ", extensibleFmtBody(f, f.bits, channelMask)) + chunk("fact", le32(data.size() / f.blockAlign))
+                + chunk("data", data));
 }
 
 } // namespace wavchunks

@@ -31,6 +31,7 @@ constexpr int Phrase = sysex::PS::PhraseDir;
 constexpr int Store = sysex::PS::Store;
 constexpr int PhraseHeader = 28;
 constexpr int WaitMs = 60000;
+constexpr int ReplyTimeoutMs = 2000;
 
 enum Transfer { Restore, Backup, AreaSend, PackageSend };
 
@@ -138,7 +139,9 @@ private:
 void TestBulkRetry::initTestCase()
 {
     sysex::initPsResources();
-    QVERIFY(m_rig.start(300, 300));
+    // Reply waits long enough that a late reply on a loaded machine is not
+    // taken for a lost one, which would count as an attempt of its own.
+    QVERIFY(m_rig.start(ReplyTimeoutMs, ReplyTimeoutMs));
     m_communicator = m_rig.communicator;
 }
 

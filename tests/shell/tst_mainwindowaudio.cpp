@@ -37,6 +37,15 @@ QByteArray cardWav(int frames)
     return wavchunks::canonical(data);
 }
 
+// Patterned sample bytes.
+QByteArray samples(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char(i * 11);
+    return data;
+}
+
 } // namespace
 
 // The audio page in the built window, the card and the WAVE folder in
@@ -55,6 +64,7 @@ private Q_SLOTS:
     void pageIsOpenedAndListed();
     void capacityTextFitsAtTheDefaultSize();
     void pcFileIsImportedOntoTheCard();
+    void recordingsOfOtherProgramsAreImported();
     void cardRowOnTheTrashIsDeleted();
     void brokenCardFileShowsItsError();
 
@@ -168,6 +178,38 @@ void TestMainWindowAudio::pcFileIsImportedOntoTheCard()
     QTRY_COMPARE(cardList()->model()->rowCount(), 2);
     QCOMPARE(m_card->entries().size(), 2);
     QCOMPARE(watcher.seen.size(), 0);
+}
+
+// Extensible headers of integer PCM and odd data without its closing pad
+// byte come onto the card; floats stay refused.
+void TestMainWindowAudio::recordingsOfOtherProgramsAreImported()
+{
+    using namespace wavchunks;
+    const QStringList imported{
+        m_card->pcFile(QStringLiteral("stereo24.wav"), extensibleFile(samples(6 * 500), extensible(2, 44100, 24))),
+        m_card->pcFile(QStringLiteral("surround.wav"), extensibleFile(samples(12 * 500), extensible(6, 48000, 16), 0x3F)),
+        m_card->pcFile(QStringLiteral("mono8.wav"), riff(fmtChunk(pcm(1, 22050, 8)) + rawChunk("data", 501, samples(501)))),
+    };
+    const QString floats = m_card->pcFile(
+        QStringLiteral("floats.wav"),
+        riff(chunk("fmt ", extensibleFmtBody(extensible(2, 44100, 32), 32, 3, FloatSubFormat)) + chunk("data", samples(800))));
+    m_rig.build();
+    child<QToolButton>("toolButtonAudioImport")->click();
+    BoxWatcher watcher;
+    QSignalSpy finished(cardList(), &CardAudioTreeView::commandFinished);
+    data::MimeData payload(pcList());
+    payload.filePaths = imported + QStringList{floats};
+    QWidget *target = cardList()->viewport();
+    dropOn(target, target->rect().center(), &payload);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 4, FinishWaitMs);
+    QTRY_COMPARE(cardList()->model()->rowCount(), 4);
+    QStringList names;
+    for (const Entry &entry : m_card->entries())
+        names.append(entry.dataName.trimmed());
+    QCOMPARE(names, (QStringList{"SONG", "stereo24", "surround", "mono8"}));
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QCOMPARE(watcher.seen.first().text, QStringLiteral("File Format Error\nfloats.wav"));
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("audiopageimported.png"))));
 }
 
 void TestMainWindowAudio::cardRowOnTheTrashIsDeleted()

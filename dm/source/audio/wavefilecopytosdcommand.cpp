@@ -199,8 +199,11 @@ void WaveFileCopyToSdCommand::rewriteWav(const WavInfo &info, const QString &out
     const QByteArray header = audio::makeWavHeader(info.dataSize, info.samplingRate, info.bitsPerSample, info.channels);
     if (target.write(header) != header.size())
         raise(CommandErrorCode::FileWriteError);
-    // The data chunk with its pad byte; every other chunk stays behind.
-    copyBlocks(source, target, qint64(info.dataEnd) - info.dataStart + 1, 1);
+    // The data chunk with a zero pad byte after odd data (the source may end
+    // without one); every other chunk stays behind.
+    copyBlocks(source, target, info.dataSize, 1);
+    if (info.dataSize % 2 != 0 && target.write("", 1) != 1)
+        raise(CommandErrorCode::FileWriteError);
     Q_EMIT progressByDouble(1.0);
 }
 

@@ -107,8 +107,9 @@ bool isCardWavLengthValid(const WavInfo &info)
 
 bool isCardWavFormat(const WavInfo &info)
 {
-    return info.bitsPerSample == 16 && info.channels == 2 && info.blockAlign == 4 && cardSamplingRateCode(info) > 0
-        && isCardWavLengthValid(info);
+    // The card plays the plain PCM header only, the one makeWavHeader writes.
+    return info.formatTag == WavPcmFormatTag && info.bitsPerSample == 16 && info.channels == 2 && info.blockAlign == 4
+        && cardSamplingRateCode(info) > 0 && isCardWavLengthValid(info);
 }
 
 WaveConverter::Result toWaveConverterResult(int readResult)

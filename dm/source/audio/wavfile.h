@@ -27,7 +27,8 @@ enum WavReadResult : int {
 
 // Reads and checks the header of the WAV file at `path`; fills `info` (partly,
 // when the file is refused). Only integer PCM with "fmt " and "data" chunks
-// is accepted; a "smpl" chunk gives the sampler facts.
+// is accepted, with the plain header or the extensible one (whole 8, 16, 24
+// or 32-bit samples); a "smpl" chunk gives the sampler facts.
 int readWavInfo(WavInfo &info, const QString &path);
 // The same on a random-access device, read from its start; a device that is
 // not open is opened for reading.
@@ -52,8 +53,8 @@ bool fitsWavSizeFields(qint64 dataSize);
 int cardSamplingRateCode(const WavInfo &info);
 // True when the file plays for less than 6,000 seconds.
 bool isCardWavLengthValid(const WavInfo &info);
-// True when the file already has the card's format: 16-bit stereo at one of
-// the card's rates, shorter than 6,000 seconds.
+// True when the file already has the card's format: the plain PCM header,
+// 16-bit stereo at one of the card's rates, shorter than 6,000 seconds.
 bool isCardWavFormat(const WavInfo &info);
 
 // Maps a readWavInfo result to a converter result.

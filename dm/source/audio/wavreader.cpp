@@ -30,17 +30,21 @@ public:
     }
 
     // A four-character identifier; shorter at the end of the device.
-    QByteArray readId()
+    QByteArray readId() { return readBytes(4); }
+
+    // `count` raw bytes; fewer at the end of the device.
+    QByteArray readBytes(int count)
     {
-        char bytes[4];
-        const int count = m_stream.readRawData(bytes, 4);
-        return QByteArray(bytes, qMax(count, 0));
+        QByteArray bytes(count, Qt::Uninitialized);
+        bytes.truncate(qMax(m_stream.readRawData(bytes.data(), count), 0));
+        return bytes;
     }
 
     // False once anything was read past the end.
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
     qint64 pos() const { return m_device.pos(); }
     bool atEnd() const { return m_device.atEnd(); }
+    qint64 size() const { return m_device.size(); }
 
     // Moves forward by `count` bytes; false when the device ends first or the
     // count is negative (then the position stays where it is, or at the end).
@@ -79,35 +83,65 @@ bool toInt32(qint64 value, qint32 &target)
     return true;
 }
 
-// The body of a "fmt " chunk of (rounded) `size` bytes.
+// The extension of an extensible header: valid bits (2), channel mask (4)
+// and the sub-format (16).
+constexpr quint16 kWavExtensibleExtensionSize = 22;
+// The sub-format of integer PCM in an extensible header, as stored.
+constexpr char kWavPcmSubFormat[] = "\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+
+// The extension of an extensible header, `extension` bytes long: integer PCM
+// whose valid bits fill a whole container of 8, 16, 24 or 32 bits. The
+// channel mask is not consulted: the channel count holds.
+bool readExtensibleFormat(ChunkReader &reader, const WavInfo &info, quint16 extension)
+{
+    const quint16 bits = info.bitsPerSample;
+    if (extension < kWavExtensibleExtensionSize || (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        || qint64(info.blockAlign) != qint64(info.channels) * (bits / 8))
+        return false;
+    const auto validBits = reader.read<quint16>();
+    reader.read<quint32>(); // channel mask
+    const QByteArray subFormat = reader.readBytes(16);
+    return reader.ok() && validBits == bits && subFormat == QByteArray(kWavPcmSubFormat, 16)
+        && reader.skip(extension - kWavExtensibleExtensionSize);
+}
+
+// The body of a "fmt " chunk of (rounded) `size` bytes: integer PCM, with
+// the plain header or with the extensible one.
 bool readFormat(ChunkReader &reader, WavInfo &info, qint64 size)
 {
     if (!toInt32(reader.pos(), info.fmtPosition) || size < 16)
         return false;
-    const auto tag = reader.read<quint16>();
+    info.formatTag = reader.read<quint16>();
     info.channels = reader.read<quint16>();
     info.samplingRate = reader.read<qint32>();
     const auto byteRate = reader.read<qint32>();
     info.blockAlign = reader.read<quint16>();
     info.bitsPerSample = reader.read<quint16>();
+    const bool extensible = info.formatTag == WavExtensibleFormatTag;
     // Later steps divide by the rate and the frame size: neither may be 0.
-    if (!reader.ok() || tag != 1 || info.channels == 0 || info.samplingRate <= 0 || info.blockAlign == 0
-        || info.bitsPerSample == 0 || qint64(byteRate) != qint64(info.blockAlign) * info.samplingRate)
+    if (!reader.ok() || (info.formatTag != WavPcmFormatTag && !extensible) || info.channels == 0
+        || info.samplingRate <= 0 || info.blockAlign == 0 || info.bitsPerSample == 0
+        || qint64(byteRate) != qint64(info.blockAlign) * info.samplingRate)
         return false;
-    if (size != 16) {
-        const auto extension = reader.read<quint16>();
-        if (!reader.ok() || size != 18 + qint64(extension))
-            return false;
-        reader.skip(extension);
-    }
+    if (size == 16)
+        return !extensible;
+    const auto extension = reader.read<quint16>();
+    if (!reader.ok() || size != 18 + qint64(extension))
+        return false;
+    if (extensible)
+        return readExtensibleFormat(reader, info, extension);
+    reader.skip(extension);
     return true;
 }
 
+// The data chunk. Its pad byte only separates it from a next chunk: an odd
+// chunk that ends the file may lack it, and dataEnd is then its last sample byte.
 bool readData(ChunkReader &reader, WavInfo &info, qint32 storedSize, qint64 size)
 {
     info.dataSize = quint32(storedSize);
     const qint64 start = reader.pos();
-    return toInt32(start, info.dataStart) && toInt32(start + size - 1, info.dataEnd) && reader.skip(size);
+    const qint64 length = size != storedSize && start + storedSize == reader.size() ? storedSize : size;
+    return toInt32(start, info.dataStart) && toInt32(start + length - 1, info.dataEnd) && reader.skip(length);
 }
 
 // The body of a "smpl" chunk. Its loop count and sampler-data size come from
