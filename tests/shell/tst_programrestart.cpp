@@ -47,15 +47,11 @@ constexpr int ConnectTimeoutMs = 60000;
 
 void TestProgramRestart::initTestCase()
 {
-    // scripts/test names the server it started; then a missing one is a fault.
-    const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
-    const bool reachable = started.isEmpty() ? qztest::jackServerReachable()
-                                             : QTest::qWaitFor(qztest::jackServerReachable, 20000);
-    if (!reachable) {
-        if (!started.isEmpty())
-            QFAIL(QByteArray("the JACK server \"" + started + "\" that scripts/test started does not answer"));
+    const qztest::JackServerCheck jack = qztest::checkTestJackServer();
+    if (!jack.failure.isEmpty())
+        QFAIL(jack.failure.constData());
+    if (!jack.reachable)
         QSKIP("no JACK server is running; scripts/test starts one with the dummy driver");
-    }
 }
 
 void TestProgramRestart::cleanup()
