@@ -53,3 +53,13 @@ function(qz_light_debug_info)
     add_compile_options($<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
     message(STATUS "Debug information: line tables")
 endfunction()
+
+# qz_batch_library_compiles(): the libraries compile their sources in batches
+# (one unit per batch), so the Qt headers that dominate every unit's cost are
+# parsed once per batch instead of once per file. The release tree keeps one
+# unit per file, where a missing include still shows.
+macro(qz_batch_library_compiles)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    message(STATUS "Library compiles: batched")
+endmacro()

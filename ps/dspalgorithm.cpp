@@ -9,7 +9,7 @@ namespace kez::ted::data {
 namespace {
 
 constexpr int IdWidth = 4;
-constexpr int NameWidth = 32;
+constexpr int AlgorithmNameWidth = 32;
 constexpr int ShortNameWidth = 16;
 
 // A list on disk may come from anywhere; its parameter files must lie beside it.
@@ -25,7 +25,7 @@ void DspAlgorithm::setFromListLine(const QString &line, const QString &listPath)
 {
     DspColumnReader columns(line);
     id = columns.hex(IdWidth);
-    name = columns.text(NameWidth);
+    name = columns.text(AlgorithmNameWidth);
     shortName = columns.text(ShortNameWidth);
     const QString baseName = columns.rest();
     fileName = baseName + QLatin1String(".pls");

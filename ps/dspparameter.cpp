@@ -6,14 +6,14 @@
 namespace kez::ted::data {
 namespace {
 constexpr int NameStart = 4; // after the kind letter, the index and a blank
-constexpr int NameWidth = 16;
+constexpr int ParameterNameWidth = 16;
 constexpr int NumberWidth = 2;
 } // namespace
 
 void DspParameter7::parse(const QString &line)
 {
     DspColumnReader columns(line, NameStart);
-    name = columns.text(NameWidth);
+    name = columns.text(ParameterNameWidth);
     min = columns.hex(NumberWidth);
     max = columns.hex(NumberWidth);
     offset = columns.hex(NumberWidth);

@@ -2,7 +2,7 @@
 
 namespace kez::ted::data {
 namespace {
-constexpr qint64 CoarseCenter = 64;
+constexpr qint64 StepCoarseCenter = 64;
 } // namespace
 
 void StepCoarseFineConverter::split(int value, qint64 *coarse, qint64 *fine) const
@@ -17,13 +17,13 @@ void StepCoarseFineConverter::split(int value, qint64 *coarse, qint64 *fine) con
         steps += 1;
         rest -= Step;
     }
-    *coarse = steps + CoarseCenter;
+    *coarse = steps + StepCoarseCenter;
     *fine = rest + Step;
 }
 
 qint64 StepCoarseFineConverter::join(qint64 coarse, qint64 fine) const
 {
-    const qint64 value = qint64(Step) * (qint32(coarse) - CoarseCenter) + (qint32(fine) - Step) + center();
+    const qint64 value = qint64(Step) * (qint32(coarse) - StepCoarseCenter) + (qint32(fine) - Step) + center();
     return qint32(quint32(value));
 }
 

@@ -1,4 +1,5 @@
 #include "dspalgorithmlist.h"
+#include "dsptestfiles.h"
 #include "dspparameterdelegate.h"
 #include "dspstoreddefault.h"
 #include "psdatacontainer.h"
@@ -19,6 +20,7 @@ using kez::dman::sysex::PS::Category;
 using kez::ted::gui::DspParameterDelegate;
 using kez::ted::gui::ToneDspParameterDelegate;
 using Range = PsItemStringTable::Range;
+using namespace dsptest;
 
 namespace {
 
@@ -27,33 +29,6 @@ constexpr int DspParameterItem = 3;
 constexpr int DspAssignItem = 5;
 constexpr int ToneParameterItem = 12;
 constexpr int ToneAssignItem = 14;
-
-QString hex2(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// One 7-bit parameter line: name in 16 columns, then min, max, offset,
-// default, type id and the last column as two hexadecimal digits each.
-QByteArray parameterLine(int index, const char *name, int min, int max, int defaultValue, int type)
-{
-    const QStringList numbers{hex2(min), hex2(max), hex2(0), hex2(defaultValue), hex2(type), hex2(0)};
-    return (QLatin1Char('S') + hex2(index) + QLatin1Char(' ')
-            + QString::fromLatin1(name).leftJustified(16) + QLatin1Char(' ')
-            + numbers.join(QLatin1Char(' ')) + QLatin1Char('\n'))
-        .toLatin1();
-}
-
-QByteArray listLine(const char *id, const char *name, const char *file)
-{
-    return QByteArray(id) + ' ' + QByteArray(name).leftJustified(32) + ' '
-        + QByteArray(name).left(16).leftJustified(16) + ' ' + file + '\n';
-}
-
-constexpr int Dial = 0x00;
-constexpr int LfoWave = 0x10;    // OFF SIN TRI RND
-constexpr int ChorusMode = 0x13; // MO ST TRI
-constexpr int SlowFast = 0x02;   // SL FS
 
 // "Delay" is the sets' default algorithm (000A). "Fixture" has five
 // parameters: a four-entry selector from 0, a selector from 1 with default 2,
@@ -80,11 +55,7 @@ void writeFixtureList(const QString &folder)
         {QStringLiteral("Delay.pls"), parameterLine(0, "Time", 1, 0x7f, 0x40, Dial)},
         {QStringLiteral("Wide.pls"), wide},
     };
-    for (const auto &[name, content] : files) {
-        QFile file(folder + QLatin1Char('/') + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-    }
+    QVERIFY(writeFixtureFiles(folder, files));
 }
 
 // A set of `category` whose write block is lowered once; it holds `algorithm`

@@ -1,3 +1,4 @@
+#include "dsptestfiles.h"
 #include "editortesthost.h"
 #include "instrumenthandshakes.h"
 #include "ipsdecoder.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using namespace tedtest;
+using dsptest::traffic;
 using kez::dman::data::Mxq60Info;
 using kez::dman::data::Mxq60Info2;
 namespace PS = kez::dman::sysex::PS;
@@ -23,29 +25,6 @@ constexpr int FailingReplyMs = 300;
 constexpr qint64 StampLagMs = 50;
 constexpr qint64 StepSettleMs = 500;
 constexpr qint64 WaveLoadMs = 2000;
-
-// What a message did, shortly: "S65=0" sets System 65 to 0, "R64" reads it;
-// other categories add category and set number: "R14.4#10".
-QString traffic(const QByteArray &msg)
-{
-    using namespace kez::dman::sysex;
-    const int kind = quint8(msg.at(KindOffset));
-    const int category = quint8(msg.at(6));
-    const int id = readValue(msg, 18, 14).value_or(-1);
-    const int number = readValue(msg, 8, 14).value_or(-1);
-    QString text = kind == MsgKind::IPS ? QStringLiteral("S") : kind == MsgKind::IPR ? QStringLiteral("R") : QStringLiteral("?");
-    text += category == PS::System ? QString::number(id) : QStringLiteral("%1.%2#%3").arg(category).arg(id).arg(number);
-    if (kind == MsgKind::IPS) {
-        IPSDecoder decoder;
-        try {
-            decoder.decode(msg);
-            text += QStringLiteral("=%1").arg(decoder.values().value(0));
-        } catch (const msg_error &) {
-            text += QStringLiteral("=?");
-        }
-    }
-    return text;
-}
 
 struct Exchange
 {

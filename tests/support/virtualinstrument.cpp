@@ -46,6 +46,15 @@ QByteArray encoded(const Encoder &encoder)
     return msg;
 }
 
+// A control change or program change of any channel.
+bool isChannelMessage(const QByteArray &msg)
+{
+    if (msg.isEmpty())
+        return false;
+    const int status = quint8(msg.at(0)) & 0xF0;
+    return (status == 0xB0 && msg.size() == 3) || (status == 0xC0 && msg.size() == 2);
+}
+
 bool isOurFrame(const QByteArray &msg)
 {
     return msg.size() >= 7 && quint8(msg.at(0)) == 0xF0 && quint8(msg.at(1)) == manufacturerId
@@ -389,6 +398,11 @@ void VirtualInstrument::handle(const QByteArray &msg)
     changed_.notify_all();
 
     const InstrumentFaults faults = this->faults();
+    if (!faults.silent && !faults.ignoresPerformanceSwitch && isChannelMessage(msg)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        onChannelMessage(msg);
+        return;
+    }
     if (faults.silent || faults.silentKinds.contains(kind) || !wellFormed)
         return;
     if (faults.answerDelayMs > 0)
@@ -704,6 +718,34 @@ quint32 VirtualInstrument::usedBytes(int category) const
             used += quint32(it->data.size());
     }
     return used;
+}
+
+void VirtualInstrument::onChannelMessage(const QByteArray &msg)
+{
+    // Controllers and values of the two sequences the program sends.
+    constexpr int BankSelectMsb = 0, DataEntryMsb = 6, DataEntryLsb = 38, NrpnLsb = 98, NrpnMsb = 99;
+    constexpr int PresetBank = 112, UserBank = 113, PerformanceNrpn = 36, UserNrpnBank = 64;
+    constexpr int UserPerformanceOffset = 100;
+    const int value = quint8(msg.at(1));
+    if ((quint8(msg.at(0)) & 0xF0) == 0xC0) {
+        if (bankSelect_ == PresetBank || bankSelect_ == UserBank)
+            setPlainParameter(SpecCategory, 0, 0,
+                              quint32(value + (bankSelect_ == UserBank ? UserPerformanceOffset : 0)));
+        return;
+    }
+    const int data = quint8(msg.at(2));
+    switch (value) {
+    case BankSelectMsb: bankSelect_ = data; break;
+    case NrpnMsb: nrpnMsb_ = data; break;
+    case NrpnLsb: nrpnLsb_ = data; break;
+    case DataEntryMsb: dataEntryMsb_ = data; break;
+    case DataEntryLsb:
+        if (nrpnMsb_ == PerformanceNrpn && nrpnLsb_ == 0)
+            setPlainParameter(SpecCategory, 0, 0,
+                              quint32(data + (dataEntryMsb_ == UserNrpnBank ? UserPerformanceOffset : 0)));
+        break;
+    default: break;
+    }
 }
 
 quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int id, int index) const

@@ -85,6 +85,7 @@ struct InstrumentFaults
     int dropAnswerIndex = 0;      // to its occurrence of this index
     bool ignorePackets = false;   // every data packet is lost: neither stored nor answered
     PacketFault packetFault;      // a fault on one packet of one item
+    bool ignoresPerformanceSwitch = false; // the current performance stays whatever MIDI selects
 };
 
 // A stand-in for the instrument on the far end of a MIDI port pair. It answers
@@ -218,6 +219,10 @@ private:
     // The value held for the request's set number and block path, if any.
     std::optional<quint32> scopedValue(const QByteArray &msg, int category, int id, int index) const;
     void onUserInterfaceSend(int id, int value);
+    // Bank select and program change, or the performance NRPN, switch the
+    // current performance (Spec parameter 0: the entry, plus 100 for a user
+    // one). The caller holds the lock.
+    void onChannelMessage(const QByteArray &msg);
     QByteArray areaDataForRequest(int category, int memoryType, int number) const;
     quint32 usedBytes(int category) const;
 
@@ -242,6 +247,11 @@ private:
     int selectedCategory_ = 0;
     int selectedMemory_ = 0;
     int selectedNumber_ = 0;
+    // Controller values of the performance switch sequences; -1 until heard.
+    int bankSelect_ = -1;
+    int nrpnMsb_ = -1;
+    int nrpnLsb_ = -1;
+    int dataEntryMsb_ = -1;
     InstrumentFaults faults_;
     QList<TranscriptEntry> transcript_;
     qint64 handled_ = 0;

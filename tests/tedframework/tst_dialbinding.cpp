@@ -162,6 +162,7 @@ private Q_SLOTS:
     void linkedDialsAreOneStep();
     void pressedValueRenewedForOneDial_data();
     void pressedValueRenewedForOneDial();
+    void partsHeldTogether();
 
 private:
     void addDriverRows();
@@ -573,6 +574,33 @@ void TestDialBinding::pressedValueRenewedForOneDial()
     QCOMPARE(m_container->valueText(pathOf(volumeId(), 1)), partnerAfterUndo);
     QCOMPARE(dials[1]->value(), partnerAfterUndo.toInt());
     QVERIFY(m_rig.heardParameters().contains(message(volumeId(), 0, 20)));
+}
+
+// A part driven from another control counts its edit unfinished while that
+// control is held, so it keeps its pressed value for the step of that drag.
+void TestDialBinding::partsHeldTogether()
+{
+    EditorPartsDial2 *driven = m_page->units[0]->volume;
+    EditorPartsDial2 *driver = m_page->units[1]->pan;
+    EditorPartsDial2 *other = m_page->units[1]->volume;
+    driven->setPartsHeldTogether({driver, nullptr});
+    QVERIFY(driven->isEditFinished());
+    driver->performSliderPress();
+    QVERIFY(!driven->isEditFinished());
+    QVERIFY(!driver->isEditFinished());
+    QVERIFY(other->isEditFinished());
+    driver->performSliderRelease();
+    QVERIFY(driven->isEditFinished());
+
+    // A new list replaces the old one.
+    driven->setPartsHeldTogether({other});
+    driver->performSliderPress();
+    QVERIFY(driven->isEditFinished());
+    driver->performSliderRelease();
+    other->performSliderPress();
+    QVERIFY(!driven->isEditFinished());
+    other->performSliderRelease();
+    driven->setPartsHeldTogether({});
 }
 
 QTEST_MAIN(TestDialBinding)

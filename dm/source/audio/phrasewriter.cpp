@@ -15,7 +15,7 @@ namespace {
 
 constexpr char Tag[] = "PVRN";
 constexpr std::array<quint8, 10> FixedHeaderFields{0x01, 0x00, 0x01, 0x48, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
-constexpr int HeaderSize = 30;
+constexpr int PhraseHeaderSize = 30;
 constexpr int RecordSize = 5;
 constexpr qint64 MaxShortDelta = 0xFF;
 constexpr qint64 MaxLongDelta = 0xFFFFFFFF;
@@ -206,7 +206,7 @@ QByteArray PhraseWriter::header() const
 {
     QByteArray bytes(Tag, 4);
     char length[4];
-    qToLittleEndian<quint32>(quint32(HeaderSize + m_records.size()), length);
+    qToLittleEndian<quint32>(quint32(PhraseHeaderSize + m_records.size()), length);
     bytes.append(length, 4);
     bytes.append(reinterpret_cast<const char *>(FixedHeaderFields.data()), int(FixedHeaderFields.size()));
     // The name is shown by the instrument: printable ASCII only.

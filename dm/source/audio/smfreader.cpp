@@ -12,7 +12,7 @@ namespace kez::dman::etc {
 
 namespace {
 
-constexpr int HeaderSize = 14;     // chunk id, length and the three 16-bit fields
+constexpr int SmfHeaderSize = 14;     // chunk id, length and the three 16-bit fields
 constexpr int TrackHeaderSize = 8; // chunk id and length
 constexpr qint64 PhraseQuarterTicks = 96;
 constexpr int MaxQuantityBytes = 4;
@@ -69,8 +69,8 @@ PhraseConverter::Result SmfReader::read(PhraseSong &song)
 
 PhraseConverter::Result SmfReader::readHeader(int &trackCount)
 {
-    char header[HeaderSize];
-    if (m_midi.read(header, HeaderSize) != HeaderSize || QByteArray(header, 4) != "MThd")
+    char header[SmfHeaderSize];
+    if (m_midi.read(header, SmfHeaderSize) != SmfHeaderSize || QByteArray(header, 4) != "MThd")
         return PhraseConverter::FileFormatError;
     // The chunk's length is not used: the header is taken to be six bytes.
     const int format = quint8(header[9]);

@@ -6,10 +6,6 @@
 
 namespace kez::dman::comm {
 
-namespace {
-constexpr int SendMode = 3;
-}
-
 AllDataBulkSendCommand::AllDataBulkSendCommand(midi::DeviceHandler *handler, QIODevice *device, QObject *parent)
     : BulkSendCommand(handler, sysex::PS::All, 0, device, parent)
 {
@@ -59,7 +55,7 @@ void AllDataBulkSendCommand::start()
     resetPackets();
     m_number = 0;
     setPauseAfterLcd(FirstFramePauseMs);
-    sendSessionStart(SendMode);
+    sendSessionStart(SendSession);
 }
 
 void AllDataBulkSendCommand::finishTransfer()

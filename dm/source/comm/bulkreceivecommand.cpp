@@ -13,12 +13,10 @@
 namespace kez::dman::comm {
 
 namespace {
-constexpr int SendMode = 3;    // session mode: the program sends
-constexpr int ReceiveMode = 2; // session mode: the program receives
 
 int sessionMode(const BulkTransferItem &item)
 {
-    return item.direction == BulkTransferItem::Send ? SendMode : ReceiveMode;
+    return item.direction == BulkTransferItem::Send ? BulkSendCommand::SendSession : BulkSendCommand::ReceiveSession;
 }
 } // namespace
 

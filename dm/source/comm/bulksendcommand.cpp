@@ -19,7 +19,6 @@ namespace kez::dman::comm {
 namespace {
 constexpr quint16 AvailableSize = 37;      // system parameter: free bytes for the selected target
 constexpr quint16 PartToneNumber = 105;    // patch parameter: the tone a stored tone counts as
-constexpr int SendMode = 3;                // session mode: the program sends
 constexpr int MinPacketSize = 32;
 constexpr int SuspendPollMs = 16;
 } // namespace
@@ -262,7 +261,7 @@ void BulkSendCommand::start()
     if (toneNumber >= 0 && m_memoryType == sysex::PS::Store)
         sendStoreToneNumber(toneNumber);
     closeOpenSession(m_items.last().category, state);
-    sendSessionStart(SendMode);
+    sendSessionStart(SendSession);
 }
 
 void BulkSendCommand::awaitAck()
@@ -370,7 +369,7 @@ void BulkSendCommand::restartItem()
     if (m_itemCounted != 0)
         addProgress(-m_itemCounted);
     resetPackets();
-    sendSessionStart(SendMode);
+    sendSessionStart(SendSession);
 }
 
 void BulkSendCommand::advanceToNextItem()

@@ -21,6 +21,9 @@ class BulkSendCommand : public BulkDumpCommand
 {
     Q_OBJECT
 public:
+    // The session modes a session start announces: the program receives or sends.
+    enum SessionMode { ReceiveSession = 2, SendSession = 3 };
+
     static constexpr int KeepAliveIntervalMs = 256; // EXI while suspended
     static constexpr int ResumePauseMs = 64;        // pause after a suspension
     // An item whose packets or replies get lost is sent this often more, each

@@ -18,7 +18,7 @@ const QString Extension = QStringLiteral(".cpk");
 const QString Magic = QStringLiteral("VORNE MUSIC DATA PACKAGE 2010");
 const QString ModelPrefix = QStringLiteral("KEYBOARD:");
 // The format's line end, whatever the platform.
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray PackageTextLineEnd = QByteArrayLiteral("\r\n");
 // No sensible line is longer; longer ones are read as empty lines.
 constexpr qint64 MaxLineBytes = 64 * 1024;
 // Lines are read in pieces of this size: readLine(n) sets n bytes aside on
@@ -116,9 +116,9 @@ bool DataPackage::save(const QString &fileName)
         return false;
     const KeyboardInfo *model = keyboardInfoInUse();
     const QString modelId = model ? model->modelId().trimmed() : QString();
-    QByteArray text = Magic.toUtf8() + LineEnd + (ModelPrefix + modelId).toUtf8() + LineEnd;
+    QByteArray text = Magic.toUtf8() + PackageTextLineEnd + (ModelPrefix + modelId).toUtf8() + PackageTextLineEnd;
     for (const DataPackageElement &element : std::as_const(m_elements))
-        text += element.toString().toUtf8() + LineEnd;
+        text += element.toString().toUtf8() + PackageTextLineEnd;
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         return false;

@@ -7,7 +7,7 @@ namespace kez::dman::data {
 namespace {
 
 constexpr ushort DspSetupNumberId = 131;
-constexpr int PresetCount = 100;
+constexpr int DspPresetCount = 100;
 
 } // namespace
 
@@ -38,10 +38,10 @@ bool DspAreaSwitchInfo::readCurrent(int *memoryType, int *number) const
         return false;
     if (value == 0)
         storeEntry(memoryType, number, FollowsToneMemory, 0);
-    else if (value <= PresetCount)
+    else if (value <= DspPresetCount)
         storeEntry(memoryType, number, PresetMemory, value - 1);
     else
-        storeEntry(memoryType, number, UserMemory, value - 1 - PresetCount);
+        storeEntry(memoryType, number, UserMemory, value - 1 - DspPresetCount);
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace kez::dman::data {
 
 namespace {
 
-constexpr int PresetCount = 100;
+constexpr int PerformancePresetCount = 100;
 constexpr ushort ProgramChangeEnableId = 64;
 constexpr ushort BasicChannelId = 69;
 constexpr int WaitBeforeMs = 300;
@@ -70,10 +70,10 @@ bool PerformanceAreaSwitchInfo::readCurrent(int *memoryType, int *number) const
     const int value = readCurrentValue();
     if (value < 0)
         return false;
-    if (value < PresetCount)
+    if (value < PerformancePresetCount)
         storeEntry(memoryType, number, PresetMemory, value);
     else
-        storeEntry(memoryType, number, UserMemory, value - PresetCount);
+        storeEntry(memoryType, number, UserMemory, value - PerformancePresetCount);
     return true;
 }
 
@@ -90,8 +90,8 @@ bool PerformanceAreaSwitchInfo::hasSwitchAction() const
 void PerformanceAreaSwitchInfo::switchTo(int value)
 {
     Communicator *communicator = Communicator::instance();
-    const bool preset = value < PresetCount;
-    const int entry = preset ? value : value - PresetCount;
+    const bool preset = value < PerformancePresetCount;
+    const int entry = preset ? value : value - PerformancePresetCount;
     // An entry beyond one data byte would put a status byte into the stream.
     if (!communicator || entry < 0 || entry > MaxDataByte)
         return;

@@ -17,13 +17,13 @@ namespace kez::dman::file {
 
 namespace {
 
-const QChar Separator = QLatin1Char(':');
+const QChar PackageFileSeparator = QLatin1Char(':');
 const QString IndexEntryName = QStringLiteral("package.dat");
 const QString IndexMagic = QStringLiteral("VORNE KEZ DATAMANAGER PACKAGE FILE");
 const QString VersionWord = QStringLiteral("VERSION");
 const QString VersionNumber = QStringLiteral("1");
 const QString ModelNameWord = QStringLiteral("MODELNAME");
-const char LineEnd = '\n';
+const char PackageFileLineEnd = '\n';
 
 const int registeredMetaType = qRegisterMetaType<PackageFile>("kez::dman::file::PackageFile");
 
@@ -196,9 +196,9 @@ bool PackageFile::load(const QString &path)
         return false;
     const QStringList lines = indexLines(index);
     if (lines.size() < 3 || lines[0] != IndexMagic
-        || lines[1].split(Separator) != QStringList{VersionWord, VersionNumber})
+        || lines[1].split(PackageFileSeparator) != QStringList{VersionWord, VersionNumber})
         return false;
-    const QStringList model = lines[2].split(Separator);
+    const QStringList model = lines[2].split(PackageFileSeparator);
     if (model.size() != 2 || model[0] != ModelNameWord || model[1].isEmpty())
         return false;
     // Accepted: only now does the package change.
@@ -206,7 +206,7 @@ bool PackageFile::load(const QString &path)
     m_modelName = model[1];
     m_categories.clear();
     for (const QString &line : lines.mid(3)) {
-        const QStringList fields = line.split(Separator);
+        const QStringList fields = line.split(PackageFileSeparator);
         if (fields.size() % 2 == 0)
             continue;
         m_categories.insert(fields.first(), parseCategoryLine(fields));
@@ -238,15 +238,15 @@ PackageFile::EntryNames PackageFile::savedEntryNames() const
 QByteArray PackageFile::indexText(const EntryNames &names) const
 {
     QByteArray text;
-    const auto addLine = [&text](const QString &line) { text += line.toLocal8Bit() + LineEnd; };
+    const auto addLine = [&text](const QString &line) { text += line.toLocal8Bit() + PackageFileLineEnd; };
     addLine(IndexMagic);
-    addLine(VersionWord + Separator + VersionNumber);
-    addLine(ModelNameWord + Separator + m_modelName);
+    addLine(VersionWord + PackageFileSeparator + VersionNumber);
+    addLine(ModelNameWord + PackageFileSeparator + m_modelName);
     for (const PackageCategory &category : m_categories) {
         const QStringList entryNames = names.value(category.key);
         QString line = category.key;
         for (int i = 0; i < category.elements.size(); ++i) {
-            line += Separator + entryNames.value(i) + Separator
+            line += PackageFileSeparator + entryNames.value(i) + PackageFileSeparator
                     + QString::fromLatin1(category.elements[i].displayName.toUtf8().toHex());
         }
         addLine(line);

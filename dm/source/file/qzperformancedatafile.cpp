@@ -21,7 +21,7 @@ constexpr int KeyIndex3Id = 183;
 // The key target whose second and third index the newer range reads differently.
 constexpr uint ClearedTarget = 5;
 
-QString key(int id, int block)
+QString patchKey(int id, int block)
 {
     return ted::data::makeKey(PS::Patch, id, {quint16(block)}, 0);
 }
@@ -31,10 +31,10 @@ QByteArray toSecondRange(const QByteArray &body)
 {
     ted::data::PsValueMap values = ted::data::decodePsBlob(PS::Patch, body);
     for (int block = 0; block < MultiFunctionKeys; ++block) {
-        if (values.value(key(KeyTargetId, block)) != ClearedTarget)
+        if (values.value(patchKey(KeyTargetId, block)) != ClearedTarget)
             continue;
-        values.insert(key(KeyIndex2Id, block), 0);
-        values.insert(key(KeyIndex3Id, block), 0);
+        values.insert(patchKey(KeyIndex2Id, block), 0);
+        values.insert(patchKey(KeyIndex3Id, block), 0);
     }
     return ted::data::encodePsBlob(PS::Patch, values, ted::data::psBlobAlignment(PS::Patch));
 }

@@ -66,7 +66,7 @@ QHash<uint, int> readCompatibilityMap(const QString &path)
     return map;
 }
 
-QString key(int id, int block)
+QString synthKey(int id, int block)
 {
     return ted::data::makeKey(PS::Synth, id, {quint16(block)}, 0);
 }
@@ -84,11 +84,11 @@ qint64 uiNumberOfRow(const QzSynthDataFile::SplitTable &table, const QzSynthData
 
 void convertOscillator(ted::data::PsValueMap &values, int block, const QzSynthDataFile::KindTables &kind)
 {
-    qint64 ui = values.value(key(UiNumberId, block));
+    qint64 ui = values.value(synthKey(UiNumberId, block));
     if (!kind.source.rows.contains(uint(ui))) {
-        const QzSynthDataFile::SplitRow stored{int(values.value(key(SplitNumberId, block))),
-                                              int(values.value(key(OscTypeId, block))),
-                                              int(values.value(key(WaveSelectId, block)))};
+        const QzSynthDataFile::SplitRow stored{int(values.value(synthKey(SplitNumberId, block))),
+                                              int(values.value(synthKey(OscTypeId, block))),
+                                              int(values.value(synthKey(WaveSelectId, block)))};
         ui = uiNumberOfRow(kind.source, stored);
     }
     if (ui < 0 || !kind.map.contains(uint(ui)))
@@ -102,10 +102,10 @@ void convertOscillator(ted::data::PsValueMap &values, int block, const QzSynthDa
     // A missing target default leaves nothing to point at.
     const uint target = mapped < 0 ? 0 : uint(mapped);
     const QzSynthDataFile::SplitRow row = kind.target.rows.value(target);
-    values.insert(key(UiNumberId, block), target);
-    values.insert(key(SplitNumberId, block), uint(row.splitNumber));
-    values.insert(key(OscTypeId, block), uint(row.oscType));
-    values.insert(key(WaveSelectId, block), uint(row.waveSelect));
+    values.insert(synthKey(UiNumberId, block), target);
+    values.insert(synthKey(SplitNumberId, block), uint(row.splitNumber));
+    values.insert(synthKey(OscTypeId, block), uint(row.oscType));
+    values.insert(synthKey(WaveSelectId, block), uint(row.waveSelect));
 }
 
 QzSynthDataFile::ConversionTables loadTables(const QString &source, const QString &target)
@@ -176,7 +176,7 @@ void QzSynthDataFile::convertOscillators(ted::data::PsValueMap &values, const Co
     for (int block = 0; block < OscillatorCount; ++block) {
         if (block == ExternalOscillator) {
             for (int id : {UiNumberId, SplitNumberId, OscTypeId, WaveSelectId})
-                values.insert(key(id, block), 0);
+                values.insert(synthKey(id, block), 0);
             continue;
         }
         convertOscillator(values, block, tables[kindOfOscillator(block)]);

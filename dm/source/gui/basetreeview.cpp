@@ -23,7 +23,7 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int IconSide = 26;
+constexpr int TreeIconSide = 26;
 constexpr int DragPixmapSide = 24;
 
 // Only one drag runs at a time; GUI thread only.
@@ -43,7 +43,7 @@ BaseTreeView::BaseTreeView(QWidget *parent)
 {
     setModel(m_model);
     setUniformRowHeights(true);
-    setIconSize(QSize(IconSide, IconSide));
+    setIconSize(QSize(TreeIconSide, TreeIconSide));
     header()->setSectionsMovable(false);
     setAcceptDrops(true);
     applyInactiveHighlight();

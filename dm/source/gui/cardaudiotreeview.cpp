@@ -17,8 +17,8 @@ namespace {
 
 constexpr int FileColumn = 0;
 constexpr int DataNameColumn = 1;
-constexpr int SizeColumn = 2;
-constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int CardSizeColumn = 2;
+constexpr Qt::Alignment CardNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 // Whole mebibytes; a count below one mebibyte but not 0 is 1.
 quint64 toMegabytes(quint64 bytes)
@@ -39,7 +39,7 @@ bool isExistingRoot(const QDir &root)
     return root.path() != QLatin1String(".") && root.exists();
 }
 
-QStandardItem *readOnlyItem(const QString &text = QString())
+QStandardItem *cardReadOnlyItem(const QString &text = QString())
 {
     auto *item = new QStandardItem(text);
     item->setEditable(false);
@@ -102,7 +102,7 @@ void CardAudioTreeView::reload(const QDir &root)
     setHeaderLabels({tr("File"), tr("Data Name"), tr("Size")});
     header()->setSectionResizeMode(FileColumn, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(DataNameColumn, QHeaderView::Stretch);
-    header()->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(CardSizeColumn, QHeaderView::ResizeToContents);
     restoreViewState();
 }
 
@@ -140,13 +140,13 @@ void CardAudioTreeView::appendEntryRows()
         const Entry &entry = m_listedEntries.at(position);
         if (!acceptsEntry(entry))
             continue;
-        QStandardItem *number = readOnlyItem(QString::number(position + 1));
-        number->setTextAlignment(NumberAlignment);
+        QStandardItem *number = cardReadOnlyItem(QString::number(position + 1));
+        number->setTextAlignment(CardNumberAlignment);
         number->setData(position, PositionRole);
-        QStandardItem *name = readOnlyItem(entry.dataName);
+        QStandardItem *name = cardReadOnlyItem(entry.dataName);
         name->setIcon(entryIcon(entry));
-        QStandardItem *size = readOnlyItem(sizeText(entry.dataSize));
-        size->setTextAlignment(NumberAlignment);
+        QStandardItem *size = cardReadOnlyItem(sizeText(entry.dataSize));
+        size->setTextAlignment(CardNumberAlignment);
         const QList<QStandardItem *> row{number, name, size};
         if (entry.isRecording()) {
             for (QStandardItem *item : row)
@@ -158,8 +158,8 @@ void CardAudioTreeView::appendEntryRows()
 
 void CardAudioTreeView::appendNoDataRow()
 {
-    const QList<QStandardItem *> row{readOnlyItem(QStringLiteral("-")), readOnlyItem(tr("No Data")),
-                                     readOnlyItem(QStringLiteral("-"))};
+    const QList<QStandardItem *> row{cardReadOnlyItem(QStringLiteral("-")), cardReadOnlyItem(tr("No Data")),
+                                     cardReadOnlyItem(QStringLiteral("-"))};
     for (QStandardItem *item : row)
         item->setSelectable(false);
     standardModel()->appendRow(row);
@@ -167,7 +167,7 @@ void CardAudioTreeView::appendNoDataRow()
 
 void CardAudioTreeView::appendFailedRow()
 {
-    standardModel()->appendRow({readOnlyItem(), readOnlyItem(), readOnlyItem()});
+    standardModel()->appendRow({cardReadOnlyItem(), cardReadOnlyItem(), cardReadOnlyItem()});
 }
 
 void CardAudioTreeView::emitCapacity(quint64 totalBytes, quint64 usedBytes)

@@ -15,7 +15,7 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr int IconSide = 26;
+constexpr int PackageIconSide = 26;
 
 // A slot shows when it holds data: stored in the package, or taken from a PC
 // file that is still there.
@@ -24,7 +24,7 @@ bool holdsData(const file::PackageElement &slot)
     return slot.size >= 0 && (slot.inPackage || QFileInfo(slot.sourceFilePath).isFile());
 }
 
-QStandardItem *readOnlyItem(const QIcon &icon = {}, const QString &text = {})
+QStandardItem *packageReadOnlyItem(const QIcon &icon = {}, const QString &text = {})
 {
     auto *item = new QStandardItem(icon, text);
     item->setEditable(false);
@@ -39,7 +39,7 @@ DataPackageAllContentsTreeView::DataPackageAllContentsTreeView(QWidget *parent)
 {
     setModel(m_model);
     header()->setSectionsMovable(false);
-    setIconSize(QSize(IconSide, IconSide));
+    setIconSize(QSize(PackageIconSide, PackageIconSide));
 }
 
 void DataPackageAllContentsTreeView::reload(const QVariant &value)
@@ -58,9 +58,9 @@ void DataPackageAllContentsTreeView::reload(const QVariant &value)
         MessageDialog::request(MessageId::FileFormatError, package.filePath());
         return;
     }
-    QStandardItem *root = readOnlyItem(QIcon(model->keyboardImagePath()), package.modelName().trimmed());
+    QStandardItem *root = packageReadOnlyItem(QIcon(model->keyboardImagePath()), package.modelName().trimmed());
     appendCategories(root, package, *model);
-    m_model->insertRow(0, {root, readOnlyItem()});
+    m_model->insertRow(0, {root, packageReadOnlyItem()});
     m_model->setHorizontalHeaderLabels({tr("Area"), tr("File Name")});
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -83,12 +83,12 @@ void DataPackageAllContentsTreeView::appendCategories(QStandardItem *root, const
             if (!holdsData(elements.at(i)))
                 continue;
             if (!categoryItem) {
-                categoryItem = readOnlyItem({}, category->displayName());
-                root->appendRow({categoryItem, readOnlyItem()});
+                categoryItem = packageReadOnlyItem({}, category->displayName());
+                root->appendRow({categoryItem, packageReadOnlyItem()});
             }
             categoryItem->appendRow(
-                {readOnlyItem({}, model.areaName(category->categoryNumber(), data::UserAreaKind, i)),
-                 readOnlyItem(category->icon24(), elements.at(i).displayName)});
+                {packageReadOnlyItem({}, model.areaName(category->categoryNumber(), data::UserAreaKind, i)),
+                 packageReadOnlyItem(category->icon24(), elements.at(i).displayName)});
         }
     }
 }

@@ -26,7 +26,7 @@ namespace kez::dman::gui {
 namespace {
 
 constexpr int ShownNameLength = 20;
-constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment PackageNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 QString packageFilter()
 {
@@ -258,11 +258,11 @@ void DataPackageContentsTreeView::fillRows(const file::PackageCategory &list, co
         }
         const bool holdsData = slot.size >= 0;
         auto *area = new QStandardItem(model.areaName(shown->categoryNumber(), data::UserAreaKind, i));
-        area->setTextAlignment(NumberAlignment);
+        area->setTextAlignment(PackageNumberAlignment);
         auto *name = holdsData ? new QStandardItem(shown->icon24(), slot.displayName)
                                : new QStandardItem(blankIcon(), QString());
         auto *size = new QStandardItem(holdsData ? sizeText(quint64(slot.size)) : QString());
-        size->setTextAlignment(NumberAlignment);
+        size->setTextAlignment(PackageNumberAlignment);
         for (QStandardItem *item : {area, name, size})
             item->setEditable(false);
         rows->appendRow({area, name, size});

@@ -34,10 +34,10 @@ namespace {
 
 constexpr int AreaColumn = 0;
 constexpr int DataColumn = 1;
-constexpr int SizeColumn = 2;
+constexpr int KeyboardSizeColumn = 2;
 constexpr int ColumnCount = 3;
 constexpr int AreaColumnEms = 5;
-constexpr Qt::Alignment NumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment KeyboardNumberAlignment = Qt::AlignRight | Qt::AlignVCenter;
 
 const data::KeyboardInfo *keyboardModel()
 {
@@ -96,7 +96,7 @@ QString KeyboardTreeView::dataText(int row) const
 // Rows that show a state text count as empty too: their size is not known.
 bool KeyboardTreeView::isEmptyArea(int row) const
 {
-    const QStandardItem *size = item(row, SizeColumn);
+    const QStandardItem *size = item(row, KeyboardSizeColumn);
     return !size || size->text().isEmpty();
 }
 
@@ -108,7 +108,7 @@ bool KeyboardTreeView::isQueued(int row) const
 void KeyboardTreeView::showState(int row, const QString &text)
 {
     QStandardItem *data = item(row, DataColumn);
-    QStandardItem *size = item(row, SizeColumn);
+    QStandardItem *size = item(row, KeyboardSizeColumn);
     if (!data || !size)
         return;
     data->setText(text);
@@ -131,7 +131,7 @@ void KeyboardTreeView::showAreaData(int row, const data::DataCategory *category,
         return;
     }
     QStandardItem *data = item(row, DataColumn);
-    QStandardItem *sizeItem = item(row, SizeColumn);
+    QStandardItem *sizeItem = item(row, KeyboardSizeColumn);
     // Whole-instrument kinds have no data name of their own.
     data->setText(category->isSingleArea() ? category->displayName() : name);
     data->setIcon(category->icon24());
@@ -191,8 +191,8 @@ void KeyboardTreeView::appendAreaRows()
         auto *data = new QStandardItem(blankIcon(), LoadingText);
         auto *size = new QStandardItem(QString());
         size->setData(0, SizeRole);
-        area->setData(int(NumberAlignment), Qt::TextAlignmentRole);
-        size->setData(int(NumberAlignment), Qt::TextAlignmentRole);
+        area->setData(int(KeyboardNumberAlignment), Qt::TextAlignmentRole);
+        size->setData(int(KeyboardNumberAlignment), Qt::TextAlignmentRole);
         standardModel()->appendRow({area, data, size});
         if (isQueued(row))
             showQueued(row);
@@ -209,7 +209,7 @@ void KeyboardTreeView::setUpHeader()
     setHeaderLabels({tr("Area"), tr("Data Name"), tr("Size")});
     header()->setSectionResizeMode(AreaColumn, QHeaderView::ResizeToContents);
     header()->setSectionResizeMode(DataColumn, QHeaderView::Stretch);
-    header()->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(KeyboardSizeColumn, QHeaderView::ResizeToContents);
     setColumnWidth(AreaColumn, fontMetrics().horizontalAdvance(QLatin1Char('M')) * AreaColumnEms);
     setColumnHidden(AreaColumn, !category()->hasAreaNames());
 }
@@ -401,7 +401,7 @@ bool KeyboardTreeView::isDropRefused(const QModelIndex &index) const
 comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
 {
     return comm::BulkSendVerifyInfo{category()->verifiesAreaIdentity(), !isEmptyArea(row), dataText(row),
-                                    item(row, SizeColumn)->data(SizeRole).toInt()};
+                                    item(row, KeyboardSizeColumn)->data(SizeRole).toInt()};
 }
 
 comm::CommandSignalConnections KeyboardTreeView::sendConnections()

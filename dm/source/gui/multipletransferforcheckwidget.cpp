@@ -12,7 +12,7 @@ using namespace transfercheck;
 
 namespace {
 
-const QString ReceiveName = QStringLiteral("Receive Bulk Data");
+const QString MultipleReceiveName = QStringLiteral("Receive Bulk Data");
 const QString ListReceiveName = QStringLiteral("Sending Bulk Data");
 
 // "Tone Store 5": category, memory type and number of a set.
@@ -115,7 +115,7 @@ void MultipleTransferForCheckWidget::sendPsNumberChanged(quint64 value)
 void MultipleTransferForCheckWidget::on_receiveButton_clicked()
 {
     m_running.add();
-    registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, ReceiveName,
+    registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, MultipleReceiveName,
                     SLOT(receiveFinish(QVariant)), m_ui->receiveCancel);
 }
 

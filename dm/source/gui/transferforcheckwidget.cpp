@@ -16,7 +16,7 @@ using namespace transfercheck;
 namespace {
 
 constexpr ushort BulkSessionEnabledId = 40;
-const QString ReceiveName = QStringLiteral("Receive Bulk Data");
+const QString CheckReceiveName = QStringLiteral("Receive Bulk Data");
 const QString WholeMemorySendName = QStringLiteral("ALL Data Send");
 
 // What the bulk-session query shows for the instrument's answer; "ERR" for
@@ -251,7 +251,7 @@ void TransferForCheckWidget::sendProgress(int done, int total)
 void TransferForCheckWidget::receiveSingle()
 {
     m_running.add();
-    registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, ReceiveName,
+    registerReceive(this, {m_receiveCategory, m_receiveMemoryType, m_receiveNumber, {}}, CheckReceiveName,
                     SLOT(receiveFinish(QVariant)), m_ui->receiveCancel);
 }
 

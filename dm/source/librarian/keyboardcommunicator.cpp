@@ -52,11 +52,6 @@ void connectWiring(const CommandSignalConnections &c, QObject *command, const ch
         connectIf(command, SIGNAL(disableCancelRequested()), c.cancelSender, SLOT(disableCancel()));
 }
 
-const data::KeyboardInfo *model()
-{
-    return data::keyboardInfoInUse();
-}
-
 // The item that a transfer command carries as its own (the last of the list);
 // the others go before it, in list order.
 template<typename Command>
@@ -164,10 +159,10 @@ QSharedPointer<Command> KeyboardCommunicator::createBackupCommand(QByteArray ima
     auto command = QSharedPointer<Command>::create(deviceHandler(), buffer);
     buffer->setParent(command.data());
     QList<unsigned> sizes;
-    for (int size : model()->allDataBlockSizes())
+    for (int size : data::keyboardInfoInUse()->allDataBlockSizes())
         sizes.append(unsigned(size));
     command->setExpectedSizes(sizes);
-    command->setLcdFrames(model()->lcdAnimation(animation));
+    command->setLcdFrames(data::keyboardInfoInUse()->lcdAnimation(animation));
     connectCommandSignals(c, command.data());
     connectCancel(command.data());
     return command;
@@ -273,8 +268,8 @@ QSharedPointer<AbstractCommand> KeyboardCommunicator::createDataSizesGetCommand(
         categoryNumber < 0 ? nullptr : data::DataCategory::fromCategoryNumber(uint(categoryNumber), 0);
     if (!category)
         return {};
-    const int first = model()->firstArea(category);
-    const int last = model()->lastArea(category);
+    const int first = data::keyboardInfoInUse()->firstArea(category);
+    const int last = data::keyboardInfoInUse()->lastArea(category);
     const bool noAreas = first < 0 || last < first; // an empty run: nothing is read
     auto command = QSharedPointer<DataSizesGetCommand>::create(
         deviceHandler(), categoryNumber, noAreas ? 1u : unsigned(first), noAreas ? 0u : unsigned(last));

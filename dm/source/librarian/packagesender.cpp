@@ -20,11 +20,6 @@ namespace {
 
 const QString LoadingImage = QStringLiteral(":/lcd/loading.lcd");
 
-const data::KeyboardInfo *model()
-{
-    return data::keyboardInfoInUse();
-}
-
 // A package never asks before it replaces an area; one answerer serves every
 // send and lives until the application ends.
 etc::GenericChecker *alwaysYesChecker()
@@ -61,7 +56,7 @@ QString startText(const data::DataCategory *category, const QString &element, in
     if (!category->hasNumberedAreas())
         return SendingPrefix + QStringLiteral("\"%1\"").arg(element);
     return SendingPrefix + QStringLiteral("\"%1\" to %2 %3")
-        .arg(element, category->displayName(), model()->areaName(category->categoryNumber(), 2, index));
+        .arg(element, category->displayName(), data::keyboardInfoInUse()->areaName(category->categoryNumber(), 2, index));
 }
 
 } // namespace
@@ -124,10 +119,10 @@ int PackageSender::checkEntries(const file::PackageFile &package)
 {
     if (!m_communicator)
         return NoCommunicator;
-    if (!package.isModel(model()->modelId().trimmed()))
+    if (!package.isModel(data::keyboardInfoInUse()->modelId().trimmed()))
         return OtherModel;
     const auto categories = package.categories();
-    for (const data::CategoryAreaRange &row : model()->categoryTable()) {
+    for (const data::CategoryAreaRange &row : data::keyboardInfoInUse()->categoryTable()) {
         const data::DataCategory *category = row.category;
         if (!category || !category->hasCapacityLimit())
             continue;
@@ -136,7 +131,7 @@ int PackageSender::checkEntries(const file::PackageFile &package)
             return AreaCountDiffers;
         const auto emptyFile = category->newFile();
         const int headerSize = emptyFile ? emptyFile->headerSize() : 0;
-        if (!fits(categories.value(category->keyName()).elements, sizes, model()->maxDataSize(category),
+        if (!fits(categories.value(category->keyName()).elements, sizes, data::keyboardInfoInUse()->maxDataSize(category),
                   headerSize))
             return CapacityExceeded;
     }
@@ -156,7 +151,7 @@ int PackageSender::sendEntries(const file::PackageFile &package)
     unopenableEntries.clear();
     const CommandSignalConnections wiring = connections();
     etc::ZipReader archive(package.filePath());
-    for (const data::CategoryAreaRange &row : data::sortByTransferOrder(model()->categoryTable())) {
+    for (const data::CategoryAreaRange &row : data::sortByTransferOrder(data::keyboardInfoInUse()->categoryTable())) {
         for (int i = 0; row.category && i < row.areaCount; ++i)
             queueSlot(package, archive, row, i, wiring);
     }
@@ -177,7 +172,7 @@ void PackageSender::queueSlot(const file::PackageFile &package, etc::ZipReader &
         return;
     }
     int opened = file::FileResult::InvalidContent;
-    const auto dataFile = file::openDataFile(category, model()->modelId().trimmed(), bytes, &opened);
+    const auto dataFile = file::openDataFile(category, data::keyboardInfoInUse()->modelId().trimmed(), bytes, &opened);
     const QList<BulkDataItem> items =
         dataFile ? category->transferItems(dataFile.data(), row.firstArea + index) : QList<BulkDataItem>();
     // A file that yields nothing to transfer would queue no command.

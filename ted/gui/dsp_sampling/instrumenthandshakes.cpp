@@ -31,6 +31,11 @@ constexpr int StepCount = 10;
 constexpr int StepSettleMs = 500;
 constexpr int WaveLoadMs = 2000;
 
+constexpr int DspEditModeRequest = 3;
+constexpr int DspEditEvent = 15;
+constexpr int DspEditFirstMode = 16;
+constexpr int DspEditSecondMode = 17;
+
 constexpr ushort PartToneNumberId = 105; // Patch: tone number of a performance part
 constexpr ushort WaveFormatId = 4;       // WaveParam: 2 = the sampled wave is in RAM
 constexpr int WaveInRam = 2;
@@ -124,6 +129,23 @@ bool prepareSamplingWave()
     wait(*communicator, WaveLoadMs);
     sendSystem(*communicator, LoadSamplingWaveToRamId, 0);
     return read(*communicator, PS::WaveParam, WaveFormatId, number) == WaveInRam;
+}
+
+void prepareInstrumentUiForDspEdit()
+{
+    KeyboardCommunicatorTed *communicator = KeyboardCommunicatorTed::instance();
+    if (!communicator)
+        return;
+    sendSystem(*communicator, UiModeGetId, DspEditModeRequest);
+    const int mode = read(*communicator, PS::System, UiModeId).value_or(0);
+    if (mode != DspEditFirstMode && mode != DspEditSecondMode)
+        return;
+    const int state = read(*communicator, PS::System, UiSelectedModeStateId).value_or(-1);
+    if ((mode == DspEditFirstMode && state == 0) || (mode == DspEditSecondMode && state == 1)) {
+        sendSystem(*communicator, UiEventParam1Id, 0);
+        sendSystem(*communicator, UiEventParam2Id, 0);
+        sendSystem(*communicator, UiEventId, DspEditEvent);
+    }
 }
 
 } // namespace kez::ted::gui

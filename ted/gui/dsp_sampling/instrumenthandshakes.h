@@ -16,4 +16,11 @@ bool ensureInstrumentUiMode();
 // False on any failed read or when the mode cannot be reached.
 bool prepareSamplingWave();
 
+// Gets the instrument ready for a DSP algorithm change: asks for its
+// user-interface mode (request 3) and, in mode 16 with state 0 or mode 17
+// with state 1, sends the user-interface event 15 with both event parameters
+// 0. A failed read counts as mode 0, so nothing follows the first message.
+// Sends are queued; the reads wait. GUI thread.
+void prepareInstrumentUiForDspEdit();
+
 } // namespace kez::ted::gui

@@ -39,7 +39,7 @@ namespace {
 using data::ToneEditorSettings;
 
 const QString EmptySlotName = QStringLiteral("/NA");
-constexpr int NameColumn = 1;
+constexpr int ListNameColumn = 1;
 // Tries of a store area's bulk receive before the collection gives up.
 constexpr int StoreReceiveAttempts = 3;
 
@@ -239,7 +239,7 @@ void EditorFormBase::enablePsDataWrite()
 QString EditorFormBase::currentPsName() const
 {
     const QTreeWidgetItem *item = m_ui->psTreeWidget->currentItem();
-    return item ? item->text(NameColumn) : QString();
+    return item ? item->text(ListNameColumn) : QString();
 }
 
 int EditorFormBase::currentRow() const
@@ -364,7 +364,7 @@ void EditorFormBase::loadSelectedPsFiles()
     const QString current = currentPsName();
     const QList<QTreeWidgetItem *> selected = m_ui->psTreeWidget->selectedItems();
     for (const QTreeWidgetItem *item : selected) {
-        const QString name = item->text(NameColumn);
+        const QString name = item->text(ListNameColumn);
         if (name == current)
             continue;
         auto linked = QSharedPointer<data::PsDataContainer>::create(m_category);

@@ -33,6 +33,16 @@ EditorPartsDial2::~EditorPartsDial2() = default;
 
 void EditorPartsDial2::setViewMode(bool on)
 {
+    if (on != m_viewMode) {
+        m_lineEdit->hide();
+        // View mode shows the boxes of all dials at once. A pop-up grabs the
+        // mouse, so only the last one shown could be clicked; as a plain
+        // child over its dial every box stays usable.
+        if (on)
+            m_lineEdit->setParent(this, Qt::Widget);
+        else
+            m_lineEdit->setParent(nullptr, Qt::Popup);
+    }
     m_viewMode = on;
     if (on)
         showLineEdit();
@@ -162,9 +172,10 @@ void EditorPartsDial2::showLineEdit()
 {
     m_lineEdit->resize(width(), m_lineEdit->sizeHint().height());
     const QPoint corner((width() - m_lineEdit->width()) / 2, (height() - m_lineEdit->height()) / 2);
-    m_lineEdit->move(mapToGlobal(corner));
+    m_lineEdit->move(m_lineEdit->isWindow() ? mapToGlobal(corner) : corner);
     onDialValueChanged(value());
-    if (isVisible())
+    // A child box shows with its dial.
+    if (isVisible() || !m_lineEdit->isWindow())
         m_lineEdit->show();
 }
 

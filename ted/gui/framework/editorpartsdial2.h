@@ -21,7 +21,9 @@ class SimpleFaderLineEdit;
 // number keeps the value. It opens from "Show Input Box" in the part's
 // context menu and closes when the entry finishes, on a click outside it, on
 // a release of any but the right button on the dial and half a second after
-// a wheel turn. In view mode it stays open. GUI thread only.
+// a wheel turn. In view mode it stays open, as a plain child over the dial
+// that grabs nothing, so that the boxes of all dials can be used at once.
+// GUI thread only.
 class EditorPartsDial2 : public EditorPartsDial, public EditorPartsSliderMixin
 {
     Q_OBJECT

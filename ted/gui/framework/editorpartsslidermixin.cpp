@@ -50,7 +50,19 @@ bool EditorPartsSliderMixin::isDragFinished() const
     if (!self || !qobject_cast<const QAbstractSlider *>(self->widget()))
         return false;
     const QList<EditorPartsMixin *> affected = affectedParts();
-    return std::none_of(affected.cbegin(), affected.cend(), isHeldDown);
+    if (std::any_of(affected.cbegin(), affected.cend(), isHeldDown))
+        return false;
+    return std::none_of(m_heldTogether.cbegin(), m_heldTogether.cend(),
+                        [](const QPointer<QAbstractSlider> &slider) { return slider && slider->isSliderDown(); });
+}
+
+void EditorPartsSliderMixin::setPartsHeldTogether(const QList<EditorPartsMixin *> &parts)
+{
+    m_heldTogether.clear();
+    for (EditorPartsMixin *each : parts) {
+        if (auto *slider = each ? qobject_cast<QAbstractSlider *>(each->widget()) : nullptr)
+            m_heldTogether.append(slider);
+    }
 }
 
 QString EditorPartsSliderMixin::takePressedValue(const QString &current) const

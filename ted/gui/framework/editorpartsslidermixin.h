@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+
+class QAbstractSlider;
 
 namespace kez::ted::gui {
 
@@ -34,9 +37,15 @@ public:
     // True when the stored value text differs from the pressed value, and
     // for an object that is no editor part.
     bool isChangedSincePress() const;
-    // False while this slider, or the slider of any part it affects, is held
-    // down, and for an object that is no editor part on a slider widget.
+    // False while this slider, the slider of any part it affects or one of
+    // the parts held together with it is held down, and for an object that is
+    // no editor part on a slider widget.
     bool isDragFinished() const;
+    // Replaces the list of parts held together with this one: controls that
+    // drive this part's value from elsewhere, so that while one of them is
+    // dragged this part keeps its pressed value for the step of that drag.
+    // Parts on other widgets than sliders are ignored.
+    void setPartsHeldTogether(const QList<EditorPartsMixin *> &parts);
     QString pressedValue() const { return m_pressedValue; }
 
 protected:
@@ -53,6 +62,7 @@ private:
     QString storedValueText(EditorPartsMixin *part) const;
 
     mutable QString m_pressedValue;
+    QList<QPointer<QAbstractSlider>> m_heldTogether;
 };
 
 } // namespace kez::ted::gui

@@ -13,7 +13,7 @@ namespace kez::ted::gui {
 namespace {
 
 QRecursiveMutex g_globalSuspendMutex;
-int g_globalSuspendCount = 0;
+int g_syncSuspendCount = 0;
 
 } // namespace
 
@@ -111,20 +111,20 @@ void PartsSynchronizer::resume()
 void PartsSynchronizer::suspendSynchronization()
 {
     QMutexLocker lock(&g_globalSuspendMutex);
-    ++g_globalSuspendCount;
+    ++g_syncSuspendCount;
 }
 
 void PartsSynchronizer::resumeSynchronization()
 {
     QMutexLocker lock(&g_globalSuspendMutex);
-    if (g_globalSuspendCount != 0)
-        --g_globalSuspendCount;
+    if (g_syncSuspendCount != 0)
+        --g_syncSuspendCount;
 }
 
 bool PartsSynchronizer::isSynchronizationEnabled()
 {
     QMutexLocker lock(&g_globalSuspendMutex);
-    return g_globalSuspendCount == 0;
+    return g_syncSuspendCount == 0;
 }
 
 QString PartsSynchronizer::keyWithoutBlocks(const QString &path)

@@ -10,8 +10,8 @@ namespace kez::ted::gui {
 
 namespace {
 
-constexpr int NumberColumn = 0;
-constexpr int NameColumn = 1;
+constexpr int ComboNumberColumn = 0;
+constexpr int ComboNameColumn = 1;
 
 } // namespace
 
@@ -25,8 +25,8 @@ PsListComboBox::PsListComboBox(QWidget *parent)
     m_treeView->setRootIsDecorated(false);
     m_treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     setView(m_treeView);
-    setModelColumn(NameColumn);
-    installItemCompleter(this, NameColumn);
+    setModelColumn(ComboNameColumn);
+    installItemCompleter(this, ComboNameColumn);
 }
 
 void PsListComboBox::setListItems(const QStringList &names)
@@ -36,11 +36,11 @@ void PsListComboBox::setListItems(const QStringList &names)
     for (int row = 0; row < names.size(); ++row) {
         auto *number = new QStandardItem(QString::asprintf("%4d:", row));
         number->setFlags(number->flags() & ~Qt::ItemIsSelectable);
-        m_model->setItem(row, NumberColumn, number);
-        m_model->setItem(row, NameColumn, new QStandardItem(names.at(row)));
+        m_model->setItem(row, ComboNumberColumn, number);
+        m_model->setItem(row, ComboNameColumn, new QStandardItem(names.at(row)));
     }
-    if (m_model->columnCount() > NumberColumn)
-        m_treeView->header()->setSectionResizeMode(NumberColumn, QHeaderView::ResizeToContents);
+    if (m_model->columnCount() > ComboNumberColumn)
+        m_treeView->header()->setSectionResizeMode(ComboNumberColumn, QHeaderView::ResizeToContents);
     setUpdatesEnabled(true);
 }
 

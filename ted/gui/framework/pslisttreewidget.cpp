@@ -6,8 +6,8 @@ namespace kez::ted::gui {
 
 namespace {
 
-constexpr int NumberColumn = 0;
-constexpr int NameColumn = 1;
+constexpr int TreeNumberColumn = 0;
+constexpr int TreeNameColumn = 1;
 constexpr int StateRole = Qt::UserRole;
 
 } // namespace
@@ -27,9 +27,9 @@ void PsListTreeWidget::setPsNames(const QStringList &names, const ItemStates &st
     items.reserve(names.size());
     for (int row = 0; row < names.size(); ++row) {
         auto *item = new QTreeWidgetItem;
-        item->setTextAlignment(NumberColumn, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(NumberColumn, QString::number(row));
-        item->setText(NameColumn, names.at(row));
+        item->setTextAlignment(TreeNumberColumn, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(TreeNumberColumn, QString::number(row));
+        item->setText(TreeNameColumn, names.at(row));
         const auto state = states.constFind(names.at(row));
         if (state != states.cend())
             setItemState(item, *state);
@@ -39,10 +39,10 @@ void PsListTreeWidget::setPsNames(const QStringList &names, const ItemStates &st
 
     // Room for the widest number and one more digit.
     const int digits = int(QString::number(names.size()).size());
-    header()->setSectionResizeMode(NumberColumn, QHeaderView::Fixed);
-    header()->resizeSection(NumberColumn, (digits + 1) * fontMetrics().horizontalAdvance(QLatin1Char('8')));
-    if (header()->count() > NameColumn)
-        header()->setSectionResizeMode(NameColumn, QHeaderView::Interactive);
+    header()->setSectionResizeMode(TreeNumberColumn, QHeaderView::Fixed);
+    header()->resizeSection(TreeNumberColumn, (digits + 1) * fontMetrics().horizontalAdvance(QLatin1Char('8')));
+    if (header()->count() > TreeNameColumn)
+        header()->setSectionResizeMode(TreeNameColumn, QHeaderView::Interactive);
     setUpdatesEnabled(true);
 }
 
@@ -50,7 +50,7 @@ void PsListTreeWidget::setItemStateByName(const QString &name, ItemState state)
 {
     for (int row = 0; row < topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = topLevelItem(row);
-        if (item->text(NameColumn) == name)
+        if (item->text(TreeNameColumn) == name)
             setItemState(item, state);
     }
 }
@@ -58,7 +58,7 @@ void PsListTreeWidget::setItemStateByName(const QString &name, ItemState state)
 void PsListTreeWidget::setItemState(QTreeWidgetItem *item, ItemState state)
 {
     const QTreeWidgetItem plain;
-    item->setData(NumberColumn, StateRole, int(state));
+    item->setData(TreeNumberColumn, StateRole, int(state));
     for (int column = 0; column < columnCount(); ++column) {
         if (state == Unsaved) {
             item->setBackground(column, QBrush(Qt::yellow));
@@ -71,7 +71,7 @@ void PsListTreeWidget::setItemState(QTreeWidgetItem *item, ItemState state)
 
 PsListTreeWidget::ItemState PsListTreeWidget::itemState(const QTreeWidgetItem *item)
 {
-    return item->data(NumberColumn, StateRole).toInt() == Unsaved ? Unsaved : Normal;
+    return item->data(TreeNumberColumn, StateRole).toInt() == Unsaved ? Unsaved : Normal;
 }
 
 void PsListTreeWidget::changeItemVisibleByName(const QString &text)
@@ -79,7 +79,7 @@ void PsListTreeWidget::changeItemVisibleByName(const QString &text)
     const QString wanted = text.toLower();
     for (int row = 0; row < topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = topLevelItem(row);
-        item->setHidden(!item->text(NameColumn).toLower().contains(wanted));
+        item->setHidden(!item->text(TreeNameColumn).toLower().contains(wanted));
     }
 }
 

@@ -8,7 +8,7 @@ namespace kez::ted::gui {
 
 namespace {
 
-int g_globalSuspendCount = 0;
+int g_undoSuspendCount = 0;
 
 } // namespace
 
@@ -142,17 +142,17 @@ void UndoBuffer::resume()
 
 void UndoBuffer::suspendAll()
 {
-    ++g_globalSuspendCount;
+    ++g_undoSuspendCount;
 }
 
 void UndoBuffer::resumeAll()
 {
-    g_globalSuspendCount = std::max(g_globalSuspendCount - 1, 0);
+    g_undoSuspendCount = std::max(g_undoSuspendCount - 1, 0);
 }
 
 bool UndoBuffer::isAllSuspended()
 {
-    return g_globalSuspendCount > 0;
+    return g_undoSuspendCount > 0;
 }
 
 void UndoBuffer::removeItemsAfterCursor()

@@ -1,0 +1,5 @@
+#include "pedbaselogging.h"
+
+namespace kez::ped::gui {
+Q_LOGGING_CATEGORY(lcPedBase, "qz.ped.base", QtInfoMsg)
+}

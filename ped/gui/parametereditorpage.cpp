@@ -1,0 +1,20 @@
+#include "parametereditorpage.h"
+
+#include "areaswitchinfo.h"
+
+namespace kez::ped::gui {
+
+ParameterEditorPage::ParameterEditorPage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ParameterEditorPage::setCategory(dman::sysex::PS::Category category, dman::data::AreaSwitchInfo *switchInfo)
+{
+    m_category = category;
+    m_areaSwitchInfo = switchInfo;
+    if (switchInfo)
+        switchInfo->setParent(this);
+}
+
+} // namespace kez::ped::gui

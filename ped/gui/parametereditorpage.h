@@ -1,0 +1,48 @@
+#pragma once
+
+#include "pstypes.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace kez::dman::data {
+class AreaSwitchInfo;
+}
+
+namespace kez::ted::gui {
+class EditorWidgetBase;
+}
+
+namespace kez::ped::gui {
+
+// One page of a parameter-editor tab: the editors of one data category (child
+// widgets of the page, in building order), how the instrument is switched to
+// an area of that category, and the data-name edit of its main editor.
+class ParameterEditorPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ParameterEditorPage(QWidget *parent = nullptr);
+
+    // Stores the category and the switch info, which the page then owns.
+    void setCategory(dman::sysex::PS::Category category, dman::data::AreaSwitchInfo *switchInfo);
+    dman::sysex::PS::Category category() const { return m_category; }
+    dman::data::AreaSwitchInfo *areaSwitchInfo() const { return m_areaSwitchInfo; }
+
+    void appendEditor(ted::gui::EditorWidgetBase *editor) { m_editors.append(editor); }
+    const QList<ted::gui::EditorWidgetBase *> &editors() const { return m_editors; }
+
+    // Null for pages without a data name.
+    QLineEdit *nameEdit() const { return m_nameEdit; }
+    void setNameEdit(QLineEdit *edit) { m_nameEdit = edit; }
+
+private:
+    QList<ted::gui::EditorWidgetBase *> m_editors;
+    dman::sysex::PS::Category m_category = dman::sysex::PS::None;
+    dman::data::AreaSwitchInfo *m_areaSwitchInfo = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+};
+
+} // namespace kez::ped::gui

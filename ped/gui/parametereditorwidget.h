@@ -1,0 +1,133 @@
+#pragma once
+
+#include "pstypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class ParameterEditorWidget;
+}
+
+namespace kez::dman::data {
+class AreaSwitchInfo;
+}
+
+namespace kez::ted::gui {
+class EditorWidgetBase;
+}
+
+namespace kez::ped::gui {
+
+class ParameterEditorPage;
+class ParameterEditorRootWidget;
+
+// The frame around one tab of the parameter-edit page: a tool row above a
+// stack of pages of editors. It keeps the area the tab edits (category,
+// memory type, number), shows its name and the edited mark "!" on the
+// data-select button, runs undo and redo across the editors of the visible
+// page and switches the instrument to the selected area.
+//
+// A tab is built page by page: prepareEditor() for each editor, the page's
+// setCategory(), then addPage() (or addPages() for several).
+class ParameterEditorWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    using Category = dman::sysex::PS::Category;
+    using MemType = dman::sysex::PS::MemType;
+    // The memory type of the special areas (the tone's own DSP).
+    static constexpr int SpecialMemType = -1;
+
+    explicit ParameterEditorWidget(QWidget *parent = nullptr);
+    ~ParameterEditorWidget() override;
+
+    // Gives the editor its own container, the model's group-box style and its
+    // parts, as a plain child widget that accepts values from now on.
+    void prepareEditor(ted::gui::EditorWidgetBase *editor);
+    void addPages(const QList<ParameterEditorPage *> &pages, const QList<Category> &categories);
+    void addPage(ParameterEditorPage *page);
+
+    // Shows the line edit in the tool row in place of the one shown before.
+    void setDataNameEdit(QLineEdit *edit);
+    // "Not Selected", or the model's label of the selected area.
+    QString dataName() const;
+    Category category() const { return m_category; }
+    MemType memType() const { return m_memType; }
+    int number() const { return m_number; }
+    bool isParameterEdited() const { return m_parameterEdited; }
+
+    // Selects an area and shows its page; false (and nothing changes) when the
+    // tab has no page of the category.
+    bool setSelection(Category category, MemType memType, int number);
+    // setSelection() only when the category differs from the selected one.
+    void selectIfCategoryChanged(Category category, MemType memType, int number);
+    // Each editor's container gets the editor's index among the page's
+    // editors of the same category as its instrument number.
+    void numberContainers(ParameterEditorPage *page);
+    // Shows received or loaded data in the editor, with empty undo buffers.
+    void loadEditorFromBlob(const QByteArray &blob, ted::gui::EditorWidgetBase *editor);
+    void clearUndoBuffers();
+
+    // Switches the instrument to the area; false when the instrument does not
+    // answer, refuses bulk sessions or reads back another value.
+    bool changeKeyboardCurrentArea(Category category, MemType memType, int number);
+    // The instrument's current area of the visible page's kind; false (with
+    // the communication error shown) when it cannot be told.
+    bool currentKeyboardArea(Category *category, MemType *memType, int *number);
+
+    void hideButtonsForSetting();
+    void hideButtonsForMixer();
+    // The first editor of the visible page whose container has the category.
+    ted::gui::EditorWidgetBase *editorOfCategory(Category category) const;
+
+    ParameterEditorRootWidget *rootWidget() const { return m_rootWidget; }
+    void setRootWidget(ParameterEditorRootWidget *root) { m_rootWidget = root; }
+
+public slots:
+    void setDetachedWindowVisibles(bool visible);
+    bool changeKeyboardCurrentArea();
+
+signals:
+    void keyboardCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
+                                    int number);
+    void pcCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
+                              int number);
+
+private slots:
+    void on_undo_clicked();
+    void on_redo_clicked();
+    void onUndoBufferItemAppended();
+    void setUndoRedoButtonEnabled();
+    void onChangePage(int index);
+    void setParameterEditedFlag();
+    void unsetParameterEditedFlag();
+    void setWidgetVisiblesForDsp(bool visible);
+    void showCommunicationError();
+
+private:
+    void wirePage(ParameterEditorPage *page);
+    ParameterEditorPage *visiblePage() const;
+    QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
+    // The value of the switching parameter that selects the area.
+    static int switchValue(Category category, int memType, int number, const dman::data::AreaSwitchInfo &info);
+
+    std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
+    QHash<int, ParameterEditorPage *> m_pageByCategory;
+    // Unsaved edits per data name.
+    QHash<QString, QList<QMap<QString, QString>>> m_editCache;
+    bool m_parameterEdited = false;
+    Category m_category = dman::sysex::PS::None;
+    MemType m_memType = dman::sysex::PS::Preset;
+    int m_number = -1;
+    ParameterEditorRootWidget *m_rootWidget = nullptr;
+};
+
+} // namespace kez::ped::gui
