@@ -92,6 +92,21 @@ bool DeviceNotifier::openPortsListed() const
     return allIn(open.inputs, now->inputs) && allIn(open.outputs, now->outputs);
 }
 
+bool DeviceNotifier::attemptPortsListed(const QString &inName, const QString &outName) const
+{
+    if (!m_source)
+        return true;
+    const std::optional<MidiPortNames> now = m_source->availablePorts();
+    if (!now)
+        return true;
+    if (!inName.isEmpty() || !outName.isEmpty())
+        return now->inputs.contains(inName) && now->outputs.contains(outName);
+    const auto anyCandidate = [](const QStringList &names) {
+        return std::any_of(names.begin(), names.end(), &midi::isSearchCandidatePort);
+    };
+    return anyCandidate(now->inputs) && anyCandidate(now->outputs);
+}
+
 bool DeviceNotifier::newCandidateAppeared(const MidiPortNames &now) const
 {
     return anyNewCandidate(m_last.inputs, now.inputs) || anyNewCandidate(m_last.outputs, now.outputs);

@@ -37,6 +37,10 @@ public:
     // Whether the ports the program has open are offered still; true when
     // the lists cannot be read now.
     bool openPortsListed() const;
+    // Whether the ports a connection attempt would try are offered: with no
+    // names, an input and an output the automatic search would probe; else
+    // the two named ports. True when the lists cannot be read now.
+    bool attemptPortsListed(const QString &inName = {}, const QString &outName = {}) const;
 
 public Q_SLOTS:
     // Reads the lists once and emits what changed since the last readable poll.

@@ -4,6 +4,7 @@
 #include "abstractcommandbutton.h"
 #include "alldatareceivebutton.h"
 #include "alldatasendbutton.h"
+#include "backgroundwork.h"
 #include "basetreeview.h"
 #include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
@@ -58,6 +59,13 @@ namespace {
 std::atomic<int> g_arrivalDelayMs{MainWindow::ArrivalDelayMs};
 std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
 
+// Set by tests before windows are made, on the GUI thread.
+QList<int> &listedPortsRetryDelays()
+{
+    static QList<int> delays;
+    return delays;
+}
+
 // Height of the pictures that head the page columns.
 constexpr int HeadingIconSide = 24;
 // Width of the large instrument picture: leaves the page's file list room in
@@ -88,9 +96,15 @@ void MainWindow::setReconnectDelays(int arrivalMs, int retryMs)
     g_retryDelayMs = retryMs;
 }
 
+void MainWindow::setListedPortsRetryDelays(const QList<int> &delaysMs)
+{
+    listedPortsRetryDelays() = delaysMs;
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_listedPortsSchedule(listedPortsRetryDelays())
     , m_arrivalDelayMs(g_arrivalDelayMs)
     , m_retryDelayMs(g_retryDelayMs)
 {
@@ -495,12 +509,19 @@ void MainWindow::reconnect(bool)
 {
     if (deferReconnectionWhileBusy())
         return;
-    const bool timed = sender() == &m_reconnectTimer;
+    if (m_attemptRunning) {
+        qCDebug(lcShell) << "connection: an attempt runs already";
+        return;
+    }
+    // A timed attempt after a device arrival retries a few times itself.
+    const bool timed = sender() == &m_reconnectTimer && m_timerAfterArrival;
+    m_reconnectTimer.stop();
     m_identificationRetryDue = false;
-    etc::Settings *settings = etc::Settings::instance();
-    if (!settings->midiAutoSearch) {
-        m_communicator->open(settings->midiIn, settings->midiOut);
-    } else if (m_communicator->open()) {
+    const bool search = etc::Settings::instance()->midiAutoSearch;
+    const bool opened = openPorts(search);
+    if (!search) {
+        // The model-name request below tells whether the ports lead to the instrument.
+    } else if (opened) {
         storeOpenedPortNames();
         m_identificationRetryDue = timed;
     } else if (timed && m_reconnectRetryCount < MaxRetries) {
@@ -508,7 +529,35 @@ void MainWindow::reconnect(bool)
     } else {
         reconnectResult(QString());
     }
+    qCDebug(lcShell) << "connection: model name requested";
     m_communicator->registerModelNameCommand(this, SLOT(reconnectResult(QString)), Qt::AutoConnection);
+}
+
+bool MainWindow::openPorts(bool bySearch)
+{
+    const etc::Settings *settings = etc::Settings::instance();
+    const QString in = settings->midiIn;
+    const QString out = settings->midiOut;
+    if (bySearch)
+        qCDebug(lcShell) << "connection: searching the ports";
+    else
+        qCDebug(lcShell) << "connection: opening" << in << "and" << out;
+    // Emptied and closed first, here: no queued command meets the closed
+    // ports, and nothing the window does meanwhile takes them for open.
+    m_communicator->clearQueue();
+    m_communicator->close();
+    comm::KeyboardCommunicator *communicator = m_communicator;
+    m_attemptRunning = true;
+    const bool opened = runKeepingEventsGoing(
+        [communicator, bySearch, in, out] { return bySearch ? communicator->open() : communicator->open(in, out); });
+    m_attemptRunning = false;
+    if (opened) {
+        const midi::DeviceHandler *handler = m_communicator->deviceHandler();
+        qCDebug(lcShell) << "connection: opened" << handler->inName() << "and" << handler->outName();
+    } else {
+        qCDebug(lcShell) << "connection: no ports opened";
+    }
+    return opened;
 }
 
 void MainWindow::retryLater()
@@ -516,7 +565,28 @@ void MainWindow::retryLater()
     if (m_reconnectRetryCount >= MaxRetries)
         return;
     ++m_reconnectRetryCount;
+    qCDebug(lcShell) << "connection: retry" << m_reconnectRetryCount << "after the arrival in" << m_retryDelayMs
+                     << "ms";
     startReconnectTimer(m_retryDelayMs);
+    m_timerAfterArrival = true;
+}
+
+void MainWindow::retryWhileListed()
+{
+    if (m_connected || m_reconnectTimer.isActive())
+        return;
+    const etc::Settings *settings = etc::Settings::instance();
+    const bool listed = settings->midiAutoSearch
+                            ? m_deviceNotifier->attemptPortsListed()
+                            : m_deviceNotifier->attemptPortsListed(settings->midiIn, settings->midiOut);
+    if (!listed) {
+        qCDebug(lcShell) << "connection: no ports to try; waiting for a device arrival";
+        return;
+    }
+    const int delay = m_listedPortsSchedule.next();
+    qCDebug(lcShell) << "connection: next attempt in" << delay << "ms";
+    startReconnectTimer(delay);
+    m_timerAfterArrival = false;
 }
 
 void MainWindow::storeOpenedPortNames()
@@ -547,10 +617,20 @@ bool MainWindow::reconnectResult(const QString &reportedName)
     if (!model) {
         setDisconnectedState();
         // A reply lost on the way (no name, or no revision for a known one)
-        // is asked for again on the schedule of a port that did not open.
+        // is asked for again on the schedule of a port that did not open;
+        // once that is over, or without an arrival, while the ports are
+        // listed. A model the program does not support, or an instrument in
+        // sync mode, gives the same answer every time: no retry.
         const bool replyLost = name.isEmpty() || (data::KeyboardInfo::find(name) && revision == 0);
-        if (retry && replyLost && !comm::ModelNameCommand::syncModeMasterDetected())
-            retryLater();
+        if (replyLost)
+            qCDebug(lcShell) << "connection: failed; no reply in time (or no ports) for the name" << name;
+        else
+            qCDebug(lcShell) << "connection: failed; model" << name << "revision" << revision << "not supported";
+        if (replyLost && !comm::ModelNameCommand::syncModeMasterDetected()) {
+            if (retry)
+                retryLater();
+            retryWhileListed();
+        }
     } else {
         data::setCurrentKeyboardInfo(model);
         showKeyboardName(name);
@@ -563,6 +643,8 @@ bool MainWindow::reconnectResult(const QString &reportedName)
         setWindowTitle(title);
         m_ui->comboBoxNormal->reload();
         m_connected = true;
+        m_reconnectTimer.stop();
+        m_listedPortsSchedule.restart();
         qCDebug(lcShell) << "connected to" << name << "revision" << revision;
         emit midiDeviceConnectionSucceeded();
     }
@@ -633,8 +715,13 @@ void MainWindow::reconnectByReloadButton()
 
 void MainWindow::devicePluggedEvent()
 {
+    if (m_connected)
+        return;
     m_reconnectRetryCount = 0;
+    m_listedPortsSchedule.restart();
+    qCDebug(lcShell) << "connection: device arrival; attempt in" << m_arrivalDelayMs << "ms";
     startReconnectTimer(m_arrivalDelayMs);
+    m_timerAfterArrival = true;
 }
 
 void MainWindow::deviceUnpluggedEvent()
@@ -656,8 +743,12 @@ void MainWindow::deviceUnpluggedEvent()
     m_checkingConnection = false;
     checkMidiSyncModeError();
     uint revision = 0;
-    if (!identify(name, &revision))
-        setDisconnectedState();
+    if (identify(name, &revision))
+        return;
+    qCDebug(lcShell) << "connection: the instrument no longer answers";
+    setDisconnectedState();
+    if (name.isEmpty() && !comm::ModelNameCommand::syncModeMasterDetected())
+        retryWhileListed();
 }
 
 void MainWindow::checkMidiSyncModeError()

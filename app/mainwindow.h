@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commanderrorcode.h"
+#include "reconnectschedule.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,6 +49,9 @@ public:
     // The delays new windows use; tests shorten them, as they do the
     // commands' reply time-outs.
     static void setReconnectDelays(int arrivalMs, int retryMs);
+    // The delays of the attempts made while the instrument's ports are listed
+    // but it is not connected (empty: ReconnectSchedule's own).
+    static void setListedPortsRetryDelays(const QList<int> &delaysMs);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -166,6 +170,12 @@ private:
     void startReconnectTimer(int milliseconds);
     // Schedules the next timed attempt while retries are left.
     void retryLater();
+    // After an attempt nobody answered: schedules the next one while the
+    // ports it would try are listed, unless one is due already.
+    void retryWhileListed();
+    // Opens the ports (by search or by the stored names) on a thread of its
+    // own while the window goes on.
+    bool openPorts(bool bySearch);
     void checkMidiSyncModeError();
     void storeOpenedPortNames();
     void saveWindowState();
@@ -177,6 +187,12 @@ private:
     bool m_connected = false;
     QTimer m_reconnectTimer;
     int m_reconnectRetryCount = 0;
+    // The pending timed attempt follows a device arrival (not the schedule
+    // of listed ports).
+    bool m_timerAfterArrival = false;
+    ReconnectSchedule m_listedPortsSchedule;
+    // Ports are being opened; the window processes events meanwhile.
+    bool m_attemptRunning = false;
     // A timed attempt opened the ports: a lost identification retries.
     bool m_identificationRetryDue = false;
     // The instrument is being asked whether it is still there.

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void firstReadableListsAfterUnreadableStart_data();
     void firstReadableListsAfterUnreadableStart();
     void openPortsListed();
+    void attemptPortsListed_data();
+    void attemptPortsListed();
     void pollsOnItsOwn();
     void pollsOftenerDuringTransfers();
     void followsHandlerPorts();
@@ -191,6 +193,43 @@ void TestDeviceNotifier::openPortsListed()
     // Lists that cannot be read tell nothing against the open ports.
     m_source->failing = true;
     QVERIFY(m_notifier->openPortsListed());
+}
+
+void TestDeviceNotifier::attemptPortsListed_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<QString>("inName");
+    QTest::addColumn<QString>("outName");
+    QTest::addColumn<bool>("listed");
+    const QStringList instrument{Through, Instrument};
+    const QString none;
+    QTest::newRow("search: candidates both ways") << instrument << instrument << false << none << none << true;
+    QTest::newRow("search: through ports only") << QStringList{Through} << QStringList{Through} << false << none << none
+                                                << false;
+    QTest::newRow("search: no output candidate") << instrument << QStringList{Through} << false << none << none
+                                                 << false;
+    QTest::newRow("search: nothing listed") << QStringList() << QStringList() << false << none << none << false;
+    QTest::newRow("search: unreadable") << QStringList() << QStringList() << true << none << none << true;
+    QTest::newRow("named: both listed") << instrument << instrument << false << Instrument << Instrument << true;
+    QTest::newRow("named: output missing") << instrument << QStringList{Other} << false << Instrument << Instrument
+                                           << false;
+    QTest::newRow("named: other ports only") << QStringList{Other} << QStringList{Other} << false << Instrument
+                                             << Instrument << false;
+}
+
+void TestDeviceNotifier::attemptPortsListed()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, outputs);
+    QFETCH(bool, failing);
+    QFETCH(QString, inName);
+    QFETCH(QString, outName);
+    QFETCH(bool, listed);
+    create({inputs, outputs});
+    m_source->failing = failing;
+    QCOMPARE(m_notifier->attemptPortsListed(inName, outName), listed);
 }
 
 void TestDeviceNotifier::pollsOnItsOwn()

@@ -194,7 +194,7 @@ void TestMainWindowBackup::pageIsInPlace()
 void TestMainWindowBackup::backupNamesShowWholeAtTheDefaultSize()
 {
     writeBytes(dataFile("QZ-N5_261213.ZAL"), "a");
-    writeBytes(dataFile("QZ-N5_261213(2).ZAL"), "b");
+    writeBytes(dataFile("QZ-N5_261213(2).ZAL"), QByteArray(917556, 'b')); // a whole-memory backup's size
     kez::dman::etc::Settings::instance()->windowGeometry = QRect(0, 0, 800, 600);
     build();
     m_rig.window->resize(800, 600);
@@ -206,6 +206,13 @@ void TestMainWindowBackup::backupNamesShowWholeAtTheDefaultSize()
     const int needed = list()->fontMetrics().horizontalAdvance(longest.data().toString()) + list()->iconSize().width();
     QTRY_VERIFY2(list()->visualRect(longest).width() > needed,
              qPrintable(QStringLiteral("%1 <= %2").arg(list()->visualRect(longest).width()).arg(needed)));
+    // The size beside it shows whole too, inside the list's viewport.
+    const QModelIndex size = longest.siblingAtColumn(1);
+    const QRect sizeRect = list()->visualRect(size);
+    QVERIFY2(sizeRect.width() > list()->fontMetrics().horizontalAdvance(size.data().toString()),
+             qPrintable(size.data().toString()));
+    QVERIFY(list()->viewport()->rect().contains(sizeRect.adjusted(0, 0, -1, 0)));
+    QCOMPARE(m_rig.window->width(), 800);
     QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("backuppage800.png"))));
 }
 

@@ -6,6 +6,7 @@
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "devicenotifier.h"
+#include "devicesearcher.h"
 #include "iprencoder.h"
 #include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void arrivalWhileConnectedDoesNothing();
     void arrivalRetries();
     void lostIdentificationIsRetried();
+    void lostFirstAnswerIsRetriedWhileListed();
+    void silentInstrumentIsTriedOnTheSchedule();
+    void attemptKeepsTheWindowGoing();
     void syncModeMaster();
     void closeKeepsAMaximisedGeometry();
     void closeSavesEveryTab();
@@ -313,6 +317,72 @@ void TestMainWindowConnection::lostIdentificationIsRetried()
     QCOMPARE(modelNameReads(m_instrument->instrument()), 2);
     QCOMPARE(m_window->windowTitle(), Connected);
     QVERIFY(!m_window->isReconnectPending());
+}
+
+// The instrument's ports are listed from the start (no device arrives), but
+// its answer to the first probe is lost: the next attempt of the schedule
+// connects, without the user.
+void TestMainWindowConnection::lostFirstAnswerIsRetriedWhileListed()
+{
+    comm::KeyboardCommunicator::instance()->close();
+    qztest::InstrumentFaults loseFirstAnswer;
+    loseFirstAnswer.dropAnswerKind = sysex::MsgKind::IPR;
+    loseFirstAnswer.dropAnswerIndex = 0;
+    m_instrument->instrument().setFaults(loseFirstAnswer);
+    m_instrument->instrument().clearTranscript();
+    build();
+    QSignalSpy arrived(m_window->deviceNotifier(), &DeviceNotifier::instrumentArrived);
+    QVERIFY(!m_window->isConnected());
+    QCOMPARE(m_window->windowTitle(), Disconnected);
+    QVERIFY(m_window->isReconnectPending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isConnected(), 5000);
+    QCOMPARE(searchProbes(), 2);
+    QCOMPARE(arrived.count(), 0);
+    QCOMPARE(m_window->windowTitle(), Connected);
+    QVERIFY(!m_window->isReconnectPending());
+}
+
+// An instrument that stays silent while its ports are listed is tried again
+// and again (1 s, 2 s, 4 s, then every 10 s by default), well beyond the
+// retries of an arrival, until it answers; a reload tries at once.
+void TestMainWindowConnection::silentInstrumentIsTriedOnTheSchedule()
+{
+    MainWindow::setListedPortsRetryDelays({20, 40, 60});
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    m_instrument->instrument().setFaults(silence);
+    build();
+    MainWindow::setListedPortsRetryDelays({});
+    QVERIFY(!m_window->isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(searchProbes() >= MainWindow::MaxRetries + 3, 10000);
+    QVERIFY(!m_window->isConnected());
+    QVERIFY(m_window->isReconnectPending());
+
+    m_instrument->instrument().setFaults({});
+    m_window->reconnectByReloadButton();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isConnected(), 5000);
+    QVERIFY(!m_window->isReconnectPending());
+    const int probes = searchProbes();
+    QTest::qWait(200);
+    QCOMPARE(searchProbes(), probes);
+}
+
+// A search runs beside the window: its timers fire (and it paints) while the
+// probe of a silent instrument waits for its answer.
+void TestMainWindowConnection::attemptKeepsTheWindowGoing()
+{
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    m_instrument->instrument().setFaults(silence);
+    build();
+    QVERIFY(!m_window->isConnected());
+    QElapsedTimer clock;
+    bool firedDuringTheAttempt = false;
+    QTimer::singleShot(0, this, [&] { firedDuringTheAttempt = true; });
+    clock.start();
+    m_window->reconnectByReloadButton();
+    QVERIFY(clock.elapsed() >= midi::DeviceSearcher::ProbeTimeoutMs);
+    QVERIFY(firedDuringTheAttempt);
 }
 
 void TestMainWindowConnection::syncModeMaster()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QTest>
+
 #include <jack/jack.h>
 
 namespace qztest {
@@ -17,6 +20,26 @@ inline bool jackServerReachable()
         return false;
     jack_client_close(client);
     return true;
+}
+
+// The JACK server a test may use. scripts/test names the server it started
+// (QZ_TEST_JACK_SERVER): one that does not answer, after time to start on a
+// busy machine, is a fault (`failure` says so); without that name a missing
+// server only means the test cannot run (`reachable` false, no failure).
+struct JackServerCheck
+{
+    bool reachable = false;
+    QByteArray failure;
+};
+
+inline JackServerCheck checkTestJackServer()
+{
+    const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
+    JackServerCheck check;
+    check.reachable = started.isEmpty() ? jackServerReachable() : QTest::qWaitFor(jackServerReachable, 20000);
+    if (!check.reachable && !started.isEmpty())
+        check.failure = "the JACK server \"" + started + "\" that scripts/test started does not answer";
+    return check;
 }
 
 } // namespace qztest

@@ -5,7 +5,8 @@
 //                      [--area CAT:MEM:NUM:HEXDATA[:NAME]]... [--bulk-state N]
 //                      [--blocks COUNT:SIZE]
 //                      [--lose-packet | --lose-ack | --corrupt-packet CAT:NUM:INDEX[:TIMES]]
-//                      [--lose-every-packet] [--silent] [--vanish-after N]
+//                      [--lose-every-packet] [--lose-first-reply] [--silent]
+//                      [--vanish-after N]
 //
 // Prints "ready" once its ports are open and listed by the MIDI system (so a
 // search started then finds them) and runs until its standard input closes.
@@ -15,10 +16,12 @@
 // Faults: packet INDEX (from 0) of the item CAT:NUM is lost, has its
 // acknowledgement lost, or arrives corrupt, TIMES times (default 1, -1 every
 // time); --lose-every-packet loses every data packet the program sends;
-// --silent answers nothing; --vanish-after closes the ports once N
+// --lose-first-reply loses the answer to the first parameter request (the
+// first probe of a port search); --silent answers nothing; --vanish-after closes the ports once N
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
 // input closes them at once.
 
+#include "sysexmessage.h"
 #include "virtualinstrument.h"
 
 #include <QCommandLineParser>
@@ -191,12 +194,15 @@ int main(int argc, char *argv[])
                                            QStringLiteral("cat:num:index[:times]"));
     const QCommandLineOption loseEveryOption(QStringLiteral("lose-every-packet"),
                                              QStringLiteral("lose every data packet the program sends"));
+    const QCommandLineOption loseFirstReplyOption(QStringLiteral("lose-first-reply"),
+                                                  QStringLiteral("lose the answer to the first parameter request"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("answer nothing"));
     const QCommandLineOption vanishOption(QStringLiteral("vanish-after"),
                                           QStringLiteral("close the ports after n received messages"),
                                           QStringLiteral("n"));
     parser.addOptions({apiOption, clientOption, portOption, areaOption, stateOption, blocksOption, losePacketOption,
-                       loseAckOption, corruptOption, loseEveryOption, silentOption, vanishOption});
+                       loseAckOption, corruptOption, loseEveryOption, loseFirstReplyOption, silentOption,
+                       vanishOption});
     parser.process(app);
 
     const RtMidi::Api api = parser.value(apiOption) == QLatin1String("alsa") ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
@@ -225,6 +231,10 @@ int main(int argc, char *argv[])
     qztest::InstrumentFaults faults;
     faults.silent = parser.isSet(silentOption);
     faults.ignorePackets = parser.isSet(loseEveryOption);
+    if (parser.isSet(loseFirstReplyOption)) {
+        faults.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
+        faults.dropAnswerIndex = 0;
+    }
     const std::pair<const QCommandLineOption *, qztest::PacketFault::Kind> packetFaults[] = {
         {&losePacketOption, qztest::PacketFault::LosePacket},
         {&loseAckOption, qztest::PacketFault::LoseAcknowledgement},

@@ -62,17 +62,12 @@ bool listsClient(const List &ports, const QString &client)
 
 void TestJackEndToEnd::initTestCase()
 {
-    // scripts/test names the server it started; then a missing one is a fault,
-    // once it has had time to answer on a busy machine.
-    const QByteArray started = qgetenv("QZ_TEST_JACK_SERVER");
-    const bool reachable = started.isEmpty() ? qztest::jackServerReachable()
-                                             : QTest::qWaitFor(qztest::jackServerReachable, 20000);
-    if (!reachable) {
-        if (!started.isEmpty())
-            QFAIL(QByteArray("the JACK server \"" + started + "\" that scripts/test started does not answer"));
+    const qztest::JackServerCheck jack = qztest::checkTestJackServer();
+    if (!jack.failure.isEmpty())
+        QFAIL(jack.failure.constData());
+    if (!jack.reachable)
         QSKIP("no JACK server is running, so the end-to-end test cannot run; scripts/test starts one "
               "with the dummy driver");
-    }
     // Everything the program writes, by any path, in order.
     connect(&handler_, &DeviceHandler::sent, this, [this](const QByteArray &msg) { sent_.append(msg); },
             Qt::DirectConnection);

@@ -42,15 +42,17 @@ BaseKeyboardCommunicator::~BaseKeyboardCommunicator()
 bool BaseKeyboardCommunicator::open()
 {
     clearQueue();
-    m_opened = m_handler->openBySearch();
-    return m_opened;
+    const bool opened = m_handler->openBySearch();
+    m_opened = opened;
+    return opened;
 }
 
 bool BaseKeyboardCommunicator::open(const QString &inName, const QString &outName)
 {
     clearQueue();
-    m_opened = m_handler->open(inName, outName);
-    return m_opened;
+    const bool opened = m_handler->open(inName, outName);
+    m_opened = opened;
+    return opened;
 }
 
 void BaseKeyboardCommunicator::close()

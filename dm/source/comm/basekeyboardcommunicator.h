@@ -5,6 +5,7 @@
 #include <QRecursiveMutex>
 #include <QSharedPointer>
 
+#include <atomic>
 #include <memory>
 
 namespace kez::dman::midi {
@@ -34,6 +35,7 @@ public:
     static void setSearchOnCreation(bool search);
 
     // Both empty the queue first, then open the ports; the outcome is kept.
+    // They may run on a thread other than the communicator's.
     bool open();
     bool open(const QString &inName, const QString &outName);
     void close();
@@ -72,7 +74,8 @@ protected:
 private:
     std::unique_ptr<midi::DeviceHandler> m_handler;
     std::unique_ptr<CommunicationThread> m_thread;
-    bool m_opened = false;
+    // Written by whichever thread opens the ports, read by any.
+    std::atomic<bool> m_opened{false};
 };
 
 } // namespace kez::dman::comm

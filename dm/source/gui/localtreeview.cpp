@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QUrl>
 
@@ -160,6 +161,13 @@ void LocalTreeView::fitNameColumn()
     }
     header()->resizeSection(0, widest);
     header()->setStretchLastSection(true); // the size column takes the room left
+    // Ask the page for room for both columns whole, up to a limit past which
+    // a long name scrolls instead of squeezing the rest of the page.
+    int sizes = header()->sectionSizeHint(1);
+    for (int row = 0; row < model()->rowCount(); ++row)
+        sizes = std::max(sizes, fontMetrics().horizontalAdvance(model()->index(row, 1).data().toString()) + 4 * margin);
+    const int needed = widest + sizes + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    setMinimumWidth(std::min(needed, MaxFittedListWidth));
 }
 
 // Sorts once: through the header's indicator when emptying the model reset

@@ -122,6 +122,8 @@ private:
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
     LocalTreeViewSortFilterProxyModel *m_proxy = nullptr;
+    // The widest a list with fitted columns asks its page for.
+    static constexpr int MaxFittedListWidth = 360;
     bool m_nameColumnFitted = false;
 };
 

@@ -3,6 +3,7 @@
 #include "abstractindevice.h"
 #include "abstractoutdevice.h"
 #include "devicefactory.h"
+#include "midicategory_p.h"
 #include "midilog.h"
 
 #include <QDeadlineTimer>
@@ -37,9 +38,14 @@ DeviceHandler::~DeviceHandler()
 
 void DeviceHandler::refreshDeviceInfoLists()
 {
+    // The wait for a MIDI system happens outside the lock.
+    InDeviceInfoList inputs;
+    OutDeviceInfoList outputs;
+    inputs.refresh();
+    outputs.refresh();
     QMutexLocker lock(&mutex_);
-    inDeviceInfoList_.refresh();
-    outDeviceInfoList_.refresh();
+    inDeviceInfoList_ = inputs;
+    outDeviceInfoList_ = outputs;
 }
 
 void DeviceHandler::refreshDeviceInfoListsNow()
@@ -80,13 +86,13 @@ void DeviceHandler::close()
 
 bool DeviceHandler::open(const InDeviceInfo &in, const OutDeviceInfo &out)
 {
-    QMutexLocker lock(&mutex_);
     close();
     std::unique_ptr<AbstractInDevice> inDevice = createInDevice(in);
     std::unique_ptr<AbstractOutDevice> outDevice = createOutDevice(out);
     const bool inOpened = inDevice->open();
     const bool outOpened = outDevice->open();
     if (!inOpened || !outOpened) {
+        qCDebug(lcMidi) << "cannot open" << in.name() << "and" << out.name();
         inDevice->close();
         outDevice->close();
         return false;
@@ -97,6 +103,12 @@ bool DeviceHandler::open(const InDeviceInfo &in, const OutDeviceInfo &out)
 
 void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<AbstractOutDevice> out)
 {
+    // An attempt may run on a thread of its own so that the window goes on
+    // meanwhile; the ports belong to the handler's thread like the handler.
+    in->moveToThread(thread());
+    out->moveToThread(thread());
+    QMutexLocker lock(&mutex_);
+    close();
     inDevice_ = in.release();
     inDevice_->setParent(this);
     inDevice_->setLogEnabled(logEnabled_);
@@ -106,30 +118,39 @@ void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::received);
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::noteArrival, Qt::DirectConnection);
     setMidiThru(midiThruEnabled_);
+    qCDebug(lcMidi) << "opened" << inDevice_->info().name() << "and" << outDevice_->info().name();
 }
 
+// The ports are opened and probed without the handler lock, which guards only
+// the handler's own state: a slow attempt never holds up whoever reads it.
 bool DeviceHandler::open(const QString &inName, const QString &outName)
 {
-    QMutexLocker lock(&mutex_);
     close();
     refreshDeviceInfoLists();
-    const InDeviceInfo *in = firstNamed(inDeviceInfoList_, inName);
-    const OutDeviceInfo *out = firstNamed(outDeviceInfoList_, outName);
-    if (!in || !out)
+    const InDeviceInfoList inputs = inDeviceInfoList();
+    const OutDeviceInfoList outputs = outDeviceInfoList();
+    const InDeviceInfo *in = firstNamed(inputs, inName);
+    const OutDeviceInfo *out = firstNamed(outputs, outName);
+    if (!in || !out) {
+        qCDebug(lcMidi) << "ports not listed:" << (in ? QString() : inName) << (out ? QString() : outName);
         return false;
+    }
     return open(*in, *out);
 }
 
 bool DeviceHandler::openBySearch()
 {
-    QMutexLocker lock(&mutex_);
     close();
     refreshDeviceInfoLists();
+    const InDeviceInfoList inputs = inDeviceInfoList();
+    const OutDeviceInfoList outputs = outDeviceInfoList();
     InDeviceInfo in;
     OutDeviceInfo out;
     std::unique_ptr<AbstractInDevice> inDevice;
     std::unique_ptr<AbstractOutDevice> outDevice;
-    if (!searcher_.search(inDeviceInfoList_, outDeviceInfoList_, &in, &out, &inDevice, &outDevice))
+    // One search at a time: the searcher watches one port pair.
+    std::lock_guard<std::mutex> searching(searchMutex_);
+    if (!searcher_.search(inputs, outputs, &in, &out, &inDevice, &outDevice))
         return false;
     adopt(std::move(inDevice), std::move(outDevice));
     return true;

@@ -18,8 +18,9 @@ class AbstractOutDevice;
 
 // The one MIDI port pair the program talks to the instrument through: port
 // lists, opening by description, by name or by search, sending, and the queue of
-// received messages. Every operation runs under one recursive lock, so the GUI
-// and the communication thread may share it.
+// received messages. Every operation on the handler's state runs under one
+// recursive lock, so the GUI and the communication thread may share it; ports
+// are opened and searched outside it, on whichever thread asks.
 class DeviceHandler : public QObject
 {
     Q_OBJECT
@@ -81,6 +82,7 @@ private:
     AbstractInDevice *inDevice_ = nullptr;
     AbstractOutDevice *outDevice_ = nullptr;
     DeviceSearcher searcher_;
+    std::mutex searchMutex_;
     mutable QRecursiveMutex mutex_;
 
     // Wakes waiting takers when a message arrives or the ports close.

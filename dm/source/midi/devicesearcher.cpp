@@ -5,9 +5,11 @@
 #include "devicefactory.h"
 #include "iprencoder.h"
 #include "ipsdecoder.h"
+#include "midicategory_p.h"
 #include "msgerror.h"
 #include "pstypes.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <chrono>
@@ -35,6 +37,7 @@ bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoL
                             std::unique_ptr<AbstractInDevice> *openIn, std::unique_ptr<AbstractOutDevice> *openOut)
 {
     const bool keepOpen = openIn && openOut;
+    qCDebug(lcMidi) << "search over" << inputs.size() << "inputs and" << outputs.size() << "outputs";
     for (const OutDeviceInfo &outInfo : outputs) {
         std::unique_ptr<AbstractOutDevice> out = createOutDevice(outInfo);
         if (!out->isUnmapped())
@@ -43,6 +46,7 @@ bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoL
             std::unique_ptr<AbstractInDevice> in = createInDevice(inInfo);
             if (!in->isUnmapped())
                 continue;
+            qCDebug(lcMidi) << "search: trying" << outInfo.name() << "->" << inInfo.name();
             if (probe(*in, *out, keepOpen)) {
                 *foundIn = inInfo;
                 *foundOut = outInfo;
@@ -54,6 +58,7 @@ bool DeviceSearcher::search(const InDeviceInfoList &inputs, const OutDeviceInfoL
             }
         }
     }
+    qCDebug(lcMidi) << "search: no port pair answered";
     return false;
 }
 
@@ -71,9 +76,18 @@ bool DeviceSearcher::probe(AbstractInDevice &in, AbstractOutDevice &out, bool ke
             device_ = &in;
         }
         in.setHandler(this);
-        out.send(probeRequest());
+        QElapsedTimer clock;
+        clock.start();
+        const bool sent = out.send(probeRequest());
+        qCDebug(lcMidi) << "search: request" << (sent ? "sent" : "not accepted by the output port");
         std::unique_lock<std::mutex> lock(foundMutex_);
         answered = foundChanged_.wait_for(lock, std::chrono::milliseconds(ProbeTimeoutMs), [this] { return found_; });
+        if (answered)
+            qCDebug(lcMidi) << "search: answered after" << clock.elapsed() << "ms";
+        else
+            qCDebug(lcMidi) << "search: no answer within" << ProbeTimeoutMs << "ms";
+    } else {
+        qCDebug(lcMidi) << "search: the pair did not open";
     }
     {
         QMutexLocker lock(&mutex_);

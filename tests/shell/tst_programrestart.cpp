@@ -1,0 +1,165 @@
+#include "jackserver.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <algorithm>
+
+// The real program, started again and again beside a test instrument that
+// keeps running on the JACK server, as a user restarts it with the instrument
+// on. Each run is killed (no clean close), some in the middle of their
+// exchange with the instrument, as a crash or a kill would leave them.
+class TestProgramRestart : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void everyStartConnects();
+    void lostFirstAnswerIsTriedAgain();
+
+private:
+    void startInstrument(const QStringList &arguments);
+    void stopInstrument();
+    void startProgram(QProcess &program) const;
+    // Waits until the program's log holds `line`; false at `timeoutMs`.
+    static bool waitForLine(QProcess &program, QByteArray &log, const QByteArray &line, int timeoutMs);
+    static void kill(QProcess &program);
+
+    QProcess m_instrument;
+};
+
+namespace {
+
+// The program's log lines the test waits for.
+const QByteArray ConnectedLine = "qz.shell: connected to";
+const QByteArray SearchLine = "qz.shell: connection: searching the ports";
+const QByteArray ScheduledLine = "connection: next attempt in";
+
+constexpr int Starts = 20;
+// Far beyond a start of the sanitized program on a loaded machine; a start
+// that stays disconnected waits for nothing and fails here.
+constexpr int ConnectTimeoutMs = 60000;
+
+} // namespace
+
+void TestProgramRestart::initTestCase()
+{
+    const qztest::JackServerCheck jack = qztest::checkTestJackServer();
+    if (!jack.failure.isEmpty())
+        QFAIL(jack.failure.constData());
+    if (!jack.reachable)
+        QSKIP("no JACK server is running; scripts/test starts one with the dummy driver");
+}
+
+void TestProgramRestart::cleanup()
+{
+    stopInstrument();
+}
+
+void TestProgramRestart::startInstrument(const QStringList &arguments)
+{
+    m_instrument.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
+    m_instrument.setArguments(QStringList{QStringLiteral("--api"), QStringLiteral("jack")} + arguments);
+    m_instrument.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_instrument.start();
+    QVERIFY(m_instrument.waitForReadyRead(30000));
+    QCOMPARE(m_instrument.readLine().trimmed(), QByteArray("ready"));
+}
+
+void TestProgramRestart::stopInstrument()
+{
+    if (m_instrument.state() == QProcess::NotRunning)
+        return;
+    m_instrument.closeWriteChannel();
+    if (!m_instrument.waitForFinished(10000))
+        m_instrument.kill();
+    m_instrument.waitForFinished(10000);
+}
+
+void TestProgramRestart::startProgram(QProcess &program) const
+{
+    // The test's own settings and runtime folders (set by CTest), and the
+    // connection's steps in the log.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qz.shell.debug=true\nqz.midi.debug=true"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProgram(QStringLiteral(QZ_DATA_EDITOR));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+}
+
+bool TestProgramRestart::waitForLine(QProcess &program, QByteArray &log, const QByteArray &line, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!log.contains(line)) {
+        const int left = timeoutMs - int(clock.elapsed());
+        if (left <= 0 || program.state() == QProcess::NotRunning)
+            return false;
+        program.waitForReadyRead(left);
+        log += program.readAll();
+    }
+    return true;
+}
+
+void TestProgramRestart::kill(QProcess &program)
+{
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// Killed after it connected (while it still reads the instrument's memory);
+// before every fifth start one more run is killed in its port search: the
+// next start connects every time. A killed program holds up a synchronous
+// JACK server for a while (its clients are gone, the server waits for them),
+// so some starts connect only on a later attempt.
+void TestProgramRestart::everyStartConnects()
+{
+    startInstrument({});
+    qint64 worstMs = 0;
+    QStringList times;
+    for (int start = 0; start < Starts; ++start) {
+        if (start % 5 == 4) {
+            QProcess interrupted;
+            QByteArray log;
+            startProgram(interrupted);
+            QVERIFY2(waitForLine(interrupted, log, SearchLine, ConnectTimeoutMs), log.constData());
+            kill(interrupted);
+        }
+        QProcess program;
+        QByteArray log;
+        QElapsedTimer clock;
+        clock.start();
+        startProgram(program);
+        const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
+        const qint64 elapsed = clock.elapsed();
+        kill(program);
+        QVERIFY2(connected, qPrintable(QStringLiteral("start %1:\n%2").arg(start).arg(QString::fromLocal8Bit(log))));
+        worstMs = std::max(worstMs, elapsed);
+        times << QString::number(elapsed);
+    }
+    qInfo("worst time from start to connection: %lld ms (each start: %s ms)", worstMs,
+          qPrintable(times.join(QLatin1Char(' '))));
+}
+
+// The instrument's answer to the first probe is lost; its ports are listed
+// from the start, so no device arrives: the schedule's next attempt connects.
+void TestProgramRestart::lostFirstAnswerIsTriedAgain()
+{
+    startInstrument({QStringLiteral("--lose-first-reply")});
+    QProcess program;
+    QByteArray log;
+    startProgram(program);
+    const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
+    kill(program);
+    QVERIFY2(connected, log.constData());
+    QVERIFY2(log.contains(ScheduledLine), log.constData());
+    QVERIFY2(log.indexOf(ScheduledLine) < log.indexOf(ConnectedLine), log.constData());
+}
+
+QTEST_GUILESS_MAIN(TestProgramRestart)
+#include "tst_programrestart.moc"
