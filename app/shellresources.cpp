@@ -1,5 +1,7 @@
 #include "shellresources.h"
 
+#include "shellbaseresources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -17,6 +19,7 @@ void initShellResources()
 {
     static std::once_flag once;
     std::call_once(once, registerShellResourceFiles);
+    initShellBaseResources();
 }
 
 } // namespace kez::dman::gui

@@ -3,7 +3,8 @@
 
 Writes resources/dmgui/; run with --check to compare with the committed files.
 Each entry of IMAGES names a picture and the function that draws it; a new
-picture needs one more entry.
+picture needs one more entry. The package open and save pictures, which the
+parameter editors show too, are made by tools/gen_shellbase_resources.py.
 """
 import pathlib
 import sys
@@ -11,6 +12,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from gen_data_resources import png, transparent  # noqa: E402
 from gen_shell_resources import qrc  # noqa: E402
+from gen_shellbase_resources import package_box  # noqa: E402
 from generated_files import main  # noqa: E402
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "dmgui"
@@ -44,38 +46,9 @@ def card_audio_file(size):
     return png(size, size, pixel, alpha=True)
 
 
-def package_box(size, mark=None):
-    """A brown parcel with a tape band; `mark` (x, y) -> bool draws a dark sign on it."""
-    body = (0xC8, 0x96, 0x5A, 0xFF)
-    edge = (0x7A, 0x55, 0x2E, 0xFF)
-    tape = (0xE8, 0xD0, 0x9C, 0xFF)
-    sign = (0x20, 0x40, 0x90, 0xFF)
-
-    def pixel(x, y):
-        if not (2 <= x <= size - 3 and 4 <= y <= size - 3):
-            return (0, 0, 0, 0)
-        if mark and mark(x, y):
-            return sign
-        if x in (2, size - 3) or y in (4, size - 3):
-            return edge
-        return tape if size // 2 - 2 <= x <= size // 2 + 1 else body
-    return png(size, size, pixel, alpha=True)
-
-
 def plus_sign(size):
     mid = size // 2
     return lambda x, y: (abs(x - mid) <= 1 and 7 <= y <= size - 6) or (abs(y - mid - 1) <= 1 and 5 <= x <= size - 6)
-
-
-def up_arrow(size):
-    mid = size // 2
-    return lambda x, y: (abs(x - mid) <= 1 and 10 <= y <= size - 5) or (6 <= y <= 10 and abs(x - mid) <= y - 6)
-
-
-def down_arrow(size):
-    mid = size // 2
-    return lambda x, y: (abs(x - mid) <= 1 and 6 <= y <= size - 10) or (
-        size - 10 <= y <= size - 6 and abs(x - mid) <= size - 6 - y)
 
 
 def sd_card(size):
@@ -130,8 +103,6 @@ IMAGES = [
     ("wv7", lambda: card_audio_file(24)),
     ("package", lambda: package_box(24)),
     ("package_new", lambda: package_box(24, plus_sign(24))),
-    ("package_open", lambda: package_box(24, up_arrow(24))),
-    ("savepackage", lambda: package_box(24, down_arrow(24))),
     ("sd", lambda: sd_card(24)),
     # The trash target, and the same lit while a drag is over it.
     ("trash", lambda: trash_can(32, (176, 180, 186), (84, 88, 96))),

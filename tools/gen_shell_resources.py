@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Generates the application shell's images (mode buttons, reload, PC, send arrow, spacer) and their resource list.
+"""Generates the application shell's images (mode buttons, PC, send arrows, spacer) and their resource list.
+
+The reload picture, which the data views and parameter editors show too, is
+made by tools/gen_shellbase_resources.py.
 
 Writes resources/shell/; run with --check to compare with the committed files.
 """
@@ -7,7 +10,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from gen_data_resources import framed_square, png, darker, transparent  # noqa: E402
+from gen_data_resources import framed_square, png, transparent  # noqa: E402
 from generated_files import main  # noqa: E402
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "resources" / "shell"
@@ -25,19 +28,6 @@ MODE_ICONS = [
     ("mode_parameteredit", (0xC0, 0x39, 0x2B)),
     ("tab_preference", (0x7F, 0x8C, 0x8D)),
 ]
-
-
-def reload_icon(size):
-    """A grey square with a darker ring: the reload buttons' stand-in picture."""
-    grey = (0xD0, 0xD0, 0xD0)
-    ring = darker(darker(grey))
-    centre = (size - 1) / 2
-    outer, inner = size * 0.4, size * 0.25
-
-    def pixel(x, y):
-        distance = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5
-        return ring if inner <= distance <= outer else grey
-    return png(size, size, pixel)
 
 
 def pc_icon(size):
@@ -92,7 +82,6 @@ def qrc(paths):
 
 def outputs():
     files = {f"images/{name}.png": framed_square(ICON_SIZE, colour) for name, colour in MODE_ICONS}
-    files["images/reload.png"] = reload_icon(ICON_SIZE)
     files["images/pc.png"] = pc_icon(ICON_SIZE)
     # The receive and send buttons and the heading filler of the pages.
     files["images/left.png"] = arrow_icon(ICON_SIZE, True)

@@ -11,6 +11,7 @@
 #include "parametereditorpage.h"
 #include "partssynchronizer.h"
 #include "pedlogging.h"
+#include "pedresources.h"
 #include "psblobtransfer.h"
 #include "pscategoryinfo.h"
 #include "psdatacontainer.h"
@@ -43,6 +44,8 @@ ParameterEditorWidget::ParameterEditorWidget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::ParameterEditorWidget>())
 {
+    // The form names the tool-row images.
+    initPedResources();
     m_ui->setupUi(this);
     // Filled by the reload menu's own set-up when it is about to show.
     m_ui->reloadData->setMenu(new QMenu(this));

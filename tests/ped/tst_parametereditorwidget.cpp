@@ -97,6 +97,8 @@ private slots:
     void cleanup();
 
     void newFrameShowsNotSelected();
+    void toolRowIconsLoaded_data();
+    void toolRowIconsLoaded();
     void selectionCarriesTheMarkAndShowsThePage();
     void specialAreaNeverMarked();
     void categoryWithoutPageIsRefused();
@@ -195,6 +197,23 @@ void TestParameterEditorWidget::newFrameShowsNotSelected()
     QCOMPARE(int(m_frame->category()), int(PS::None));
     QVERIFY(toolButton(*m_frame, "exportToSource")->isHidden());
     QVERIFY(toolButton(*m_frame, "exportToToneEditorFile")->isHidden());
+}
+
+void TestParameterEditorWidget::toolRowIconsLoaded_data()
+{
+    QTest::addColumn<QByteArray>("button");
+
+    // The frame's own images and the ones it shares with the shell and the data views.
+    for (const char *name : {"undo", "redo", "saveToMemory", "reset", "loadFromFile", "saveToFile", "reloadData"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+void TestParameterEditorWidget::toolRowIconsLoaded()
+{
+    QFETCH(QByteArray, button);
+    const QToolButton *tool = toolButton(*m_frame, button.constData());
+    QVERIFY(!tool->icon().isNull());
+    QVERIFY(!tool->icon().pixmap(tool->iconSize()).isNull());
 }
 
 void TestParameterEditorWidget::selectionCarriesTheMarkAndShowsThePage()

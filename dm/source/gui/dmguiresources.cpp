@@ -1,5 +1,7 @@
 #include "dmguiresources.h"
 
+#include "shellbaseresources.h"
+
 #include <QtGlobal>
 
 #include <mutex>
@@ -16,6 +18,7 @@ void initDmGuiResources()
 {
     static std::once_flag once;
     std::call_once(once, registerDmGuiResourceFiles);
+    initShellBaseResources();
 }
 
 } // namespace kez::dman::gui
