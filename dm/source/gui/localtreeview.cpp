@@ -155,17 +155,17 @@ void LocalTreeView::fitNameColumn()
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     int widest = header()->sectionSizeHint(0);
+    int sizes = header()->sectionSizeHint(1);
     for (int row = 0; row < model()->rowCount(); ++row) {
         const QString name = model()->index(row, 0).data().toString();
+        const QString size = model()->index(row, 1).data().toString();
         widest = std::max(widest, fontMetrics().horizontalAdvance(name) + iconSize().width() + 4 * margin);
+        sizes = std::max(sizes, fontMetrics().horizontalAdvance(size) + 4 * margin);
     }
     header()->resizeSection(0, widest);
     header()->setStretchLastSection(true); // the size column takes the room left
     // Ask the page for room for both columns whole, up to a limit past which
     // a long name scrolls instead of squeezing the rest of the page.
-    int sizes = header()->sectionSizeHint(1);
-    for (int row = 0; row < model()->rowCount(); ++row)
-        sizes = std::max(sizes, fontMetrics().horizontalAdvance(model()->index(row, 1).data().toString()) + 4 * margin);
     const int needed = widest + sizes + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     setMinimumWidth(std::min(needed, MaxFittedListWidth));
 }
