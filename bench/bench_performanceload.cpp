@@ -6,7 +6,6 @@
 #include "psresources.h"
 #include "pstemplate.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace kez::dman::sysex;
@@ -21,8 +20,10 @@ using kez::ted::gui::PatchEditorWidget;
 class BenchPerformanceLoad : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain() { benchOffscreenByDefault(); }
+
 private Q_SLOTS:
-    void initMain() { benchOffscreenByDefault(); }
     void loadWholePerformance()
     {
         constexpr int Passes = 9;
@@ -44,18 +45,11 @@ private Q_SLOTS:
             sets[1].insert(key, container.valueToText(PS::Patch, key, container.defaultValue(key) ^ 1));
         }
 
-        QList<double> msPerLoad;
         int shown = 0;
-        for (int pass = 0; pass < Passes; ++pass) {
-            QElapsedTimer clock;
-            clock.start();
-            for (int load = 0; load < LoadsPerPass; ++load) {
-                container.setValues(sets[shown ^= 1]);
-                editor.loadAllPartValues();
-            }
-            msPerLoad.append(double(clock.nsecsElapsed()) / 1e6 / LoadsPerPass);
-        }
-        const BenchSpread spread = BenchSpread::of(msPerLoad);
+        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+            container.setValues(sets[shown ^= 1]);
+            editor.loadAllPartValues();
+        });
         qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
               "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
               spread.median, qlonglong(sets[0].size()), qlonglong(editor.allParts().size()), Passes,

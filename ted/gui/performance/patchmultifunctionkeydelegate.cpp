@@ -3,6 +3,7 @@
 #include "multifunctionkeytarget.h"
 #include "notenames.h"
 #include "patchitemids.h"
+#include "performanceitemstrings.h"
 #include "psdatacontainer.h"
 
 #include <QHash>
@@ -34,15 +35,6 @@ struct MfkTables
     }
 };
 
-QStringList mfkFormatted(int first, int last, const char *format)
-{
-    QStringList texts;
-    texts.reserve(last - first + 1);
-    for (int number = first; number <= last; ++number)
-        texts.append(QString::asprintf(format, number));
-    return texts;
-}
-
 QList<int> mfkRange(int first, int last)
 {
     QList<int> values;
@@ -69,11 +61,11 @@ void putMfkToneList(MfkTables &tables)
     constexpr int firstUserValue = 522;
     QStringList texts{QStringLiteral("+"), QStringLiteral("-")};
     QList<int> values{0, 1};
-    texts += mfkFormatted(0, 519, "P:%03d");
+    texts += formattedNumberTexts(0, 519, "P:%03d");
     values += mfkRange(firstPresetValue, firstPresetValue + 519);
-    texts += mfkFormatted(0, 199, "U:%03d");
+    texts += formattedNumberTexts(0, 199, "U:%03d");
     values += mfkRange(firstUserValue, firstUserValue + 199);
-    texts += mfkFormatted(300, 309, "U:%03d");
+    texts += formattedNumberTexts(300, 309, "U:%03d");
     values += mfkRange(firstUserValue + 300, firstUserValue + 309);
     tables.put(MultiFunctionKeyTone, 1, texts, firstPresetValue, values);
 }
@@ -88,13 +80,13 @@ MfkTables buildTables()
 
     const QStringList phrases = mfkPhraseBank(QLatin1Char('P')) + mfkPhraseBank(QLatin1Char('U'));
     const QStringList userPhrases = mfkPhraseBank(QLatin1Char('U'));
-    const QStringList shifts = mfkFormatted(-127, 127, "%d");
-    const QStringList parts = mfkFormatted(1, 16, "%02d");
+    const QStringList shifts = formattedNumberTexts(-127, 127, "%d");
+    const QStringList parts = formattedNumberTexts(1, 16, "%02d");
     const QStringList notes = data::noteNames();
-    const QStringList bytes = mfkFormatted(0, 127, "%03d");
-    const QStringList controllers = mfkFormatted(0, 119, "%03d");
+    const QStringList bytes = formattedNumberTexts(0, 127, "%03d");
+    const QStringList controllers = formattedNumberTexts(0, 119, "%03d");
     const QString keyOn = QStringLiteral("KeyOn");
-    const QStringList velocities = QStringList{keyOn} + mfkFormatted(1, 127, "%03d");
+    const QStringList velocities = QStringList{keyOn} + formattedNumberTexts(1, 127, "%03d");
     const QStringList stepButtons{QStringLiteral("+"), QStringLiteral("-")};
     constexpr int middleC = 60;
     constexpr int noShift = 127;
@@ -107,14 +99,14 @@ MfkTables buildTables()
     tables.put(MultiFunctionKeyPhrase2, 2, shifts, noShift);
 
     tables.put(MultiFunctionKeyTempo, 0,
-               QStringList{QStringLiteral("TAP"), QStringLiteral("+"), QStringLiteral("-")} + mfkFormatted(30, 255, "%d"),
+               QStringList{QStringLiteral("TAP"), QStringLiteral("+"), QStringLiteral("-")} + formattedNumberTexts(30, 255, "%d"),
                120, mfkRange(27, 255));
 
-    tables.put(MultiFunctionKeyTone, 0, mfkFormatted(1, 4, "%d"), 0);
+    tables.put(MultiFunctionKeyTone, 0, formattedNumberTexts(1, 4, "%d"), 0);
     putMfkToneList(tables);
 
     tables.put(MultiFunctionKeyStepSeq, 0, stepButtons + phrases, 2);
-    tables.put(MultiFunctionKeyStepSeq, 2, QStringList{QStringLiteral("Stay")} + mfkFormatted(1, 8, "%d"), 0);
+    tables.put(MultiFunctionKeyStepSeq, 2, QStringList{QStringLiteral("Stay")} + formattedNumberTexts(1, 8, "%d"), 0);
     tables.put(MultiFunctionKeyChain, 0, stepButtons + userPhrases, 2);
     tables.put(MultiFunctionKeyDsp, 0,
                QStringList{QStringLiteral("Off"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("ton")} + phrases,
@@ -130,7 +122,7 @@ MfkTables buildTables()
     tables.put(MultiFunctionKeyProgramChange, 2, bytes, 0);
     tables.put(MultiFunctionKeyChannelPressure, 1, velocities, 0);
     // Position 257 is 0, shown "000"; -1 is "-01".
-    tables.put(MultiFunctionKeyPitchBend, 1, QStringList{keyOn} + mfkFormatted(-256, 255, "%03d"), 257);
+    tables.put(MultiFunctionKeyPitchBend, 1, QStringList{keyOn} + formattedNumberTexts(-256, 255, "%03d"), 257);
     tables.put(MultiFunctionKeyPolyPressure, 1, notes, middleC);
     tables.put(MultiFunctionKeyPolyPressure, 2, velocities, 0);
     return tables;

@@ -15,26 +15,16 @@ void installPerformanceTexts(int item, const QStringList &texts)
     data::PsItemStringTable::setItems(dman::sysex::PS::Patch, item, texts);
 }
 
-// The numbers first..last, each printed with the format.
-QStringList performanceNumberTexts(int first, int last, const char *format)
-{
-    QStringList texts;
-    texts.reserve(last - first + 1);
-    for (int number = first; number <= last; ++number)
-        texts.append(QString::asprintf(format, number));
-    return texts;
-}
-
 // The 100 preset memories, then the 100 user memories.
 QStringList performanceMemoryTexts()
 {
-    return performanceNumberTexts(0, 99, "Preset%02d") + performanceNumberTexts(0, 99, "User%02d");
+    return formattedNumberTexts(0, 99, "Preset%02d") + formattedNumberTexts(0, 99, "User%02d");
 }
 
 // Controller numbers stop at 97; "NRPN" comes before "RPN".
 QStringList performanceKnobTexts()
 {
-    return performanceNumberTexts(0, 97, "CC%03d")
+    return formattedNumberTexts(0, 97, "CC%03d")
            + QStringList{QStringLiteral("NRPN"), QStringLiteral("RPN"), QStringLiteral("Ch Pressure"),
                          QStringLiteral("Arpeggio"), QStringLiteral("Tempo"), QStringLiteral("EQ Low Gain"),
                          QStringLiteral("EQ Mid1 Gain"), QStringLiteral("EQ Mid2 Gain"),
@@ -43,10 +33,19 @@ QStringList performanceKnobTexts()
 
 } // namespace
 
+QStringList formattedNumberTexts(int first, int last, const char *format)
+{
+    QStringList texts;
+    texts.reserve(last - first + 1);
+    for (int number = first; number <= last; ++number)
+        texts.append(QString::asprintf(format, number));
+    return texts;
+}
+
 void installPerformanceItemStrings()
 {
     using namespace PatchItem;
-    installPerformanceTexts(PartToneNumber, performanceNumberTexts(0, 1999, "%d"));
+    installPerformanceTexts(PartToneNumber, formattedNumberTexts(0, 1999, "%d"));
     installPerformanceTexts(AnalogInputAutoLevel, {QStringLiteral("OFF"), QStringLiteral("1"), QStringLiteral("2"),
                                                    QStringLiteral("3")});
 
@@ -63,8 +62,8 @@ void installPerformanceItemStrings()
     for (const int item : {ArpeggioNumber, StepSequenceNumber, PhraseNumber})
         installPerformanceTexts(item, memories);
 
-    installPerformanceTexts(SamplingNumber, performanceNumberTexts(0, 9, "U:%d"));
-    installPerformanceTexts(StepSequenceStepPattern, performanceNumberTexts(1, 8, "%d"));
+    installPerformanceTexts(SamplingNumber, formattedNumberTexts(0, 9, "U:%d"));
+    installPerformanceTexts(StepSequenceStepPattern, formattedNumberTexts(1, 8, "%d"));
     installPerformanceTexts(KnobParameter, performanceKnobTexts());
     installPerformanceTexts(Pedal, {QStringLiteral("Hold"), QStringLiteral("Sostenuto"), QStringLiteral("Soft"),
                                     QStringLiteral("StepSeq Start/Stop"), QStringLiteral("Phrase Play/Stop"),
@@ -72,7 +71,7 @@ void installPerformanceItemStrings()
                                     QStringLiteral("Looper Rec"), QStringLiteral("Rotary Slow/Fast")});
     installPerformanceTexts(TouchCurve, {QStringLiteral("OFF"), QStringLiteral("Normal"), QStringLiteral("Light")});
 
-    QStringList channels = performanceNumberTexts(1, 16, "%d");
+    QStringList channels = formattedNumberTexts(1, 16, "%d");
     installPerformanceTexts(MidiOutChannel, channels);
     channels.prepend(QStringLiteral("Off"));
     installPerformanceTexts(MidiInChannel, channels);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace kez::ted::gui {
 
 // Installs the value texts of the performance set's enumerated parameters in
@@ -8,5 +10,8 @@ namespace kez::ted::gui {
 // replaced, so a second install leaves the same tables. The performance
 // editor installs them for every editor of the set, the mixer included.
 void installPerformanceItemStrings();
+
+// The numbers first..last, each printed with the printf-style format.
+QStringList formattedNumberTexts(int first, int last, const char *format);
 
 } // namespace kez::ted::gui
