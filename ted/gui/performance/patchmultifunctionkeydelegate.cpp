@@ -70,7 +70,7 @@ void putMfkToneList(MfkTables &tables)
     tables.put(MultiFunctionKeyTone, 1, texts, firstPresetValue, values);
 }
 
-MfkTables buildTables()
+MfkTables buildMultiFunctionKeyTables()
 {
     MfkTables tables;
     for (int target = 0; target < MultiFunctionKeyTargetCount; ++target) {
@@ -131,7 +131,7 @@ MfkTables buildTables()
 // Built by the first caller of any thread; complete before anyone reads it.
 const MfkTables &mfkTables()
 {
-    static const MfkTables tables = buildTables();
+    static const MfkTables tables = buildMultiFunctionKeyTables();
     return tables;
 }
 
