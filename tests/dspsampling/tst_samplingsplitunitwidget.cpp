@@ -1,7 +1,9 @@
 #include "editorpartsdial2.h"
 #include "editortesthost.h"
 #include "lookupcombobox.h"
+#include "notenames.h"
 #include "psdatacontainer.h"
+#include "psitemstringtable.h"
 #include "psparameterattrib.h"
 #include "samplingpartssynchronizer.h"
 #include "samplingsplitunitwidget.h"
@@ -42,6 +44,12 @@ class SplitHostEditor : public EditorWidgetBase
 {
 public:
     Category psCategory() const override { return PS::Sampling; }
+    // The note names of the splits' lists, as the sampling editor installs them.
+    void registerItemStrings() override
+    {
+        for (int item : {8, 23, 24, 25})
+            kez::ted::data::PsItemStringTable::setItems(PS::Sampling, item, kez::ted::data::noteNames());
+    }
     void setupParts() override
     {
         m_synchronizer = new SamplingPartsSynchronizer(m_psDataContainer, this);
@@ -186,6 +194,8 @@ void TestSamplingSplitUnitWidget::unitBasics()
     QCOMPARE(points.count(), 0);
     unit->setStereo(true);
     QVERIFY(unit->isStereo());
+    // The lists show the stored notes by name.
+    QCOMPARE(unit->splitForm()->keyRangeHigh->currentText(), kez::ted::data::noteNames().at(127).trimmed());
     QCOMPARE(m_rig.heard(), QList<QByteArray>());
 }
 
