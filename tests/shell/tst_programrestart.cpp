@@ -36,7 +36,9 @@ namespace {
 // The program's log lines the test waits for.
 const QByteArray ConnectedLine = "qz.shell: connected to";
 const QByteArray SearchLine = "qz.shell: connection: searching the ports";
-const QByteArray ScheduledLine = "connection: next attempt in";
+const QByteArray FailedLine = "qz.shell: connection: failed";
+// Either the schedule's next attempt or one a port change brought forward.
+const QByteArray RetryLine = "attempt in";
 
 constexpr int Starts = 20;
 // Far beyond a start of the sanitized program on a loaded machine; a start
@@ -146,8 +148,10 @@ void TestProgramRestart::everyStartConnects()
           qPrintable(times.join(QLatin1Char(' '))));
 }
 
-// The instrument's answer to the first probe is lost; its ports are listed
-// from the start, so no device arrives: the schedule's next attempt connects.
+// The instrument's answer to the first probe is lost: the failed attempt is
+// followed by another one that connects. Usually the schedule makes it; a port
+// change on the shared JACK server (another client coming or going) may bring
+// it forward, which is as good.
 void TestProgramRestart::lostFirstAnswerIsTriedAgain()
 {
     startInstrument({QStringLiteral("--lose-first-reply")});
@@ -157,8 +161,11 @@ void TestProgramRestart::lostFirstAnswerIsTriedAgain()
     const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
     kill(program);
     QVERIFY2(connected, log.constData());
-    QVERIFY2(log.contains(ScheduledLine), log.constData());
-    QVERIFY2(log.indexOf(ScheduledLine) < log.indexOf(ConnectedLine), log.constData());
+    const qsizetype failed = log.indexOf(FailedLine);
+    QVERIFY2(failed >= 0, log.constData());
+    const qsizetype retry = log.indexOf(RetryLine);
+    QVERIFY2(retry >= 0 && retry < log.indexOf(ConnectedLine), log.constData());
+    QVERIFY2(failed < log.indexOf(ConnectedLine), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestProgramRestart)
