@@ -13,6 +13,7 @@
 using namespace kez::dman;
 using namespace kez::dman::audio;
 using wavsamples::pcm16Data;
+using wavsamples::pcm16Samples;
 using wavsamples::Samples;
 
 namespace {
@@ -21,14 +22,6 @@ QByteArray monoWav16(int rate, const Samples &samples)
 {
     const QByteArray data = pcm16Data(samples);
     return makeWavHeader(quint32(data.size()), rate, 16, 1) + data;
-}
-
-Samples samplesOf(const QByteArray &data)
-{
-    Samples samples(int(data.size() / 2));
-    for (int i = 0; i < samples.size(); ++i)
-        samples[i] = qFromLittleEndian<qint16>(data.constData() + 2 * i);
-    return samples;
 }
 
 } // namespace
@@ -155,7 +148,7 @@ void TestUserWavePcm::applyGainScalesTruncatesAndClips()
     QFETCH(Samples, input);
     QFETCH(double, factor);
     QFETCH(Samples, expected);
-    QCOMPARE(samplesOf(applyGain(pcm16Data(input), factor)), expected);
+    QCOMPARE(pcm16Samples(applyGain(pcm16Data(input), factor)), expected);
 }
 
 void TestUserWavePcm::applyGainNearOneReturnsTheInput()
@@ -201,8 +194,8 @@ void TestUserWavePcm::splitChannelsCutsToTheRoom()
     splitChannels(pcm16Data(converted), stereo, left, right);
     QCOMPARE(left.size(), leftBytes);
     QCOMPARE(right.size(), rightBytes);
-    const Samples l = samplesOf(left);
-    const Samples r = samplesOf(right);
+    const Samples l = pcm16Samples(left);
+    const Samples r = pcm16Samples(right);
     for (int f : {0, 1, int(l.size()) - 1}) {
         QCOMPARE(l.at(f), qint16(f % 30000));
         if (stereo)
@@ -252,8 +245,8 @@ void TestUserWavePcm::interleaveAndMix()
     QFETCH(Samples, interleaved);
     QFETCH(Samples, mono);
     const QByteArray frames = interleaveStereo({pcm16Data(left), pcm16Data(right)});
-    QCOMPARE(samplesOf(frames), interleaved);
-    QCOMPARE(samplesOf(stereoToMono(frames, !right.isEmpty())), mono);
+    QCOMPARE(pcm16Samples(frames), interleaved);
+    QCOMPARE(pcm16Samples(stereoToMono(frames, !right.isEmpty())), mono);
 }
 
 void TestUserWavePcm::interleaveRefusesBrokenChannels_data()

@@ -27,19 +27,12 @@ using namespace kez::dman::gui;
 using audio::PcmPair;
 using audio::SplitPoints;
 using wavsamples::pcm16Data;
+using wavsamples::pcm16Samples;
 using wavsamples::Samples;
 
 namespace {
 
 using PointList = QList<SplitPoints>;
-
-Samples userWaveSamplesOf(const QByteArray &data)
-{
-    Samples samples(int(data.size() / 2));
-    for (int i = 0; i < samples.size(); ++i)
-        samples[i] = qFromLittleEndian<qint16>(data.constData() + 2 * i);
-    return samples;
-}
 
 // Runs `probe` whenever a "Please Wait ..." box is shown.
 class NoticeProbe : public QObject
@@ -352,7 +345,7 @@ void TestUserWaveConvertWidget::formatChangeConvertsLast()
     QCOMPARE(resolutionSeen, 410000u);
     QVERIFY(boldSeen);
     QVERIFY(m_page->isConvertedPcmCurrent());
-    QCOMPARE(userWaveSamplesOf(m_page->convertedPcm().first), (Samples{100, 200, 300, 400}));
+    QCOMPARE(pcm16Samples(m_page->convertedPcm().first), (Samples{100, 200, 300, 400}));
 }
 
 void TestUserWaveConvertWidget::editorPointsAreStored_data()
@@ -437,8 +430,8 @@ void TestUserWaveConvertWidget::sourceWaveIsConverted()
     QVERIFY(m_page->isConvertedPcmCurrent());
     QCOMPARE(m_page->convertedRate(), 21409);
     QCOMPARE(m_page->convertedStereo(), formatIndex == 1);
-    QCOMPARE(userWaveSamplesOf(m_page->convertedPcm().first), converted);
-    QCOMPARE(userWaveSamplesOf(m_page->convertedPcm().second), preview);
+    QCOMPARE(pcm16Samples(m_page->convertedPcm().first), converted);
+    QCOMPARE(pcm16Samples(m_page->convertedPcm().second), preview);
     QCOMPARE(m_page->lastConvertError(), 0);
     QVERIFY(!m_page->isChanged());
 }

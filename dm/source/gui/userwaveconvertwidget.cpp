@@ -315,12 +315,12 @@ void UserWaveConvertWidget::updateWaveInfoByPcmInfo()
 
 void UserWaveConvertWidget::on_expansion_clicked()
 {
-    setMagnification(m_magnification * ZoomStep);
+    setMagnification(m_magnification * ted::gui::SplitPointZoomStep);
 }
 
 void UserWaveConvertWidget::on_reduction_clicked()
 {
-    setMagnification(m_magnification / ZoomStep);
+    setMagnification(m_magnification / ted::gui::SplitPointZoomStep);
 }
 
 void UserWaveConvertWidget::setMagnification(double magnification)

@@ -45,9 +45,6 @@ public:
     using FilesChooser = std::function<QStringList(QWidget *, const QString &, const QString &, const QString &)>;
 
     static constexpr int SplitCount = 5;
-    static constexpr double MinimumMagnification = 1.0;
-    static constexpr double MaximumMagnification = 500.0;
-    static constexpr double ZoomStep = 1.4;
     // Room kept beyond the largest point when a split exceeds the capacity.
     static constexpr uint ResolutionMargin = 10000;
 
@@ -141,7 +138,7 @@ private:
     bool isFromToneFile() const;
 
     std::unique_ptr<Ui::UserWaveConvertWidget> m_ui;
-    double m_magnification = MinimumMagnification;
+    double m_magnification = 1.0;
     std::unique_ptr<file::QzSamplingDataFile> m_toneFile;
     uint m_resolution = 1;
     uint m_capacity = 1;

@@ -8,8 +8,6 @@ namespace kez::ted::gui {
 
 namespace {
 
-constexpr double kSplitZoomMinimum = 1.0;
-constexpr double kSplitZoomMaximum = 500.0;
 // A step that lands within this of the largest magnification is not cut.
 constexpr double kSplitZoomUpperSlack = 0.2;
 // A step that lands below this is set to the smallest magnification.
@@ -20,11 +18,11 @@ constexpr double kSplitZoomLowerCut = 1.2;
 double zoomSplitPointEditor(SplitPointEditor &editor, QWidget &zoomIn, QWidget &zoomOut, double requested)
 {
     // Exactly 500.0 leaves the button enabled; only a step past the slack cuts and disables.
-    const bool pastTop = requested - kSplitZoomUpperSlack > kSplitZoomMaximum;
+    const bool pastTop = requested - kSplitZoomUpperSlack > SplitPointZoomMaximum;
     const bool belowBottom = requested < kSplitZoomLowerCut;
-    double magnification = pastTop ? kSplitZoomMaximum : requested;
+    double magnification = pastTop ? SplitPointZoomMaximum : requested;
     if (belowBottom)
-        magnification = kSplitZoomMinimum;
+        magnification = SplitPointZoomMinimum;
     zoomIn.setEnabled(!pastTop);
     zoomOut.setEnabled(!belowBottom);
 
