@@ -171,7 +171,10 @@ void TestUserWaveConvertWidget::formIsBuilt()
     QCOMPARE(texts, (QStringList{"21kHz Mono", "21kHz Stereo", "42kHz Mono", "42kHz Stereo"}));
     QAbstractItemModelTester tester(format()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(fileName()->text(), QStringLiteral("User Wave Tone File"));
-    QVERIFY(!m_page->findChild<QLabel *>(QStringLiteral("label"))->pixmap().isNull());
+    QVERIFY(!m_page->findChild<QWidget *>(QStringLiteral("waveInfo"))
+                 ->findChild<QLabel *>(QStringLiteral("label"))
+                 ->pixmap()
+                 .isNull());
     QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("splitLabel3"))->text(), QStringLiteral("Split 3"));
 
     // The editor's placeholder gave way to the ruler and the five strips.

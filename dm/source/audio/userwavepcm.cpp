@@ -48,6 +48,24 @@ void appendUserWaveInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
+// The first sample of each frame into `left`, the second into `right` when given.
+void splitUserWaveFrames(const QByteArray &frames, int frameBytes, QByteArray &left, QByteArray *right)
+{
+    left.clear();
+    const qsizetype count = frames.size() / frameBytes;
+    left.reserve(count * kUserWaveSampleBytes);
+    if (right) {
+        right->clear();
+        right->reserve(count * kUserWaveSampleBytes);
+    }
+    const char *data = frames.constData();
+    for (qsizetype f = 0; f < count; ++f) {
+        left.append(data + f * frameBytes, kUserWaveSampleBytes);
+        if (right)
+            right->append(data + f * frameBytes + kUserWaveSampleBytes, kUserWaveSampleBytes);
+    }
+}
+
 bool isUserWaveFormatIndex(int index)
 {
     return index >= 0 && index < int(UserWaveFormats.size());
@@ -107,21 +125,18 @@ QByteArray applyGain(const QByteArray &samples, double factor)
     return out;
 }
 
+void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right)
+{
+    splitUserWaveFrames(frames, kUserWaveFrameBytes, left, &right);
+}
+
 void splitChannels(const QByteArray &converted, bool stereo, QByteArray &left, QByteArray &right)
 {
-    left.clear();
     right.clear();
-    const int frameBytes = stereo ? kUserWaveFrameBytes : kUserWaveSampleBytes;
-    const qsizetype frames = converted.size() / frameBytes;
-    left.reserve(frames * kUserWaveSampleBytes);
     if (stereo)
-        right.reserve(frames * kUserWaveSampleBytes);
-    const char *data = converted.constData();
-    for (qsizetype f = 0; f < frames; ++f) {
-        left.append(data + f * frameBytes, kUserWaveSampleBytes);
-        if (stereo)
-            right.append(data + f * frameBytes + kUserWaveSampleBytes, kUserWaveSampleBytes);
-    }
+        deinterleaveStereo(converted, left, right);
+    else
+        splitUserWaveFrames(converted, kUserWaveSampleBytes, left, nullptr);
     const int room = stereo ? kUserWaveStereoChannelBytes : kUserWaveMonoChannelBytes;
     left.truncate(room);
     right.truncate(room);

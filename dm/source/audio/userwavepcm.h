@@ -78,6 +78,8 @@ quint32 truncationLimit(int sourceRate);
 // 1e-7 of 1 returns the input itself. A trailing odd byte is kept as it is.
 QByteArray applyGain(const QByteArray &samples, double factor);
 
+// The left and right samples of 16-bit stereo frames, whole frames only.
+void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right);
 // The channels of a converted wave (interleaved left/right when `stereo`),
 // cut to the tone file's room: 820000 bytes for mono, 410000 per channel for
 // stereo. `right` stays empty for mono.

@@ -5,12 +5,18 @@
 #include "dmguiresources.h"
 #include "dspsamplingresources.h"
 #include "fileutils.h"
+#include "messagedialog.h"
 #include "qzdatafiles.h"
 #include "splitpointeditor.h"
 #include "splitpointzoom.h"
+#include "settings.h"
+#include "userwaveconvertgaindialog.h"
+#include "userwaveconvertwavmultiselectdialog.h"
+#include "userwaveimport.h"
 #include "waitingnotifierwindow.h"
 #include "wavfile.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -55,6 +61,7 @@ UserWaveConvertWidget::UserWaveConvertWidget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::UserWaveConvertWidget>())
     , m_toneFile(std::make_unique<file::QzSamplingDataFile>())
+    , m_gainDialog(new UserWaveConvertGainDialog(this))
     , m_openChooser(standardUserWaveOpenChooser)
     , m_openSeveralChooser(standardUserWaveFilesChooser)
     , m_saveChooser(etc::getSaveFileName)
@@ -352,9 +359,97 @@ void UserWaveConvertWidget::on_newButton_clicked()
 
 void UserWaveConvertWidget::openZwtFile() {}
 
-void UserWaveConvertWidget::openWavFile() {}
+// --- WAV import --------------------------------------------------------------------
 
-void UserWaveConvertWidget::openMultipleWavFile() {}
+void UserWaveConvertWidget::openWavFile()
+{
+    const QString folder = etc::Settings::instance()->waveDataDirectory;
+    etc::Settings::makePath(folder);
+    const QString path =
+        m_openChooser(this, tr("Import WAVE File"), QDir(folder).absolutePath(), tr("WAVE File (*.WAV *.wav)"));
+    if (!path.isEmpty())
+        importWaveFile(path, {path}, {});
+}
+
+void UserWaveConvertWidget::openMultipleWavFile()
+{
+    QStringList paths;
+    {
+        UserWaveConvertWavMultiSelectDialog dialog(m_openSeveralChooser, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        paths = dialog.selectedPaths();
+    }
+    if (paths.isEmpty())
+        return;
+    if (paths.size() == 1) {
+        importWaveFile(paths.constFirst(), paths, {});
+        return;
+    }
+    QTemporaryFile joined(QDir(QDir::tempPath()).filePath(QStringLiteral("qz-userwave-XXXXXX.wav")));
+    if (!joined.open()) {
+        qCWarning(lcDmGui) << "no file to join the waves in:" << joined.errorString();
+        return;
+    }
+    joined.close();
+    WaitingNotifierWindow notice(this);
+    notice.showNotice();
+    QList<audio::ImportSplit> splits;
+    audio::ImportFailure failure;
+    if (!audio::concatenateWaveFiles(m_converter, paths, joined.fileName(), splits, failure)) {
+        reportImportFailure(failure);
+        return;
+    }
+    importWaveFile(joined.fileName(), paths, splits);
+}
+
+bool UserWaveConvertWidget::readWaveInfoOrReport(const QString &path, audio::WavInfo &info)
+{
+    audio::ImportFailure failure;
+    if (audio::readImportWavInfo(path, info, failure))
+        return true;
+    reportImportFailure(failure);
+    return false;
+}
+
+void UserWaveConvertWidget::reportImportFailure(const audio::ImportFailure &failure)
+{
+    if (failure.code != comm::CommandErrorCode::NoError)
+        MessageDialog::requestCommandError(comm::CommandErrorCode::T(failure.code), failure.fileName);
+}
+
+void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringList &sourcePaths,
+                                           const QList<audio::ImportSplit> &splits)
+{
+    WaitingNotifierWindow notice(this);
+    notice.showNotice();
+    audio::WavInfo info;
+    if (!readWaveInfoOrReport(path, info))
+        return;
+    const QList<audio::ImportSplit> records = splits.isEmpty() ? QList{audio::ImportSplit::fromWavInfo(info)} : splits;
+    audio::ImportFailure failure;
+    const QByteArray frames = audio::readImportWave(m_converter, path, info, 0, failure);
+    if (frames.isEmpty()) {
+        reportImportFailure(failure);
+        return;
+    }
+    m_sourcePcm = audio::importChannels(frames, info.channels == 1);
+    m_sourceRate = info.samplingRate;
+    const double ratio = double(formatRate()) / info.samplingRate;
+    const uint usable = audio::importUsableLength(m_capacity, ratio, frames.size());
+    m_splitPoints = audio::importSplitPoints(records, ratio, usable);
+    m_importedWaveNames.clear();
+    for (const QString &source : sourcePaths)
+        m_importedWaveNames << QFileInfo(source).fileName();
+
+    updateFileNameLabel();
+    updateWaveInfoByPcmInfo();
+    updateSplitEditorWidgetPoints();
+    m_ui->splitPointEditor->constrainAllPoints();
+    updateSplitEditorWidgetResolution();
+    updateFormatComboBoxFont();
+    m_changed = !m_toneFileName.isEmpty();
+}
 
 void UserWaveConvertWidget::saveZwtFile() {}
 

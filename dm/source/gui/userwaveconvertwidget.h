@@ -1,6 +1,7 @@
 #pragma once
 
 #include "userwavepcm.h"
+#include "userwaveconvertwavmultiselectdialog.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -21,11 +22,19 @@ namespace kez::dman::file {
 class QzSamplingDataFile;
 }
 
+namespace kez::dman::audio {
+struct ImportFailure;
+struct ImportSplit;
+struct WavInfo;
+}
+
 namespace kez::ted::gui {
 class SplitPointEditor;
 }
 
 namespace kez::dman::gui {
+
+class UserWaveConvertGainDialog;
 
 // The user-wave page: one wave of up to 410000 mono or 205000 stereo frames,
 // cut into five splits (start, loop and end each), converted into one of four
@@ -42,7 +51,7 @@ public:
     // chosen path, or "" when cancelled.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
     // The same for several files; an empty list when cancelled.
-    using FilesChooser = std::function<QStringList(QWidget *, const QString &, const QString &, const QString &)>;
+    using FilesChooser = UserWaveConvertWavMultiSelectDialog::FilesChooser;
 
     static constexpr int SplitCount = 5;
     // Room kept beyond the largest point when a split exceeds the capacity.
@@ -94,6 +103,8 @@ public:
     QStringList importedWaveNames() const { return m_importedWaveNames; }
     bool isChanged() const { return m_changed; }
     int lastConvertError() const { return m_converter.lastConvertError(); }
+    // Asked for the output gain by Save and Export; it keeps the last value.
+    UserWaveConvertGainDialog *gainDialog() const { return m_gainDialog; }
     ted::gui::SplitPointEditor *splitPointEditor() const;
 
 public Q_SLOTS:
@@ -136,6 +147,12 @@ private:
     void setMagnification(double magnification);
     void updateFileNameLabel();
     bool isFromToneFile() const;
+    // Reads one WAV file into the wave and the five splits (derived from the
+    // file when `splits` is empty); `sourcePaths` name the imported files. A
+    // failure is reported and leaves the page as it was.
+    void importWaveFile(const QString &path, const QStringList &sourcePaths, const QList<audio::ImportSplit> &splits);
+    bool readWaveInfoOrReport(const QString &path, audio::WavInfo &info);
+    static void reportImportFailure(const audio::ImportFailure &failure);
 
     std::unique_ptr<Ui::UserWaveConvertWidget> m_ui;
     double m_magnification = 1.0;
@@ -156,6 +173,7 @@ private:
     QString m_toneFileName;
     QStringList m_importedWaveNames;
     bool m_changed = false;
+    UserWaveConvertGainDialog *m_gainDialog;
     audio::UserWaveConverter m_converter;
     FileChooser m_openChooser;
     FilesChooser m_openSeveralChooser;
