@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 
 #include <algorithm>
@@ -31,4 +32,20 @@ inline qint64 threadCpuNs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Milliseconds per call of `step`, over `passes` passes of `callsPerPass`
+// calls each: the median and range of the passes.
+template<typename Step>
+BenchSpread benchMsPerCall(int passes, int callsPerPass, Step step)
+{
+    QList<double> msPerCall;
+    for (int pass = 0; pass < passes; ++pass) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int call = 0; call < callsPerPass; ++call)
+            step();
+        msPerCall.append(double(clock.nsecsElapsed()) / 1e6 / callsPerPass);
+    }
+    return BenchSpread::of(msPerCall);
 }

@@ -23,6 +23,11 @@ PartsSynchronizer::PartsSynchronizer(data::PsDataContainer *container, QObject *
 {
 }
 
+data::PsDataContainer *PartsSynchronizer::psDataContainer() const
+{
+    return m_psDataContainer;
+}
+
 void PartsSynchronizer::addSyncGroup(const QString &name, const QList<EditorPartsMixin *> &parts, bool merge)
 {
     PartsByKey map = merge ? m_groups.value(name) : PartsByKey();

@@ -30,6 +30,9 @@ public:
     // The container is used only to build the parts' paths.
     explicit PartsSynchronizer(data::PsDataContainer *container, QObject *parent = nullptr);
 
+    // The container the parts' paths are built in; null once it is gone.
+    data::PsDataContainer *psDataContainer() const;
+
     // Declares a group of the parts, or with `merge` adds them to it; a part
     // in another group moves. The group is switched off either way.
     void addSyncGroup(const QString &name, const QList<EditorPartsMixin *> &parts, bool merge = false);

@@ -1,0 +1,61 @@
+#include "benchoffscreen.h"
+#include "benchspread.h"
+#include "dataresources.h"
+#include "patcheditorwidget.h"
+#include "psdatacontainer.h"
+#include "psresources.h"
+#include "pstemplate.h"
+
+#include <QTest>
+
+using namespace kez::dman::sysex;
+using kez::ted::data::PsDataContainer;
+using kez::ted::gui::PatchEditorWidget;
+
+// Loading a whole performance into the performance page, set up offscreen as
+// the parameter-editor page sets it up, with no instrument: whatever asks the
+// instrument (the part-1 timbre checks) fails at once. Two performances that
+// differ in every value alternate, so each load changes every part. Several
+// passes; the median and the range are reported.
+class BenchPerformanceLoad : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { benchOffscreenByDefault(); }
+
+private Q_SLOTS:
+    void loadWholePerformance()
+    {
+        constexpr int Passes = 9;
+        constexpr int LoadsPerPass = 20;
+        initPsResources();
+        kez::dman::data::initDataResources();
+
+        PsDataContainer container(PS::Patch);
+        PatchEditorWidget editor;
+        editor.attachPsDataContainer(&container);
+        editor.reloadListItems();
+        editor.setupParts();
+        container.decrementWriteBlock();
+
+        // The defaults, and the same keys each at its default's neighbour.
+        PsDataContainer::ValueMap sets[2];
+        for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
+            sets[0].insert(key, container.defaultText(key));
+            sets[1].insert(key, container.valueToText(PS::Patch, key, container.defaultValue(key) ^ 1));
+        }
+
+        int shown = 0;
+        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+            container.setValues(sets[shown ^= 1]);
+            editor.loadAllPartValues();
+        });
+        qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
+              "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
+              spread.median, qlonglong(sets[0].size()), qlonglong(editor.allParts().size()), Passes,
+              LoadsPerPass, spread.min, spread.max);
+    }
+};
+
+QTEST_MAIN(BenchPerformanceLoad)
+#include "bench_performanceload.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editorwidgetbase.h"
+
+namespace Ui {
+class PatchEditorWidget;
+}
+
+namespace kez::ted::gui {
+
+class EditorPartsLineEdit;
+
+// The editor page of a performance: a detachable tab widget whose pages hold
+// the performance's units ("Zone", "Zone MIDI", "Controller", "Sequencers",
+// "Effect", "MIDI"), the hidden name part, the synchroniser the part units
+// share and the value texts of the whole set. The page is the hub through
+// which part-1 tone, DSP-line and part 1 to 4 changes travel between its units
+// and its host. GUI thread only.
+//
+// Driving order as for every editor: attach, reloadListItems(), setupParts()
+// once; the "Zone MIDI" page can then be hidden and shown again.
+class PatchEditorWidget : public EditorWidgetBase
+{
+    Q_OBJECT
+public:
+    explicit PatchEditorWidget(QWidget *parent = nullptr);
+    ~PatchEditorWidget() override;
+
+    // The hidden part bound to the performance name; null before setupParts().
+    EditorPartsLineEdit *nameLineEdit() const { return m_nameLineEdit; }
+
+    // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
+    // absent) or takes it out; a repeated flag changes nothing.
+    void setZoneMidiTabVisible(bool visible);
+
+    void setupParts() override;
+    void registerItemStrings() override;
+    Category psCategory() const override;
+
+public Q_SLOTS:
+    // Detached page windows first, then every child editor.
+    void setDetachedWindowVisibles(bool visible) override;
+
+Q_SIGNALS:
+    void dspSelectRequired();
+    void dspNumberChangedFromExternal(int number);
+    void part1ToneAreaChangedFromExternal(int area);
+    void masterDspLineChangedFromExternal(bool on);
+    void part1DspLineChangedFromExternal(bool on);
+    void part1234ChangedFromInternal(uint part, uint item, const QString &text);
+    void part1234ChangedFromExternal(uint part, uint item, const QString &text);
+    void keyboardConnected();
+
+protected:
+    Ui::PatchEditorWidget *ui() const { return m_ui; }
+    // A new translator retranslates the form: every present page its own text.
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The steps of setupParts() that belong to the page itself.
+    void installPartsSynchronizer();
+    void setZoneTabIcon();
+    void removeMultiFunctionKeyTab();
+    void createNameLineEdit();
+
+    Ui::PatchEditorWidget *m_ui;
+    EditorPartsLineEdit *m_nameLineEdit = nullptr;
+};
+
+} // namespace kez::ted::gui

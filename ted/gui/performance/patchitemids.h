@@ -1,0 +1,42 @@
+#pragma once
+
+// Item ids of the performance parameter set that the performance editors
+// bind or give value texts to, by parameter name.
+namespace kez::ted::gui::PatchItem {
+
+constexpr int MasterLineSelect = 4;            // PATCH_SG_MASTER_LINE_SELECT
+constexpr int PartToneNumber = 105;            // PATCH_SG_PART_TONE_NUM
+constexpr int AnalogInputAutoLevel = 124;      // PATCH_SG_ANALOG_INPUT_AUTO_LEVEL_CONTROL
+constexpr int DspSetupNumber = 131;            // PATCH_SG_DSP_SETUP_NUMBER
+constexpr int SystemReverbType = 134;          // PATCH_SG_SYS_REV_TYPE
+constexpr int MasterEqLowFrequency = 142;      // PATCH_SG_MASTER_EQ_LOW_FREQUENCY
+constexpr int MasterEqLowMidFrequency = 144;   // PATCH_SG_MASTER_EQ_LOWMID_FREQUENCY
+constexpr int MasterEqHighMidFrequency = 146;  // PATCH_SG_MASTER_EQ_HIGHMID_FREQUENCY
+constexpr int MasterEqHighFrequency = 148;     // PATCH_SG_MASTER_EQ_HIGH_FREQUENCY
+constexpr int MasterEqOnOff = 149;             // PATCH_SG_MASTER_EQ_ON_OFF
+constexpr int Name = 150;                      // PATCH_ETC_NAME
+constexpr int KnobParameter = 152;             // PATCH_ETC_KNOB_PARAM
+constexpr int Pedal = 157;                     // PATCH_ETC_PEDAL
+constexpr int TouchCurve = 158;                // PATCH_ETC_TOUCH_CURVE
+constexpr int StepSequenceNumber = 161;        // PATCH_ETC_STEPSEQ_NUMBER
+constexpr int StepSequenceSoloPart = 162;      // PATCH_ETC_STEPSEQ_SOLOPART
+constexpr int StepSequenceChange = 163;        // PATCH_ETC_STEPSEQ_CHANGE
+constexpr int StepSequenceStepPattern = 165;   // PATCH_ETC_STEPSEQ_STEP_PATTERN
+constexpr int ArpeggioKeyRangeLow = 167;       // PATCH_ETC_ARPEGGIO_KEYRANGE_LOW
+constexpr int ArpeggioKeyRangeHigh = 168;      // PATCH_ETC_ARPEGGIO_KEYRANGE_HI
+constexpr int ArpeggioNumber = 169;            // PATCH_ETC_ARPEGGIO_NUMBER
+constexpr int ArpeggioStepSync = 171;          // PATCH_ETC_ARPEGGIO_STEP_SYNC
+constexpr int PhraseNumber = 173;              // PATCH_ETC_PHRASE_NUMBER
+constexpr int PhraseKeyRangeLow = 174;         // PATCH_ETC_PHRASE_KEYRANGE_LOW
+constexpr int PhraseKeyRangeHigh = 175;        // PATCH_ETC_PHRASE_KEYRANGE_HI
+constexpr int SamplingNumber = 177;            // PATCH_ETC_SAMPLING_NUMBER
+constexpr int MultiFunctionKeyTarget = 180;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_TARGET
+constexpr int MultiFunctionKeyIndex1 = 181;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX1
+constexpr int MultiFunctionKeyIndex2 = 182;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX2
+constexpr int MultiFunctionKeyIndex3 = 183;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX3
+constexpr int ZoneKeyRangeLow = 185;           // PATCH_ETC_ZONE_KEYRANGE_LOW
+constexpr int ZoneKeyRangeHigh = 186;          // PATCH_ETC_ZONE_KEYRANGE_HI
+constexpr int MidiOutChannel = 200;            // PATCH_ETC_MIDI_OUTCH
+constexpr int MidiInChannel = 201;             // PATCH_ETC_MIDI_INCH
+
+} // namespace kez::ted::gui::PatchItem
