@@ -35,6 +35,7 @@
 #include "splashwindow.h"
 #include "toneeditorsettings.h"
 #include "transferforcheckwidget.h"
+#include "userwaveconvertwidget.h"
 #include "waitingnotifierwindow.h"
 
 #include <QApplication>
@@ -165,6 +166,11 @@ MainWindow::MainWindow(QWidget *parent)
     connectHeavyWorkRelease(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided);
     connectHeavyWorkRelease(m_ui->pageForCheck, &TransferForCheckWidget::commandsEnded);
     connectHeavyWorkRelease(m_ui->pageForMultiple, &MultipleTransferForCheckWidget::commandsEnded);
+    // The user-wave page holds the mode buttons while it plays a preview.
+    connect(m_ui->pageUserWave, &UserWaveConvertWidget::enablingModeChangeRequired, this,
+            &MainWindow::enableModeChange);
+    connect(m_ui->pageUserWave, &UserWaveConvertWidget::disablingModeChangeRequired, this,
+            &MainWindow::disableModeChange);
     // A remembered "to All" answer lasts until every transfer is over.
     connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_replaceChecker,
             &DataReplaceUserConfirmChecker::clearLastSelected);
@@ -785,7 +791,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     // The questions about unsaved packages and user-wave data come here, before
     // anything is saved.
-    if (!m_ui->treeViewPackageContents->confirmSaveIfChanged()) {
+    if (!m_ui->treeViewPackageContents->confirmSaveIfChanged() || !m_ui->pageUserWave->confirmSaveIfChanged()) {
         event->ignore();
         return;
     }

@@ -6,6 +6,7 @@ Each entry of IMAGES names a picture and the function that draws it; a new
 picture needs one more entry. The package open and save pictures, which the
 parameter editors show too, are made by tools/gen_shellbase_resources.py.
 """
+import math
 import pathlib
 import sys
 
@@ -97,6 +98,53 @@ def trash_can(size, body, edge):
     return png(size, size, pixel, alpha=True)
 
 
+def tone_wave(size):
+    """A rounded dark teal tile with a light sine wave across it: the
+    picture beside the user-wave tone file's name."""
+    tile = (0x1F, 0x5E, 0x6E, 0xFF)
+    wave = (0xE8, 0xF6, 0xF0, 0xFF)
+    clear = (0, 0, 0, 0)
+    middle = (size - 1) / 2
+
+    def pixel(x, y):
+        if min(x, size - 1 - x) + min(y, size - 1 - y) < 2:
+            return clear
+        if 2 <= x <= size - 3:
+            crest = middle - (size / 3) * math.sin((x - 2) / (size - 5) * 2 * math.pi)
+            if abs(y - crest) <= 1.0:
+                return wave
+        return tile
+    return png(size, size, pixel, alpha=True)
+
+
+def play_triangle(size, colour, loop):
+    """A triangle pointing right; with `loop` a return arrow under it, for
+    playing a wave round its loop."""
+    clear = (0, 0, 0, 0)
+    left, right = size // 4, size - size // 4
+    top, bottom = size // 5, size - size // 5 - (5 if loop else 0)
+    middle = (top + bottom) / 2
+
+    def pixel(x, y):
+        if left <= x <= right and top <= y <= bottom:
+            half = (bottom - top) / 2 * (right - x) / (right - left)
+            if abs(y - middle) <= half:
+                return colour
+        if loop and y in (size - 4, size - 3) and left <= x <= right:
+            return colour
+        if loop and x in (left, left + 1) and size - 7 <= y <= size - 3:
+            return colour
+        return clear
+    return png(size, size, pixel, alpha=True)
+
+
+def stop_square(size, colour):
+    """A filled square in the middle: stop."""
+    clear = (0, 0, 0, 0)
+    low, high = size // 4, size - size // 4 - 1
+    return png(size, size, lambda x, y: colour if low <= x <= high and low <= y <= high else clear, alpha=True)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("space24", lambda: transparent(24, 24)),
@@ -107,6 +155,12 @@ IMAGES = [
     # The trash target, and the same lit while a drag is over it.
     ("trash", lambda: trash_can(32, (176, 180, 186), (84, 88, 96))),
     ("trash2", lambda: trash_can(32, (255, 214, 90), (150, 96, 20))),
+    # The user-wave page: its tone picture, looper and split previews.
+    ("tonewave", lambda: tone_wave(24)),
+    ("looperplay", lambda: play_triangle(24, (0x2E, 0x7D, 0x32, 0xFF), True)),
+    ("looperstop", lambda: stop_square(24, (0xB7, 0x3A, 0x2E, 0xFF))),
+    ("audio_right", lambda: play_triangle(24, (0x1E, 0x5A, 0x9C, 0xFF), False)),
+    ("audiostop", lambda: stop_square(24, (0x50, 0x50, 0x58, 0xFF))),
 ]
 
 

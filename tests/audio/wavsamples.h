@@ -67,4 +67,13 @@ inline Samples sine(qint64 frames, int rate, double frequency, double amplitude)
     return samples;
 }
 
+// The samples of raw 16-bit little-endian data; a trailing odd byte is dropped.
+inline Samples pcm16Samples(const QByteArray &data)
+{
+    Samples samples(int(data.size() / 2));
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(data.constData() + 2 * i);
+    return samples;
+}
+
 } // namespace wavsamples

@@ -2,23 +2,12 @@
 
 #include "dspsamplingresources.h"
 #include "splitpointeditor.h"
+#include "splitpointzoom.h"
 #include "ui_samplingsplitpointunitwidget.h"
 
 #include <QApplication>
-#include <QScrollBar>
-
-#include <cmath>
 
 namespace kez::ted::gui {
-
-namespace {
-
-// A step that lands within this of the largest magnification is not cut.
-constexpr double kZoomUpperSlack = 0.2;
-// A step that lands below this is set to the smallest magnification.
-constexpr double kZoomLowerCut = 1.2;
-
-} // namespace
 
 SamplingSplitPointUnitWidget::SamplingSplitPointUnitWidget(QWidget *parent)
     : EditorWidgetBase(parent), m_ui(std::make_unique<Ui::SamplingSplitPointUnitWidget>())
@@ -69,24 +58,7 @@ void SamplingSplitPointUnitWidget::on_reduction_clicked()
 
 void SamplingSplitPointUnitWidget::setMagnification(double magnification)
 {
-    m_magnification = magnification;
-    // Exactly 500.0 leaves the button enabled; only a step past the slack cuts and disables.
-    const bool pastTop = magnification - kZoomUpperSlack > MaximumMagnification;
-    if (pastTop)
-        m_magnification = MaximumMagnification;
-    m_ui->expansion->setEnabled(!pastTop);
-    const bool belowBottom = m_magnification < kZoomLowerCut;
-    if (belowBottom)
-        m_magnification = MinimumMagnification;
-    m_ui->reduction->setEnabled(!belowBottom);
-
-    QScrollBar *bar = m_ui->splitPoints->horizontalScrollBar();
-    const int value = bar->value();
-    const int oldMaximum = bar->maximum();
-    m_ui->splitPoints->setMagnification(m_magnification);
-    const int newMaximum = bar->maximum();
-    // The view keeps its relative place.
-    bar->setValue(oldMaximum == 0 ? bar->minimum() : int(double(value) / oldMaximum * newMaximum));
+    m_magnification = zoomSplitPointEditor(*m_ui->splitPoints, *m_ui->expansion, *m_ui->reduction, magnification);
 }
 
 void SamplingSplitPointUnitWidget::setSamplingRate(int rate)

@@ -1,0 +1,472 @@
+#include "userwaveconvertwidget.h"
+#include "ui_userwaveconvertwidget.h"
+
+#include "dmguilogging.h"
+#include "dmguiresources.h"
+#include "dspsamplingresources.h"
+#include "fileutils.h"
+#include "messagedialog.h"
+#include "qzdatafiles.h"
+#include "splitpointeditor.h"
+#include "splitpointzoom.h"
+#include "settings.h"
+#include "userwaveconvertgaindialog.h"
+#include "userwaveconvertwavmultiselectdialog.h"
+#include "userwaveimport.h"
+#include "waitingnotifierwindow.h"
+#include "wavfile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <limits>
+
+namespace kez::dman::gui {
+
+namespace {
+
+constexpr quint16 kUserWaveBits = 16;
+constexpr quint16 kUserWaveInterleavedChannels = 2;
+
+QString standardUserWaveOpenChooser(QWidget *parent, const QString &caption, const QString &folder,
+                                    const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QStringList standardUserWaveFilesChooser(QWidget *parent, const QString &caption, const QString &folder,
+                                         const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
+// A position of the editor (0..1 of the resolution) in frames, halves rounded
+// up; a negative position is frame 0 and a huge one the largest frame.
+uint userWaveFrameAt(double position, uint resolution)
+{
+    const double frames = position * resolution;
+    if (!(frames > 0))
+        return 0;
+    return uint(std::min(std::floor(frames + 0.5), double(std::numeric_limits<uint>::max())));
+}
+
+} // namespace
+
+UserWaveConvertWidget::UserWaveConvertWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::UserWaveConvertWidget>())
+    , m_toneFile(std::make_unique<file::QzSamplingDataFile>())
+    , m_gainDialog(new UserWaveConvertGainDialog(this))
+    , m_openChooser(standardUserWaveOpenChooser)
+    , m_openSeveralChooser(standardUserWaveFilesChooser)
+    , m_saveChooser(etc::getSaveFileName)
+{
+    initDmGuiResources();
+    ted::gui::initDspSamplingResources();
+    m_ui->setupUi(this);
+    m_ui->splitPointEditor->createHandles();
+    buildMenus();
+    fillFormatCombo();
+
+    // The order matters: the points follow the rate before the conversion runs.
+    const auto indexChanged = qOverload<int>(&QComboBox::currentIndexChanged);
+    connect(m_ui->format, indexChanged, this, &UserWaveConvertWidget::updateSplitEditorWidgetResolution);
+    connect(m_ui->format, indexChanged, this, &UserWaveConvertWidget::updateFormatComboBoxFont);
+    connect(m_ui->format, indexChanged, this, &UserWaveConvertWidget::updateWaveInfoByPcmInfo);
+    connect(m_ui->splitPointEditor, qOverload<uint, int, double>(&ted::gui::SplitPointEditor::splitPointChanged), this,
+            &UserWaveConvertWidget::onSplitPointChanged);
+    m_stopTimer.setSingleShot(true);
+    connect(&m_stopTimer, &QTimer::timeout, this, &UserWaveConvertWidget::stopSound);
+
+    m_ui->newButton->click();
+    updateSplitEditorWidgetResolution();
+    // The constraint pass moves the template's points into shape; a page just
+    // built holds no edit of the user's.
+    const bool changed = m_changed;
+    m_ui->splitPointEditor->constrainAllPoints();
+    m_changed = changed;
+    setMagnification(0.0);
+}
+
+UserWaveConvertWidget::~UserWaveConvertWidget() = default;
+
+void UserWaveConvertWidget::buildMenus()
+{
+    auto *openMenu = new QMenu(m_ui->openButton);
+    openMenu->addAction(tr("Open"), this, &UserWaveConvertWidget::openZwtFile);
+    openMenu->addAction(tr("Import WAVE File"), this, &UserWaveConvertWidget::openWavFile);
+    openMenu->addAction(tr("Import Multiple WAVE Files"), this, &UserWaveConvertWidget::openMultipleWavFile);
+    m_ui->openButton->setMenu(openMenu);
+    auto *saveMenu = new QMenu(m_ui->saveButton);
+    saveMenu->addAction(tr("Save"), this, &UserWaveConvertWidget::saveZwtFile);
+    saveMenu->addAction(tr("Export as WAVE File"), this, &UserWaveConvertWidget::saveWavFile);
+    m_ui->saveButton->setMenu(saveMenu);
+}
+
+// A list widget as the combo's view, so that each entry can carry its own font.
+void UserWaveConvertWidget::fillFormatCombo()
+{
+    auto *list = new QListWidget(m_ui->format);
+    for (const audio::UserWaveFormat &format : audio::UserWaveFormats)
+        list->addItem(tr(format.text));
+    m_ui->format->setModel(list->model());
+    m_ui->format->setView(list);
+}
+
+void UserWaveConvertWidget::setFileChoosers(FileChooser open, FilesChooser openSeveral, FileChooser save)
+{
+    m_openChooser = std::move(open);
+    m_openSeveralChooser = std::move(openSeveral);
+    m_saveChooser = std::move(save);
+}
+
+void UserWaveConvertWidget::setSourceWave(const audio::PcmPair &pcm, int rate)
+{
+    m_sourcePcm = pcm;
+    m_sourceRate = rate;
+    updateFormatComboBoxFont();
+    updateWaveInfoByPcmInfo();
+}
+
+void UserWaveConvertWidget::setSourceNames(const QString &toneFileName, const QStringList &importedWaveNames)
+{
+    m_toneFileName = toneFileName;
+    m_importedWaveNames = importedWaveNames;
+    updateFileNameLabel();
+    updateFormatComboBoxFont();
+}
+
+void UserWaveConvertWidget::setSplitPoints(const QList<audio::SplitPoints> &points)
+{
+    m_splitPoints = points.mid(0, SplitCount);
+    while (m_splitPoints.size() < SplitCount)
+        m_splitPoints.append(audio::SplitPoints());
+    updateSplitEditorWidgetResolution();
+}
+
+bool UserWaveConvertWidget::confirmSaveIfChanged()
+{
+    // Nothing can be saved yet, so nothing is lost.
+    return true;
+}
+
+ted::gui::SplitPointEditor *UserWaveConvertWidget::splitPointEditor() const
+{
+    return m_ui->splitPointEditor;
+}
+
+// --- format ------------------------------------------------------------------------
+
+int UserWaveConvertWidget::formatRate() const
+{
+    return audio::formatRate(m_ui->format->currentIndex());
+}
+
+bool UserWaveConvertWidget::formatStereo() const
+{
+    return audio::formatStereo(m_ui->format->currentIndex());
+}
+
+bool UserWaveConvertWidget::isConvertedPcmCurrent() const
+{
+    const QByteArray &converted = m_convertedPcm.first;
+    return !converted.isEmpty() && !m_convertedPcm.second.isEmpty() && converted.size() == m_convertedPcm.second.size()
+        && (!m_convertedStereo || converted.size() % 2 == 0) && m_convertedRate == formatRate()
+        && m_convertedStereo == formatStereo();
+}
+
+bool UserWaveConvertWidget::isFromToneFile() const
+{
+    return m_importedWaveNames.isEmpty();
+}
+
+double UserWaveConvertWidget::effectiveGain(bool forToneFile, double gain) const
+{
+    if (forToneFile)
+        return isFromToneFile() ? gain : gain * audio::UserWaveToneLevel;
+    return isFromToneFile() ? gain * audio::UserWaveWavLevel : gain;
+}
+
+QString UserWaveConvertWidget::sourceBaseName() const
+{
+    const QString name = m_importedWaveNames.isEmpty() ? m_toneFileName : m_importedWaveNames.constFirst();
+    return name.isEmpty() ? QString() : QFileInfo(name).completeBaseName();
+}
+
+void UserWaveConvertWidget::updateFileNameLabel()
+{
+    QString text = m_toneFileName.isEmpty() ? tr("User Wave Tone File") : m_toneFileName;
+    if (!m_importedWaveNames.isEmpty())
+        text += QStringLiteral("   <   ") + m_importedWaveNames.join(QStringLiteral(", "));
+    m_ui->fileName->setText(text);
+}
+
+void UserWaveConvertWidget::updateFormatComboBoxFont()
+{
+    QComboBox *combo = m_ui->format;
+    const bool fromToneFile = !m_toneFileName.isEmpty() && m_importedWaveNames.isEmpty();
+    const int native = fromToneFile ? audio::formatIndexOf(m_sourceRate, !m_sourcePcm.second.isEmpty()) : -1;
+    QFont font = combo->font();
+    font.setWeight(combo->currentIndex() == native ? QFont::Bold : QFont::Normal);
+    combo->setFont(font);
+    for (int i = 0; i < combo->count(); ++i) {
+        QFont entryFont = font;
+        entryFont.setWeight(i == native ? QFont::Bold : QFont::Normal);
+        combo->setItemData(i, entryFont, Qt::FontRole);
+    }
+}
+
+// --- split points ------------------------------------------------------------------
+
+void UserWaveConvertWidget::updateSplitEditorWidgetResolution()
+{
+    const bool in42kHz = formatRate() == audio::UserWaveRate42kHz;
+    const uint capacity = audio::capacityFor(formatStereo());
+    if (in42kHz != m_pointsIn42kHz) {
+        // Going back to 21 kHz, an odd point loses its lowest bit.
+        for (audio::SplitPoints &points : m_splitPoints) {
+            for (uint *point : {&points.start, &points.loop, &points.end})
+                *point = in42kHz ? *point << 1 : *point >> 1;
+        }
+        m_pointsIn42kHz = in42kHz;
+    }
+    uint resolution = capacity;
+    for (const audio::SplitPoints &points : std::as_const(m_splitPoints)) {
+        const uint largest = std::max({points.start, points.loop, points.end});
+        if (largest > resolution)
+            resolution = largest + ResolutionMargin;
+    }
+    m_resolution = resolution;
+    m_capacity = capacity;
+    updateSplitEditorWidgetPoints();
+    m_ui->splitPointEditor->setResolution(m_resolution);
+    m_ui->splitPointEditor->setCapacity(m_capacity);
+}
+
+void UserWaveConvertWidget::updateSplitEditorWidgetPoints()
+{
+    // The editor echoes every point; that is no edit.
+    const bool changed = m_changed;
+    ted::gui::SplitPointEditor *editor = m_ui->splitPointEditor;
+    for (int i = 0; i < m_splitPoints.size(); ++i) {
+        // Copied: the echoes write into the list.
+        const audio::SplitPoints points = m_splitPoints.at(i);
+        const double resolution = m_resolution;
+        editor->setSplitPoint(uint(i), ted::gui::SplitPointType::Start, points.start / resolution);
+        editor->setSplitPoint(uint(i), ted::gui::SplitPointType::Loop, points.loop / resolution);
+        editor->setSplitPoint(uint(i), ted::gui::SplitPointType::End, points.end / resolution);
+    }
+    m_changed = changed;
+}
+
+void UserWaveConvertWidget::onSplitPointChanged(uint split, int type, double position)
+{
+    if (split >= uint(m_splitPoints.size()) || !ted::gui::SplitPointType::isValid(type))
+        return;
+    audio::SplitPoints &points = m_splitPoints[split];
+    const uint frame = userWaveFrameAt(position, m_resolution);
+    switch (type) {
+    case ted::gui::SplitPointType::Start:
+        points.start = frame;
+        break;
+    case ted::gui::SplitPointType::Loop:
+        points.loop = frame;
+        break;
+    default:
+        points.end = frame;
+        break;
+    }
+    m_changed = true;
+}
+
+// --- conversion --------------------------------------------------------------------
+
+void UserWaveConvertWidget::updateWaveInfoByPcmInfo()
+{
+    const QByteArray &left = m_sourcePcm.first;
+    const bool sourceStereo = !m_sourcePcm.second.isEmpty();
+    if (left.isEmpty() || left.size() % 2 != 0 || (sourceStereo && m_sourcePcm.second.size() != left.size())
+        || m_sourceRate <= 0)
+        return;
+    const int targetRate = formatRate();
+    const bool targetStereo = formatStereo();
+
+    WaitingNotifierWindow notice(this);
+    notice.showNotice();
+    QByteArray frames = audio::interleaveStereo(m_sourcePcm);
+    if (targetRate != m_sourceRate) {
+        if (!audio::fitsWavSizeFields(frames.size())) {
+            qCWarning(lcDmGui) << "user wave too long to convert:" << frames.size() << "bytes";
+            return;
+        }
+        const QByteArray header = audio::makeWavHeader(quint32(frames.size()), m_sourceRate, kUserWaveBits,
+                                                       kUserWaveInterleavedChannels);
+        frames = m_converter.waveSamplingRate(header + frames, targetRate, true);
+        if (frames.isEmpty())
+            return;
+    }
+    if (!targetStereo)
+        frames = audio::stereoToMono(frames, sourceStereo);
+    m_convertedPcm.first = frames;
+    m_convertedStereo = targetStereo;
+    m_convertedRate = targetRate;
+    m_convertedPcm.second = isFromToneFile() ? audio::applyGain(frames, audio::UserWaveWavLevel) : frames;
+}
+
+// --- zoom --------------------------------------------------------------------------
+
+void UserWaveConvertWidget::on_expansion_clicked()
+{
+    setMagnification(m_magnification * ted::gui::SplitPointZoomStep);
+}
+
+void UserWaveConvertWidget::on_reduction_clicked()
+{
+    setMagnification(m_magnification / ted::gui::SplitPointZoomStep);
+}
+
+void UserWaveConvertWidget::setMagnification(double magnification)
+{
+    m_magnification =
+        ted::gui::zoomSplitPointEditor(*m_ui->splitPointEditor, *m_ui->expansion, *m_ui->reduction, magnification);
+}
+
+// --- tone files, previews ----------------------------------------------------------
+
+void UserWaveConvertWidget::on_newButton_clicked()
+{
+    if (!confirmSaveIfChanged())
+        return;
+    // What the empty template holds: five empty splits of a mono 21 kHz wave.
+    m_splitPoints = QList<audio::SplitPoints>(SplitCount);
+    m_sourcePcm = audio::PcmPair();
+    m_convertedPcm = audio::PcmPair();
+    m_importedWaveNames.clear();
+    m_loadedStereo = false;
+    m_ui->format->setCurrentIndex(0);
+    m_fromTemplate = true;
+    m_toneFileName.clear();
+    updateSplitEditorWidgetResolution();
+    m_changed = false;
+    updateFileNameLabel();
+    updateFormatComboBoxFont();
+}
+
+void UserWaveConvertWidget::openZwtFile() {}
+
+// --- WAV import --------------------------------------------------------------------
+
+void UserWaveConvertWidget::openWavFile()
+{
+    const QString folder = etc::Settings::instance()->waveDataDirectory;
+    etc::Settings::makePath(folder);
+    const QString path =
+        m_openChooser(this, tr("Import WAVE File"), QDir(folder).absolutePath(), tr("WAVE File (*.WAV *.wav)"));
+    if (!path.isEmpty())
+        importWaveFile(path, {path}, {});
+}
+
+void UserWaveConvertWidget::openMultipleWavFile()
+{
+    QStringList paths;
+    {
+        UserWaveConvertWavMultiSelectDialog dialog(m_openSeveralChooser, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        paths = dialog.selectedPaths();
+    }
+    if (paths.isEmpty())
+        return;
+    if (paths.size() == 1) {
+        importWaveFile(paths.constFirst(), paths, {});
+        return;
+    }
+    QTemporaryFile joined(QDir(QDir::tempPath()).filePath(QStringLiteral("qz-userwave-XXXXXX.wav")));
+    if (!joined.open()) {
+        qCWarning(lcDmGui) << "no file to join the waves in:" << joined.errorString();
+        return;
+    }
+    joined.close();
+    WaitingNotifierWindow notice(this);
+    notice.showNotice();
+    QList<audio::ImportSplit> splits;
+    audio::ImportFailure failure;
+    if (!audio::concatenateWaveFiles(m_converter, paths, joined.fileName(), splits, failure)) {
+        reportImportFailure(failure);
+        return;
+    }
+    importWaveFile(joined.fileName(), paths, splits);
+}
+
+bool UserWaveConvertWidget::readWaveInfoOrReport(const QString &path, audio::WavInfo &info)
+{
+    audio::ImportFailure failure;
+    if (audio::readImportWavInfo(path, info, failure))
+        return true;
+    reportImportFailure(failure);
+    return false;
+}
+
+void UserWaveConvertWidget::reportImportFailure(const audio::ImportFailure &failure)
+{
+    if (failure.code != comm::CommandErrorCode::NoError)
+        MessageDialog::requestCommandError(comm::CommandErrorCode::T(failure.code), failure.fileName);
+}
+
+void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringList &sourcePaths,
+                                           const QList<audio::ImportSplit> &splits)
+{
+    WaitingNotifierWindow notice(this);
+    notice.showNotice();
+    audio::WavInfo info;
+    if (!readWaveInfoOrReport(path, info))
+        return;
+    const QList<audio::ImportSplit> records = splits.isEmpty() ? QList{audio::ImportSplit::fromWavInfo(info)} : splits;
+    audio::ImportFailure failure;
+    const QByteArray frames = audio::readImportWave(m_converter, path, info, 0, failure);
+    if (frames.isEmpty()) {
+        reportImportFailure(failure);
+        return;
+    }
+    m_sourcePcm = audio::importChannels(frames, info.channels == 1);
+    m_sourceRate = info.samplingRate;
+    const double ratio = double(formatRate()) / info.samplingRate;
+    const uint usable = audio::importUsableLength(m_capacity, ratio, frames.size());
+    m_splitPoints = audio::importSplitPoints(records, ratio, usable);
+    m_importedWaveNames.clear();
+    for (const QString &source : sourcePaths)
+        m_importedWaveNames << QFileInfo(source).fileName();
+
+    updateFileNameLabel();
+    updateWaveInfoByPcmInfo();
+    updateSplitEditorWidgetPoints();
+    m_ui->splitPointEditor->constrainAllPoints();
+    updateSplitEditorWidgetResolution();
+    updateFormatComboBoxFont();
+    m_changed = !m_toneFileName.isEmpty();
+}
+
+void UserWaveConvertWidget::saveZwtFile() {}
+
+void UserWaveConvertWidget::saveWavFile() {}
+
+void UserWaveConvertWidget::stopSound() {}
+
+void UserWaveConvertWidget::on_playLooper_clicked() {}
+
+void UserWaveConvertWidget::on_playSplit1_clicked() {}
+
+void UserWaveConvertWidget::on_playSplit2_clicked() {}
+
+void UserWaveConvertWidget::on_playSplit3_clicked() {}
+
+void UserWaveConvertWidget::on_playSplit4_clicked() {}
+
+void UserWaveConvertWidget::on_playSplit5_clicked() {}
+
+} // namespace kez::dman::gui

@@ -1,0 +1,131 @@
+#include "loopbackwindow.h"
+#include "mainwindow.h"
+#include "splitpointeditor.h"
+#include "userwaveconvertwidget.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QtEndian>
+
+#include <cmath>
+
+using namespace kez::dman;
+using namespace kez::dman::gui;
+
+namespace {
+
+// A 440 Hz sine of `frames` samples, 16-bit little-endian.
+QByteArray userWaveSine(int frames, int rate, double amplitude)
+{
+    QByteArray data(frames * 2, '\0');
+    for (int i = 0; i < frames; ++i)
+        qToLittleEndian<qint16>(qint16(amplitude * std::sin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
+    return data;
+}
+
+} // namespace
+
+// The user-wave page in the built window: placed but not offered, its mode-lock
+// requests, and a wave converted on it.
+class TestMainWindowUserWave : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pageIsPlacedButNotOffered();
+    void pageLocksAndReleasesTheModes();
+    void waveIsConvertedOnThePage();
+
+private:
+    template<class T>
+    T *child(const char *name) const
+    {
+        return m_rig.window->findChild<T *>(QLatin1String(name));
+    }
+    UserWaveConvertWidget *page() const { return child<UserWaveConvertWidget>("pageUserWave"); }
+    void showPage();
+
+    loopbackwindow::WindowRig m_rig;
+};
+
+void TestMainWindowUserWave::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestMainWindowUserWave::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+void TestMainWindowUserWave::init()
+{
+    m_rig.prepare();
+    m_rig.build();
+}
+
+void TestMainWindowUserWave::cleanup()
+{
+    m_rig.tearDown();
+}
+
+void TestMainWindowUserWave::showPage()
+{
+    QSignalSpy transitioned(m_rig.window.get(), &MainWindow::userWaveConvertModeTransitioned);
+    child<QStackedWidget>("stackedWidget")->setCurrentWidget(page());
+    QTRY_VERIFY(page()->isVisible());
+    QCOMPARE(transitioned.size(), 1);
+}
+
+void TestMainWindowUserWave::pageIsPlacedButNotOffered()
+{
+    QVERIFY(page());
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->indexOf(page()), 4);
+    QVERIFY(!child<QToolButton>("toolButtonUserWaveConvert")->isVisibleTo(m_rig.window.get()));
+    // The audio button stays, so does the separator before it.
+    QVERIFY(child<QToolButton>("toolButtonAudioImport")->isVisibleTo(m_rig.window.get()));
+    QVERIFY(child<QWidget>("frameWave")->isVisibleTo(m_rig.window.get()));
+    QVERIFY(!page()->isVisible());
+    showPage();
+    QVERIFY(page()->isFromTemplate());
+    QCOMPARE(page()->splitPointEditor()->handles().size(), 5);
+}
+
+void TestMainWindowUserWave::pageLocksAndReleasesTheModes()
+{
+    showPage();
+    QWidget *modes = child<QWidget>("frameModeChanger");
+    QVERIFY(modes->isEnabled());
+    emit page()->disablingModeChangeRequired();
+    QVERIFY(!modes->isEnabled());
+    emit page()->enablingModeChangeRequired();
+    QVERIFY(modes->isEnabled());
+}
+
+void TestMainWindowUserWave::waveIsConvertedOnThePage()
+{
+    showPage();
+    UserWaveConvertWidget *wave = page();
+    wave->setSourceNames(QString(), {QStringLiteral("sine.wav")});
+    wave->setSourceWave({userWaveSine(44100, 44100, 12000), userWaveSine(44100, 44100, 6000)}, 44100);
+    wave->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 40000, 50000},
+                          {50004, 60000, 90000}});
+    child<QComboBox>("format")->setCurrentIndex(3);
+    QVERIFY(wave->isConvertedPcmCurrent());
+    QCOMPARE(wave->convertedRate(), 42819);
+    QCOMPARE(wave->splitPoints().at(4).end, 180000u);
+    QVERIFY(!wave->isChanged());
+    for (int i = 0; i < 3; ++i)
+        child<QToolButton>("expansion")->click();
+    QVERIFY(wave->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("userwavepage.png"))));
+}
+
+QTEST_MAIN(TestMainWindowUserWave)
+#include "tst_mainwindowuserwave.moc"
