@@ -27,6 +27,7 @@ private:
     // Waits until the program's log holds `line`; false at `timeoutMs`.
     static bool waitForLine(QProcess &program, QByteArray &log, const QByteArray &line, int timeoutMs);
     static void kill(QProcess &program);
+    static void printLog(const QByteArray &log);
 
     QProcess m_instrument;
 };
@@ -108,6 +109,13 @@ bool TestProgramRestart::waitForLine(QProcess &program, QByteArray &log, const Q
     return true;
 }
 
+// The whole log line by line: a failure message would be cut short.
+void TestProgramRestart::printLog(const QByteArray &log)
+{
+    for (const QByteArray &line : log.split('\n'))
+        qInfo("  | %s", line.constData());
+}
+
 void TestProgramRestart::kill(QProcess &program)
 {
     program.kill();
@@ -140,7 +148,9 @@ void TestProgramRestart::everyStartConnects()
         const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
         const qint64 elapsed = clock.elapsed();
         kill(program);
-        QVERIFY2(connected, qPrintable(QStringLiteral("start %1:\n%2").arg(start).arg(QString::fromLocal8Bit(log))));
+        if (!connected)
+            printLog(log);
+        QVERIFY2(connected, qPrintable(QStringLiteral("start %1 did not connect (its log is above)").arg(start)));
         worstMs = std::max(worstMs, elapsed);
         times << QString::number(elapsed);
     }
@@ -160,12 +170,14 @@ void TestProgramRestart::lostFirstAnswerIsTriedAgain()
     startProgram(program);
     const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
     kill(program);
-    QVERIFY2(connected, log.constData());
-    const qsizetype failed = log.indexOf(FailedLine);
-    QVERIFY2(failed >= 0, log.constData());
-    const qsizetype retry = log.indexOf(RetryLine);
-    QVERIFY2(retry >= 0 && retry < log.indexOf(ConnectedLine), log.constData());
-    QVERIFY2(failed < log.indexOf(ConnectedLine), log.constData());
+    const qsizetype connectedAt = log.indexOf(ConnectedLine);
+    const qsizetype failedAt = log.indexOf(FailedLine);
+    const qsizetype retryAt = log.indexOf(RetryLine);
+    const bool triedAgain = failedAt >= 0 && failedAt < connectedAt && retryAt >= 0 && retryAt < connectedAt;
+    if (!connected || !triedAgain)
+        printLog(log);
+    QVERIFY(connected);
+    QVERIFY(triedAgain);
 }
 
 QTEST_GUILESS_MAIN(TestProgramRestart)
