@@ -44,21 +44,21 @@ constexpr int kDataNameMaxLength = 12;
 constexpr int kDataNameEditEms = 14;
 
 // Parameters the transfers read or write again.
-constexpr ushort kToneLineSelectId = 4;
-constexpr ushort kToneReverbSendId = 1;
-constexpr ushort kToneChorusSendId = 0;
-constexpr ushort kSynthOscOnOffId = 0;
-constexpr ushort kSynthOscOnOffBlock = 4;
-constexpr ushort kPatchDspSetupNumberId = 131;
-constexpr ushort kSpecPatchFilterId = 1;
+constexpr ushort kResendToneLineSelectId = 4;
+constexpr ushort kResendToneReverbSendId = 1;
+constexpr ushort kResendToneChorusSendId = 0;
+constexpr ushort kResendSynthOscOnOffId = 0;
+constexpr ushort kResendSynthOscOnOffBlock = 4;
+constexpr ushort kFramePatchDspSetupNumberId = 131;
+constexpr ushort kFrameSpecPatchFilterId = 1;
 // The timbre type of a solo synth.
-constexpr int kSoloSynthTimbreType = 5;
+constexpr int kFrameSoloSynthTimbreType = 5;
 // How long the instrument is given to write a user area.
-constexpr int kStoreSettleMs = 1000;
+constexpr int kFrameStoreSettleMs = 1000;
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
 
-ted::comm::KeyboardCommunicatorTed *pedCommunicator()
+ted::comm::KeyboardCommunicatorTed *frameCommunicator()
 {
     return ted::comm::KeyboardCommunicatorTed::instance();
 }
@@ -100,10 +100,10 @@ private:
 };
 
 // Lets the instrument finish writing while the window keeps painting.
-void waitForInstrumentToStore()
+void waitForInstrumentToStoreArea()
 {
     QEventLoop loop;
-    QTimer::singleShot(kStoreSettleMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kFrameStoreSettleMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -488,14 +488,14 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
     for (EditorWidgetBase *editor : page->editors()) {
         ted::data::PsDataContainer *container = editor->psDataContainer();
         if (container && container->category() == PS::Tone) {
-            for (const ushort id : {kToneLineSelectId, kToneReverbSendId, kToneChorusSendId})
+            for (const ushort id : {kResendToneLineSelectId, kResendToneReverbSendId, kResendToneChorusSendId})
                 container->resendValue(id, {}, 0);
         }
     }
     for (EditorWidgetBase *editor : page->editors()) {
         ted::data::PsDataContainer *container = editor->psDataContainer();
         if (container && container->category() == PS::Synth)
-            container->resendValue(kSynthOscOnOffId, {kSynthOscOnOffBlock}, 0);
+            container->resendValue(kResendSynthOscOnOffId, {kResendSynthOscOnOffBlock}, 0);
     }
     return true;
 }
@@ -508,7 +508,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
         const ted::data::PsDataContainer *container = editor->psDataContainer();
         wanted.append({editor->psCategory(), PS::User, container ? container->number() : 0, {}});
     }
-    const QList<dman::comm::BulkDataItem> received = pedCommunicator()->receiveBulkDataListSync(wanted);
+    const QList<dman::comm::BulkDataItem> received = frameCommunicator()->receiveBulkDataListSync(wanted);
     if (received.size() != editors.size())
         return false;
     for (const dman::comm::BulkDataItem &item : received) {
@@ -595,7 +595,7 @@ void ParameterEditorWidget::on_dataSelect_clicked()
 {
     if (!m_ui->dataSelect->isVisibleTo(this))
         return;
-    if (m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == kSoloSynthTimbreType)
+    if (m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == kFrameSoloSynthTimbreType)
         return;
     QWidget owner;
     EditDataSelector selector(&owner);
@@ -621,14 +621,18 @@ void ParameterEditorWidget::clickDataSelectButton()
     m_ui->dataSelect->click();
 }
 
+std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::keyboardCurrentSelection()
+{
+    AreaSelection current{PS::None, PS::User, -1};
+    if (!currentKeyboardArea(&current.category, &current.memType, &current.number))
+        return std::nullopt;
+    return current;
+}
+
 bool ParameterEditorWidget::selectDataByKeyboardCurrent()
 {
-    Category category = PS::None;
-    MemType memType = PS::User;
-    int number = -1;
-    if (!currentKeyboardArea(&category, &memType, &number))
-        return false;
-    return onSelectData(category, memType, number);
+    const std::optional<AreaSelection> current = keyboardCurrentSelection();
+    return current && onSelectData(current->category, current->memType, current->number);
 }
 
 bool ParameterEditorWidget::reloadPcToKeyboard()
@@ -677,29 +681,27 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
     if (!dspEditor)
         return true;
     const bool soloSynthList = dspEditor->algorithmListMode() == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
-    return soloSynthList == (timbreType == kSoloSynthTimbreType);
+    return soloSynthList == (timbreType == kFrameSoloSynthTimbreType);
 }
 
 bool ParameterEditorWidget::reloadKeyboardToPc()
 {
-    Category category = PS::None;
-    MemType memType = PS::User;
-    int number = -1;
-    if (!currentKeyboardArea(&category, &memType, &number))
+    const std::optional<AreaSelection> current = keyboardCurrentSelection();
+    if (!current)
         return false;
     PedWaitingScope waiting;
     const AreaSelection old = selection();
-    if (!setSelection(category, memType, number))
+    if (!setSelection(current->category, current->memType, current->number))
         return false;
-    if (!receivePage(m_pageByCategory.value(category))) {
+    if (!receivePage(m_pageByCategory.value(current->category))) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError();
         return false;
     }
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
     const int dspSetupNumber = patchDspSetupNumber();
-    if (category != old.category || memType != old.memType || number != old.number)
-        emit keyboardCurrentAreaChanged(category, memType, number);
+    if (current->category != old.category || current->memType != old.memType || current->number != old.number)
+        emit keyboardCurrentAreaChanged(current->category, current->memType, current->number);
     restorePatchDspSetupNumber(dspSetupNumber);
     return true;
 }
@@ -709,7 +711,7 @@ int ParameterEditorWidget::patchDspSetupNumber() const
     if (m_category != PS::Patch)
         return -1;
     const EditorWidgetBase *editor = editorOfCategory(PS::Patch);
-    return editor ? editor->psDataContainer()->value(kPatchDspSetupNumberId, {}, 0) : -1;
+    return editor ? editor->psDataContainer()->value(kFramePatchDspSetupNumberId, {}, 0) : -1;
 }
 
 void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
@@ -719,7 +721,7 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
     EditorWidgetBase *editor = editorOfCategory(PS::Patch);
     if (!editor || value < 0)
         return;
-    editor->psDataContainer()->setValue(value, kPatchDspSetupNumberId, {}, 0, true);
+    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, true);
     if (m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
 }
@@ -763,15 +765,15 @@ void ParameterEditorWidget::resetCurrentData()
     bool filterRead = false;
     int filter = 0;
     if (performance) {
-        filter = pedCommunicator()->getParameterValue(PS::Spec, kSpecPatchFilterId, 0, 0, {}, PS::User, &filterRead);
+        filter = frameCommunicator()->getParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, {}, PS::User, &filterRead);
         if (filterRead)
-            pedCommunicator()->sendParameterValue(PS::Spec, kSpecPatchFilterId, 0, 0, 0, {}, PS::User);
+            frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, 0, {}, PS::User);
         else
             showCommunicationError();
     }
     const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
     if (filterRead)
-        pedCommunicator()->sendParameterValue(PS::Spec, kSpecPatchFilterId, filter, 0, 0, {}, PS::User);
+        frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
     if (reread)
         return;
     if (wasEdited)
@@ -829,7 +831,7 @@ bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
         items.append({editor->psDataContainer(), PS::Store, numbers.at(position)});
     }
     const bool sent = ted::data::sendPsDataContainers(items);
-    waitForInstrumentToStore();
+    waitForInstrumentToStoreArea();
     return sent;
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -159,6 +160,8 @@ private:
         int number;
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
+    // The instrument's current area; none (with the error shown) when it cannot be told.
+    std::optional<AreaSelection> keyboardCurrentSelection();
     void wirePage(ParameterEditorPage *page);
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;

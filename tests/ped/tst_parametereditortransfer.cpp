@@ -171,6 +171,10 @@ private:
     // The tone tab's page of a synth editor (portamento, oscillator 5 on)
     // and a tone editor (level, reverb send).
     ParameterEditorPage *addSynthPage(ParameterEditorWidget *tab = nullptr);
+    // The synth page with preset 3 selected (portamento 10, level 100) and its
+    // portamento edited to 44; the instrument's current data then changes to
+    // 20 and 90.
+    ParameterEditorPage *selectEditedSynth();
     ParameterEditorPage *addPerformancePage();
     ParameterEditorPage *addDspPage(ParameterEditorWidget *tab = nullptr, int editors = 1);
     // The instrument's current synth and tone data.
@@ -248,6 +252,17 @@ ParameterEditorPage *TestParameterEditorTransfer::addSynthPage(ParameterEditorWi
     return addTestPage(tab ? tab : m_root->tabTone(), PS::Synth, new kez::dman::data::ToneAreaSwitchInfo(PS::Synth),
                        {new ParamTestEditor(PS::Synth, {SynthPortamento, SynthOscOnOff}),
                         new ParamTestEditor(PS::Tone, {ToneLevel, ToneReverbSend})});
+}
+
+ParameterEditorPage *TestParameterEditorTransfer::selectEditedSynth()
+{
+    ParameterEditorPage *page = addSynthPage();
+    setCurrentSynthData(10, 100);
+    if (!m_root->tabTone()->onSelectData(PS::Synth, PS::Preset, 3))
+        return nullptr;
+    editorOf(page, 0)->number(0)->setValue(44);
+    setCurrentSynthData(20, 90);
+    return page;
 }
 
 ParameterEditorPage *TestParameterEditorTransfer::addPerformancePage()
@@ -611,12 +626,9 @@ void TestParameterEditorTransfer::receive()
     QFETCH(int, current);
     QFETCH(bool, toneData);
     QFETCH(bool, result);
-    ParameterEditorPage *page = addSynthPage();
+    ParameterEditorPage *page = selectEditedSynth();
+    QVERIFY(page);
     ParameterEditorWidget *tone = m_root->tabTone();
-    setCurrentSynthData(10, 100);
-    QVERIFY(tone->onSelectData(PS::Synth, PS::Preset, 3));
-    editorOf(page, 0)->number(0)->setValue(44);
-    setCurrentSynthData(20, 90);
     if (!toneData)
         instrument().removeArea(PS::Tone, PS::User, 0);
     setPart1Synth(current);
@@ -668,12 +680,9 @@ void TestParameterEditorTransfer::failures()
     QFETCH(QString, fault);
     QFETCH(bool, message);
     QFETCH(bool, switchWritten);
-    ParameterEditorPage *page = addSynthPage();
+    ParameterEditorPage *page = selectEditedSynth();
+    QVERIFY(page);
     ParameterEditorWidget *tone = m_root->tabTone();
-    setCurrentSynthData(10, 100);
-    QVERIFY(tone->onSelectData(PS::Synth, PS::Preset, 3));
-    editorOf(page, 0)->number(0)->setValue(44);
-    setCurrentSynthData(20, 90);
     if (fault == QLatin1String("no bulk sessions"))
         instrument().setBulkSessionState(0);
     if (fault == QLatin1String("no tone data") || fault == QLatin1String("no data"))
