@@ -24,12 +24,15 @@ STORE_GREEN = ((0x2E, 0x9E, 0x4F, 0xFF), (0x1B, 0x5E, 0x2F, 0xFF))
 TRAY_GREY = ((0x90, 0x94, 0x9A, 0xFF), (0x48, 0x4A, 0x50, 0xFF))
 DIAL_GREY = ((0xE0, 0xE0, 0xE0, 0xFF), (0x50, 0x50, 0x58, 0xFF))
 POINTER_RED = ((0xC0, 0x39, 0x2B, 0xFF), (0x70, 0x1E, 0x16, 0xFF))
+# The mixer tab's icon is as small as the other tabs' category icons.
+MIXER_ICON_SIZE = 16
+SLOT_DARK = ((0x30, 0x30, 0x36, 0xFF), (0x30, 0x30, 0x36, 0xFF))
+KNOB_ORANGE = ((0xF0, 0x9A, 0x2E, 0xFF), (0x8A, 0x52, 0x10, 0xFF))
 
 
-def layered(shapes):
-    """A PED_ICON_SIZE square of `shapes`, (inside(x, y), (body, edge)) pairs,
-    the first shape holding a pixel painting it."""
-    size = PED_ICON_SIZE
+def layered(shapes, size=PED_ICON_SIZE):
+    """A `size` square of `shapes`, (inside(x, y), (body, edge)) pairs, the
+    first shape holding a pixel painting it."""
 
     def pixel(x, y):
         for inside, (body, edge) in shapes:
@@ -81,12 +84,26 @@ def default_icon():
     return layered([(pointer, POINTER_RED), (dial, DIAL_GREY)])
 
 
+def mixer_icon():
+    """Three fader slots with their knobs at different heights: the mixer tab."""
+    slots = (3, 8, 13)
+    knob_tops = (9, 3, 6)
+
+    def knob(x, y):
+        return any(abs(x - slot) <= 2 and top <= y <= top + 3 for slot, top in zip(slots, knob_tops))
+
+    def slot(x, y):
+        return any(x == slot for slot in slots) and 1 <= y <= 14
+    return layered([(knob, KNOB_ORANGE), (slot, SLOT_DARK)], MIXER_ICON_SIZE)
+
+
 # Pictures served as ":/images/<name>.png": (name, drawing function).
 IMAGES = [
     ("button_undo", lambda: history_arrow(True)),
     ("button_redo", lambda: history_arrow(False)),
     ("button_store", store_icon),
     ("button_default", default_icon),
+    ("mixer", mixer_icon),
 ]
 
 

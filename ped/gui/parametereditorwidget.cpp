@@ -2,6 +2,8 @@
 
 #include "areaswitchinfo.h"
 #include "datacategory.h"
+#include "dspeditorwidget.h"
+#include "editdataselector.h"
 #include "editorwidgetbase.h"
 #include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
@@ -13,16 +15,21 @@
 #include "pedlogging.h"
 #include "pedresources.h"
 #include "psblobtransfer.h"
+#include "parametereditorrootwidget.h"
 #include "pscategoryinfo.h"
 #include "psdatacontainer.h"
+#include "samplingfunctions.h"
 #include "tonedatacategory.h"
 #include "typewriterfont.h"
 #include "ui_parametereditorwidget.h"
+#include "waitingnotifierwindow.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace kez::ped::gui {
 
@@ -36,7 +43,69 @@ constexpr ushort kBulkSessionEnabledId = 40;
 constexpr int kDataNameMaxLength = 12;
 constexpr int kDataNameEditEms = 14;
 
+// Parameters the transfers read or write again.
+constexpr ushort kResendToneLineSelectId = 4;
+constexpr ushort kResendToneReverbSendId = 1;
+constexpr ushort kResendToneChorusSendId = 0;
+constexpr ushort kResendSynthOscOnOffId = 0;
+constexpr ushort kResendSynthOscOnOffBlock = 4;
+constexpr ushort kFramePatchDspSetupNumberId = 131;
+constexpr ushort kFrameSpecPatchFilterId = 1;
+// The timbre type of a solo synth.
+constexpr int kFrameSoloSynthTimbreType = 5;
+// How long the instrument is given to write a user area.
+constexpr int kFrameStoreSettleMs = 1000;
+
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
+
+ted::comm::KeyboardCommunicatorTed *frameCommunicator()
+{
+    return ted::comm::KeyboardCommunicatorTed::instance();
+}
+
+// The "Please Wait ..." window for the life of an operation. Nested
+// operations each make one; only the outermost shows.
+class PedWaitingScope
+{
+public:
+    PedWaitingScope() { m_window.showNotice(); }
+
+private:
+    dman::gui::WaitingNotifierWindow m_window;
+};
+
+// The root widget's follow mode, set for the life of the scope.
+class FollowModeScope
+{
+public:
+    FollowModeScope(ParameterEditorRootWidget *root, int mode)
+        : m_root(root)
+    {
+        if (!m_root)
+            return;
+        m_saved = m_root->followMode();
+        m_root->setFollowMode(mode);
+    }
+    ~FollowModeScope()
+    {
+        if (m_root)
+            m_root->setFollowMode(m_saved);
+    }
+    FollowModeScope(const FollowModeScope &) = delete;
+    FollowModeScope &operator=(const FollowModeScope &) = delete;
+
+private:
+    ParameterEditorRootWidget *m_root;
+    int m_saved = 0;
+};
+
+// Lets the instrument finish writing while the window keeps painting.
+void waitForInstrumentToStoreArea()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kFrameStoreSettleMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -48,7 +117,9 @@ ParameterEditorWidget::ParameterEditorWidget(QWidget *parent)
     initPedResources();
     m_ui->setupUi(this);
     // Filled by the reload menu's own set-up when it is about to show.
-    m_ui->reloadData->setMenu(new QMenu(this));
+    auto *reloadMenu = new QMenu(this);
+    connect(reloadMenu, &QMenu::aboutToShow, this, &ParameterEditorWidget::setupReloadMenu);
+    m_ui->reloadData->setMenu(reloadMenu);
     m_ui->dataSelect->setText(dataName());
     m_ui->dataSelect->setStyle(dman::gui::newOwnedFusionStyle(m_ui->dataSelect));
     m_ui->dataSelect->setFont(typewriterFont());
@@ -394,6 +465,374 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
 void ParameterEditorWidget::showCommunicationError()
 {
     dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError);
+}
+
+bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
+{
+    QList<ted::data::PsSendItem> items;
+    for (EditorWidgetBase *editor : page->editors()) {
+        ted::data::PsDataContainer *container = editor->psDataContainer();
+        if (editor->isExcludedFromBulkSend())
+            editor->sendPsDataByBulkDump();
+        else if (container)
+            items.append({container, PS::User, container->number()});
+    }
+    // A page whose editors all sent themselves has nothing left to send.
+    if (!items.isEmpty() && !ted::data::sendPsDataContainers(items)) {
+        showCommunicationError();
+        return false;
+    }
+    if (!dman::data::DataCategory::isToneCategory(m_category))
+        return true;
+    // The bulk data leaves these as they were on the instrument: send them again.
+    for (EditorWidgetBase *editor : page->editors()) {
+        ted::data::PsDataContainer *container = editor->psDataContainer();
+        if (container && container->category() == PS::Tone) {
+            for (const ushort id : {kResendToneLineSelectId, kResendToneReverbSendId, kResendToneChorusSendId})
+                container->resendValue(id, {}, 0);
+        }
+    }
+    for (EditorWidgetBase *editor : page->editors()) {
+        ted::data::PsDataContainer *container = editor->psDataContainer();
+        if (container && container->category() == PS::Synth)
+            container->resendValue(kResendSynthOscOnOffId, {kResendSynthOscOnOffBlock}, 0);
+    }
+    return true;
+}
+
+bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
+{
+    const QList<EditorWidgetBase *> &editors = page->editors();
+    QList<dman::comm::BulkDataItem> wanted;
+    for (EditorWidgetBase *editor : editors) {
+        const ted::data::PsDataContainer *container = editor->psDataContainer();
+        wanted.append({editor->psCategory(), PS::User, container ? container->number() : 0, {}});
+    }
+    const QList<dman::comm::BulkDataItem> received = frameCommunicator()->receiveBulkDataListSync(wanted);
+    if (received.size() != editors.size())
+        return false;
+    for (const dman::comm::BulkDataItem &item : received) {
+        if (item.data.isEmpty())
+            return false;
+    }
+    for (int i = 0; i < editors.size(); ++i) {
+        loadEditorFromBlob(received.at(i).data, editors.at(i));
+        // A tone's own DSP carries no name: it gets its algorithm's.
+        auto *dspEditor = qobject_cast<ted::gui::DspEditorWidget *>(editors.at(i));
+        if (m_memType == SpecialMemType && dspEditor && dspEditor->psCategory() == PS::Dsp)
+            dspEditor->setNameFromAlgorithm();
+    }
+    return true;
+}
+
+void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString &name)
+{
+    QList<QMap<QString, QString>> values;
+    for (const EditorWidgetBase *editor : page->editors()) {
+        const ted::data::PsDataContainer *container = editor->psDataContainer();
+        values.append(container ? container->values() : QMap<QString, QString>());
+    }
+    m_editCache.insert(name, values);
+}
+
+void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QString &name)
+{
+    const QList<QMap<QString, QString>> values = m_editCache.value(name);
+    const QList<EditorWidgetBase *> &editors = page->editors();
+    for (int i = 0; i < values.size() && i < editors.size(); ++i) {
+        const ted::data::PsDataContainer *container = editors.at(i)->psDataContainer();
+        if (!container)
+            continue;
+        ted::data::PsDataContainer kept(container->category());
+        kept.setValues(values.at(i));
+        loadEditorFromBlob(ted::data::encodePsDataContainer(kept), editors.at(i));
+    }
+}
+
+bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int number)
+{
+    if (number < 0)
+        return false;
+    ParameterEditorPage *newPage = m_pageByCategory.value(category);
+    if (!newPage) {
+        qCDebug(lcPed) << "no page to select category" << category << "in this tab";
+        return false;
+    }
+    PedWaitingScope waiting;
+    const QString oldName = dataName();
+    if (m_parameterEdited) {
+        if (ParameterEditorPage *oldPage = m_pageByCategory.value(m_category))
+            cacheEdits(oldPage, oldName);
+    }
+    const AreaSelection old = selection();
+    setSelection(category, memType, number);
+    const QString newName = dataName();
+    if (!changeKeyboardCurrentArea(category, memType, number)) {
+        setSelection(old.category, old.memType, old.number);
+        showCommunicationError();
+        return false;
+    }
+    m_ui->dataSelect->setText(newName);
+    if (m_editCache.contains(newName)) {
+        restoreEdits(newPage, newName);
+        reloadPcToKeyboard();
+        setParameterEditedFlag();
+    } else if (receivePage(newPage)) {
+        unsetParameterEditedFlag();
+    } else {
+        // The editors still hold the old area's data: keep it selected, so
+        // that a later send does not write it into the new area.
+        setSelection(old.category, old.memType, old.number);
+        showCommunicationError();
+        return false;
+    }
+    if (category == PS::Patch && m_rootWidget)
+        m_rootWidget->selectDspDataByKeyboardCurrent();
+    return true;
+}
+
+void ParameterEditorWidget::on_dataSelect_clicked()
+{
+    if (!m_ui->dataSelect->isVisibleTo(this))
+        return;
+    if (m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == kFrameSoloSynthTimbreType)
+        return;
+    QWidget owner;
+    EditDataSelector selector(&owner);
+    if (m_category == PS::Dsp)
+        selector.setSpecialAsTone();
+    QStringList edited = m_editCache.keys();
+    if (m_parameterEdited)
+        edited.append(dataName());
+    selector.setEditedAreas(QSet<QString>(edited.cbegin(), edited.cend()));
+    const EditDataSelector::Selection current{m_memType, m_category, m_number, QString()};
+    selector.setSelection(&current);
+    if (selector.exec() != QDialog::Accepted)
+        return;
+    const EditDataSelector::Selection chosen = selector.selection();
+    if (chosen.number < 0)
+        return;
+    PedWaitingScope waiting;
+    onSelectData(Category(chosen.category), MemType(chosen.memType), chosen.number);
+}
+
+void ParameterEditorWidget::clickDataSelectButton()
+{
+    m_ui->dataSelect->click();
+}
+
+std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::keyboardCurrentSelection()
+{
+    AreaSelection current{PS::None, PS::User, -1};
+    if (!currentKeyboardArea(&current.category, &current.memType, &current.number))
+        return std::nullopt;
+    return current;
+}
+
+bool ParameterEditorWidget::selectDataByKeyboardCurrent()
+{
+    const std::optional<AreaSelection> current = keyboardCurrentSelection();
+    return current && onSelectData(current->category, current->memType, current->number);
+}
+
+bool ParameterEditorWidget::reloadPcToKeyboard()
+{
+    return reloadPcToKeyboard(ParameterEditorRootWidget::SwitchToOwnArea);
+}
+
+bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
+{
+    ParameterEditorPage *page = visiblePage();
+    if (!page) {
+        qCDebug(lcPed) << "no page to send";
+        return false;
+    }
+    PedWaitingScope waiting;
+    const int dspSetupNumber = patchDspSetupNumber();
+    if (m_number < 0)
+        setSelection(m_category, m_memType, 0);
+    if (m_category == PS::Dsp && !dspListFitsPart1Timbre(page))
+        return false;
+    bool switched = false;
+    {
+        const FollowModeScope following(m_rootWidget, mode);
+        switched = changeKeyboardCurrentArea();
+    }
+    if (!switched) {
+        showCommunicationError();
+        return false;
+    }
+    const bool sent = sendPage(page);
+    if (m_rootWidget)
+        m_rootWidget->reloadRelatedPcToKeyboard(m_category);
+    restorePatchDspSetupNumber(dspSetupNumber);
+    return sent;
+}
+
+bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
+{
+    const int timbreType = ted::gui::queryPart1TimbreType();
+    if (timbreType < 0) {
+        showCommunicationError();
+        return false;
+    }
+    const auto *dspEditor =
+        qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
+    if (!dspEditor)
+        return true;
+    const bool soloSynthList = dspEditor->algorithmListMode() == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
+    return soloSynthList == (timbreType == kFrameSoloSynthTimbreType);
+}
+
+bool ParameterEditorWidget::reloadKeyboardToPc()
+{
+    const std::optional<AreaSelection> current = keyboardCurrentSelection();
+    if (!current)
+        return false;
+    PedWaitingScope waiting;
+    const AreaSelection old = selection();
+    if (!setSelection(current->category, current->memType, current->number))
+        return false;
+    if (!receivePage(m_pageByCategory.value(current->category))) {
+        setSelection(old.category, old.memType, old.number);
+        showCommunicationError();
+        return false;
+    }
+    const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
+    const int dspSetupNumber = patchDspSetupNumber();
+    if (current->category != old.category || current->memType != old.memType || current->number != old.number)
+        emit keyboardCurrentAreaChanged(current->category, current->memType, current->number);
+    restorePatchDspSetupNumber(dspSetupNumber);
+    return true;
+}
+
+int ParameterEditorWidget::patchDspSetupNumber() const
+{
+    if (m_category != PS::Patch)
+        return -1;
+    const EditorWidgetBase *editor = editorOfCategory(PS::Patch);
+    return editor ? editor->psDataContainer()->value(kFramePatchDspSetupNumberId, {}, 0) : -1;
+}
+
+void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
+{
+    if (m_category != PS::Patch)
+        return;
+    EditorWidgetBase *editor = editorOfCategory(PS::Patch);
+    if (!editor || value < 0)
+        return;
+    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, true);
+    if (m_rootWidget)
+        m_rootWidget->selectDspDataByKeyboardCurrent();
+}
+
+void ParameterEditorWidget::setupReloadMenu()
+{
+    QMenu *menu = m_ui->reloadData->menu();
+    if (!menu)
+        return;
+    menu->clear();
+    const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
+    const QString modelId = model ? model->modelId().trimmed() : QString();
+    menu->addAction(tr("Send to ") + modelId, this, qOverload<>(&ParameterEditorWidget::reloadPcToKeyboard));
+    menu->addAction(tr("Receive from ") + modelId, this, &ParameterEditorWidget::reloadKeyboardToPc);
+}
+
+void ParameterEditorWidget::setReloadButtonToReceive()
+{
+    m_ui->reloadData->setMenu(nullptr);
+    connect(m_ui->reloadData, &QToolButton::clicked, this, &ParameterEditorWidget::reloadKeyboardToPc);
+}
+
+void ParameterEditorWidget::on_reset_clicked()
+{
+    if (dman::gui::MessageDialog::confirmReset())
+        resetCurrentData();
+}
+
+void ParameterEditorWidget::resetCurrentData()
+{
+    PedWaitingScope waiting;
+    const QString name = dataName();
+    const bool hadEdits = m_editCache.contains(name);
+    const QList<QMap<QString, QString>> keptEdits = m_editCache.value(name);
+    const bool wasEdited = m_parameterEdited;
+    m_editCache.remove(name);
+    unsetParameterEditedFlag();
+
+    // The instrument's performance filter stays off while the performance is read.
+    const bool performance = m_category == PS::Patch;
+    bool filterRead = false;
+    int filter = 0;
+    if (performance) {
+        filter = frameCommunicator()->getParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, {}, PS::User, &filterRead);
+        if (filterRead)
+            frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, 0, {}, PS::User);
+        else
+            showCommunicationError();
+    }
+    const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
+    if (filterRead)
+        frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
+    if (reread)
+        return;
+    if (wasEdited)
+        setParameterEditedFlag();
+    if (hadEdits)
+        m_editCache.insert(name, keptEdits);
+}
+
+void ParameterEditorWidget::on_saveToMemory_clicked()
+{
+    const int proposed = m_memType == PS::Store ? m_number : 0;
+    QWidget owner;
+    EditDataSelector selector(&owner);
+    selector.setUserAreaSelection(m_category, proposed);
+    if (selector.exec() != QDialog::Accepted)
+        return;
+    const EditDataSelector::Selection chosen = selector.selection();
+    ParameterEditorPage *page = visiblePage();
+    if (chosen.number < 0 || !page)
+        return;
+    PedWaitingScope waiting;
+    if (!storePage(page, chosen.number)) {
+        showCommunicationError();
+        return;
+    }
+    const QString oldName = dataName();
+    setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
+    const QString newName = dataName();
+    resetCurrentData();
+    m_editCache.remove(oldName);
+    m_editCache.remove(newName);
+    unsetParameterEditedFlag();
+}
+
+bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
+{
+    const dman::data::DataCategory *dataCategory =
+        dman::data::DataCategory::fromCategoryNumber(uint(page->category()));
+    if (!dataCategory) {
+        qCDebug(lcPed) << "category" << page->category() << "has no user areas";
+        return false;
+    }
+    // One instrument number per numbering of the category; each editor takes
+    // the next one of its own category.
+    QList<PS::Category> numberings = dataCategory->psCategoryList();
+    const QList<int> numbers = dataCategory->psNumbers(dataCategory->areaPosition(), number);
+    QList<ted::data::PsSendItem> items;
+    for (EditorWidgetBase *editor : page->editors()) {
+        const int position = int(numberings.indexOf(editor->psCategory()));
+        if (position < 0 || position >= numbers.size() || !editor->psDataContainer()) {
+            qCDebug(lcPed) << "no user area number for category" << editor->psCategory();
+            return false;
+        }
+        numberings[position] = PS::None;
+        items.append({editor->psDataContainer(), PS::Store, numbers.at(position)});
+    }
+    const bool sent = ted::data::sendPsDataContainers(items);
+    waitForInstrumentToStoreArea();
+    return sent;
 }
 
 } // namespace kez::ped::gui

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -91,9 +93,43 @@ public:
     ParameterEditorRootWidget *rootWidget() const { return m_rootWidget; }
     void setRootWidget(ParameterEditorRootWidget *root) { m_rootWidget = root; }
 
+    // Writes the page's data into the instrument's current area: the editors
+    // that send themselves first, the others in one bulk list. False (with the
+    // communication error shown) when the list is not taken.
+    bool sendPage(ParameterEditorPage *page);
+    // Reads the page's data from the instrument's current area into its
+    // editors; false, with nothing changed, unless every editor got a block.
+    bool receivePage(ParameterEditorPage *page);
+    // Keeps the page's current values under the data name, and gives them
+    // back to the page's editors.
+    void cacheEdits(ParameterEditorPage *page, const QString &name);
+    void restoreEdits(ParameterEditorPage *page, const QString &name);
+    // The names whose unsaved edits are kept.
+    QStringList cachedDataNames() const { return m_editCache.keys(); }
+
+    // The mixer tab's reload button receives at once instead of offering its menu.
+    void setReloadButtonToReceive();
+    // Drops the kept edits of the selected data and reads it again from the
+    // instrument; when that fails the edits and the mark come back.
+    void resetCurrentData();
+
 public slots:
     void setDetachedWindowVisibles(bool visible);
     bool changeKeyboardCurrentArea();
+    // Selects an area and shows its data: the kept edits of the area (sent to
+    // the instrument) or else the instrument's data. False when the area
+    // cannot be selected, switched to or read; the old selection then stays.
+    bool onSelectData(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType, int number);
+    void clickDataSelectButton();
+    // Selects the area the instrument has now.
+    bool selectDataByKeyboardCurrent();
+    // Switches the instrument to the selected area, with the other tabs
+    // following as `mode` tells, and sends the page there.
+    bool reloadPcToKeyboard(int mode);
+    bool reloadPcToKeyboard();
+    // Selects the instrument's current area and receives its data; the
+    // other tabs receive theirs too.
+    bool reloadKeyboardToPc();
 
 signals:
     void keyboardCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
@@ -111,9 +147,33 @@ private slots:
     void unsetParameterEditedFlag();
     void setWidgetVisiblesForDsp(bool visible);
     void showCommunicationError();
+    void on_dataSelect_clicked();
+    void setupReloadMenu();
+    void on_reset_clicked();
+    void on_saveToMemory_clicked();
 
 private:
+    struct AreaSelection
+    {
+        Category category;
+        MemType memType;
+        int number;
+    };
+    AreaSelection selection() const { return {m_category, m_memType, m_number}; }
+    // The instrument's current area; none (with the error shown) when it cannot be told.
+    std::optional<AreaSelection> keyboardCurrentSelection();
     void wirePage(ParameterEditorPage *page);
+    // The performance's DSP setup number; -1 on other pages.
+    int patchDspSetupNumber() const;
+    // Writes it back to the instrument and lets the DSP tab follow.
+    void restorePatchDspSetupNumber(int value);
+    // False, quietly, when the page is a DSP page whose algorithm list does not
+    // fit part 1's timbre; false with the communication error when the timbre
+    // cannot be read.
+    bool dspListFitsPart1Timbre(ParameterEditorPage *page);
+    // Sends the page's data into user area `number`; false when the data is
+    // not taken.
+    bool storePage(ParameterEditorPage *page, int number);
     ParameterEditorPage *visiblePage() const;
     QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
     // The value of the switching parameter that selects the area.

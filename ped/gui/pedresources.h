@@ -3,8 +3,9 @@
 namespace kez::ped::gui {
 
 // Registers the tool-row images of the parameter editors (":/images/button_undo.png"
-// and the like) and the shared images they show with Qt's resource system.
-// The editor frame calls it itself; calling it again does nothing.
+// and the like), the mixer tab's icon and the shared images they show with Qt's
+// resource system. The editor frame and the page's root call it themselves;
+// calling it again does nothing.
 void initPedResources();
 
 } // namespace kez::ped::gui
