@@ -240,8 +240,12 @@ void EditDataSelector::requestName(int category, int row)
     const int number = dataCategory ? dataCategory->indexOfArea(row) : -1;
     if (number < 0)
         return;
+    // Without the librarian's communicator (not made yet) the names stay empty.
+    dman::comm::KeyboardCommunicator *communicator = dman::comm::KeyboardCommunicator::instance();
+    if (!communicator)
+        return;
     m_requestedRows.insert(row);
-    dman::comm::KeyboardCommunicator::instance()->registerAreaDataCommand(
+    communicator->registerAreaDataCommand(
         dataCategory->indexCategoryNumber(), unsigned(number), PS::Store, this, SLOT(onPsDataGot(QVariant)),
         dman::comm::KeyboardCommunicator::QueryLevel, Qt::QueuedConnection);
 }
