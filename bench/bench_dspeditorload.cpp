@@ -7,7 +7,6 @@
 #include "pstemplate.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace kez::dman::sysex;
@@ -52,19 +51,12 @@ private Q_SLOTS:
                     sets[i].insert(key, container.valueText(key));
             }
 
-            QList<double> msPerLoad;
             int shown = 0;
-            for (int pass = 0; pass < Passes; ++pass) {
-                QElapsedTimer clock;
-                clock.start();
-                for (int load = 0; load < LoadsPerPass; ++load) {
-                    container.setValues(sets[shown ^= 1]);
-                    editor.loadAllPartValues();
-                }
-                msPerLoad.append(double(clock.nsecsElapsed()) / 1e6 / LoadsPerPass);
-            }
+            const BenchSpread spread = msPerCall(Passes, LoadsPerPass, [&] {
+                container.setValues(sets[shown ^= 1]);
+                editor.loadAllPartValues();
+            });
             QVERIFY(editor.currentAlgorithm());
-            const BenchSpread spread = BenchSpread::of(msPerLoad);
             qInfo("DSP editor load: %.2f ms per loadAllPartValues(), median of %d passes of %d loads "
                   "(range %.2f-%.2f), %lld messages heard by the instrument; goal 20 ms in Release",
                   spread.median, Passes, LoadsPerPass, spread.min, spread.max,

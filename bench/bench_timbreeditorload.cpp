@@ -8,7 +8,6 @@
 #include "toneeditorwidget.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <array>
@@ -42,18 +41,11 @@ bool writeFullLists(const tedtest::ListSettings &lists)
 void reportLoads(const char *what, EditorWidgetBase &editor, PsDataContainer &container,
                  const std::array<PsDataContainer::ValueMap, 2> &sets, qztest::LoopbackInstrument &instrument)
 {
-    QList<double> msPerLoad;
     int shown = 0;
-    for (int pass = 0; pass < Passes; ++pass) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int load = 0; load < LoadsPerPass; ++load) {
-            container.setValues(sets.at(shown ^= 1));
-            editor.loadAllPartValues();
-        }
-        msPerLoad.append(double(clock.nsecsElapsed()) / 1e6 / LoadsPerPass);
-    }
-    const BenchSpread spread = BenchSpread::of(msPerLoad);
+    const BenchSpread spread = msPerCall(Passes, LoadsPerPass, [&] {
+        container.setValues(sets.at(shown ^= 1));
+        editor.loadAllPartValues();
+    });
     qInfo("%s: %.2f ms per loadAllPartValues(), median of %d passes of %d loads (range %.2f-%.2f), "
           "%lld messages heard by the instrument; goal 20 ms in Release",
           what, spread.median, Passes, LoadsPerPass, spread.min, spread.max,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 
 #include <algorithm>
@@ -23,6 +24,22 @@ struct BenchSpread
         return {median, figures.first(), figures.last()};
     }
 };
+
+// Calls `call` `callsPerPass` times in each of `passes` passes and gives the
+// spread of the passes' milliseconds per call.
+template <typename Call>
+BenchSpread msPerCall(int passes, int callsPerPass, Call call)
+{
+    QList<double> figures;
+    for (int pass = 0; pass < passes; ++pass) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < callsPerPass; ++i)
+            call();
+        figures.append(double(clock.nsecsElapsed()) / 1e6 / callsPerPass);
+    }
+    return BenchSpread::of(figures);
+}
 
 // CPU time of the calling thread in nanoseconds: the program's own share of
 // a measured span, without the time it waits for others.

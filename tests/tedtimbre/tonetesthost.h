@@ -1,9 +1,13 @@
 #pragma once
 
-// The tone editor as the parameter editor's Tone tab builds it (no parent),
-// driven like a frame over a whole tone set, with the controls the tests use.
+// The tone editor hosted as its owners build it (no parent): as the parameter
+// editor's Tone tab does (no sync part, the program's DSP list; the page
+// variant also hidden for the page, its name a file name) or as the tone
+// frame does (sync part on); driven like a frame over a whole tone set, with
+// the controls the tests use.
 
 #include "editorpartscombobox.h"
+#include "editorpartslineedit.h"
 #include "editortesthost.h"
 #include "pslookupcombobox.h"
 #include "pstemplate.h"
@@ -32,6 +36,8 @@ inline QStringList itemTexts(const QComboBox *box)
     return texts;
 }
 
+enum class Hosting { ToneTab, ToneTabPage, Frame };
+
 struct ToneHost
 {
     PsDataContainer container{PS::Tone};
@@ -39,8 +45,14 @@ struct ToneHost
 
     // A set at its defaults (those of the value texts the editor installs)
     // but for the given (path, text) values.
-    explicit ToneHost(const PsDataContainer::ValueMap &values = {})
+    explicit ToneHost(const PsDataContainer::ValueMap &values = {}, Hosting hosting = Hosting::ToneTab,
+                      int toneNumber = 0)
     {
+        container.setMemTypeAndNumber(PS::User, toneNumber);
+        if (hosting != Hosting::Frame) {
+            editor->syncPartEnabled = false;
+            editor->setDspListPath(QStringLiteral(":/dsp/dsp.lst"));
+        }
         tedtest::driveAsFrame(*editor, container);
         // The given values first: a default text may depend on them (the
         // number's on the type).
@@ -52,6 +64,10 @@ struct ToneHost
         }
         container.setValues(all);
         editor->loadAllPartValues();
+        if (hosting == Hosting::ToneTabPage) {
+            editor->hideForParameterEditor();
+            editor->nameLineEdit()->fileNameMode = true;
+        }
     }
     template <typename T>
     T *child(const char *name) const { return editor->findChild<T *>(QLatin1String(name)); }

@@ -1,14 +1,21 @@
 #include "toneeditorwidget.h"
 
+#include "dsplineselectbutton.h"
 #include "editorpartslineedit.h"
+#include "keyboardcommunicatorted.h"
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
 #include "tedtimbrelogging.h"
 #include "timbretypeentry.h"
+#include "tonedspeditorwidget.h"
+#include "toneeditorsettings.h"
 #include "toneparameternamedelegate.h"
 #include "ui_toneeditorwidget.h"
 #include "writeblockscope.h"
+
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace kez::ted::gui {
 
@@ -24,6 +31,7 @@ enum ToneItemId : int {
     ToneTimbreNumId = 2,
     ToneSysFxOverrideId = 3,
     ToneLineSelectId = 4,
+    ToneChangedId = 5,
     ToneTimbreTypeId = 6,
     ToneNameId = 7,
     ToneLevelId = 8,
@@ -32,6 +40,11 @@ enum ToneItemId : int {
 };
 
 constexpr int kSynthTimbreType = 5;
+constexpr ushort kPatchPartToneNumId = 105; // performance part block: the tone it plays
+constexpr ushort kPatchPartChoSendId = 111;
+constexpr ushort kPatchPartRevSendId = 112;
+constexpr int kSyncPartCount = 16;
+const QString kToneSyncPartKey = QStringLiteral("ToneSyncPart");
 
 } // namespace
 
@@ -40,6 +53,10 @@ ToneEditorWidget::ToneEditorWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::ToneEditorWidget>())
 {
     m_ui->setupUi(this);
+    m_toneDspEditor = new ToneDspEditorWidget(this);
+    for (int part = 1; part <= kSyncPartCount; ++part)
+        m_ui->syncPartCombobox->addItem(QString::number(part));
+    connect(m_ui->syncPartCombobox, &QComboBox::currentIndexChanged, this, &ToneEditorWidget::saveSyncPart);
 }
 
 ToneEditorWidget::~ToneEditorWidget() = default;
@@ -70,6 +87,11 @@ void ToneEditorWidget::hideLineSelect()
     m_ui->lineSelect->hide();
 }
 
+void ToneEditorWidget::setDspListPath(const QString &path)
+{
+    m_toneDspEditor->setDspListPath(path);
+}
+
 void ToneEditorWidget::setupParts()
 {
     registerParts(m_ui->name, ToneNameId, {}, 0);
@@ -90,9 +112,25 @@ void ToneEditorWidget::setupParts()
             [this] { reloadTimbreNumberWidget(storedTimbreTypeText()); });
     reloadTimbreNumberWidget(storedTimbreTypeText());
 
+    {
+        // Showing the saved part is no choice of the user's: nothing to save.
+        const QSignalBlocker quiet(m_ui->syncPartCombobox);
+        m_ui->syncPartCombobox->setCurrentIndex(loadSyncPart());
+    }
+    m_ui->lineSelect->checkTimbreType = true;
+
+    m_toneDspEditor->setPsDataContainer(m_psDataContainer);
+    m_toneDspEditor->reloadListItems();
+    addDetachedChildEditor(m_toneDspEditor);
+
     addCopyAndPasteGroup(this, tr("All Tone"), QStringLiteral(".+"));
     addCopyAndPasteGroup(m_ui->basicGroupBox, tr("Basic"), QStringLiteral("TONE_(?!MODULATION_SW_)(?!DSP_)"));
     addCopyAndPasteGroup(m_ui->modSwGroupBox, tr("Modulation Sw"), QStringLiteral("TONE_MODULATION_SW_"));
+
+    if (m_psDataContainer)
+        connect(m_psDataContainer,
+                qOverload<PS::Category, uint, dman::sysex::BlockNumber, uint>(&data::PsDataContainer::changed), this,
+                &ToneEditorWidget::onPsDataChanged, Qt::UniqueConnection);
 }
 
 void ToneEditorWidget::registerItemStrings()
@@ -151,6 +189,20 @@ void ToneEditorWidget::loadPartValue(EditorPartsMixin *part)
     EditorWidgetBase::loadPartValue(part);
 }
 
+void ToneEditorWidget::loadAllPartValues()
+{
+    EditorWidgetBase::loadAllPartValues();
+    if (!m_psDataContainer)
+        return;
+    const int syncPart = m_ui->syncPartCombobox->currentIndex();
+    if (syncPartEnabled && m_psDataContainer->writeBlock() <= 0 && syncPart >= 0) {
+        data::PsDataContainer::communicator()->sendParameterValue(PS::Patch, kPatchPartToneNumId,
+                                                                  m_psDataContainer->number(), 0, 0,
+                                                                  {ushort(syncPart)}, PS::User);
+    }
+    m_psDataContainer->setValueText(QStringLiteral("1"), ToneChangedId, {}, 0, false);
+}
+
 QString ToneEditorWidget::storedTimbreTypeText() const
 {
     return m_psDataContainer ? m_psDataContainer->valueText(ToneTimbreTypeId, {}, 0) : QString();
@@ -183,6 +235,77 @@ void ToneEditorWidget::keepTimbreNumberListed()
     }
     if (!first.isEmpty())
         m_psDataContainer->setValueText(first, ToneTimbreNumId, {}, 0, true);
+}
+
+// --- the DSP window and the sync part ------------------------------------------
+
+void ToneEditorWidget::on_dspEditorPushButton_clicked()
+{
+    m_toneDspEditor->setVisible(true);
+}
+
+void ToneEditorWidget::saveSyncPart(int index)
+{
+    data::ToneEditorSettings *settings = data::g_toneEditorSettings;
+    if (!settings)
+        return;
+    settings->cache[kToneSyncPartKey] = index;
+    if (!settings->save())
+        qCWarning(lcTedTimbre) << "the sync part could not be saved to" << settings->userIniPath();
+}
+
+int ToneEditorWidget::loadSyncPart()
+{
+    if (!data::g_toneEditorSettings)
+        return 0;
+    bool isNumber = false;
+    const int part = data::g_toneEditorSettings->cache.value(kToneSyncPartKey).toInt(&isNumber);
+    return isNumber && part >= 0 && part < kSyncPartCount ? part : 0;
+}
+
+// --- exchange with the performance ----------------------------------------------
+
+void ToneEditorWidget::setFromPatch(uint part, uint id, const QString &text)
+{
+    if (part != 0 || !m_psDataContainer)
+        return;
+    EditorPartsMixin *dial = nullptr;
+    int toneId = 0;
+    if (id == kPatchPartChoSendId) {
+        dial = m_ui->chorusSend;
+        toneId = ToneChoSendId;
+    } else if (id == kPatchPartRevSendId) {
+        dial = m_ui->reverbSend;
+        toneId = ToneRevSendId;
+    } else {
+        return;
+    }
+    m_psDataContainer->setValueText(text, toneId, {}, 0, false);
+    reloadPartValue(dial);
+}
+
+void ToneEditorWidget::setDspOnOffFromPatch(bool on)
+{
+    if (m_lineSelectBusy || !m_psDataContainer)
+        return;
+    const QScopedValueRollback<bool> busy(m_lineSelectBusy, true);
+    const QScopedValueRollback<bool> fromPatch(m_lineSelectFromPatch, true);
+    m_psDataContainer->setValue(on ? 1 : 0, ToneLineSelectId, {}, 0, true);
+    loadPartValuesByKey(m_psDataContainer->key(ToneLineSelectId, {}, 0));
+}
+
+void ToneEditorWidget::onPsDataChanged(PS::Category category, uint id, dman::sysex::BlockNumber blocks, uint index)
+{
+    if (category != PS::Tone || !m_psDataContainer)
+        return;
+    if (id == uint(ToneLineSelectId)) {
+        if (m_lineSelectFromPatch)
+            return;
+        const QScopedValueRollback<bool> busy(m_lineSelectBusy, true);
+        emit dspLineSelectChanged(m_psDataContainer->value(int(id), blocks, index) != 0);
+        return;
+    }
+    emit parameterChanged(id, m_psDataContainer->valueText(int(id), blocks, index));
 }
 
 } // namespace kez::ted::gui

@@ -11,6 +11,7 @@ class ToneEditorWidget;
 namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
+class ToneDspEditorWidget;
 
 // The editor of a tone: the timbre it plays (type and number) and the
 // settings common to every timbre: name, level, system-effect sends and
@@ -39,14 +40,45 @@ public:
     QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
     // The timbre number is shown from the list of the stored type.
     void loadPartValue(EditorPartsMixin *part) override;
+    // The base load, then the tone-number send to the sync part and the
+    // loaded mark.
+    void loadAllPartValues() override;
 
     // The strip of level, sends and line select that other pages take over.
     QWidget *commonBaseWidget() const;
     EditorPartsLineEdit *nameLineEdit() const;
     void hideSendAndLineSelect();
     void hideLineSelect();
+    // The DSP list the embedded DSP editor reads; before setupParts().
+    void setDspListPath(const QString &path);
+    ToneDspEditorWidget *toneDspEditor() const { return m_toneDspEditor; }
+
+    // While on, a reload selects the tone on the instrument's sync part.
+    bool syncPartEnabled = true;
+
+public Q_SLOTS:
+    // A setting of a performance part changed: part 0's chorus (111) and
+    // reverb (112) sends become the tone's, stored unsent and shown.
+    void setFromPatch(uint part, uint id, const QString &text);
+    // The performance switched part 1's DSP line: stored, sent and shown,
+    // without being reported back.
+    void setDspOnOffFromPatch(bool on);
+
+Q_SIGNALS:
+    // The tone's line select changed in the set; true for "DSP".
+    void dspLineSelectChanged(bool dsp);
+    // Any other tone parameter changed: its id and new value text.
+    void parameterChanged(uint id, const QString &text);
 
 private Q_SLOTS:
+    void on_dspEditorPushButton_clicked();
+    // The sync part as a 0-based index, saved to the settings at once.
+    void saveSyncPart(int index);
+    // The saved sync part; 0 when none is saved or it names no part.
+    int loadSyncPart();
+    void onPsDataChanged(kez::dman::sysex::PS::Category category, uint id, kez::dman::sysex::BlockNumber blocks,
+                         uint index);
+
     // Shows the timbre-number list of the stored timbre type and points
     // "Open Editor" at that type's category (kept when the text names none).
     void reloadTimbreNumberWidget(const QString &timbreTypeText);
@@ -58,6 +90,11 @@ private:
     void keepTimbreNumberListed();
 
     std::unique_ptr<Ui::ToneEditorWidget> m_ui;
+    ToneDspEditorWidget *m_toneDspEditor;
+    // Set while a line-select change passes between tone and performance.
+    bool m_lineSelectBusy = false;
+    // Set while a line select that came from the performance is applied.
+    bool m_lineSelectFromPatch = false;
 };
 
 } // namespace kez::ted::gui
