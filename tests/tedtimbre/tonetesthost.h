@@ -84,6 +84,14 @@ struct ToneHost
     }
 };
 
+// New tone-editor settings with small name lists, for one test function;
+// null when they could not be made.
+inline std::unique_ptr<tedtest::ListSettings> smallListSettings()
+{
+    auto lists = std::make_unique<tedtest::ListSettings>();
+    return lists->isValid() && lists->writeSmallLists() ? std::move(lists) : nullptr;
+}
+
 inline QString toneKey(int id)
 {
     return PsDataContainer::makeKey(PS::Tone, id, {}, 0);

@@ -66,9 +66,8 @@ void TestTimbreNumberList::cleanupTestCase()
 void TestTimbreNumberList::init()
 {
     QVERIFY(m_rig.reset());
-    m_lists = std::make_unique<ListSettings>();
-    QVERIFY(m_lists->isValid());
-    QVERIFY(m_lists->writeSmallLists());
+    m_lists = smallListSettings();
+    QVERIFY(m_lists);
 }
 
 void TestTimbreNumberList::cleanup()

@@ -95,9 +95,8 @@ void TestToneEditorExchange::init()
 {
     QVERIFY(m_rig.reset());
     setPart1Type(0);
-    m_lists = std::make_unique<tedtest::ListSettings>();
-    QVERIFY(m_lists->isValid());
-    QVERIFY(m_lists->writeSmallLists());
+    m_lists = smallListSettings();
+    QVERIFY(m_lists);
 }
 
 void TestToneEditorExchange::cleanup()

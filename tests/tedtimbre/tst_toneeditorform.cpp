@@ -71,9 +71,8 @@ private:
 void TestToneEditorForm::initTestCase()
 {
     QVERIFY(m_rig.start());
-    m_lists = std::make_unique<tedtest::ListSettings>();
-    QVERIFY(m_lists->isValid());
-    QVERIFY(m_lists->writeSmallLists());
+    m_lists = smallListSettings();
+    QVERIFY(m_lists);
 }
 
 void TestToneEditorForm::cleanupTestCase()
