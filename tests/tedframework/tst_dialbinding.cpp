@@ -160,6 +160,7 @@ private Q_SLOTS:
     void viewModeKeepsTheBox_data();
     void viewModeKeepsTheBox();
     void linkedDialsAreOneStep();
+    void linkedDragBackToStartIsOneStep();
     void pressedValueRenewedForOneDial_data();
     void pressedValueRenewedForOneDial();
     void partsHeldTogether();
@@ -523,6 +524,35 @@ void TestDialBinding::linkedDialsAreOneStep()
     page.redoCurrentData();
     QCOMPARE(dials[0]->value(), 50);
     QCOMPARE(dials[1]->value(), 50);
+}
+
+// The dragged dial ends where it started, its linked partner does not: the
+// partner's change is still one step.
+void TestDialBinding::linkedDragBackToStartIsOneStep()
+{
+    SyncTestPage page;
+    EditorPartsDial2 *dials[UnitCount] = {};
+    startLinkedDials(page, dials);
+    if (QTest::currentTestFailed())
+        return;
+    const int steps = page.undoBuffer()->count();
+    Drag drag(dials[0], Driver::Mouse);
+
+    drag.press();
+    drag.stepUp();
+    QCOMPARE(dials[1]->value(), 20);
+    dials[0]->setValue(10);
+    QCOMPARE(dials[1]->value(), 10);
+    drag.release();
+
+    QCOMPARE(page.undoBuffer()->count(), steps + 1);
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 1)), QStringLiteral("10"));
+    m_rig.heard();
+    page.undoCurrentData();
+    QCOMPARE(dials[0]->value(), 10);
+    QCOMPARE(dials[1]->value(), 30);
+    QCOMPARE(m_container->valueText(pathOf(volumeId(), 1)), QStringLiteral("30"));
+    QVERIFY(m_rig.heardParameters().contains(messagesOf(volumeId(), 1, {30}).first()));
 }
 
 void TestDialBinding::pressedValueRenewedForOneDial_data()

@@ -41,7 +41,16 @@ void EditorPartsSliderMixin::savePressedValues()
 bool EditorPartsSliderMixin::isChangedSincePress() const
 {
     EditorPartsMixin *self = part();
-    return !self || storedValueText(self) != m_pressedValue;
+    if (!self || storedValueText(self) != m_pressedValue)
+        return true;
+    // A part that changes with this one, or a linked partner, may have changed
+    // while this part's own text came back to its pressed value.
+    const QList<EditorPartsMixin *> affected = affectedParts();
+    return std::any_of(affected.cbegin(), affected.cend(), [this](EditorPartsMixin *each) {
+        const auto *slider = dynamic_cast<const EditorPartsSliderMixin *>(each);
+        return slider && slider != this && !slider->m_pressedValue.isEmpty()
+            && storedValueText(each) != slider->m_pressedValue;
+    });
 }
 
 bool EditorPartsSliderMixin::isDragFinished() const

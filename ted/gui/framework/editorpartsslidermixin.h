@@ -34,7 +34,8 @@ public:
     // The stored value text becomes the pressed value of this part and of
     // every slider part affected by it.
     void savePressedValues();
-    // True when the stored value text differs from the pressed value, and
+    // True when the stored value text of this part, or of a slider part it
+    // affects that has a pressed value, differs from that pressed value, and
     // for an object that is no editor part.
     bool isChangedSincePress() const;
     // False while this slider, the slider of any part it affects or one of
