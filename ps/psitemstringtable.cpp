@@ -1,6 +1,7 @@
 #include "psitemstringtable.h"
 
 #include "pscategoryinfo.h"
+#include "psparameterattrib.h"
 #include "psresources.h"
 #include "pstextlines.h"
 #include "toneeditorsettings.h"
@@ -60,15 +61,34 @@ std::optional<QString> textOf(const Delegate &delegate, int value)
     return texts.at(*index);
 }
 
+// A text of decimal digits only, read as the raw value it names, when that
+// lies within the parameter's range; nothing otherwise. A list names only some
+// values (a name list shorter than the memory, say): the others are shown as
+// their numbers and must read back as themselves, never as the default.
+std::optional<int> numberWithinRange(PS::Category category, int id, const QString &text)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const PsParameterAttrib &attrib = PsGetParameterAttrib(category, id);
+    const quint64 number = text.toULongLong();
+    if (!attrib.isInUse() || number < attrib.min || number > attrib.max)
+        return std::nullopt;
+    return int(quint32(number));
+}
+
 // The raw value of `text`, or nothing when the delegate has no such text.
-std::optional<int> valueOf(const Delegate &delegate, const QString &text)
+std::optional<int> valueOf(const Delegate &delegate, const QString &text, PS::Category category, int id)
 {
     const QStringList texts = delegate.texts();
     if (texts.isEmpty())
         return int(text.toUInt()); // not a number reads as 0
     const qsizetype index = texts.indexOf(text);
     if (index < 0)
-        return std::nullopt;
+        return numberWithinRange(category, id, text);
     const QList<int> values = delegate.values();
     if (values.isEmpty())
         return int(index);
@@ -184,7 +204,7 @@ int PsItemStringTable::fromString(Category category, int id, const QString &text
     std::optional<int> value;
     if (const std::shared_ptr<Delegate> entry = delegate(category, id)) {
         try {
-            value = valueOf(*entry, text);
+            value = valueOf(*entry, text, category, id);
         } catch (...) {
             value.reset();
         }

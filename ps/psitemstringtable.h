@@ -72,6 +72,10 @@ public:
                        const kez::dman::sysex::BlockNumber &blocks, uint index);
 
     static QString toString(Category category, int id, int value, bool *ok = nullptr);
+    // The raw value of a text: that of the first equal text of the entry; a
+    // text of decimal digits that no entry holds reads as its number when that
+    // lies within the parameter's attribute range (a value the list names
+    // nothing for is shown as its number); anything else fails.
     static int fromString(Category category, int id, const QString &text, bool *ok = nullptr);
 
     // Takes ownership of `delegate` and makes it the key's entry; the entry it

@@ -69,15 +69,7 @@ inline bool writeDspFixtureList(const QString &folder)
     return writeFixtureFiles(folder, files);
 }
 
-// Stores the default text of every parameter of the set, announcing nothing.
-inline void fillWithDefaults(PsDataContainer &set)
-{
-    PsDataContainer::ValueMap values;
-    const QStringList keys = kez::ted::data::psTemplateKeys(set.category());
-    for (const QString &key : keys)
-        values.insert(key, set.defaultText(key));
-    set.setValues(values);
-}
+using tedtest::fillWithDefaults;
 
 // A DSP editor on a DSP set, set up and loaded like the parameter editor's page.
 struct DspEditorHost

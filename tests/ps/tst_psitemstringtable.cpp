@@ -131,6 +131,8 @@ private Q_SLOTS:
     void toStringConversion();
     void fromStringConversion_data();
     void fromStringConversion();
+    void unlistedNumber_data();
+    void unlistedNumber();
     void keyWithoutEntry();
     void replacedDelegateIsDestroyed();
     void fixedEntries_data();
@@ -253,6 +255,8 @@ void TestPsItemStringTable::fromStringConversion_data()
     QTest::newRow("delegate throws") << true << kFour << none << noRanges << true << "one" << false
                                      << 0;
     QTest::newRow("no entry") << false << kFour << none << noRanges << false << "one" << false << 0;
+    QTest::newRow("digits where the parameter has no range")
+        << true << kFour << none << noRanges << false << "0" << false << 0;
 }
 
 void TestPsItemStringTable::fromStringConversion()
@@ -271,6 +275,54 @@ void TestPsItemStringTable::fromStringConversion()
     const int id = installed ? FixtureId : EmptyId;
     bool converted = !ok;
     QCOMPARE(PsItemStringTable::fromString(ScratchCategory, id, text, &converted), value);
+    QCOMPARE(converted, ok);
+}
+
+// A text of digits that no entry holds reads as its number within the
+// parameter's attribute range: Tone id 2 spans 0-16383, Melody id 30 62-66.
+void TestPsItemStringTable::unlistedNumber_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+
+    const QList<int> positions;
+    const QList<int> named = {10, 20};
+    QTest::newRow("listed text") << int(PS::Tone) << 2 << positions << "Beta" << true << 1;
+    QTest::newRow("number beyond the list") << int(PS::Tone) << 2 << positions << "5" << true << 5;
+    QTest::newRow("zero") << int(PS::Tone) << 2 << positions << "0" << true << 0;
+    QTest::newRow("leading zeros") << int(PS::Tone) << 2 << positions << "007" << true << 7;
+    QTest::newRow("range maximum") << int(PS::Tone) << 2 << positions << "16383" << true << 16383;
+    QTest::newRow("above the range") << int(PS::Tone) << 2 << positions << "16384" << false << 0;
+    QTest::newRow("beyond 32 bits") << int(PS::Tone) << 2 << positions << "99999999999" << false << 0;
+    QTest::newRow("unlisted number between named values") << int(PS::Tone) << 2 << named << "15" << true << 15;
+    QTest::newRow("below the range minimum") << int(PS::Melody) << 30 << positions << "61" << false << 0;
+    QTest::newRow("range minimum") << int(PS::Melody) << 30 << positions << "62" << true << 62;
+    QTest::newRow("sign") << int(PS::Tone) << 2 << positions << "+5" << false << 0;
+    QTest::newRow("negative") << int(PS::Tone) << 2 << positions << "-1" << false << 0;
+    QTest::newRow("leading blank") << int(PS::Tone) << 2 << positions << " 5" << false << 0;
+    QTest::newRow("trailing blank") << int(PS::Tone) << 2 << positions << "5 " << false << 0;
+    QTest::newRow("empty") << int(PS::Tone) << 2 << positions << "" << false << 0;
+    QTest::newRow("other script's digits") << int(PS::Tone) << 2 << positions << QString(QChar(0x0665)) << false << 0;
+    QTest::newRow("hexadecimal") << int(PS::Tone) << 2 << positions << "0x10" << false << 0;
+}
+
+void TestPsItemStringTable::unlistedNumber()
+{
+    QFETCH(int, category);
+    QFETCH(int, id);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+
+    const auto cat = PS::Category(category);
+    PsItemStringTable::setItems(cat, id, {QStringLiteral("Alpha"), QStringLiteral("Beta")}, values);
+    bool converted = !ok;
+    QCOMPARE(PsItemStringTable::fromString(cat, id, text, &converted), value);
     QCOMPARE(converted, ok);
 }
 

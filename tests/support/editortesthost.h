@@ -4,9 +4,16 @@
 // virtual instrument behind a loopback port pair (InstrumentRig), and the
 // steps an editor frame takes before the user edits (driveAsFrame), so that
 // editors not yet placed in a frame can be tested as the program will drive
-// them.
+// them. It also holds what timbre editor tests share: a whole set at its
+// defaults (fillWithDefaults), tone-editor settings with small name lists
+// (ListSettings), the action with a given text (actionWithText) and a picture
+// of a widget beside the test binary (saveGrab).
 
 #include "abstractcommand.h"
+#include "actionwithtext.h"
+#include "defaultcontainer.h"
+#include "grabpicture.h"
+#include "listsettings.h"
 #include "editorwidgetbase.h"
 #include "heardmessages.h"
 #include "ipsencoder.h"

@@ -1,0 +1,108 @@
+#include "benchspread.h"
+#include "defaultcontainer.h"
+#include "keyboardcommunicatorted.h"
+#include "listsettings.h"
+#include "loopbackinstrument.h"
+#include "psdatacontainer.h"
+#include "psresources.h"
+#include "toneeditorwidget.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using namespace kez::dman::sysex;
+using kez::ted::comm::KeyboardCommunicatorTed;
+using kez::ted::data::PsDataContainer;
+using kez::ted::gui::EditorWidgetBase;
+
+namespace {
+
+constexpr int Passes = 9;
+constexpr int LoadsPerPass = 20;
+
+// Full-length preset name lists for every category, as an installed program has them.
+bool writeFullLists(const tedtest::ListSettings &lists)
+{
+    for (const PsCategoryInfo &info : PsGetAllCategoryInfos()) {
+        if (info.name.isEmpty())
+            continue;
+        const int count = info.presetCount > 0 ? info.presetCount : 100;
+        if (!lists.writePresetList(info.category, tedtest::ListSettings::smallPresetNames(info.category, count)))
+            return false;
+    }
+    return true;
+}
+
+// Loads the two sets into the editor in turn and reports ms per load: the
+// median of several passes and their range.
+void reportLoads(const char *what, EditorWidgetBase &editor, PsDataContainer &container,
+                 const std::array<PsDataContainer::ValueMap, 2> &sets, qztest::LoopbackInstrument &instrument)
+{
+    int shown = 0;
+    const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+        container.setValues(sets.at(shown ^= 1));
+        editor.loadAllPartValues();
+    });
+    qInfo("%s: %.2f ms per loadAllPartValues(), median of %d passes of %d loads (range %.2f-%.2f), "
+          "%lld messages heard by the instrument; goal 20 ms in Release",
+          what, spread.median, Passes, LoadsPerPass, spread.min, spread.max,
+          qlonglong(instrument->transcript().size()));
+}
+
+} // namespace
+
+// Loading a whole timbre set into its editor as the parameter editor's tabs
+// hold it (no parent, driven like a frame, hidden for the page), with the
+// program's full-length name lists. Two sets of different timbre types
+// alternate, so each load refills the lists that follow the type.
+class BenchTimbreEditorLoad : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        initPsResources();
+        m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+        QVERIFY(KeyboardCommunicatorTed::instance()->isOpened());
+        QVERIFY(m_lists.isValid());
+        QVERIFY(writeFullLists(m_lists));
+    }
+    void cleanupTestCase()
+    {
+        delete KeyboardCommunicatorTed::instance();
+        m_instrument.reset();
+    }
+
+    void toneSet()
+    {
+        PsDataContainer container(PS::Tone);
+        kez::ted::gui::ToneEditorWidget editor;
+        editor.attachPsDataContainer(&container);
+        editor.reloadListItems();
+        editor.setupParts();
+        container.decrementWriteBlock();
+        editor.hideForParameterEditor();
+
+        tedtest::fillWithDefaults(container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        const std::array<std::array<QString, 3>, 2> tones{{{"Melody", "Melody 200", "Bright Tone"},
+                                                           {"Synth", "Synth 050", "Wide Pad"}}};
+        for (int i = 0; i < 2; ++i) {
+            sets[i].insert(container.key(6, {}, 0), tones[i][0]);
+            sets[i].insert(container.key(2, {}, 0), tones[i][1]);
+            for (int c = 0; c < 16; ++c)
+                sets[i].insert(container.key(7, {}, uint(c)), QString::number(tones[i][2].leftJustified(16).at(c).unicode()));
+        }
+        reportLoads("Tone editor load", editor, container, sets, *m_instrument);
+    }
+
+private:
+    std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
+    tedtest::ListSettings m_lists;
+};
+
+QTEST_MAIN(BenchTimbreEditorLoad)
+#include "bench_timbreeditorload.moc"

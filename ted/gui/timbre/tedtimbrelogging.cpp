@@ -1,0 +1,5 @@
+#include "tedtimbrelogging.h"
+
+namespace kez::ted::gui {
+Q_LOGGING_CATEGORY(lcTedTimbre, "qz.ted.timbre", QtWarningMsg)
+}
