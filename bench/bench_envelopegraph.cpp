@@ -1,10 +1,15 @@
 #include "benchoffscreen.h"
+#include "simplefader.h"
+#include "tvaenvelopegraph.h"
 #include "tvaenvelopesimplegraph.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
+using kez::ted::gui::SimpleFader;
+using kez::ted::gui::TvaEnvelopeGraph;
 using kez::ted::gui::TvaEnvelopeGraphBase;
 using kez::ted::gui::TvaEnvelopeSimpleGraph;
 
@@ -35,13 +40,51 @@ private Q_SLOTS:
         m_simpleMicroseconds = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
     }
 
+    // The zoomable graph (curve area and both rulers) at the highest
+    // magnification with seven long steps, scrolled to the start and to the
+    // far end of its range.
+    void zoomableGraphRepaint_data()
+    {
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("scroll 0") << false;
+        QTest::newRow("far end") << true;
+    }
+
+    void zoomableGraphRepaint()
+    {
+        QFETCH(bool, atEnd);
+        TvaEnvelopeGraph graph;
+        graph.resize(600, 260);
+        graph.show();
+        graph.setSteps({{12287, 0}, {0, 0}, {12287, 0}, {0, 0}, {12287, 0}, {0, 0}, {12287, 0}});
+        auto *ratio = graph.findChild<SimpleFader *>(QStringLiteral("ratio"));
+        auto *scrollBar = graph.findChild<QScrollBar *>(QStringLiteral("horizontalScrollBar"));
+        QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
+        graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        ratio->setValue(TvaEnvelopeGraph::MaxPixelsPerSecond);
+        scrollBar->setValue(atEnd ? scrollBar->maximum() : 0);
+        qint64 repaints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QBENCHMARK {
+            graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            ++repaints;
+        }
+        m_zoomableMicroseconds[atEnd] = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
+    }
+
     void cleanupTestCase()
     {
         qInfo("simple graph 600 x 200: %.1f us per full repaint (goal 2000 us)", m_simpleMicroseconds);
+        qInfo("zoomable graph 600 x 260 at 1000000 px/s, scroll 0: %.1f us per full repaint (goal 2000 us)",
+              m_zoomableMicroseconds[0]);
+        qInfo("zoomable graph 600 x 260 at 1000000 px/s, far end: %.1f us per full repaint (goal 2000 us)",
+              m_zoomableMicroseconds[1]);
     }
 
 private:
     double m_simpleMicroseconds = 0;
+    double m_zoomableMicroseconds[2] = {0, 0};
 };
 
 QTEST_MAIN(BenchEnvelopeGraph)
