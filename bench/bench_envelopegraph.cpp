@@ -28,16 +28,7 @@ private Q_SLOTS:
         graph.resize(600, 200);
         graph.pitchMode = true;
         graph.setSteps({{1500, 1023}, {11000, 600}, {7000, 500}, {4000, 500}, {1500, 400}});
-        QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
-        qint64 repaints = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QBENCHMARK {
-            graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            ++repaints;
-        }
-        // QtTest runs the function again until the figure is steady; the last run counts.
-        m_simpleMicroseconds = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
+        m_simpleMicroseconds = microsecondsPerRepaint(graph);
     }
 
     // The zoomable graph (curve area and both rulers) at the highest
@@ -59,18 +50,12 @@ private Q_SLOTS:
         graph.setSteps({{12287, 0}, {0, 0}, {12287, 0}, {0, 0}, {12287, 0}, {0, 0}, {12287, 0}});
         auto *ratio = graph.findChild<SimpleFader *>(QStringLiteral("ratio"));
         auto *scrollBar = graph.findChild<QScrollBar *>(QStringLiteral("horizontalScrollBar"));
-        QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
-        graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // A first painting gives the curve's end, and so the scroll range.
+        QImage first(graph.size(), QImage::Format_ARGB32_Premultiplied);
+        graph.render(&first, QPoint(), QRegion(), QWidget::DrawChildren);
         ratio->setValue(TvaEnvelopeGraph::MaxPixelsPerSecond);
         scrollBar->setValue(atEnd ? scrollBar->maximum() : 0);
-        qint64 repaints = 0;
-        QElapsedTimer timer;
-        timer.start();
-        QBENCHMARK {
-            graph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            ++repaints;
-        }
-        m_zoomableMicroseconds[atEnd] = timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
+        m_zoomableMicroseconds[atEnd] = microsecondsPerRepaint(graph);
     }
 
     void cleanupTestCase()
@@ -83,6 +68,22 @@ private Q_SLOTS:
     }
 
 private:
+    // The time of one full repaint of the widget and its children, rendered
+    // into an image. QtTest runs the calling function again until the figure
+    // is steady; the last run counts.
+    static double microsecondsPerRepaint(QWidget &widget)
+    {
+        QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        qint64 repaints = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QBENCHMARK {
+            widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            ++repaints;
+        }
+        return timer.nsecsElapsed() / 1000.0 / qMax<qint64>(repaints, 1);
+    }
+
     double m_simpleMicroseconds = 0;
     double m_zoomableMicroseconds[2] = {0, 0};
 };
