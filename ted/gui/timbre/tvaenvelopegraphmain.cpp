@@ -14,15 +14,15 @@ namespace {
 // width never shows a cut end.
 constexpr double kCurveClipMargin = 8.0;
 
-struct CurvePoint
+struct EnvelopeCurvePoint
 {
     double seconds;
     double fraction;
 };
 
-QList<CurvePoint> curvePoints(const QList<TvaEnvelopeGraphBase::Step> &steps)
+QList<EnvelopeCurvePoint> envelopeCurvePoints(const QList<TvaEnvelopeGraphBase::Step> &steps)
 {
-    QList<CurvePoint> points;
+    QList<EnvelopeCurvePoint> points;
     uint previous = levelToAmplitude(uint(steps.first().level));
     points.append({0.0, amplitudeToFraction(previous)});
     for (qsizetype i = 1; i < steps.size(); ++i) {
@@ -37,7 +37,7 @@ QList<CurvePoint> curvePoints(const QList<TvaEnvelopeGraphBase::Step> &steps)
 // The part of the line between `left` and `right`, its ends' heights
 // interpolated; false when nothing of it is in there. Computed in double and
 // converted afterwards, as a far point's pixel does not fit an int.
-bool clipToSpan(QLineF *line, double left, double right)
+bool clipEnvelopeSegment(QLineF *line, double left, double right)
 {
     QPointF p0 = line->p1();
     QPointF p1 = line->p2();
@@ -74,7 +74,7 @@ void TvaEnvelopeGraphMain::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     if (!m_graph || m_graph->steps().isEmpty())
         return;
-    const QList<CurvePoint> points = curvePoints(m_graph->steps());
+    const QList<EnvelopeCurvePoint> points = envelopeCurvePoints(m_graph->steps());
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -82,13 +82,13 @@ void TvaEnvelopeGraphMain::paintEvent(QPaintEvent *event)
     const double pixelsPerSecond = m_graph->pixelsPerSecond();
     const double scrollOffset = m_graph->scrollOffset();
     const double areaHeight = height();
-    const auto pixelOf = [&](const CurvePoint &point) {
+    const auto pixelOf = [&](const EnvelopeCurvePoint &point) {
         return QPointF(pixelsPerSecond * point.seconds - scrollOffset, areaHeight - point.fraction * areaHeight);
     };
     const auto &palette = segmentPalette();
     for (qsizetype i = 0; i + 1 < points.size(); ++i) {
         QLineF line(pixelOf(points.at(i)), pixelOf(points.at(i + 1)));
-        if (!clipToSpan(&line, -kCurveClipMargin, width() + kCurveClipMargin))
+        if (!clipEnvelopeSegment(&line, -kCurveClipMargin, width() + kCurveClipMargin))
             continue;
         painter.setPen(QPen(palette.at(size_t(i) % palette.size()), 4));
         // Whole pixels, cut toward zero.
