@@ -1,9 +1,7 @@
 #include "benchspread.h"
-#include "keyboardcommunicatorted.h"
-#include "loopbackinstrument.h"
+#include "editortesthost.h"
 #include "psdatacontainer.h"
 #include "psparameterattrib.h"
-#include "psresources.h"
 #include "pstemplate.h"
 #include "samplingeditorwidget.h"
 
@@ -12,7 +10,6 @@
 #include <QTest>
 
 using namespace kez::dman::sysex;
-using kez::ted::comm::KeyboardCommunicatorTed;
 using kez::ted::data::PsDataContainer;
 using kez::ted::gui::EditorWidgetBase;
 using kez::ted::gui::SamplingEditorWidget;
@@ -39,10 +36,9 @@ PsDataContainer::ValueMap shiftedSamplingSet(const PsDataContainer &container)
 // Loading a whole user-sampling set into the sampling editor, as each change
 // of the shown set does: the instrument queries (wave in RAM, part 1's tone,
 // sampling rate, channel layout), answered by the virtual instrument over a
-// loopback port pair, then every bound part of the LFOs, the looper and the
-// five splits. The set at its defaults and a shifted one alternate. The part
-// loading is measured alone as well; the queries are the difference. Several
-// passes; the median and the range are reported.
+// loopback port pair, and every bound part of the LFOs, the looper and the
+// five splits, each measured apart. The set at its defaults and a shifted one
+// alternate. Several passes; the median and the range are reported.
 class BenchSamplingEditorLoad : public QObject
 {
     Q_OBJECT
@@ -51,38 +47,35 @@ private Q_SLOTS:
     {
         constexpr int Passes = 9;
         constexpr int LoadsPerPass = 20;
-        initPsResources();
-        qztest::LoopbackInstrument instrument;
-        instrument->setParameter(PS::WaveParam, 4, 0, 2); // the wave is in RAM
-        KeyboardCommunicatorTed *communicator = KeyboardCommunicatorTed::instance();
-        QVERIFY(communicator->isOpened());
+        tedtest::InstrumentRig rig;
+        QVERIFY(rig.start());
+        rig.instrument().setParameter(PS::WaveParam, 4, 0, 2); // the wave is in RAM
         {
             PsDataContainer container(PS::Sampling);
             SamplingEditorWidget editor;
-            editor.attachPsDataContainer(&container);
-            editor.reloadListItems();
-            editor.setupParts();
-            container.decrementWriteBlock();
+            tedtest::driveAsFrame(editor, container);
             QSignalSpy errors(&editor, &EditorWidgetBase::communicationErrorOccured);
 
             const PsDataContainer::ValueMap sets[2] = {container.values(), shiftedSamplingSet(container)};
             int shown = 0;
-            const BenchSpread whole = benchMsPerCall(Passes, LoadsPerPass, [&] {
-                container.setValues(sets[shown ^= 1]);
-                editor.loadAllPartValues();
+            bool queried = true;
+            const BenchSpread queries = benchMsPerCall(Passes, LoadsPerPass, [&] {
+                queried = editor.updateWaveFormatFromInstrument() && queried;
             });
             const BenchSpread parts = benchMsPerCall(Passes, LoadsPerPass, [&] {
                 container.setValues(sets[shown ^= 1]);
                 editor.EditorWidgetBase::loadAllPartValues();
             });
+            QVERIFY(queried);
+            editor.loadAllPartValues();
             QCOMPARE(errors.count(), 0);
-            qInfo("Sampling editor load, median of %d passes of %d loads (range): instrument queries %.2f ms, "
-                  "part loading %.2f ms (%.2f-%.2f) over %lld parts (five of them the hidden paired pans); whole load %.2f ms (%.2f-%.2f); "
-                  "goal for the part loading 20 ms in Release",
-                  Passes, LoadsPerPass, whole.median - parts.median, parts.median, parts.min, parts.max,
-                  qlonglong(editor.allParts().size()), whole.median, whole.min, whole.max);
+            qInfo("Sampling editor load, median of %d passes of %d loads (range): instrument queries %.2f ms "
+                  "(%.2f-%.2f), part loading %.2f ms (%.2f-%.2f) over %lld parts (five of them the hidden paired "
+                  "pans); goal for the part loading 20 ms in Release",
+                  Passes, LoadsPerPass, queries.median, queries.min, queries.max, parts.median, parts.min, parts.max,
+                  qlonglong(editor.allParts().size()));
         }
-        delete communicator;
+        rig.stop();
     }
 };
 

@@ -133,11 +133,18 @@ void SamplingEditorWidget::addSyncButtons()
 
 void SamplingEditorWidget::loadAllPartValues()
 {
-    if (!prepareSamplingWave()) {
+    if (!updateWaveFormatFromInstrument()) {
         qCDebug(lcDspSampling) << "the sampled wave is not in the instrument's RAM; nothing loaded";
         emit communicationErrorOccured();
         return;
     }
+    EditorWidgetBase::loadAllPartValues();
+}
+
+bool SamplingEditorWidget::updateWaveFormatFromInstrument()
+{
+    if (!prepareSamplingWave())
+        return false;
     SamplingWaveFormat format;
     // Without part 1's tone the set numbers of the next reads are unknown, and
     // a read under the wrong number would tell another set's format.
@@ -156,7 +163,7 @@ void SamplingEditorWidget::loadAllPartValues()
         qCDebug(lcDspSampling) << "part 1's tone unknown; the wave is taken as 42 kHz mono";
     }
     applyWaveFormat(format.rate, format.stereo);
-    EditorWidgetBase::loadAllPartValues();
+    return true;
 }
 
 void SamplingEditorWidget::applyWaveFormat(int rate, bool stereo)

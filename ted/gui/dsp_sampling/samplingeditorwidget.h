@@ -46,6 +46,12 @@ public:
     virtual ushort waveParamNumberOfTone(uint toneNumber);
     virtual ushort samplingNumberOfTone(uint toneNumber);
 
+    // The instrument check and queries that precede every load: makes sure the
+    // sampled wave is in RAM, then tells the point panel and the units the
+    // tone's rate and channel layout. False, with nothing changed, when the
+    // wave is not in RAM.
+    bool updateWaveFormatFromInstrument();
+
     Ui::SamplingEditorWidget *editorForm() const { return m_ui.get(); }
     const QList<SamplingSplitUnitWidget *> &splitUnits() const { return m_splitUnits; }
 
@@ -65,7 +71,6 @@ private:
     void bindLfoAndLooper();
     void addSplitUnits();
     void addSyncButtons();
-    // Tells the point panel and the units the tone's rate and channel layout.
     void applyWaveFormat(int rate, bool stereo);
 
     std::unique_ptr<Ui::SamplingEditorWidget> m_ui;
