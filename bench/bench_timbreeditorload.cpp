@@ -5,9 +5,11 @@
 #include "loopbackinstrument.h"
 #include "psdatacontainer.h"
 #include "psresources.h"
+#include "drumeditorwidget.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <array>
@@ -97,6 +99,36 @@ private Q_SLOTS:
                 sets[i].insert(container.key(7, {}, uint(c)), QString::number(tones[i][2].leftJustified(16).at(c).unicode()));
         }
         reportLoads("Tone editor load", editor, container, sets, *m_instrument);
+    }
+
+    // A whole drum set loaded, then the key changed (the 15 instrument parts
+    // re-addressed and shown, one undo step each).
+    void drumSet()
+    {
+        PsDataContainer container(PS::Drum);
+        kez::ted::gui::DrumEditorWidget editor;
+        editor.attachPsDataContainer(&container);
+        editor.reloadListItems();
+        editor.setupParts();
+        container.decrementWriteBlock();
+        editor.hideForParameterEditor();
+
+        tedtest::fillWithDefaults(container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (int key = 0; key < 128; ++key)
+            sets[1].insert(container.key(3, {ushort(key)}, 0), QString::number(key));
+        reportLoads("Drum editor load", editor, container, sets, *m_instrument);
+
+        auto *keyBox = editor.findChild<QComboBox *>(QStringLiteral("assignKeySelect"));
+        QVERIFY(keyBox);
+        int key = 0;
+        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+            key = (key + 37) % 128;
+            keyBox->setCurrentIndex(key);
+        });
+        qInfo("Drum editor key change: %.2f ms per key change, median of %d passes of %d changes "
+              "(range %.2f-%.2f); goal 20 ms in Release",
+              spread.median, Passes, LoadsPerPass, spread.min, spread.max);
     }
 
 private:
