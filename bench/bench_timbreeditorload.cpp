@@ -54,6 +54,18 @@ void reportLoads(const char *what, EditorWidgetBase &editor, PsDataContainer &co
           qlonglong(instrument->transcript().size()));
 }
 
+// The editor set up as a frame sets it up, hidden for the parameter editor's
+// page, over a whole set at its defaults.
+void setUpForPage(EditorWidgetBase &editor, PsDataContainer &container)
+{
+    editor.attachPsDataContainer(&container);
+    editor.reloadListItems();
+    editor.setupParts();
+    container.decrementWriteBlock();
+    editor.hideForParameterEditor();
+    tedtest::fillWithDefaults(container);
+}
+
 } // namespace
 
 // Loading a whole timbre set into its editor as the parameter editor's tabs
@@ -82,13 +94,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Tone);
         kez::ted::gui::ToneEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-        editor.hideForParameterEditor();
-
-        tedtest::fillWithDefaults(container);
+        setUpForPage(editor, container);
         std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
         const std::array<std::array<QString, 3>, 2> tones{{{"Melody", "Melody 200", "Bright Tone"},
                                                            {"Synth", "Synth 050", "Wide Pad"}}};
@@ -107,13 +113,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Drum);
         kez::ted::gui::DrumEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-        editor.hideForParameterEditor();
-
-        tedtest::fillWithDefaults(container);
+        setUpForPage(editor, container);
         std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
         for (int key = 0; key < 128; ++key)
             sets[1].insert(container.key(3, {ushort(key)}, 0), QString::number(key));

@@ -4,6 +4,7 @@
 #include "editorpartsilluminatedswitchbutton.h"
 #include "editorpartsslider.h"
 #include "editortesthost.h"
+#include "formcontract.h"
 #include "lookupcombobox.h"
 #include "pstemplate.h"
 #include "ui_drawbareditorwidget.h"
@@ -71,16 +72,6 @@ QByteArray drawbarMessage(int id, const QVector<ushort> &blocks, int value)
     return tedtest::parameterMessage(PS::Drawbar, id, blocks, 0, value);
 }
 
-QString shownText(const QWidget *widget)
-{
-    if (const auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
-        return group->title();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    return {};
-}
 
 } // namespace
 
@@ -388,13 +379,8 @@ void TestDrawbarEditor::form()
     QFETCH(int, policy);
 
     OpenDrawbarEditor editor;
+    QCOMPARE(timbretest::formMismatch(editor, name, className, text, inside), QString());
     const auto *widget = editor.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(shownText(widget), text);
-    const QWidget *holder = inside.isEmpty() ? &editor : editor.findChild<QWidget *>(inside);
-    QVERIFY(holder);
-    QVERIFY(holder->isAncestorOf(widget));
     if (fixedSize.isValid()) {
         QCOMPARE(widget->minimumSize(), fixedSize);
         QCOMPARE(widget->maximumSize(), fixedSize);

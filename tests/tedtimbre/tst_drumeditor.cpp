@@ -2,6 +2,7 @@
 #include "editorpartsilluminatedswitchbutton.h"
 #include "psitemstringtable.h"
 #include "toneeditorsettings.h"
+#include "formcontract.h"
 #include "tonetesthost.h"
 
 #include <QGroupBox>
@@ -67,16 +68,6 @@ QList<QByteArray> withoutRepeats(const QList<QByteArray> &messages)
     return kept;
 }
 
-QString shownText(const QWidget *widget)
-{
-    if (const auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
-        return group->title();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    return {};
-}
 
 } // namespace
 
@@ -200,13 +191,7 @@ void TestDrumEditor::form()
     QCOMPARE(editor.form().editTargetLabel->styleSheet(), QStringLiteral("QLabel {\n  color: white;\n}"));
     QCOMPARE(editor.form().assignKeySelect->currentIndex(), -1);
 
-    const auto *widget = editor.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(shownText(widget), text);
-    const QWidget *holder = inside == QLatin1String("DrumEditorWidget") ? &editor : editor.findChild<QWidget *>(inside);
-    QVERIFY(holder);
-    QVERIFY(holder->isAncestorOf(widget));
+    QCOMPARE(timbretest::formMismatch(editor, name, className, text, inside), QString());
 }
 
 // The 29 parts in their load order, addressing key 0 after set-up.
