@@ -88,6 +88,7 @@ private slots:
     void bars_data();
     void bars();
     void barSliders();
+    void loadsTheSet();
     void percussionStore_data();
     void percussionStore();
     void percussionLoad_data();
@@ -176,6 +177,36 @@ void TestDrawbarEditor::barSliders()
     QCOMPARE(host.stored(0, {1}), QStringLiteral("5"));
     QCOMPARE(kez::ted::gui::DrawbarSlider::staticMetaObject.className(), "kez::ted::gui::DrawbarSlider");
     QCOMPARE(kez::ted::gui::DrawbarSlider::staticMetaObject.superClass(), &EditorPartsSlider::staticMetaObject);
+}
+
+// A stored set shows in every control, and showing it stores and sends nothing.
+void TestDrawbarEditor::loadsTheSet()
+{
+    PsDataContainer::ValueMap values;
+    for (ushort block = 0; block < 9; ++block)
+        values.insert(PsDataContainer::makeKey(PS::Drawbar, 0, {block}, 0), QString::number(block % 9));
+    const QList<QPair<int, QString>> others = {{1, "3rd"}, {2, "40"}, {3, "ON"}, {4, "OFF"},
+                                               {5, "Vintage"}, {6, "50"}, {7, "60"}};
+    for (const auto &[id, text] : others)
+        values.insert(PsDataContainer::makeKey(PS::Drawbar, id, {}, 0), text);
+    DrawbarHost host(values);
+
+    const QList<EditorPartsSlider *> screen = {host.form().bar16, host.form().bar513, host.form().bar8,
+                                               host.form().bar4,  host.form().bar223, host.form().bar2,
+                                               host.form().bar135, host.form().bar113, host.form().bar1};
+    const QList<int> blocks = {0, 5, 1, 2, 6, 3, 7, 8, 4};
+    for (int column = 0; column < 9; ++column)
+        QCOMPARE(screen.at(column)->value(), blocks.at(column));
+    QVERIFY(!host.form().percussion2nd->state());
+    QVERIFY(host.form().percussion3rd->state());
+    QCOMPARE(host.form().percussionDecayTime->value(), 40);
+    QVERIFY(host.form().keyOnClick->state());
+    QVERIFY(!host.form().keyOffClick->state());
+    QCOMPARE(host.form().type->currentText(), QStringLiteral("Vintage"));
+    QCOMPARE(host.form().vibratoRate->value(), 50);
+    QCOMPARE(host.form().vibratoDepth->value(), 60);
+    QVERIFY(m_rig.heardParameters().isEmpty());
+    QCOMPARE(host.undoCount(), 1);
 }
 
 void TestDrawbarEditor::percussionStore_data()
@@ -289,6 +320,16 @@ void TestDrawbarEditor::groups()
     copied.sort();
     paths.sort();
     QCOMPARE(copied, paths);
+
+    // A change to a copied path is written back by the paste, and sent.
+    const QString decay = PsDataContainer::makeKey(PS::Drawbar, 2, {}, 0);
+    const QString changed = paths.contains(decay) ? decay : paths.first();
+    const QString before = host.container.values().value(changed);
+    host.container.setValueText(changed, QStringLiteral("5"));
+    QVERIFY(!m_rig.heardParameters().isEmpty());
+    tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title)->trigger();
+    QCOMPARE(host.container.values().value(changed), before);
+    QCOMPARE(m_rig.heardParameters().size(), paths.size());
 }
 
 // The type box offers the two organ types; the click lamps store "OFF" and

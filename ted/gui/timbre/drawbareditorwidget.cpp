@@ -113,8 +113,7 @@ void DrawbarEditorWidget::storePartValue(QWidget *widget, const QString &value)
     const QStringList texts = PsItemStringTable::texts(PS::Drawbar, DrawbarPercussionId);
     // Without the texts the index itself is the value.
     const QString text = index < texts.size() ? texts.at(index) : QString::number(index);
-    auto *part = widget == m_ui->percussion2nd ? static_cast<EditorPartsMixin *>(m_ui->percussion2nd)
-                                               : static_cast<EditorPartsMixin *>(m_ui->percussion3rd);
+    EditorPartsMixin *part = widget == m_ui->percussion2nd ? m_ui->percussion2nd : m_ui->percussion3rd;
     part->setPsDataValue(m_psDataContainer, text);
 }
 

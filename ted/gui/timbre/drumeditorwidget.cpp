@@ -120,8 +120,8 @@ void DrumEditorWidget::registerInstNumberNames()
 
 void DrumEditorWidget::hideForParameterEditor()
 {
-    for (QWidget *widget : {static_cast<QWidget *>(m_ui->chorusSend), static_cast<QWidget *>(m_ui->chorusSendLabel),
-                            static_cast<QWidget *>(m_ui->lineSelect), static_cast<QWidget *>(m_ui->lineSelectLabel)})
+    const QList<QWidget *> hidden = {m_ui->chorusSend, m_ui->chorusSendLabel, m_ui->lineSelect, m_ui->lineSelectLabel};
+    for (QWidget *widget : hidden)
         widget->hide();
     EditorWidgetBase::hideForParameterEditor();
 }
