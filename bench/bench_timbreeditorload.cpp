@@ -5,9 +5,11 @@
 #include "loopbackinstrument.h"
 #include "psdatacontainer.h"
 #include "psresources.h"
+#include "drumeditorwidget.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <array>
@@ -52,6 +54,18 @@ void reportLoads(const char *what, EditorWidgetBase &editor, PsDataContainer &co
           qlonglong(instrument->transcript().size()));
 }
 
+// The editor set up as a frame sets it up, hidden for the parameter editor's
+// page, over a whole set at its defaults.
+void setUpForPage(EditorWidgetBase &editor, PsDataContainer &container)
+{
+    editor.attachPsDataContainer(&container);
+    editor.reloadListItems();
+    editor.setupParts();
+    container.decrementWriteBlock();
+    editor.hideForParameterEditor();
+    tedtest::fillWithDefaults(container);
+}
+
 } // namespace
 
 // Loading a whole timbre set into its editor as the parameter editor's tabs
@@ -80,13 +94,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Tone);
         kez::ted::gui::ToneEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-        editor.hideForParameterEditor();
-
-        tedtest::fillWithDefaults(container);
+        setUpForPage(editor, container);
         std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
         const std::array<std::array<QString, 3>, 2> tones{{{"Melody", "Melody 200", "Bright Tone"},
                                                            {"Synth", "Synth 050", "Wide Pad"}}};
@@ -97,6 +105,30 @@ private Q_SLOTS:
                 sets[i].insert(container.key(7, {}, uint(c)), QString::number(tones[i][2].leftJustified(16).at(c).unicode()));
         }
         reportLoads("Tone editor load", editor, container, sets, *m_instrument);
+    }
+
+    // A whole drum set loaded, then the key changed (the 15 instrument parts
+    // re-addressed and shown, one undo step each).
+    void drumSet()
+    {
+        PsDataContainer container(PS::Drum);
+        kez::ted::gui::DrumEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (int key = 0; key < 128; ++key)
+            sets[1].insert(container.key(3, {ushort(key)}, 0), QString::number(key));
+        reportLoads("Drum editor load", editor, container, sets, *m_instrument);
+
+        auto *keyBox = editor.findChild<QComboBox *>(QStringLiteral("assignKeySelect"));
+        QVERIFY(keyBox);
+        int key = 0;
+        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+            key = (key + 37) % 128;
+            keyBox->setCurrentIndex(key);
+        });
+        qInfo("Drum editor key change: %.2f ms per key change, median of %d passes of %d changes "
+              "(range %.2f-%.2f); goal 20 ms in Release",
+              spread.median, Passes, LoadsPerPass, spread.min, spread.max);
     }
 
 private:

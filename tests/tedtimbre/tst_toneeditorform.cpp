@@ -3,6 +3,7 @@
 #include "psitemstringtable.h"
 #include "pstemplate.h"
 #include "simplefader.h"
+#include "formcontract.h"
 #include "tonetesthost.h"
 
 #include <QAbstractButton>
@@ -18,17 +19,6 @@ using kez::ted::gui::EditorPartsMixin;
 
 namespace {
 
-// The text a form widget shows: a label's text, a group's title, a button's text.
-QString shownText(const QWidget *widget)
-{
-    if (const auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
-        return group->title();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
-    return {};
-}
 
 const QStringList &parameterEditorHidden()
 {
@@ -132,14 +122,7 @@ void TestToneEditorForm::form()
     QFETCH(QString, inside);
 
     ToneHost host;
-    const auto *widget = host.editor->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(shownText(widget), text);
-    const QWidget *holder = inside == QLatin1String("ToneEditorWidget") ? host.editor.get()
-                                                                         : host.editor->findChild<QWidget *>(inside);
-    QVERIFY(holder);
-    QVERIFY(holder->isAncestorOf(widget));
+    QCOMPARE(timbretest::formMismatch(*host.editor, name, className, text, inside), QString());
 }
 
 void TestToneEditorForm::registration_data()

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the form tables of the timbre editor tests check of one form widget:
+// its class, the text it shows and the named widget that holds it.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace timbretest {
+
+// The text a form widget shows: a label's text, a group's title, a button's text.
+inline QString shownText(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        return group->title();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return {};
+}
+
+// Empty when the widget `name` below `page` has the class and the text and
+// lies inside `inside` (the page itself when empty or the page's name); else
+// what differs.
+inline QString formMismatch(const QWidget &page, const QString &name, const QString &className, const QString &text,
+                            const QString &inside)
+{
+    const auto *widget = page.findChild<QWidget *>(name);
+    if (!widget)
+        return QStringLiteral("no widget %1").arg(name);
+    const QString actualClass = QString::fromLatin1(widget->metaObject()->className());
+    if (actualClass != className)
+        return QStringLiteral("%1 is a %2").arg(name, actualClass);
+    if (shownText(widget) != text)
+        return QStringLiteral("%1 shows \"%2\"").arg(name, shownText(widget));
+    const QWidget *holder = inside.isEmpty() || inside == page.objectName() ? &page : page.findChild<QWidget *>(inside);
+    if (!holder || !holder->isAncestorOf(widget))
+        return QStringLiteral("%1 is not inside %2").arg(name, inside);
+    return {};
+}
+
+} // namespace timbretest
