@@ -2,14 +2,19 @@
 
 #include "editorpartslineedit.h"
 #include "patchitemids.h"
+#include "partssyncbutton.h"
 #include "patchpartssynchronizer.h"
+#include "patchpartunitwidget.h"
 #include "performanceitemstrings.h"
 #include "pstypes.h"
 #include "ui_patcheditorwidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPixmap>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 namespace kez::ted::gui {
 
@@ -19,6 +24,7 @@ namespace {
 constexpr int kZoneTabIconWidth = 1;
 constexpr int kZoneTabIconHeight = 16;
 constexpr int kPatchTabWidgetMinimumSide = 10;
+constexpr int kPatchPartUnitCount = 4;
 
 } // namespace
 
@@ -50,6 +56,7 @@ void PatchEditorWidget::setupParts()
 {
     installPartsSynchronizer();
     m_ui->tabWidget->setMinimumSize(kPatchTabWidgetMinimumSide, kPatchTabWidgetMinimumSide);
+    createPartUnits();
     setZoneTabIcon();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
@@ -60,6 +67,56 @@ void PatchEditorWidget::setupParts()
 void PatchEditorWidget::installPartsSynchronizer()
 {
     m_synchronizer = new PatchPartsSynchronizer(psDataContainer(), this);
+}
+
+PatchPartUnitWidget *PatchEditorWidget::createPartUnit(int part)
+{
+    return new PatchPartUnitWidget(part, this);
+}
+
+// The four units side by side at the top left of the "Zone" page.
+void PatchEditorWidget::createPartUnits()
+{
+    auto *row = new QHBoxLayout;
+    for (int part = 0; part < kPatchPartUnitCount; ++part) {
+        PatchPartUnitWidget *unit = createPartUnit(part);
+        addChildEditor(unit);
+        row->addWidget(unit);
+        m_partUnits.append(unit);
+        connectPartUnit(unit);
+    }
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *units = new QWidget;
+    units->setLayout(row);
+
+    auto *column = new QVBoxLayout;
+    column->addWidget(units);
+    column->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Expanding));
+    delete m_ui->tabZone->layout();
+    m_ui->tabZone->setLayout(column);
+}
+
+void PatchEditorWidget::connectPartUnit(PatchPartUnitWidget *unit)
+{
+    connect(unit, &PatchPartUnitWidget::allSyncStateChangeRequired, this, &PatchEditorWidget::setAllSyncButtonState);
+    if (unit->part() == 0) {
+        connect(this, &PatchEditorWidget::part1ToneAreaChangedFromExternal, unit,
+                &PatchPartUnitWidget::setPart1ToneAreaWithoutSend);
+        connect(this, &PatchEditorWidget::part1DspLineChangedFromExternal, unit,
+                &PatchPartUnitWidget::setPart1DspLineWithoutSend);
+    }
+    connect(unit, &PatchPartUnitWidget::part1234Changed, this, &PatchEditorWidget::part1234ChangedFromInternal);
+    connect(this, &PatchEditorWidget::part1234ChangedFromExternal, unit,
+            &PatchPartUnitWidget::setPart1234DataWithoutSend);
+}
+
+QList<PartsSyncButton *> PatchEditorWidget::syncButtons() const
+{
+    QList<PartsSyncButton *> buttons;
+    for (const PatchPartUnitWidget *unit : m_partUnits)
+        buttons.append(unit->syncButton());
+    return buttons;
 }
 
 void PatchEditorWidget::setZoneTabIcon()

@@ -6,6 +6,12 @@ namespace kez::ted::gui::PatchItem {
 
 constexpr int MasterLineSelect = 4;            // PATCH_SG_MASTER_LINE_SELECT
 constexpr int PartToneNumber = 105;            // PATCH_SG_PART_TONE_NUM
+constexpr int PartFineTune = 106;              // PATCH_SG_PART_FINE_TUNE
+constexpr int PartVolume = 108;                // PATCH_SG_PART_VOLUME
+constexpr int PartPan = 110;                   // PATCH_SG_PART_PAN
+constexpr int PartChorusSend = 111;            // PATCH_SG_PART_CHO_SEND
+constexpr int PartReverbSend = 112;            // PATCH_SG_PART_REV_SEND
+constexpr int PartLineSelect = 114;            // PATCH_SG_PART_LINE_SELECT
 constexpr int AnalogInputAutoLevel = 124;      // PATCH_SG_ANALOG_INPUT_AUTO_LEVEL_CONTROL
 constexpr int DspSetupNumber = 131;            // PATCH_SG_DSP_SETUP_NUMBER
 constexpr int SystemReverbType = 134;          // PATCH_SG_SYS_REV_TYPE
@@ -34,8 +40,22 @@ constexpr int MultiFunctionKeyTarget = 180;    // PATCH_ETC_MULTIFUNCKEY_KEYSETT
 constexpr int MultiFunctionKeyIndex1 = 181;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX1
 constexpr int MultiFunctionKeyIndex2 = 182;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX2
 constexpr int MultiFunctionKeyIndex3 = 183;    // PATCH_ETC_MULTIFUNCKEY_KEYSETTING_INDEX3
+constexpr int ZoneEnable = 184;                // PATCH_ETC_ZONE_ZONE_ENABLE
 constexpr int ZoneKeyRangeLow = 185;           // PATCH_ETC_ZONE_KEYRANGE_LOW
 constexpr int ZoneKeyRangeHigh = 186;          // PATCH_ETC_ZONE_KEYRANGE_HI
+constexpr int ZoneBendRangeLow = 187;          // PATCH_ETC_ZONE_BENDRANGE_LOW
+constexpr int ZoneBendRangeHigh = 188;         // PATCH_ETC_ZONE_BENDRANGE_HI
+constexpr int ZoneOctaveShift = 189;           // PATCH_ETC_ZONE_OCTAVESHIFT
+constexpr int ZoneTranspose = 190;             // PATCH_ETC_ZONE_TRANSPOSE
+constexpr int ZoneKnob1Enable = 191;           // PATCH_ETC_ZONE_KNOB1_ENABLE
+constexpr int ZoneKnob2Enable = 192;           // PATCH_ETC_ZONE_KNOB2_ENABLE
+constexpr int ZoneKnob3Enable = 193;           // PATCH_ETC_ZONE_KNOB3_ENABLE
+constexpr int ZoneKnob4Enable = 194;           // PATCH_ETC_ZONE_KNOB4_ENABLE
+constexpr int ZoneBenderEnable = 195;          // PATCH_ETC_ZONE_BENDER_ENABLE
+constexpr int ZoneWheelEnable = 196;           // PATCH_ETC_ZONE_WHEEL_ENABLE
+constexpr int ZonePedalEnable = 197;           // PATCH_ETC_ZONE_PEDAL_ENABLE
+constexpr int ZoneArpeggioEnable = 198;        // PATCH_ETC_ZONE_ARPEGGIO_ENABLE
+constexpr int ZonePhraseEnable = 199;          // PATCH_ETC_ZONE_PHRASE_ENABLE
 constexpr int MidiOutChannel = 200;            // PATCH_ETC_MIDI_OUTCH
 constexpr int MidiInChannel = 201;             // PATCH_ETC_MIDI_INCH
 
