@@ -3,6 +3,7 @@
 #include "editorpartslineedit.h"
 #include "patchitemids.h"
 #include "partssyncbutton.h"
+#include "patchetceffectunitwidget.h"
 #include "patchpartssynchronizer.h"
 #include "patchpartunitwidget.h"
 #include "performanceitemstrings.h"
@@ -25,6 +26,7 @@ constexpr int kZoneTabIconWidth = 1;
 constexpr int kZoneTabIconHeight = 16;
 constexpr int kPatchTabWidgetMinimumSide = 10;
 constexpr int kPatchPartUnitCount = 4;
+constexpr int kPatchUnitBoxSpacing = 2;
 
 } // namespace
 
@@ -57,6 +59,7 @@ void PatchEditorWidget::setupParts()
     installPartsSynchronizer();
     m_ui->tabWidget->setMinimumSize(kPatchTabWidgetMinimumSide, kPatchTabWidgetMinimumSide);
     createPartUnits();
+    createEffectUnit();
     setZoneTabIcon();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
@@ -109,6 +112,23 @@ void PatchEditorWidget::connectPartUnit(PatchPartUnitWidget *unit)
     connect(unit, &PatchPartUnitWidget::part1234Changed, this, &PatchEditorWidget::part1234ChangedFromInternal);
     connect(this, &PatchEditorWidget::part1234ChangedFromExternal, unit,
             &PatchPartUnitWidget::setPart1234DataWithoutSend);
+}
+
+// The effect unit alone in a box on the "Effect" page.
+void PatchEditorWidget::createEffectUnit()
+{
+    m_effectUnit = new PatchEtcEffectUnitWidget(this);
+    connect(m_effectUnit, &PatchEtcEffectUnitWidget::dspSelectRequired, this, &PatchEditorWidget::dspSelectRequired);
+    connect(this, &PatchEditorWidget::dspNumberChangedFromExternal, m_effectUnit,
+            &PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
+    connect(this, &PatchEditorWidget::masterDspLineChangedFromExternal, m_effectUnit,
+            &PatchEtcEffectUnitWidget::setDspLineWithoutSend);
+    addChildEditor(m_effectUnit);
+    auto *box = new QHBoxLayout;
+    box->addWidget(m_effectUnit, 0);
+    box->setSpacing(kPatchUnitBoxSpacing);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_ui->effect->setLayout(box);
 }
 
 QList<PartsSyncButton *> PatchEditorWidget::syncButtons() const

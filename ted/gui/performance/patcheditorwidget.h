@@ -9,6 +9,7 @@ class PatchEditorWidget;
 namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
+class PatchEtcEffectUnitWidget;
 class PatchPartUnitWidget;
 
 // The editor page of a performance: a detachable tab widget whose pages hold
@@ -36,6 +37,8 @@ public:
 
     // The four part units, part 1 first; empty before setupParts().
     const QList<PatchPartUnitWidget *> &partUnits() const { return m_partUnits; }
+    // The effect unit of the "Effect" page; null before setupParts().
+    PatchEtcEffectUnitWidget *effectUnit() const { return m_effectUnit; }
     // A new unit of the part (0..3) with this page as parent.
     virtual PatchPartUnitWidget *createPartUnit(int part);
 
@@ -69,6 +72,7 @@ private:
     void installPartsSynchronizer();
     void createPartUnits();
     void connectPartUnit(PatchPartUnitWidget *unit);
+    void createEffectUnit();
     void setZoneTabIcon();
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
@@ -76,6 +80,7 @@ private:
     Ui::PatchEditorWidget *m_ui;
     EditorPartsLineEdit *m_nameLineEdit = nullptr;
     QList<PatchPartUnitWidget *> m_partUnits;
+    PatchEtcEffectUnitWidget *m_effectUnit = nullptr;
 };
 
 } // namespace kez::ted::gui
