@@ -10,6 +10,7 @@
 #include "patchetceffectunitwidget.h"
 #include "patcheditorwidget.h"
 #include "patchpartunitwidget.h"
+#include "performancepagehost.h"
 #include "psdatacontainer.h"
 #include "ui_patchetceffectunitwidget.h"
 #include "ui_patchpartunitwidget.h"
@@ -39,21 +40,11 @@ constexpr int kPartVolumeId = 108;
 constexpr int kShortReplyTimeoutMs = 300;
 const QString kUserDspName = QStringLiteral("Stage Drive");
 
-// One performance page hosted as the parameter-editor page hosts it.
-struct PerformancePage
+// The page with access to its effect unit.
+struct PerformancePage : tedtest::ShownPerformancePage
 {
-    PsDataContainer container{PS::Patch};
-    PatchEditorWidget editor;
-
-    PerformancePage()
-    {
-        tedtest::driveAsFrame(editor, container);
-        editor.loadAllPartValues();
-    }
     PatchEtcEffectUnitWidget *unit() const { return editor.effectUnit(); }
     Ui::PatchEtcEffectUnitWidget &ui() const { return *unit()->ui(); }
-    QString value(int id) const { return container.valueText(id, {}, 0); }
-    int undoSteps() { return editor.undoBuffer()->cursor(); }
 };
 
 // Plays the DSP page: every request is answered on both units with the
@@ -339,12 +330,7 @@ void TestPatchEtcEffectUnitWidget::formAndEffectTab()
                                     ui.lineSelect, ui.dspSelect, ui.dspSetup, ui.lowGain, ui.lowFreq, ui.mid1Gain,
                                     ui.mid1Freq, ui.mid2Gain, ui.mid2Freq, ui.highGain, ui.highFreq,
                                     ui.masterEqOnOff};
-    QList<QWidget *> chain;
-    for (QWidget *next = controls.first(); chain.size() < controls.size(); next = next->nextInFocusChain()) {
-        if (controls.contains(next) && !chain.contains(next))
-            chain.append(next);
-    }
-    QCOMPARE(chain, controls);
+    QCOMPARE(tedtest::focusOrderOf(controls), controls);
 
     page.ui().dspSetup->setCurrentIndex(101);
     auto *tabs = page.editor.findChild<QTabWidget *>(QStringLiteral("tabWidget"));

@@ -8,6 +8,7 @@
 #include "partssynchronizer.h"
 #include "patcheditorwidget.h"
 #include "patchpartunitwidget.h"
+#include "performancepagehost.h"
 #include "pslookupcombobox.h"
 #include "samplingfunctions.h"
 #include "psdatacontainer.h"
@@ -37,23 +38,12 @@ constexpr int kTimbreTypeId = 6;
 constexpr int kSoloSynthTimbreType = 5;
 constexpr int kShortReplyTimeoutMs = 300;
 
-// The performance page hosted as the parameter-editor page hosts it, its
-// values shown.
-struct ZonePageHost
+// The page with access to its part units.
+struct ZonePageHost : tedtest::ShownPerformancePage
 {
-    PsDataContainer container{PS::Patch};
-    PatchEditorWidget editor;
-
-    ZonePageHost()
-    {
-        tedtest::driveAsFrame(editor, container);
-        editor.loadAllPartValues();
-    }
     PatchPartUnitWidget *unit(int part) const { return editor.partUnits().at(part); }
     Ui::PatchPartUnitWidget &ui(int part) const { return *unit(part)->ui(); }
-    QString value(int id, int part) const { return container.valueText(id, {ushort(part)}, 0); }
     void store(int id, int part, const QString &text) { container.setValueText(text, id, {ushort(part)}, 0, false); }
-    int undoSteps() { return editor.undoBuffer()->cursor(); }
     // The entries of the last step, as (item, part, new value).
     QList<std::tuple<int, int, QString>> lastStep()
     {
@@ -470,12 +460,7 @@ void TestPatchPartUnitWidget::formOrderAndSizes()
         ui.chorusSend,  ui.pan,          ui.volume,       ui.keyRangeLow,  ui.keyRangeHigh, ui.bendRangeLow,
         ui.bendRangeHigh, ui.octaveShift, ui.transpose,   ui.knob1Enable,  ui.knob2Enable,  ui.knob3Enable,
         ui.knob4Enable, ui.phraseEnable, ui.wheelEnable,  ui.bendEnable,   ui.pedalEnable,  ui.arpeggioEnable};
-    QList<QWidget *> chain;
-    for (QWidget *next = controls.first(); chain.size() < controls.size(); next = next->nextInFocusChain()) {
-        if (controls.contains(next) && !chain.contains(next))
-            chain.append(next);
-    }
-    QCOMPARE(chain, controls);
+    QCOMPARE(tedtest::focusOrderOf(controls), controls);
     QVERIFY(ui.toneSelect->isHidden());
     QCOMPARE(ui.dsp->width(), 40);
     QVERIFY(ui.dsp->height() >= 20 && ui.dsp->height() <= 28);
