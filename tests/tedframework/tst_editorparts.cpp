@@ -181,6 +181,9 @@ void TestEditorParts::orderKeepsPairsApart_data()
     QTest::newRow("crossed, lower moved") << 7 << 3 << "lower" << true << 2 << 3;
     QTest::newRow("in order") << 4 << 5 << "lower" << false << 4 << 5;
     QTest::newRow("third box") << 5 << 5 << "other" << false << 5 << 5;
+    QTest::newRow("lower under the first item") << 5 << 0 << "lower" << true << 5 << 0;
+    QTest::newRow("upper past the last item") << 9 << 2 << "upper" << true << 9 << 2;
+    QTest::newRow("lower onto the first item") << 3 << 1 << "lower" << true << 0 << 1;
 }
 
 void TestEditorParts::orderKeepsPairsApart()

@@ -245,7 +245,8 @@ void TestPatchEditorWidget::loadedNameShows()
     host.container.setValues(values);
     host.editor.loadAllPartValues();
     QCOMPARE(host.editor.nameLineEdit()->text().trimmed(), QStringLiteral("Warm Pad"));
-    QCOMPARE(m_rig.heard(), QList<QByteArray>()); // loading sends nothing
+    // Loading sends nothing (part 1's DSP-line lamp only asks for the timbre type).
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>());
 
     host.editor.show();
     host.editor.setDetachedWindowVisibles(true);

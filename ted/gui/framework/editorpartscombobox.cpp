@@ -69,12 +69,12 @@ bool orderComboBoxIndexes(QComboBox *changed, QComboBox *lower, QComboBox *upper
 {
     if (lower->currentIndex() < upper->currentIndex())
         return false;
-    if (changed == lower)
-        lower->setCurrentIndex(upper->currentIndex() - 1);
-    else if (changed == upper)
-        upper->setCurrentIndex(lower->currentIndex() + 1);
-    else
+    if (changed != lower && changed != upper)
         return false;
+    const int corrected = changed == lower ? upper->currentIndex() - 1 : lower->currentIndex() + 1;
+    // Next to the first or the last item there is no room: nothing moves.
+    if (corrected >= 0 && corrected < changed->count())
+        changed->setCurrentIndex(corrected);
     return true;
 }
 

@@ -38,6 +38,10 @@ protected:
 // Keeps a low/high pair of combo boxes strictly ordered after `changed` moved:
 // when lower's index is not below upper's, moves the changed one next to the
 // other and returns true; else (or when `changed` is neither) returns false.
+// When that place lies outside the changed box's items (the other box stands
+// on the first or the last item) nothing moves and it returns true as well:
+// the pair is then still out of order, and the caller stores nothing and
+// shows the stored value again.
 bool orderComboBoxIndexes(QComboBox *changed, QComboBox *lower, QComboBox *upper);
 
 } // namespace kez::ted::gui

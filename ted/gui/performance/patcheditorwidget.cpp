@@ -2,14 +2,20 @@
 
 #include "editorpartslineedit.h"
 #include "patchitemids.h"
+#include "partssyncbutton.h"
+#include "patchetceffectunitwidget.h"
 #include "patchpartssynchronizer.h"
+#include "patchpartunitwidget.h"
 #include "performanceitemstrings.h"
 #include "pstypes.h"
 #include "ui_patcheditorwidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPixmap>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 namespace kez::ted::gui {
 
@@ -19,6 +25,8 @@ namespace {
 constexpr int kZoneTabIconWidth = 1;
 constexpr int kZoneTabIconHeight = 16;
 constexpr int kPatchTabWidgetMinimumSide = 10;
+constexpr int kPatchPartUnitCount = 4;
+constexpr int kPatchUnitBoxSpacing = 2;
 
 } // namespace
 
@@ -50,6 +58,8 @@ void PatchEditorWidget::setupParts()
 {
     installPartsSynchronizer();
     m_ui->tabWidget->setMinimumSize(kPatchTabWidgetMinimumSide, kPatchTabWidgetMinimumSide);
+    createPartUnits();
+    createEffectUnit();
     setZoneTabIcon();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
@@ -60,6 +70,73 @@ void PatchEditorWidget::setupParts()
 void PatchEditorWidget::installPartsSynchronizer()
 {
     m_synchronizer = new PatchPartsSynchronizer(psDataContainer(), this);
+}
+
+PatchPartUnitWidget *PatchEditorWidget::createPartUnit(int part)
+{
+    return new PatchPartUnitWidget(part, this);
+}
+
+// The four units side by side at the top left of the "Zone" page.
+void PatchEditorWidget::createPartUnits()
+{
+    auto *row = new QHBoxLayout;
+    for (int part = 0; part < kPatchPartUnitCount; ++part) {
+        PatchPartUnitWidget *unit = createPartUnit(part);
+        addChildEditor(unit);
+        row->addWidget(unit);
+        m_partUnits.append(unit);
+        connectPartUnit(unit);
+    }
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *units = new QWidget;
+    units->setLayout(row);
+
+    auto *column = new QVBoxLayout;
+    column->addWidget(units);
+    column->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Expanding));
+    delete m_ui->tabZone->layout();
+    m_ui->tabZone->setLayout(column);
+}
+
+void PatchEditorWidget::connectPartUnit(PatchPartUnitWidget *unit)
+{
+    connect(unit, &PatchPartUnitWidget::allSyncStateChangeRequired, this, &PatchEditorWidget::setAllSyncButtonState);
+    if (unit->part() == 0) {
+        connect(this, &PatchEditorWidget::part1ToneAreaChangedFromExternal, unit,
+                &PatchPartUnitWidget::setPart1ToneAreaWithoutSend);
+        connect(this, &PatchEditorWidget::part1DspLineChangedFromExternal, unit,
+                &PatchPartUnitWidget::setPart1DspLineWithoutSend);
+    }
+    connect(unit, &PatchPartUnitWidget::part1234Changed, this, &PatchEditorWidget::part1234ChangedFromInternal);
+    connect(this, &PatchEditorWidget::part1234ChangedFromExternal, unit,
+            &PatchPartUnitWidget::setPart1234DataWithoutSend);
+}
+
+// The effect unit alone in a box on the "Effect" page.
+void PatchEditorWidget::createEffectUnit()
+{
+    m_effectUnit = new PatchEtcEffectUnitWidget(this);
+    connect(m_effectUnit, &PatchEtcEffectUnitWidget::dspSelectRequired, this, &PatchEditorWidget::dspSelectRequired);
+    connect(this, &PatchEditorWidget::dspNumberChangedFromExternal, m_effectUnit,
+            &PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
+    connect(this, &PatchEditorWidget::masterDspLineChangedFromExternal, m_effectUnit,
+            &PatchEtcEffectUnitWidget::setDspLineWithoutSend);
+    addChildEditor(m_effectUnit);
+    auto *box = new QHBoxLayout;
+    box->addWidget(m_effectUnit, 0);
+    box->setSpacing(kPatchUnitBoxSpacing);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_ui->effect->setLayout(box);
+}
+
+QList<PartsSyncButton *> PatchEditorWidget::syncButtons() const
+{
+    QList<PartsSyncButton *> buttons;
+    for (const PatchPartUnitWidget *unit : m_partUnits)
+        buttons.append(unit->syncButton());
+    return buttons;
 }
 
 void PatchEditorWidget::setZoneTabIcon()

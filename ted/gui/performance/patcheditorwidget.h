@@ -9,6 +9,8 @@ class PatchEditorWidget;
 namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
+class PatchEtcEffectUnitWidget;
+class PatchPartUnitWidget;
 
 // The editor page of a performance: a detachable tab widget whose pages hold
 // the performance's units ("Zone", "Zone MIDI", "Controller", "Sequencers",
@@ -33,9 +35,18 @@ public:
     // absent) or takes it out; a repeated flag changes nothing.
     void setZoneMidiTabVisible(bool visible);
 
+    // The four part units, part 1 first; empty before setupParts().
+    const QList<PatchPartUnitWidget *> &partUnits() const { return m_partUnits; }
+    // The effect unit of the "Effect" page; null before setupParts().
+    PatchEtcEffectUnitWidget *effectUnit() const { return m_effectUnit; }
+    // A new unit of the part (0..3) with this page as parent.
+    virtual PatchPartUnitWidget *createPartUnit(int part);
+
     void setupParts() override;
     void registerItemStrings() override;
     Category psCategory() const override;
+    // The part units' sync lamps, part 1 first.
+    QList<PartsSyncButton *> syncButtons() const override;
 
 public Q_SLOTS:
     // Detached page windows first, then every child editor.
@@ -59,12 +70,17 @@ protected:
 private:
     // The steps of setupParts() that belong to the page itself.
     void installPartsSynchronizer();
+    void createPartUnits();
+    void connectPartUnit(PatchPartUnitWidget *unit);
+    void createEffectUnit();
     void setZoneTabIcon();
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
 
     Ui::PatchEditorWidget *m_ui;
     EditorPartsLineEdit *m_nameLineEdit = nullptr;
+    QList<PatchPartUnitWidget *> m_partUnits;
+    PatchEtcEffectUnitWidget *m_effectUnit = nullptr;
 };
 
 } // namespace kez::ted::gui

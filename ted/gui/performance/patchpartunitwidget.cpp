@@ -1,0 +1,275 @@
+#include "patchpartunitwidget.h"
+
+#include "dsplineselectbutton.h"
+#include "editorpartsdial2.h"
+#include "keynamefont.h"
+#include "partssyncbutton.h"
+#include "partssynchronizer.h"
+#include "patcheditorwidget.h"
+#include "patchitemids.h"
+#include "psdatacontainer.h"
+#include "sendholdscope.h"
+#include "synchronizationsuspendscope.h"
+#include "ui_patchpartunitwidget.h"
+#include "undobuffer.h"
+#include "valueconversions.h"
+
+#include <QLayout>
+
+namespace kez::ted::gui {
+
+namespace {
+
+// The fine tune is shown in its own units around a centre of 0.
+constexpr int kPartFineTuneShownLimit = 99;
+constexpr int kToneEditorCategory = dman::sysex::PS::Tone;
+const QString kPartClipboardKey = QStringLiteral("Part");
+const QString kPartParameterNames = QStringLiteral("PATCH_SG_PART_");
+
+} // namespace
+
+PatchPartUnitWidget::PatchPartUnitWidget(int part, QWidget *patchEditor)
+    : EditorWidgetBase(patchEditor)
+    , m_ui(new Ui::PatchPartUnitWidget)
+    , m_patchEditor(patchEditor)
+    , m_part(part)
+{
+    m_ui->setupUi(this);
+    m_ui->toneSelect->hide();
+    m_ui->keyRangeLow->setAllFonts(keyNameFont());
+    m_ui->keyRangeHigh->setAllFonts(keyNameFont());
+}
+
+PatchPartUnitWidget::~PatchPartUnitWidget()
+{
+    delete m_ui;
+}
+
+EditorWidgetBase::Category PatchPartUnitWidget::psCategory() const
+{
+    return dman::sysex::PS::Patch;
+}
+
+QList<EditorPartsMixin *> PatchPartUnitWidget::dspLineLinkedParts() const
+{
+    return {m_ui->volume, m_ui->pan, m_ui->reverbSend};
+}
+
+QList<QPair<int, EditorPartsMixin *>> PatchPartUnitWidget::boundParts() const
+{
+    const Ui::PatchPartUnitWidget &ui = *m_ui;
+    return {
+        {PatchItem::PartFineTune, ui.fineTune},
+        {PatchItem::ZoneEnable, ui.zoneEnable},
+        {PatchItem::PartToneNumber, ui.tone},
+        {PatchItem::PartChorusSend, ui.chorusSend},
+        {PatchItem::PartReverbSend, ui.reverbSend},
+        {PatchItem::PartPan, ui.pan},
+        {PatchItem::ZoneKeyRangeLow, ui.keyRangeLow},
+        {PatchItem::ZoneKeyRangeHigh, ui.keyRangeHigh},
+        {PatchItem::ZoneBendRangeLow, ui.bendRangeLow},
+        {PatchItem::ZoneBendRangeHigh, ui.bendRangeHigh},
+        {PatchItem::ZoneOctaveShift, ui.octaveShift},
+        {PatchItem::ZoneTranspose, ui.transpose},
+        {PatchItem::PartLineSelect, ui.dsp},
+        {PatchItem::ZoneKnob1Enable, ui.knob1Enable},
+        {PatchItem::ZoneKnob2Enable, ui.knob2Enable},
+        {PatchItem::ZoneKnob3Enable, ui.knob3Enable},
+        {PatchItem::ZoneKnob4Enable, ui.knob4Enable},
+        {PatchItem::ZonePhraseEnable, ui.phraseEnable},
+        {PatchItem::ZoneWheelEnable, ui.wheelEnable},
+        {PatchItem::ZoneBenderEnable, ui.bendEnable},
+        {PatchItem::ZonePedalEnable, ui.pedalEnable},
+        {PatchItem::ZoneArpeggioEnable, ui.arpeggioEnable},
+        {PatchItem::PartVolume, ui.volume},
+    };
+}
+
+void PatchPartUnitWidget::setupParts()
+{
+    const BlockNumber block{ushort(m_part)};
+    for (const auto &[item, part] : boundParts()) {
+        registerParts(part, uint(item), block, 0);
+        if (part == m_ui->fineTune)
+            setupFineTuneRange();
+    }
+
+    m_ui->tone->setCategory(kToneEditorCategory);
+    m_ui->tone->connectPsFileSpecified(this, SIGNAL(otherEditorRequired(int,QString)));
+    // Part 1's lamp stays lit for a solo-synth tone.
+    if (m_part == 0)
+        m_ui->dsp->checkTimbreType = true;
+
+    const QString title = tr("Zone %1").arg(m_part + 1);
+    m_ui->partGroupBox->setTitle(title);
+    createSyncButton();
+    if (PartsSynchronizer *synchronizer = partsSynchronizer())
+        synchronizer->addSyncGroup(QString::number(m_part), parts(), true);
+
+    addContextAction(tr("Copy %1").arg(title), SLOT(copyCurrentPart()), this);
+    addContextAction(tr("Paste %1").arg(title), SLOT(pasteCurrentPart()), this);
+}
+
+// Replaces the stored range the registration gave the dial by the shown one.
+void PatchPartUnitWidget::setupFineTuneRange()
+{
+    EditorPartsDial2 *fineTune = m_ui->fineTune;
+    fineTune->setRange(-kPartFineTuneShownLimit, kPartFineTuneShownLimit);
+    fineTune->setDisplayOffset(0);
+    fineTune->setDefaultValue(0);
+    fineTune->setValue(0);
+    fineTune->updateDragFactor();
+}
+
+void PatchPartUnitWidget::createSyncButton()
+{
+    m_syncButton = new PartsSyncButton(partsSynchronizer(), QString::number(m_part), this);
+    m_ui->syncButtonBase->layout()->addWidget(m_syncButton);
+    connect(m_syncButton, &PartsSyncButton::allSyncStateChangeRequired, this,
+            &PatchPartUnitWidget::allSyncStateChangeRequired);
+    connect(m_syncButton, qOverload<QWidget *, bool>(&PartsSyncButton::stateChanged), this,
+            &PatchPartUnitWidget::appendSynchronizerUndoBufferItem);
+}
+
+void PatchPartUnitWidget::loadPartValue(EditorPartsMixin *part)
+{
+    if (part != m_ui->fineTune) {
+        EditorWidgetBase::loadPartValue(part);
+        return;
+    }
+    // A text that is no number reads as 0; the conversion clamps to 0..1023.
+    const int stored = part->psDataValue(m_psDataContainer).toInt();
+    m_ui->fineTune->setValue(data::valueToSliderPos(stored));
+}
+
+void PatchPartUnitWidget::storePartValue(QWidget *widget, const QString &value)
+{
+    if (widget == m_ui->fineTune) {
+        const int stored = data::sliderPosToValue(m_ui->fineTune->value());
+        m_ui->fineTune->setPsDataValue(m_psDataContainer, QString::number(stored));
+        return;
+    }
+    if (keepKeyRangeOrdered(widget))
+        return;
+    EditorWidgetBase::storePartValue(widget, value);
+}
+
+bool PatchPartUnitWidget::setPsDataValueFromParts(QWidget *widget, const QString &value)
+{
+    if (keepKeyRangeOrdered(widget))
+        return false;
+    return EditorWidgetBase::setPsDataValueFromParts(widget, value);
+}
+
+bool PatchPartUnitWidget::keepKeyRangeOrdered(QWidget *widget)
+{
+    QComboBox *low = m_ui->keyRangeLow;
+    QComboBox *high = m_ui->keyRangeHigh;
+    if (widget != low && widget != high)
+        return false;
+    if (!orderComboBoxIndexes(static_cast<QComboBox *>(widget), low, high))
+        return false;
+    // No room next to the other key: the edited combo shows the stored key again.
+    if (low->currentIndex() >= high->currentIndex())
+        reloadPartValue(widget == low ? static_cast<EditorPartsMixin *>(m_ui->keyRangeLow) : m_ui->keyRangeHigh);
+    return true;
+}
+
+QList<PatchPartUnitWidget *> PatchPartUnitWidget::siblingUnits() const
+{
+    if (auto *editor = qobject_cast<PatchEditorWidget *>(m_patchEditor))
+        return editor->partUnits();
+    return {};
+}
+
+QList<EditorPartsMixin *> PatchPartUnitWidget::partsChangedWith(EditorPartsMixin *part)
+{
+    if (part == m_ui->dsp)
+        return {m_ui->dsp, m_ui->volume, m_ui->pan, m_ui->reverbSend};
+    // The master DSP line shares these three among the parts: one step holds all four.
+    const QList<EditorPartsMixin *> shared = dspLineLinkedParts();
+    const int sharedIndex = shared.indexOf(part);
+    if (sharedIndex < 0)
+        return EditorWidgetBase::partsChangedWith(part);
+    QList<EditorPartsMixin *> changed;
+    for (const PatchPartUnitWidget *unit : siblingUnits())
+        changed.append(unit->dspLineLinkedParts().at(sharedIndex));
+    if (!changed.contains(part))
+        changed.append(part);
+    return changed;
+}
+
+EditorPartsMixin *PatchPartUnitWidget::partControlOfItem(uint item) const
+{
+    switch (int(item)) {
+    case PatchItem::PartToneNumber:
+        return m_ui->tone;
+    case PatchItem::PartFineTune:
+        return m_ui->fineTune;
+    case PatchItem::PartVolume:
+        return m_ui->volume;
+    case PatchItem::PartPan:
+        return m_ui->pan;
+    case PatchItem::PartChorusSend:
+        return m_ui->chorusSend;
+    case PatchItem::PartReverbSend:
+        return m_ui->reverbSend;
+    case PatchItem::PartLineSelect:
+        return m_ui->dsp;
+    default:
+        return nullptr;
+    }
+}
+
+void PatchPartUnitWidget::setSyncButtonState(bool on)
+{
+    if (m_syncButton)
+        m_syncButton->setState(on);
+}
+
+void PatchPartUnitWidget::setPart1DspLineWithoutSend(bool on)
+{
+    if (m_part != 0 || !m_psDataContainer)
+        return;
+    SendHoldScope unsent(m_psDataContainer);
+    SynchronizationSuspendScope unlinked;
+    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    m_ui->dsp->setState(on);
+}
+
+void PatchPartUnitWidget::setPart1234DataWithoutSend(uint part, uint item, const QString &text)
+{
+    if (part != uint(m_part) || !m_psDataContainer)
+        return;
+    EditorPartsMixin *control = partControlOfItem(item);
+    if (!control)
+        return;
+    SynchronizationSuspendScope unlinked;
+    m_psDataContainer->setValueText(text, int(item), {ushort(m_part)}, 0, false);
+    reloadPartValue(control);
+}
+
+void PatchPartUnitWidget::setPart1ToneAreaWithoutSend(int area)
+{
+    if (m_part != 0 || !m_psDataContainer || area < 0 || area >= m_ui->tone->count())
+        return;
+    SendHoldScope unsent(m_psDataContainer);
+    SynchronizationSuspendScope unlinked;
+    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    m_ui->tone->setCurrentIndex(area);
+}
+
+// Every part parameter of the set, also those without a control here; the
+// zone's parameters stay.
+void PatchPartUnitWidget::copyCurrentPart()
+{
+    copyBlockData({ushort(m_part)}, kPartParameterNames, kPartClipboardKey);
+}
+
+void PatchPartUnitWidget::pasteCurrentPart()
+{
+    pasteBlockData({ushort(m_part)}, kPartClipboardKey);
+    loadAllPartValues();
+}
+
+} // namespace kez::ted::gui
