@@ -4,13 +4,11 @@
 #include "synctestpage.h"
 #include "synchronizerundobufferitem.h"
 #include "editortesthost.h"
+#include "menuchooser.h"
 #include "undobuffer.h"
 
-#include <QApplication>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -20,31 +18,10 @@ using kez::ted::gui::ActionWithEditorParts;
 using kez::ted::gui::PartsSyncButton;
 using kez::ted::gui::PartsSynchronizer;
 using kez::ted::gui::SynchronizerUndoBufferItem;
+using qztest::MenuChooser;
 namespace PS = kez::dman::sysex::PS;
 
 namespace {
-
-// Chooses an entry of the context menu that the next event loop shows, by
-// its text; records the texts of the menu.
-class MenuChooser : public QObject
-{
-public:
-    explicit MenuChooser(const QString &choice)
-    {
-        QTimer::singleShot(0, this, [this, choice] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction *action : menu->actions()) {
-                texts.append(action->text());
-                if (action->text() == choice)
-                    action->trigger();
-            }
-            menu->close();
-        });
-    }
-    QStringList texts;
-};
 
 // Suspends linking in one way for the life of the scope.
 class LinkSuspension

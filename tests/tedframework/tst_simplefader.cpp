@@ -90,6 +90,8 @@ private Q_SLOTS:
     void clamping();
     void entry_data();
     void entry();
+    void steps_data();
+    void steps();
     void attributeRecordAndValueTexts();
     void dragBurstIsThrottled();
     void trackerShowsPress();
@@ -223,6 +225,41 @@ void TestSimpleFader::entry()
     QCOMPARE(emittedTexts(strings), emissions);
     QCOMPARE(textColor(edit), normal);
     QCOMPARE(fader.valueString(), emissions.last());
+}
+
+void TestSimpleFader::steps_data()
+{
+    QTest::addColumn<int>("dragStep");
+    QTest::addColumn<int>("wheelStep");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<quint64>("value");
+
+    QTest::newRow("default drag") << 1 << 1 << "drag:3" << 503ull;
+    QTest::newRow("drag step 100") << 100 << 10 << "drag:3" << 800ull;
+    QTest::newRow("drag step 100 back") << 100 << 10 << "drag:-2" << 300ull;
+    QTest::newRow("wheel step 10 up") << 100 << 10 << "wheel:120" << 510ull;
+    QTest::newRow("wheel step 10 down") << 100 << 10 << "wheel:-120" << 490ull;
+    QTest::newRow("key step stays 1") << 100 << 10 << "key:up" << 501ull;
+    QTest::newRow("wheel step clamps") << 1 << 1000 << "wheel:-120" << 1ull;
+}
+
+void TestSimpleFader::steps()
+{
+    QFETCH(int, dragStep);
+    QFETCH(int, wheelStep);
+    QFETCH(QString, input);
+    QFETCH(quint64, value);
+    SimpleFader fader;
+    QCOMPARE(fader.dragStep(), 1);
+    QCOMPARE(fader.wheelStep(), 1);
+    fader.setRange(1, 1000000);
+    fader.setDragStep(dragStep);
+    fader.setWheelStep(wheelStep);
+    fader.setValue(500);
+
+    apply(fader, input);
+
+    QCOMPARE(fader.value(), value);
 }
 
 void TestSimpleFader::attributeRecordAndValueTexts()

@@ -36,7 +36,6 @@ constexpr int DspEditEvent = 15;
 constexpr int DspEditFirstMode = 16;
 constexpr int DspEditSecondMode = 17;
 
-constexpr ushort PartToneNumberId = 105; // Patch: tone number of a performance part
 constexpr ushort WaveFormatId = 4;       // WaveParam: 2 = the sampled wave is in RAM
 constexpr int WaveInRam = 2;
 
@@ -113,10 +112,10 @@ bool prepareSamplingWave()
     KeyboardCommunicatorTed *communicator = KeyboardCommunicatorTed::instance();
     if (!communicator)
         return false;
-    const std::optional<int> tone = read(*communicator, PS::Patch, PartToneNumberId, 0, {0});
-    if (!tone)
+    const int tone = queryPart1ToneNumber();
+    if (tone < 0)
         return false;
-    const ushort number = waveParamNumberOfToneNumber(uint(*tone));
+    const ushort number = waveParamNumberOfToneNumber(uint(tone));
     const std::optional<int> format = read(*communicator, PS::WaveParam, WaveFormatId, number);
     if (!format)
         return false;

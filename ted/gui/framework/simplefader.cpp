@@ -214,12 +214,12 @@ void SimpleFader::timerSlot()
 
 void SimpleFader::setValueByDrag(int dx)
 {
-    setValueThrottled(addClamped(m_value, qint64(dx) * DragStep));
+    setValueThrottled(addClamped(m_value, qint64(dx) * m_dragStep));
 }
 
 void SimpleFader::wheelEvent(QWheelEvent *event)
 {
-    setValue(addClamped(m_value, event->angleDelta().y() < 0 ? -WheelStep : WheelStep));
+    setValue(addClamped(m_value, event->angleDelta().y() < 0 ? -qint64(m_wheelStep) : qint64(m_wheelStep)));
     event->accept();
 }
 

@@ -66,6 +66,13 @@ public:
     // Ignored when below the minimum; a value above it is lowered to it.
     void setMaximum(quint64 maximum);
 
+    // Value change per unit of drag movement and per wheel notch; 1 by default.
+    // The Up and Down keys always step by 1.
+    void setDragStep(int step) { m_dragStep = step; }
+    int dragStep() const { return m_dragStep; }
+    void setWheelStep(int step) { m_wheelStep = step; }
+    int wheelStep() const { return m_wheelStep; }
+
     // value + step, saturating at 0 and MaxValue.
     static quint64 addClamped(quint64 value, qint64 step);
 
@@ -86,8 +93,6 @@ private Q_SLOTS:
     void timerSlot();
 
 private:
-    static constexpr int DragStep = 1;
-    static constexpr int WheelStep = 1;
     static constexpr int KeyStep = 1;
 
     // Clamps, keeps and shows the value; returns what was kept.
@@ -106,6 +111,8 @@ private:
     quint64 m_defaultValue = 0;
     qint64 m_displayOffset = 0;
     int m_displayBase = Decimal;
+    int m_dragStep = 1;
+    int m_wheelStep = 1;
     QElapsedTimer m_emitClock;
     QTimer m_emitTimer;
     quint64 m_pendingValue = 0;

@@ -64,7 +64,7 @@ ushort waveParamNumberOfToneNumber(uint toneNumber)
     return isSamplingToneNumber(toneNumber) ? WaveParamSetNumber : 0;
 }
 
-int queryPart1TimbreType()
+int queryPart1ToneNumber()
 {
     comm::KeyboardCommunicatorTed *communicator = comm::KeyboardCommunicatorTed::instance();
     if (!communicator)
@@ -73,8 +73,17 @@ int queryPart1TimbreType()
     bool ok = false;
     const int tone = communicator->getParameterValue(PS::Patch, PartToneNumberId, 0, 0,
                                                      {FirstPartBlock}, PS::User, &ok);
-    if (!ok)
+    return ok ? tone : -1;
+}
+
+int queryPart1TimbreType()
+{
+    const int tone = queryPart1ToneNumber();
+    if (tone < 0)
         return -1;
+    comm::KeyboardCommunicatorTed *communicator = comm::KeyboardCommunicatorTed::instance();
+    namespace PS = dman::sysex::PS;
+    bool ok = false;
     const int type = communicator->getParameterValue(PS::Tone, TimbreTypeId, 0, samplingNumberOfToneNumber(uint(tone)),
                                                      {}, PS::User, &ok);
     return ok ? type : -1;

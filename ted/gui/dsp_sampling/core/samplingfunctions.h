@@ -25,6 +25,10 @@ ushort samplingNumberOfToneNumber(uint toneNumber);
 // else 0.
 ushort waveParamNumberOfToneNumber(uint toneNumber);
 
+// Reads from the instrument the tone number of performance part 1 (set number
+// 0). Synchronous; -1 when the read fails.
+int queryPart1ToneNumber();
+
 // Reads from the instrument the tone number of performance part 1 and then that
 // tone's timbre type (5 is a synth timbre). Synchronous; -1 when a read fails.
 int queryPart1TimbreType();
