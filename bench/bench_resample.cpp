@@ -3,21 +3,18 @@
 // path every caller takes), and reports the best time of a few runs; where
 // sox is on the PATH it times sox on the same file and prints our times over
 // sox's.
+#include "benchnoisewav.h"
+#include "benchspread.h"
 #include "samplingformatconverter.h"
 #include "waveconverter.h"
-#include "wavfile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
-#include <limits>
 
 using namespace kez::dman::audio;
 
@@ -28,30 +25,9 @@ constexpr int Seconds = 60;
 constexpr int InRate = 44100;
 constexpr int OutRate = 42819;
 
-bool writeInput(const QString &path)
-{
-    const qint64 frames = qint64(Seconds) * InRate;
-    QByteArray data(int(frames * 4), Qt::Uninitialized);
-    QRandomGenerator random(7);
-    auto *samples = reinterpret_cast<qint16 *>(data.data());
-    for (qint64 i = 0; i < frames * 2; ++i)
-        samples[i] = qint16(int(random.bounded(20000)) - 10000);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(makeWavHeader(quint32(data.size()), InRate, 16, 2) + data) > 0;
-}
-
-// The best wall time of Runs calls, in ms; -1 when a call fails.
 double bestMs(const std::function<bool()> &run)
 {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return benchBestMs(Runs, run);
 }
 
 } // namespace
@@ -61,7 +37,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString in = dir.filePath("in.wav");
-    if (!dir.isValid() || !writeInput(in)) {
+    if (!dir.isValid() || !writeNoiseWav(in, Seconds, InRate)) {
         std::fprintf(stderr, "cannot write the input file\n");
         return 1;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 // Median and range of the figures of several passes of a benchmark.
 struct BenchSpread
@@ -48,4 +49,20 @@ BenchSpread benchMsPerCall(int passes, int callsPerPass, Step step)
         msPerCall.append(double(clock.nsecsElapsed()) / 1e6 / callsPerPass);
     }
     return BenchSpread::of(msPerCall);
+}
+
+// The best wall time of `runs` calls of `run`, in ms; -1 as soon as a call
+// fails (returns false).
+template<typename Run>
+double benchBestMs(int runs, Run run)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!run())
+            return -1;
+        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
+    }
+    return best;
 }

@@ -179,12 +179,14 @@ void TestUserWaveDialogs::selectionForm()
     QCOMPARE(tree->iconSize(), QSize(24, 24));
 
     // "Add Files" starts in the WAVE folder, made when missing.
-    m_offered = QStringList{QStringLiteral("/w/one.wav")};
+    // Three files, so that the grab shows filled and empty rows.
+    m_offered = QStringList{QStringLiteral("/w/one.wav"), QStringLiteral("/w/two.wav"), QStringLiteral("/w/three.wav")};
     click("openWav");
     const QString folder = etc::Settings::instance()->waveDataDirectory;
     QCOMPARE(m_asked, (QStringList{"Select Wave Files (Up to 5 Files)", QDir(folder).absolutePath(),
                                    "Wave Files (*.WAV *.wav)"}));
     QVERIFY(QDir(folder).exists());
+    QCOMPARE(m_dialog->selectedPaths(), m_offered);
     m_dialog->resize(660, 208);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));

@@ -1,19 +1,25 @@
 #include "boxwatcher.h"
 #include "dmguiresources.h"
+#include "filesizelimit.h"
+#include "heappeak.h"
 #include "messagedialog.h"
 #include "modalanswerer.h"
 #include "settings.h"
 #include "userwaveconvertwavmultiselectdialog.h"
 #include "userwaveconvertwidget.h"
+#include "wavfile.h"
 #include "wavchunks.h"
 #include "wavsamples.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,15 +42,18 @@ private Q_SLOTS:
     void cleanup();
     void oneMonoFile();
     void oneFileWithALoop();
+    void soxExtensible24BitFile();
     void importIntoANamedTone();
     void twoFilesJoined();
     void multipleImportCancelledOrEmpty_data();
     void multipleImportCancelledOrEmpty();
     void failuresLeaveThePage_data();
     void failuresLeaveThePage();
+    void longFileImportsInBoundedMemory();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
+    QString writeWithSox(const QString &name, const QStringList &format);
     QComboBox *format() const { return m_page->findChild<QComboBox *>(QStringLiteral("format")); }
     QString label() const { return m_page->findChild<QLabel *>(QStringLiteral("fileName"))->text(); }
     void importOne(const QString &path);
@@ -84,6 +93,19 @@ QString TestUserWaveImportPage::writeFile(const QString &name, const QByteArray 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+// A second of a tone written by sox in `format` (its output options); empty
+// when sox is not installed or fails.
+QString TestUserWaveImportPage::writeWithSox(const QString &name, const QStringList &format)
+{
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (sox.isEmpty())
+        return QString();
+    const QString path = m_dir.filePath(name);
+    const QStringList arguments =
+        QStringList{"-r", "44100", "-n"} + format + QStringList{path, "synth", "1", "sine", "440", "vol", "0.5"};
+    return QProcess::execute(sox, arguments) == 0 ? path : QString();
 }
 
 void TestUserWaveImportPage::importOne(const QString &path)
@@ -145,6 +167,33 @@ void TestUserWaveImportPage::oneFileWithALoop()
     QCOMPARE(m_page->sourcePcm().first.size(), qsizetype(4000 + 410000));
 }
 
+// A 24-bit stereo file with the extensible header sox writes comes in as
+// 16 bits: within one step of sox's own 16-bit rendering.
+void TestUserWaveImportPage::soxExtensible24BitFile()
+{
+    const QString path = writeWithSox(QStringLiteral("sox24.wav"), {"-b", "24", "-c", "2"});
+    if (path.isEmpty())
+        QSKIP("sox is not installed or cannot write the file");
+    audio::WavInfo info;
+    QCOMPARE(audio::readWavInfo(info, path), 0);
+    QCOMPARE(info.formatTag, quint16(0xFFFE));
+    const QString reference = m_dir.filePath(QStringLiteral("sox16.wav"));
+    QCOMPARE(QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("sox")), {path, "-b", "16", "-D", reference}),
+             0);
+    const Samples expected = wavsamples::readWav16(reference);
+    QCOMPARE(expected.size(), 2 * 44100);
+
+    importOne(path);
+    QCOMPARE(m_page->sourceRate(), 44100);
+    const Samples left = wavsamples::pcm16Samples(m_page->sourcePcm().first.left(2 * 44100));
+    const Samples right = wavsamples::pcm16Samples(m_page->sourcePcm().second.left(2 * 44100));
+    for (int i = 0; i < 44100; ++i) {
+        QVERIFY2(qAbs(left.at(i) - expected.at(2 * i)) <= 1, qPrintable(QString::number(i)));
+        QVERIFY2(qAbs(right.at(i) - expected.at(2 * i + 1)) <= 1, qPrintable(QString::number(i)));
+    }
+    QCOMPARE(label(), QStringLiteral("User Wave Tone File   <   sox24.wav"));
+}
+
 void TestUserWaveImportPage::importIntoANamedTone()
 {
     m_page->setSourceNames(QStringLiteral("Tone.ZWT"), {});
@@ -194,23 +243,40 @@ void TestUserWaveImportPage::multipleImportCancelledOrEmpty()
     QVERIFY(m_page->importedWaveNames().isEmpty());
 }
 
+// How a failing import is set up: the bad file's bytes, or sox's output
+// options to make it; imported alone or as the second of two; the writes
+// allowed to the process during the import (0 for no limit).
 void TestUserWaveImportPage::failuresLeaveThePage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("soxFormat");
     QTest::addColumn<bool>("joined");
+    QTest::addColumn<int>("fileSizeLimit");
     QTest::addColumn<int>("message");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("bad header") << QByteArray("not a wave") << false << 4 << "bad.wav";
-    QTest::newRow("unreadable file") << QByteArray() << false << 2 << "bad.wav";
-    QTest::newRow("12-bit samples") << wavchunks::canonical(QByteArray(4, '\0'), wavchunks::pcm(1, 21409, 12)) << false
-                                    << 4 << "bad.wav";
-    QTest::newRow("second of two bad") << QByteArray("not a wave") << true << 4 << "bad.wav";
+    const QByteArray longer = wavchunks::canonical(pcm16Data(Samples(20000, 3)), wavchunks::pcm(1, 21409, 16));
+    QTest::newRow("bad header") << QByteArray("not a wave") << QStringList() << false << 0 << 4 << "bad.wav";
+    QTest::newRow("unreadable file") << QByteArray() << QStringList() << false << 0 << 2 << "bad.wav";
+    QTest::newRow("12-bit samples") << wavchunks::canonical(QByteArray(4, '\0'), wavchunks::pcm(1, 21409, 12))
+                                    << QStringList() << false << 0 << 4 << "bad.wav";
+    QTest::newRow("extensible float")
+        << wavchunks::riff(wavchunks::chunk("fmt ", wavchunks::extensibleFmtBody(wavchunks::extensible(1, 44100, 32), 32, 4,
+                                                                                   wavchunks::FloatSubFormat))
+                           + wavchunks::chunk("data", QByteArray(16, '\0')))
+        << QStringList() << false << 0 << 4 << "bad.wav";
+    QTest::newRow("second of two bad") << QByteArray("not a wave") << QStringList() << true << 0 << 4 << "bad.wav";
+    // A work file cut short while a step writes it, like on a full disk.
+    // The message of a failed write names no file.
+    QTest::newRow("file size limit") << longer << QStringList() << false << 8192 << 3 << QString();
+    QTest::newRow("file size limit, joined") << longer << QStringList() << true << 8192 << 3 << QString();
 }
 
 void TestUserWaveImportPage::failuresLeaveThePage()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, soxFormat);
     QFETCH(bool, joined);
+    QFETCH(int, fileSizeLimit);
     QFETCH(int, message);
     QFETCH(QString, detail);
     const QString good =
@@ -219,25 +285,73 @@ void TestUserWaveImportPage::failuresLeaveThePage()
     const audio::PcmPair before = m_page->sourcePcm();
     const QList<SplitPoints> splitsBefore = m_page->splitPoints();
     const QString labelBefore = label();
-    const QString bad = bytes.isEmpty() ? m_dir.filePath(QStringLiteral("bad.wav")) : writeFile(QStringLiteral("bad.wav"), bytes);
-    if (bytes.isEmpty())
-        QFile::remove(bad);
+    QString bad = m_dir.filePath(QStringLiteral("bad.wav"));
+    QFile::remove(bad);
+    if (!soxFormat.isEmpty()) {
+        bad = writeWithSox(QStringLiteral("bad.wav"), soxFormat);
+        if (bad.isEmpty())
+            QSKIP("sox is not installed or cannot write the file");
+    } else if (!bytes.isEmpty()) {
+        bad = writeFile(QStringLiteral("bad.wav"), bytes);
+    }
 
     BoxWatcher boxes(QMessageBox::Ok);
     QSignalSpy messages(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
-    if (joined)
-        importSeveral({good, bad});
-    else
-        importOne(bad);
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.at(0).at(0).toInt(), message);
-    QCOMPARE(messages.at(0).at(1).toString(), detail);
+    QSignalSpy plainMessages(MessageDialog::instance(), qOverload<int>(&MessageDialog::requested));
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fileSizeLimit > 0) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(fileSizeLimit));
+            QVERIFY(limit->isActive());
+        }
+        if (joined)
+            importSeveral({good, bad});
+        else
+            importOne(bad);
+    }
+    QCOMPARE(messages.size() + plainMessages.size(), 1);
+    const QList<QVariant> &requested = messages.isEmpty() ? plainMessages.at(0) : messages.at(0);
+    QCOMPARE(requested.at(0).toInt(), message);
+    QCOMPARE(requested.value(1).toString(), detail);
     // The box is shown and answered while the watcher lives.
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(m_page->sourcePcm().first, before.first);
     QCOMPARE(m_page->splitPoints(), splitsBefore);
     QCOMPARE(label(), labelBefore);
     QVERIFY(!m_page->isChanged());
+}
+
+// Only the part the truncation keeps is read: a file forty times longer than
+// the limit imports holding far less than the file on the heap.
+void TestUserWaveImportPage::longFileImportsInBoundedMemory()
+{
+    format()->setCurrentIndex(2);
+    const qint64 frames = qint64(audio::truncationLimit(44100)) * 40;
+    const QString path = m_dir.filePath(QStringLiteral("long.wav"));
+    {
+        // Written a block at a time: the test itself holds little of it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(audio::makeWavHeader(quint32(frames * 2), 44100, 16, 1)) > 0);
+        const QByteArray block = pcm16Data(wavsamples::noise(frames / 80));
+        for (qint64 written = 0; written < frames * 2; written += block.size())
+            QCOMPARE(file.write(block.left(int(qMin<qint64>(block.size(), frames * 2 - written)))),
+                     qMin<qint64>(block.size(), frames * 2 - written));
+    }
+    const qint64 fileSize = QFileInfo(path).size();
+    qint64 peak = 0;
+    {
+        HeapPeak heap;
+        importOne(path);
+        peak = heap.peak();
+    }
+    // The kept part, padded; split 1 fills the capacity.
+    QCOMPARE(m_page->sourcePcm().first.size(), qsizetype(audio::truncationLimit(44100)) * 2 + 820000);
+    QVERIFY(m_page->splitPoints().at(0).end > m_page->capacity() - 100);
+    if (!HeapPeak::available())
+        QSKIP("the heap is measured in the sanitizer build only");
+    qInfo("file %lld bytes, heap peak %lld bytes", fileSize, peak);
+    QVERIFY2(peak < fileSize / 2, qPrintable(QStringLiteral("heap peak %1 of a %2-byte file").arg(peak).arg(fileSize)));
 }
 
 QTEST_MAIN(TestUserWaveImportPage)

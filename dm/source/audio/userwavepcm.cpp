@@ -285,6 +285,25 @@ QByteArray UserWaveConverter::readResult(const QString &path, bool dataOnly)
     return data;
 }
 
+QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRate, int targetRate, bool targetStereo)
+{
+    QByteArray frames = interleaveStereo(source);
+    if (frames.isEmpty())
+        return frames;
+    if (targetRate != sourceRate) {
+        if (!fitsWavSizeFields(frames.size())) {
+            qCWarning(lcAudio) << "user wave too long to convert:" << frames.size() << "bytes";
+            return QByteArray();
+        }
+        const QByteArray header =
+            makeWavHeader(quint32(frames.size()), sourceRate, kUserWaveSampleBytes * 8, kUserWaveFrameBytes / 2);
+        frames = waveSamplingRate(header + frames, targetRate, true);
+    }
+    if (!targetStereo && !frames.isEmpty())
+        frames = stereoToMono(frames, !source.second.isEmpty());
+    return frames;
+}
+
 QByteArray UserWaveConverter::rewriteWaveHeader(const QByteArray &wav)
 {
     return convertWave(RewriteHeader, wav, 0, false);

@@ -125,6 +125,12 @@ public:
     QByteArray waveBitDepth(const QByteArray &wav, int bits, bool dataOnly);
     QByteArray waveSamplingRate(const QByteArray &wav, int rate, bool dataOnly);
 
+    // A source wave (16-bit channels at `sourceRate`) in a format's layout:
+    // interleaved, resampled to `targetRate` when it differs, and for a mono
+    // target one channel (the mix of a stereo source). Empty when the source
+    // does not fit a WAV file or the resampling fails.
+    QByteArray convertSource(const PcmPair &source, int sourceRate, int targetRate, bool targetStereo);
+
     int lastConvertError() const { return m_lastConvertError; }
 
 private:

@@ -30,9 +30,6 @@ namespace kez::dman::gui {
 
 namespace {
 
-constexpr quint16 kUserWaveBits = 16;
-constexpr quint16 kUserWaveInterleavedChannels = 2;
-
 QString standardUserWaveOpenChooser(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter)
 {
@@ -298,20 +295,9 @@ void UserWaveConvertWidget::updateWaveInfoByPcmInfo()
 
     WaitingNotifierWindow notice(this);
     notice.showNotice();
-    QByteArray frames = audio::interleaveStereo(m_sourcePcm);
-    if (targetRate != m_sourceRate) {
-        if (!audio::fitsWavSizeFields(frames.size())) {
-            qCWarning(lcDmGui) << "user wave too long to convert:" << frames.size() << "bytes";
-            return;
-        }
-        const QByteArray header = audio::makeWavHeader(quint32(frames.size()), m_sourceRate, kUserWaveBits,
-                                                       kUserWaveInterleavedChannels);
-        frames = m_converter.waveSamplingRate(header + frames, targetRate, true);
-        if (frames.isEmpty())
-            return;
-    }
-    if (!targetStereo)
-        frames = audio::stereoToMono(frames, sourceStereo);
+    const QByteArray frames = m_converter.convertSource(m_sourcePcm, m_sourceRate, targetRate, targetStereo);
+    if (frames.isEmpty())
+        return;
     m_convertedPcm.first = frames;
     m_convertedStereo = targetStereo;
     m_convertedRate = targetRate;
