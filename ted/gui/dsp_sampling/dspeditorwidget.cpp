@@ -15,6 +15,7 @@
 #include "psresources.h"
 #include "pstemplate.h"
 #include "samplingfunctions.h"
+#include "sendholdscope.h"
 #include "simplefader.h"
 #include "toneeditorsettings.h"
 #include "ui_dspeditorwidget.h"
@@ -88,24 +89,6 @@ constexpr DspFirstRowEntry kDspFirstRowTable[] = {
     {"Distortion-Tremolo", 2},
     {"Distortion-Auto Pan", 2},
     {"Reflection-Auto Pan", 2},
-};
-
-// Lowers a container's send block for the life of the scope: what is written
-// meanwhile is stored but not sent.
-class DspSendHoldScope
-{
-public:
-    explicit DspSendHoldScope(PsDataContainer *container)
-        : m_container(container)
-    {
-        m_container->decrementSendBlock();
-    }
-    ~DspSendHoldScope() { m_container->incrementSendBlock(); }
-    DspSendHoldScope(const DspSendHoldScope &) = delete;
-    DspSendHoldScope &operator=(const DspSendHoldScope &) = delete;
-
-private:
-    PsDataContainer *m_container;
 };
 
 } // namespace
@@ -571,7 +554,7 @@ void DspEditorWidget::syncDspData(PsDataContainer *other, const QString &key)
     else
         return;
 
-    DspSendHoldScope held(m_psDataContainer);
+    SendHoldScope held(m_psDataContainer);
     if (!key.contains(kDspNameKeyMark)) {
         m_psDataContainer->setValueText(counterpart, other->valueText(key));
         loadPartValuesByKey(counterpart);
