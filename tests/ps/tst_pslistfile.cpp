@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "pslistfile.h"
 #include "pstextlines.h"
 #include "testfiles.h"
@@ -7,9 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using kez::ted::data::PsListFile;
 using kez::ted::data::readTextLines;
@@ -24,32 +22,6 @@ QStringList groupTexts(const PsListFile &list)
         texts << QStringLiteral("%1:%2").arg(group.first).arg(group.second);
     return texts;
 }
-
-// Limits the size of files this process may write while it lives, so a write
-// fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 } // namespace
 
