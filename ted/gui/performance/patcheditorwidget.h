@@ -9,6 +9,8 @@ class PatchEditorWidget;
 namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
+class PatchEtcControllerUnitWidget;
+class PatchZoneMidiOutUnitWidget;
 
 // The editor page of a performance: a detachable tab widget whose pages hold
 // the performance's units ("Zone", "Zone MIDI", "Controller", "Sequencers",
@@ -28,6 +30,10 @@ public:
 
     // The hidden part bound to the performance name; null before setupParts().
     EditorPartsLineEdit *nameLineEdit() const { return m_nameLineEdit; }
+    // The units of the "Zone MIDI" page, zone 1 first, and of the
+    // "Controller" page; empty and null before setupParts().
+    const QList<PatchZoneMidiOutUnitWidget *> &zoneMidiOutUnits() const { return m_zoneMidiOutUnits; }
+    PatchEtcControllerUnitWidget *controllerUnit() const { return m_controllerUnit; }
 
     // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
     // absent) or takes it out; a repeated flag changes nothing.
@@ -60,11 +66,15 @@ private:
     // The steps of setupParts() that belong to the page itself.
     void installPartsSynchronizer();
     void setZoneTabIcon();
+    void addZoneMidiOutUnits();
+    void addControllerUnit();
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
 
     Ui::PatchEditorWidget *m_ui;
     EditorPartsLineEdit *m_nameLineEdit = nullptr;
+    QList<PatchZoneMidiOutUnitWidget *> m_zoneMidiOutUnits;
+    PatchEtcControllerUnitWidget *m_controllerUnit = nullptr;
 };
 
 } // namespace kez::ted::gui
