@@ -405,6 +405,9 @@ void TestBulkSend::followUpsGoFirstWhenAsked()
     auto command = sendCommand(handler(), Melody, 9, main);
     command->setFollowUps(followUps);
     command->setMainFirst(false);
+    // The transcript is compared whole: on a loaded machine a reply later than
+    // the rig's short time-out would restart an item and add its packets again.
+    command->setReplyTimeout(15000);
     const BulkSendCommandResult result = runSend(command);
 
     QCOMPARE(result.error, CommandErrorCode::NoError);

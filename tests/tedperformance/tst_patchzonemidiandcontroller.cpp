@@ -265,7 +265,7 @@ void TestPatchZoneMidiAndController::pedalReportsWhatItCannotShow()
     }
     QCOMPARE(pedal->currentText(), QStringLiteral("Soft"));
     QCOMPARE(host.container.valueText(QStringLiteral("|PATCH_ETC_PEDAL|0")), stored);
-    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>());
 }
 
 void TestPatchZoneMidiAndController::formsKeepTheirSizes()
