@@ -10,6 +10,7 @@ namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
 class PatchEtcEffectUnitWidget;
+class PatchEtcSequencesUnitWidget;
 class PatchPartUnitWidget;
 class PatchEtcControllerUnitWidget;
 class PatchZoneMidiOutUnitWidget;
@@ -36,6 +37,8 @@ public:
     // "Controller" page; empty and null before setupParts().
     const QList<PatchZoneMidiOutUnitWidget *> &zoneMidiOutUnits() const { return m_zoneMidiOutUnits; }
     PatchEtcControllerUnitWidget *controllerUnit() const { return m_controllerUnit; }
+    // The unit of the "Sequencers" page; null before setupParts().
+    PatchEtcSequencesUnitWidget *sequencesUnit() const { return m_sequencesUnit; }
 
     // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
     // absent) or takes it out; a repeated flag changes nothing.
@@ -82,6 +85,9 @@ private:
     void setZoneTabIcon();
     void addZoneMidiOutUnits();
     void addControllerUnit();
+    void addSequencesUnit();
+    // The unit as the only item of a new horizontal box on the page.
+    static void placeUnitAlone(QWidget *page, QWidget *unit);
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
 
@@ -91,6 +97,7 @@ private:
     PatchEtcEffectUnitWidget *m_effectUnit = nullptr;
     QList<PatchZoneMidiOutUnitWidget *> m_zoneMidiOutUnits;
     PatchEtcControllerUnitWidget *m_controllerUnit = nullptr;
+    PatchEtcSequencesUnitWidget *m_sequencesUnit = nullptr;
 };
 
 } // namespace kez::ted::gui
