@@ -4,6 +4,7 @@
 #include "partssyncbutton.h"
 #include "patchetccontrollerunitwidget.h"
 #include "patchetceffectunitwidget.h"
+#include "patchetcmidiunitcontainerwidget.h"
 #include "patchetcsequencesunitwidget.h"
 #include "patchitemids.h"
 #include "patchpartssynchronizer.h"
@@ -69,6 +70,7 @@ void PatchEditorWidget::setupParts()
     addControllerUnit();
     addSequencesUnit();
     createEffectUnit();
+    addMidiUnitContainer();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
     createNameLineEdit();
@@ -133,6 +135,13 @@ void PatchEditorWidget::createEffectUnit()
             &PatchEtcEffectUnitWidget::setDspLineWithoutSend);
     addChildEditor(m_effectUnit);
     placeUnitAlone(m_ui->effect, m_effectUnit);
+}
+
+void PatchEditorWidget::addMidiUnitContainer()
+{
+    m_midiUnitContainer = new PatchEtcMidiUnitContainerWidget(this);
+    addChildEditor(m_midiUnitContainer);
+    placeUnitAlone(m_ui->midi, m_midiUnitContainer);
 }
 
 void PatchEditorWidget::placeUnitAlone(QWidget *page, QWidget *unit)

@@ -10,6 +10,7 @@ namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
 class PatchEtcEffectUnitWidget;
+class PatchEtcMidiUnitContainerWidget;
 class PatchEtcSequencesUnitWidget;
 class PatchPartUnitWidget;
 class PatchEtcControllerUnitWidget;
@@ -39,6 +40,8 @@ public:
     PatchEtcControllerUnitWidget *controllerUnit() const { return m_controllerUnit; }
     // The unit of the "Sequencers" page; null before setupParts().
     PatchEtcSequencesUnitWidget *sequencesUnit() const { return m_sequencesUnit; }
+    // The sixteen parts' MIDI units of the "MIDI" page; null before setupParts().
+    PatchEtcMidiUnitContainerWidget *midiUnitContainer() const { return m_midiUnitContainer; }
 
     // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
     // absent) or takes it out; a repeated flag changes nothing.
@@ -82,6 +85,7 @@ private:
     void createPartUnits();
     void connectPartUnit(PatchPartUnitWidget *unit);
     void createEffectUnit();
+    void addMidiUnitContainer();
     void setZoneTabIcon();
     void addZoneMidiOutUnits();
     void addControllerUnit();
@@ -98,6 +102,7 @@ private:
     QList<PatchZoneMidiOutUnitWidget *> m_zoneMidiOutUnits;
     PatchEtcControllerUnitWidget *m_controllerUnit = nullptr;
     PatchEtcSequencesUnitWidget *m_sequencesUnit = nullptr;
+    PatchEtcMidiUnitContainerWidget *m_midiUnitContainer = nullptr;
 };
 
 } // namespace kez::ted::gui

@@ -72,5 +72,8 @@ constexpr int ZoneArpeggioEnable = 198;        // PATCH_ETC_ZONE_ARPEGGIO_ENABLE
 constexpr int ZonePhraseEnable = 199;          // PATCH_ETC_ZONE_PHRASE_ENABLE
 constexpr int MidiOutChannel = 200;            // PATCH_ETC_MIDI_OUTCH
 constexpr int MidiInChannel = 201;             // PATCH_ETC_MIDI_INCH
+constexpr int MidiGeneratorOut = 202;          // PATCH_ETC_MIDI_GENOUT
+constexpr int MidiPortOut = 203;               // PATCH_ETC_MIDI_MIDIOUT
+constexpr int MidiUsbOut = 204;                // PATCH_ETC_MIDI_USBOUT
 
 } // namespace kez::ted::gui::PatchItem
