@@ -47,11 +47,7 @@ struct SynthLfoHost
     explicit SynthLfoHost(const PsDataContainer::ValueMap &values = {})
     {
         container.setMemTypeAndNumber(PS::User, 0);
-        tedtest::fillWithDefaults(container);
-        PsDataContainer::ValueMap all = container.values();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            all.insert(it.key(), it.value());
-        container.setValues(all);
+        tedtest::fillWithDefaults(container, values);
         owner.addChildOnSetup(lfo1);
         owner.addChildOnSetup(lfo2);
         tedtest::driveAsFrame(owner, container);
@@ -303,16 +299,12 @@ void TestSynthLfoUnit::form()
 // and grabbed.
 void TestSynthLfoUnit::formSize()
 {
+    const QString mismatch =
+        timbretest::formSetupMismatch<Ui::SynthLfoUnitWidget>(QStringLiteral("SynthLfoUnitWidget"), QSize(77, 284));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     SynthLfoUnitWidget plain(0);
     QCOMPARE(plain.size(), QSize(77, 284));
-    QCOMPARE(plain.objectName(), QStringLiteral("SynthLfoUnitWidget"));
-    QCOMPARE(plain.windowTitle(), QStringLiteral("Form"));
     QCOMPARE(plain.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(), QStringLiteral("GroupBox"));
-    QWidget named;
-    named.setObjectName(QStringLiteral("secondLfo"));
-    Ui::SynthLfoUnitWidget ui;
-    ui.setupUi(&named);
-    QCOMPARE(named.objectName(), QStringLiteral("secondLfo"));
 
     SynthLfoHost host;
     for (int lfo = 0; lfo < 2; ++lfo) {
