@@ -99,6 +99,7 @@ private:
     bool everyButtonIdle() const;
     // True when the wave's controls are all usable (`usable`) or all locked.
     bool wavControlsUsable(bool usable) const;
+    void clickExpectingSoundOutputError(const char *name, QString *detail);
 
     std::unique_ptr<UserWaveConvertWidget> m_page;
     std::shared_ptr<FakePreviewLog> m_log;
@@ -359,27 +360,38 @@ void TestUserWavePreviewPage::nothingToPlayLeavesEveryButtonIdle()
     QCOMPARE(messages.size() + plainMessages.size(), 0);
 }
 
-// A player that cannot start: message 12 with its reason, then idle.
-void TestUserWavePreviewPage::refusedStartRequestsSoundOutputError()
+// Clicks `name` where the player cannot start: message 12 once, shown in its
+// box, and every button idle again. `detail` gets the message's detail.
+void TestUserWavePreviewPage::clickExpectingSoundOutputError(const char *name, QString *detail)
 {
-    loadRamp();
-    m_log->refuse = true;
     BoxWatcher boxes(QMessageBox::Ok);
     QSignalSpy messages(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
     QSignalSpy enabling(m_page.get(), &UserWaveConvertWidget::enablingModeChangeRequired);
     QSignalSpy disabling(m_page.get(), &UserWaveConvertWidget::disablingModeChangeRequired);
-    button("playSplit4")->click();
+    button(name)->click();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.at(0).at(0).toInt(), int(MessageId::SoundOutputError));
-    QCOMPARE(messages.at(0).at(1).toString(), m_log->refusal);
-    QCOMPARE(m_log->made, 1);
-    QCOMPARE(m_log->destroyed, 1);
+    *detail = messages.at(0).at(1).toString();
     QVERIFY(everyButtonIdle());
     QVERIFY(wavControlsUsable(true));
     QCOMPARE(enabling.size(), 7);
     QCOMPARE(disabling.size(), 0);
     QTRY_COMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.constFirst().text, QStringLiteral("Sound Output Error\n") + m_log->refusal);
+    QCOMPARE(boxes.seen.constFirst().text, QStringLiteral("Sound Output Error\n") + *detail);
+}
+
+// A player that cannot start: message 12 with its reason, then idle.
+void TestUserWavePreviewPage::refusedStartRequestsSoundOutputError()
+{
+    loadRamp();
+    m_log->refuse = true;
+    QString detail;
+    clickExpectingSoundOutputError("playSplit4", &detail);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(detail, m_log->refusal);
+    QCOMPARE(m_log->made, 1);
+    QCOMPARE(m_log->destroyed, 1);
 }
 
 // The program's own player where no sound output exists (the test is
@@ -391,20 +403,11 @@ void TestUserWavePreviewPage::noSoundOutputRequestsSoundOutputError()
         QSKIP("runs only with PULSE_SERVER=unix:/nonexistent, so that it never makes a sound");
     m_page = std::make_unique<UserWaveConvertWidget>();
     loadRamp();
-    BoxWatcher boxes(QMessageBox::Ok);
-    QSignalSpy messages(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
-    QSignalSpy enabling(m_page.get(), &UserWaveConvertWidget::enablingModeChangeRequired);
-    QSignalSpy disabling(m_page.get(), &UserWaveConvertWidget::disablingModeChangeRequired);
-    button("playSplit1")->click();
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.at(0).at(0).toInt(), int(MessageId::SoundOutputError));
-    QVERIFY(!messages.at(0).at(1).toString().isEmpty());
-    QVERIFY(everyButtonIdle());
-    QVERIFY(wavControlsUsable(true));
-    QCOMPARE(enabling.size(), 7);
-    QCOMPARE(disabling.size(), 0);
-    QTRY_COMPARE(boxes.seen.size(), 1);
-    QVERIFY(boxes.seen.constFirst().text.startsWith(QStringLiteral("Sound Output Error\n")));
+    QString detail;
+    clickExpectingSoundOutputError("playSplit1", &detail);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!detail.isEmpty());
 }
 
 QTEST_MAIN(TestUserWavePreviewPage)
