@@ -1,6 +1,7 @@
 #include "editorpartscheckbox.h"
 #include "editorpartscombobox.h"
 #include "formcontract.h"
+#include "timbrelistfixture.h"
 #include "melodytesthost.h"
 #include "psblobtransfer.h"
 #include "psitemstringtable.h"
@@ -166,11 +167,10 @@ private slots:
 
 private:
     tedtest::InstrumentRig m_rig;
-    std::unique_ptr<tedtest::ListSettings> m_lists;
+    timbretest::TimbreListFixture m_lists;
     QTemporaryDir m_listDir;
     std::unique_ptr<MelodyHost> m_bindingHost;
     std::unique_ptr<MelodyEditorWidget> m_formEditor;
-    bool m_listsRemoved = false;
 };
 
 void TestMelodyEditor::initTestCase()
@@ -178,32 +178,27 @@ void TestMelodyEditor::initTestCase()
     QVERIFY(m_rig.start());
     // The fixed tables the program installs at start (DCO number, vibrato type).
     PsItemStringTable::initialize();
-    m_lists = tonetest::smallListSettings();
-    QVERIFY(m_lists);
+    QVERIFY(m_lists.start());
     QVERIFY(m_listDir.isValid());
 }
 
 void TestMelodyEditor::cleanup()
 {
-    if (m_listsRemoved)
-        QVERIFY(m_lists->writeSmallLists());
-    m_listsRemoved = false;
+    QVERIFY(m_lists.restore());
 }
 
 void TestMelodyEditor::cleanupTestCase()
 {
     m_bindingHost.reset();
     m_formEditor.reset();
-    m_lists.reset();
+    m_lists.stop();
     m_rig.stop();
 }
 
 void TestMelodyEditor::init()
 {
     QVERIFY(m_rig.reset());
-    // Table and LFO wave lists from the program's built-in files.
-    kez::ted::data::g_toneEditorSettings->cache[QStringLiteral("LfoWaveListPath")] = QString();
-    kez::ted::data::g_toneEditorSettings->cache[QStringLiteral("TableListPath")] = QString();
+    m_lists.useBuiltInLists();
 }
 
 void TestMelodyEditor::form_data()
@@ -225,16 +220,8 @@ void TestMelodyEditor::form_data()
     QTest::newRow("pan table") << "panKsTable" << combo << "" << "basicGroupBox";
     QTest::newRow("pan table label") << "panKsTableLabel" << "QLabel" << "Pan KS Table" << "basicGroupBox";
     QTest::newRow("LFO box") << "lfoGroupBox" << "QGroupBox" << "LFO" << "";
-    const QStringList lfoLabels = {"Wave", "Rate", "Auto Delay", "Auto Rise", "Auto Depth", "Mod Depth", "After Depth"};
-    for (const auto &[box, title, prefix] : {std::tuple{"lfoVibGroupBox", "Vibrato", "lfoVib"},
-                                             std::tuple{"lfoAmpGroupBox", "Amp", "lfoAmp"}}) {
-        QTest::addRow("%s", box) << box << "QGroupBox" << title << "lfoGroupBox";
-        for (const QString &label : lfoLabels) {
-            const QString name = QLatin1String(prefix) + QString(label).remove(QLatin1Char(' '));
-            QTest::addRow("%s", qPrintable(name)) << name << (label == "Wave" ? combo : fader) << "" << box;
-            QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << "QLabel" << label << box;
-        }
-    }
+    for (const auto &[name, className, text, inside] : timbretest::lfoFormRows(QStringLiteral("lfoGroupBox")))
+        QTest::addRow("%s", qPrintable(name)) << name << className << text << inside;
     QTest::newRow("edit box") << "groupBox_2" << "QGroupBox" << "Edit" << "";
     const QStringList editLabels = {"Attack Time",   "Release Time",  "Cutoff Freq", "Vibrato Type",
                                     "Vibrato Depth", "Vibrato Speed", "Vibrato Delay", "Octave Shift",
@@ -525,10 +512,8 @@ void TestMelodyEditor::unreadableLists()
     MelodyHost host;
     const QStringList tableTexts = tonetest::itemTexts(host.control<EditorPartsComboBox>(QStringLiteral("panKsTable")));
     QVERIFY(tableTexts.size() > 1);
-    kez::ted::data::g_toneEditorSettings->cache[QStringLiteral("LfoWaveListPath")] =
-            m_listDir.filePath(QStringLiteral("missing.lst"));
-    m_listsRemoved = true;
-    QVERIFY(m_lists->removePresetList(PS::Split));
+    m_lists.useMissingList(QStringLiteral("LfoWaveListPath"));
+    QVERIFY(m_lists.removePresetList(PS::Split));
     // The reload shows the stored texts, which the error lists cannot.
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("MELODY_LFO_VIB_WAVE.*Failed to Set Value")));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("MELODY_LFO_LFO_WAVE.*Failed to Set Value")));

@@ -2,6 +2,7 @@
 #include "editorpartscombobox.h"
 #include "editortesthost.h"
 #include "formcontract.h"
+#include "timbrelistfixture.h"
 #include "lookupcombobox.h"
 #include "pianoeditorwidget.h"
 #include "pianolayerwidget.h"
@@ -152,39 +153,33 @@ private slots:
 
 private:
     tedtest::InstrumentRig m_rig;
-    std::unique_ptr<tedtest::ListSettings> m_lists;
+    timbretest::TimbreListFixture m_lists;
     std::unique_ptr<PianoHost> m_bindingHost;
-    bool m_listsRemoved = false;
 };
 
 void TestPianoEditor::initTestCase()
 {
     QVERIFY(m_rig.start());
     PsItemStringTable::initialize();
-    m_lists = tonetest::smallListSettings();
-    QVERIFY(m_lists);
+    QVERIFY(m_lists.start());
 }
 
 void TestPianoEditor::cleanupTestCase()
 {
     m_bindingHost.reset();
-    m_lists.reset();
+    m_lists.stop();
     m_rig.stop();
 }
 
 void TestPianoEditor::init()
 {
     QVERIFY(m_rig.reset());
-    // Table and LFO wave lists from the program's built-in files.
-    kez::ted::data::g_toneEditorSettings->cache[QStringLiteral("LfoWaveListPath")] = QString();
-    kez::ted::data::g_toneEditorSettings->cache[QStringLiteral("TableListPath")] = QString();
+    m_lists.useBuiltInLists();
 }
 
 void TestPianoEditor::cleanup()
 {
-    if (m_listsRemoved)
-        QVERIFY(m_lists->writeSmallLists());
-    m_listsRemoved = false;
+    QVERIFY(m_lists.restore());
 }
 
 void TestPianoEditor::form_data()
@@ -200,16 +195,8 @@ void TestPianoEditor::form_data()
     const QString combo = part + "EditorPartsComboBox";
     QTest::newRow("layer panel") << "editor" << "layerPanel" << "QWidget" << "" << "";
     QTest::newRow("LFO box") << "editor" << "lfoGroupBox" << "QGroupBox" << "LFO" << "";
-    const QStringList lfoLabels = {"Wave", "Rate", "Auto Delay", "Auto Rise", "Auto Depth", "Mod Depth", "After Depth"};
-    for (const auto &[box, title, prefix] : {std::tuple{"lfoVibGroupBox", "Vibrato", "lfoVib"},
-                                             std::tuple{"lfoAmpGroupBox", "Amp", "lfoAmp"}}) {
-        QTest::addRow("%s", box) << "editor" << box << "QGroupBox" << title << "lfoGroupBox";
-        for (const QString &label : lfoLabels) {
-            const QString name = QLatin1String(prefix) + QString(label).remove(QLatin1Char(' '));
-            QTest::addRow("%s", qPrintable(name)) << "editor" << name << (label == "Wave" ? combo : fader) << "" << box;
-            QTest::addRow("%sLabel", qPrintable(name)) << "editor" << name + "Label" << "QLabel" << label << box;
-        }
-    }
+    for (const auto &[name, className, text, inside] : timbretest::lfoFormRows(QStringLiteral("lfoGroupBox")))
+        QTest::addRow("%s", qPrintable(name)) << "editor" << name << className << text << inside;
 
     QTest::newRow("layer switch") << "layer" << "layerEnable" << part + "EditorPartsCheckBox" << "Layer Enable" << "";
     QTest::newRow("layer box") << "layer" << "layerGroupBox" << "QGroupBox" << "Layer 1" << "";
@@ -545,11 +532,9 @@ void TestPianoEditor::lists()
 void TestPianoEditor::unreadableLists()
 {
     PianoHost host;
-    auto &cache = kez::ted::data::g_toneEditorSettings->cache;
-    cache[QStringLiteral("LfoWaveListPath")] = m_lists->presetListPath(PS::Piano) + QStringLiteral(".missing");
-    cache[QStringLiteral("TableListPath")] = m_lists->presetListPath(PS::Piano) + QStringLiteral(".missing");
-    m_listsRemoved = true;
-    QVERIFY(m_lists->removePresetList(PS::Split));
+    m_lists.useMissingList(QStringLiteral("LfoWaveListPath"));
+    m_lists.useMissingList(QStringLiteral("TableListPath"));
+    QVERIFY(m_lists.removePresetList(PS::Split));
     // Showing the set again reports every stored text the error lists cannot show.
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("PIANO_LFO_VIB_WAVE.*Failed to Set Value")));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("PIANO_LFO_LFO_WAVE.*Failed to Set Value")));
