@@ -300,13 +300,7 @@ void TestPatchEtcSequencesUnitWidget::dialogChoosesTheEntry()
 void TestPatchEtcSequencesUnitWidget::keyRangesStayOrdered_data()
 {
     QTest::addColumn<int>("lowId");
-    QTest::addColumn<int>("low");
-    QTest::addColumn<int>("high");
-    QTest::addColumn<bool>("editLow");
-    QTest::addColumn<int>("chosen");
-    QTest::addColumn<int>("lowAfter");
-    QTest::addColumn<int>("highAfter");
-    QTest::addColumn<int>("sentId"); // 0: nothing sent, no step
+    tedtest::addKeyRangeOrderColumns();
     for (const int lowId : {kSeqArpeggioLowId, kSeqPhraseLowId}) {
         const int highId = lowId + 1;
         const QByteArray pair = lowId == kSeqArpeggioLowId ? "arpeggio " : "phrase ";
