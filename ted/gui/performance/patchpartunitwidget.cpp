@@ -3,6 +3,7 @@
 #include "dsplineselectbutton.h"
 #include "editorpartsdial2.h"
 #include "keynamefont.h"
+#include "partfinetune.h"
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
 #include "patcheditorwidget.h"
@@ -12,7 +13,6 @@
 #include "synchronizationsuspendscope.h"
 #include "ui_patchpartunitwidget.h"
 #include "undobuffer.h"
-#include "valueconversions.h"
 
 #include <QLayout>
 
@@ -20,8 +20,6 @@ namespace kez::ted::gui {
 
 namespace {
 
-// The fine tune is shown in its own units around a centre of 0.
-constexpr int kPartFineTuneShownLimit = 99;
 constexpr int kToneEditorCategory = dman::sysex::PS::Tone;
 const QString kPartClipboardKey = QStringLiteral("Part");
 const QString kPartParameterNames = QStringLiteral("PATCH_SG_PART_");
@@ -91,7 +89,7 @@ void PatchPartUnitWidget::setupParts()
     for (const auto &[item, part] : boundParts()) {
         registerParts(part, uint(item), block, 0);
         if (part == m_ui->fineTune)
-            setupFineTuneRange();
+            setupPartFineTuneDial(m_ui->fineTune);
     }
 
     m_ui->tone->setCategory(kToneEditorCategory);
@@ -110,17 +108,6 @@ void PatchPartUnitWidget::setupParts()
     addContextAction(tr("Paste %1").arg(title), SLOT(pasteCurrentPart()), this);
 }
 
-// Replaces the stored range the registration gave the dial by the shown one.
-void PatchPartUnitWidget::setupFineTuneRange()
-{
-    EditorPartsDial2 *fineTune = m_ui->fineTune;
-    fineTune->setRange(-kPartFineTuneShownLimit, kPartFineTuneShownLimit);
-    fineTune->setDisplayOffset(0);
-    fineTune->setDefaultValue(0);
-    fineTune->setValue(0);
-    fineTune->updateDragFactor();
-}
-
 void PatchPartUnitWidget::createSyncButton()
 {
     m_syncButton = new PartsSyncButton(partsSynchronizer(), QString::number(m_part), this);
@@ -137,16 +124,13 @@ void PatchPartUnitWidget::loadPartValue(EditorPartsMixin *part)
         EditorWidgetBase::loadPartValue(part);
         return;
     }
-    // A text that is no number reads as 0; the conversion clamps to 0..1023.
-    const int stored = part->psDataValue(m_psDataContainer).toInt();
-    m_ui->fineTune->setValue(data::valueToSliderPos(stored));
+    loadPartFineTune(m_ui->fineTune, m_psDataContainer);
 }
 
 void PatchPartUnitWidget::storePartValue(QWidget *widget, const QString &value)
 {
     if (widget == m_ui->fineTune) {
-        const int stored = data::sliderPosToValue(m_ui->fineTune->value());
-        m_ui->fineTune->setPsDataValue(m_psDataContainer, QString::number(stored));
+        storePartFineTune(m_ui->fineTune, m_psDataContainer);
         return;
     }
     if (keepKeyRangeOrdered(widget))

@@ -74,7 +74,6 @@ private:
     // next to the other (that move stores the corrected value) or, with no
     // room, shows the stored value again; true when this edit stores nothing.
     bool keepKeyRangeOrdered(QWidget *widget);
-    void setupFineTuneRange();
     void createSyncButton();
     QList<PatchPartUnitWidget *> siblingUnits() const;
 
