@@ -31,6 +31,25 @@ void fillAlternatePerformances(const PsDataContainer &container, PsDataContainer
     }
 }
 
+// Two performances that differ in every value, alternately loaded into an
+// editor set up as the parameter-editor page sets it up.
+BenchSpread benchAlternatePerformanceLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
+                                           qlonglong *keys)
+{
+    editor.attachPsDataContainer(&container);
+    editor.reloadListItems();
+    editor.setupParts();
+    container.decrementWriteBlock();
+    PsDataContainer::ValueMap sets[2];
+    fillAlternatePerformances(container, sets);
+    *keys = sets[0].size();
+    int shown = 0;
+    return benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
+        container.setValues(sets[shown ^= 1]);
+        editor.loadAllPartValues();
+    });
+}
+
 } // namespace
 
 // Loading a whole performance into the performance page and into the mixer
@@ -56,21 +75,11 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Patch);
         PatchEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-
-        PsDataContainer::ValueMap sets[2];
-        fillAlternatePerformances(container, sets);
-        int shown = 0;
-        const BenchSpread spread = benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
-            container.setValues(sets[shown ^= 1]);
-            editor.loadAllPartValues();
-        });
+        qlonglong keys = 0;
+        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
         qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
               "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
-              spread.median, qlonglong(sets[0].size()), qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
+              spread.median, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
               kPerformanceLoadsPerPass, spread.min, spread.max);
     }
 
@@ -96,17 +105,8 @@ private Q_SLOTS:
 
         PsDataContainer container(PS::Patch);
         MixerEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-        PsDataContainer::ValueMap sets[2];
-        fillAlternatePerformances(container, sets);
-        int shown = 0;
-        const BenchSpread spread = benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
-            container.setValues(sets[shown ^= 1]);
-            editor.loadAllPartValues();
-        });
+        qlonglong keys = 0;
+        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
         qInfo("Mixer page load: %.2f ms per loadAllPartValues() of a whole performance (%lld parts), "
               "median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
               spread.median, qlonglong(editor.allParts().size()), kPerformanceLoadPasses, kPerformanceLoadsPerPass,

@@ -7,6 +7,7 @@
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
 #include "patchitemids.h"
+#include "performancepartcontrols.h"
 #include "psdatacontainer.h"
 #include "ui_mixerpartunitwidget.h"
 
@@ -45,29 +46,18 @@ EditorWidgetBase::Category MixerPartUnitWidget::psCategory() const
 
 QList<EditorPartsMixin *> MixerPartUnitWidget::dspLineLinkedParts() const
 {
-    return {m_ui->volume, m_ui->pan, m_ui->reverbSend};
+    return sharedControls().dspLineLinked();
+}
+
+PerformancePartControls MixerPartUnitWidget::sharedControls() const
+{
+    const Ui::MixerPartUnitWidget &ui = *m_ui;
+    return {ui.tone, ui.fineTune, ui.volume, ui.pan, ui.chorusSend, ui.reverbSend, ui.dsp};
 }
 
 EditorPartsMixin *MixerPartUnitWidget::partOfPsId(uint id) const
 {
-    switch (int(id)) {
-    case PatchItem::PartToneNumber:
-        return m_ui->tone;
-    case PatchItem::PartFineTune:
-        return m_ui->fineTune;
-    case PatchItem::PartVolume:
-        return m_ui->volume;
-    case PatchItem::PartPan:
-        return m_ui->pan;
-    case PatchItem::PartChorusSend:
-        return m_ui->chorusSend;
-    case PatchItem::PartReverbSend:
-        return m_ui->reverbSend;
-    case PatchItem::PartLineSelect:
-        return m_ui->dsp;
-    default:
-        return nullptr;
-    }
+    return sharedControls().ofItem(id);
 }
 
 void MixerPartUnitWidget::setupParts()
@@ -119,27 +109,16 @@ void MixerPartUnitWidget::storePartValue(QWidget *widget, const QString &value)
         EditorWidgetBase::storePartValue(widget, value);
 }
 
-QList<MixerPartUnitWidget *> MixerPartUnitWidget::siblingUnits() const
-{
-    if (auto *editor = qobject_cast<MixerEditorWidget *>(m_mixerEditor))
-        return editor->partUnits();
-    return {};
-}
-
 QList<EditorPartsMixin *> MixerPartUnitWidget::partsChangedWith(EditorPartsMixin *part)
 {
-    if (part == m_ui->dsp)
-        return {m_ui->dsp, m_ui->volume, m_ui->pan, m_ui->reverbSend};
     // The DSP line may carry the edit to any strip: one step holds them all.
-    const int linkedIndex = dspLineLinkedParts().indexOf(part);
-    if (linkedIndex < 0)
-        return EditorWidgetBase::partsChangedWith(part);
-    QList<EditorPartsMixin *> changed;
-    for (const MixerPartUnitWidget *unit : siblingUnits())
-        changed.append(unit->dspLineLinkedParts().at(linkedIndex));
-    if (!changed.contains(part))
-        changed.append(part);
-    return changed;
+    QList<PerformancePartControls> siblings;
+    if (auto *editor = qobject_cast<MixerEditorWidget *>(m_mixerEditor)) {
+        for (const MixerPartUnitWidget *unit : editor->partUnits())
+            siblings.append(unit->sharedControls());
+    }
+    const QList<EditorPartsMixin *> changed = sharedControls().changedWith(part, siblings);
+    return changed.isEmpty() ? EditorWidgetBase::partsChangedWith(part) : changed;
 }
 
 void MixerPartUnitWidget::setSyncButtonState(bool on)

@@ -11,6 +11,7 @@ class MixerPartUnitWidget;
 namespace kez::ted::gui {
 
 class PartsSyncButton;
+struct PerformancePartControls;
 
 // One part strip of the mixer page: part `part` (0..15, its block) with its
 // switch, tone, tunings, DSP line, sends, pan and volume. The fine tune is
@@ -57,7 +58,7 @@ public Q_SLOTS:
 
 private:
     void createSyncButton();
-    QList<MixerPartUnitWidget *> siblingUnits() const;
+    PerformancePartControls sharedControls() const;
 
     Ui::MixerPartUnitWidget *m_ui;
     int m_part;

@@ -8,6 +8,7 @@
 #include "partssynchronizer.h"
 #include "patcheditorwidget.h"
 #include "patchitemids.h"
+#include "performancepartcontrols.h"
 #include "psdatacontainer.h"
 #include "sendholdscope.h"
 #include "synchronizationsuspendscope.h"
@@ -50,7 +51,7 @@ EditorWidgetBase::Category PatchPartUnitWidget::psCategory() const
 
 QList<EditorPartsMixin *> PatchPartUnitWidget::dspLineLinkedParts() const
 {
-    return {m_ui->volume, m_ui->pan, m_ui->reverbSend};
+    return sharedControls().dspLineLinked();
 }
 
 QList<QPair<int, EditorPartsMixin *>> PatchPartUnitWidget::boundParts() const
@@ -159,50 +160,27 @@ bool PatchPartUnitWidget::keepKeyRangeOrdered(QWidget *widget)
     return true;
 }
 
-QList<PatchPartUnitWidget *> PatchPartUnitWidget::siblingUnits() const
+PerformancePartControls PatchPartUnitWidget::sharedControls() const
 {
-    if (auto *editor = qobject_cast<PatchEditorWidget *>(m_patchEditor))
-        return editor->partUnits();
-    return {};
+    const Ui::PatchPartUnitWidget &ui = *m_ui;
+    return {ui.tone, ui.fineTune, ui.volume, ui.pan, ui.chorusSend, ui.reverbSend, ui.dsp};
 }
 
 QList<EditorPartsMixin *> PatchPartUnitWidget::partsChangedWith(EditorPartsMixin *part)
 {
-    if (part == m_ui->dsp)
-        return {m_ui->dsp, m_ui->volume, m_ui->pan, m_ui->reverbSend};
-    // The master DSP line shares these three among the parts: one step holds all four.
-    const QList<EditorPartsMixin *> shared = dspLineLinkedParts();
-    const int sharedIndex = shared.indexOf(part);
-    if (sharedIndex < 0)
-        return EditorWidgetBase::partsChangedWith(part);
-    QList<EditorPartsMixin *> changed;
-    for (const PatchPartUnitWidget *unit : siblingUnits())
-        changed.append(unit->dspLineLinkedParts().at(sharedIndex));
-    if (!changed.contains(part))
-        changed.append(part);
-    return changed;
+    // The master DSP line shares volume, pan and reverb send among the parts.
+    QList<PerformancePartControls> siblings;
+    if (auto *editor = qobject_cast<PatchEditorWidget *>(m_patchEditor)) {
+        for (const PatchPartUnitWidget *unit : editor->partUnits())
+            siblings.append(unit->sharedControls());
+    }
+    const QList<EditorPartsMixin *> changed = sharedControls().changedWith(part, siblings);
+    return changed.isEmpty() ? EditorWidgetBase::partsChangedWith(part) : changed;
 }
 
 EditorPartsMixin *PatchPartUnitWidget::partControlOfItem(uint item) const
 {
-    switch (int(item)) {
-    case PatchItem::PartToneNumber:
-        return m_ui->tone;
-    case PatchItem::PartFineTune:
-        return m_ui->fineTune;
-    case PatchItem::PartVolume:
-        return m_ui->volume;
-    case PatchItem::PartPan:
-        return m_ui->pan;
-    case PatchItem::PartChorusSend:
-        return m_ui->chorusSend;
-    case PatchItem::PartReverbSend:
-        return m_ui->reverbSend;
-    case PatchItem::PartLineSelect:
-        return m_ui->dsp;
-    default:
-        return nullptr;
-    }
+    return sharedControls().ofItem(item);
 }
 
 void PatchPartUnitWidget::setSyncButtonState(bool on)

@@ -12,6 +12,7 @@ class PatchPartUnitWidget;
 namespace kez::ted::gui {
 
 class PartsSyncButton;
+struct PerformancePartControls;
 
 // One of the four part-and-zone columns of the performance page: part `part`
 // (0..3, its block) with its tone, fine tune, sends, pan, volume and DSP line,
@@ -75,7 +76,7 @@ private:
     // room, shows the stored value again; true when this edit stores nothing.
     bool keepKeyRangeOrdered(QWidget *widget);
     void createSyncButton();
-    QList<PatchPartUnitWidget *> siblingUnits() const;
+    PerformancePartControls sharedControls() const;
 
     Ui::PatchPartUnitWidget *m_ui;
     QWidget *m_patchEditor;
