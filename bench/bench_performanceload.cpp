@@ -87,7 +87,7 @@ private Q_SLOTS:
     // performance page: its setupParts() is part of that page's start-up.
     void loadWholePerformanceIntoMixer()
     {
-        installPerformanceItemStrings();
+        kez::ted::gui::installPerformanceItemStrings();
         QList<double> setupMs;
         for (int pass = 0; pass < kMixerSetupPasses; ++pass) {
             PsDataContainer container(PS::Patch);
