@@ -95,13 +95,32 @@ void MixerEditorWidget::createPartUnits()
         addChildEditor(unit);
         box->addWidget(unit);
         m_partUnits.append(unit);
-        connect(unit, &MixerPartUnitWidget::allSyncStateChangeRequired, this,
-                &MixerEditorWidget::setAllSyncButtonState);
+        connectPartUnit(unit);
     }
     QWidget *row = newMixerStripRow(box);
     row->resize(row->sizeHint());
     row->setMinimumSize(row->sizeHint());
     placeMixerStripRow(m_ui->partWidget, row);
+}
+
+// Part 1's tone and DSP line, and the values of parts 1 to 4, travel
+// between the strips and the other pages through the page's signals.
+void MixerEditorWidget::connectPartUnit(MixerPartUnitWidget *unit)
+{
+    connect(unit, &MixerPartUnitWidget::allSyncStateChangeRequired, this, &MixerEditorWidget::setAllSyncButtonState);
+    if (unit->part() == 0) {
+        connect(unit, &MixerPartUnitWidget::part1ToneSent, this, &MixerEditorWidget::part1ToneSent);
+        connect(unit, &MixerPartUnitWidget::dspStateChangedForTone, this, &MixerEditorWidget::dspStateChangedForTone);
+        connect(this, &MixerEditorWidget::part1ToneAreaChangedFromExternal, unit,
+                &MixerPartUnitWidget::setPart1ToneAreaWithoutSend);
+        connect(this, &MixerEditorWidget::part1DspLineChangedFromExternal, unit,
+                &MixerPartUnitWidget::setPart1DspLineWithoutSend);
+    }
+    if (unit->part() < 4) {
+        connect(unit, &MixerPartUnitWidget::part1234Changed, this, &MixerEditorWidget::part1234ChangedFromInternal);
+        connect(this, &MixerEditorWidget::part1234ChangedFromExternal, unit,
+                &MixerPartUnitWidget::setPart1234DataWithoutSend);
+    }
 }
 
 void MixerEditorWidget::createMasterAndExtUnits()

@@ -71,6 +71,7 @@ private Q_SLOTS:
 private:
     // The steps of setupParts().
     void createPartUnits();
+    void connectPartUnit(MixerPartUnitWidget *unit);
     void createMasterAndExtUnits();
     void equalizeStripSizes();
     void createEffectUnit();

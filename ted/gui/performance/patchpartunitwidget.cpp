@@ -178,11 +178,6 @@ QList<EditorPartsMixin *> PatchPartUnitWidget::partsChangedWith(EditorPartsMixin
     return changed.isEmpty() ? EditorWidgetBase::partsChangedWith(part) : changed;
 }
 
-EditorPartsMixin *PatchPartUnitWidget::partControlOfItem(uint item) const
-{
-    return sharedControls().ofItem(item);
-}
-
 void PatchPartUnitWidget::setSyncButtonState(bool on)
 {
     if (m_syncButton)
@@ -193,31 +188,20 @@ void PatchPartUnitWidget::setPart1DspLineWithoutSend(bool on)
 {
     if (m_part != 0 || !m_psDataContainer)
         return;
-    SendHoldScope unsent(m_psDataContainer);
-    SynchronizationSuspendScope unlinked;
-    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    UnsentPartChangeScope unsent(*this);
     m_ui->dsp->setState(on);
 }
 
 void PatchPartUnitWidget::setPart1234DataWithoutSend(uint part, uint item, const QString &text)
 {
-    if (part != uint(m_part) || !m_psDataContainer)
-        return;
-    EditorPartsMixin *control = partControlOfItem(item);
-    if (!control)
-        return;
-    SynchronizationSuspendScope unlinked;
-    m_psDataContainer->setValueText(text, int(item), {ushort(m_part)}, 0, false);
-    reloadPartValue(control);
+    sharedControls().storeDataUnsent(*this, m_part, part, item, text);
 }
 
 void PatchPartUnitWidget::setPart1ToneAreaWithoutSend(int area)
 {
     if (m_part != 0 || !m_psDataContainer || area < 0 || area >= m_ui->tone->count())
         return;
-    SendHoldScope unsent(m_psDataContainer);
-    SynchronizationSuspendScope unlinked;
-    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    UnsentPartChangeScope unsent(*this);
     m_ui->tone->setCurrentIndex(area);
 }
 

@@ -69,8 +69,6 @@ private Q_SLOTS:
     void pasteCurrentPart();
 
 private:
-    // The control of a part item this unit applies from elsewhere, or null.
-    EditorPartsMixin *partControlOfItem(uint item) const;
     // When the edited key-range combo crossed the other one: moves it back
     // next to the other (that move stores the corrected value) or, with no
     // room, shows the stored value again; true when this edit stores nothing.

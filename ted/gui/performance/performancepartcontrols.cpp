@@ -1,6 +1,8 @@
 #include "performancepartcontrols.h"
 
+#include "editorwidgetbase.h"
 #include "patchitemids.h"
+#include "psdatacontainer.h"
 
 namespace kez::ted::gui {
 
@@ -40,6 +42,24 @@ QList<EditorPartsMixin *> PerformancePartControls::changedWith(EditorPartsMixin 
     if (!changed.contains(part))
         changed.append(part);
     return changed;
+}
+
+void PerformancePartControls::storeDataUnsent(EditorWidgetBase &unit, int ownPart, uint part, uint item,
+                                              const QString &text) const
+{
+    data::PsDataContainer *container = unit.psDataContainer();
+    EditorPartsMixin *control = ofItem(item);
+    if (part != uint(ownPart) || !container || !control)
+        return;
+    SynchronizationSuspendScope unlinked;
+    container->setValueText(text, int(item), {ushort(ownPart)}, 0, false);
+    unit.reloadPartValue(control);
+}
+
+UnsentPartChangeScope::UnsentPartChangeScope(EditorWidgetBase &unit)
+    : m_unsent(unit.psDataContainer())
+    , m_unrecorded(unit.undoBuffer())
+{
 }
 
 } // namespace kez::ted::gui

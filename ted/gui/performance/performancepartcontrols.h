@@ -1,10 +1,16 @@
 #pragma once
 
+#include "sendholdscope.h"
+#include "synchronizationsuspendscope.h"
+#include "undobuffer.h"
+
 #include <QList>
+#include <QString>
 
 namespace kez::ted::gui {
 
 class EditorPartsMixin;
+class EditorWidgetBase;
 
 // The part parameters that both the performance page's part units and the
 // mixer's part strips show, and the rules they share about them.
@@ -28,6 +34,24 @@ struct PerformancePartControls
     // for any other control.
     QList<EditorPartsMixin *> changedWith(EditorPartsMixin *part,
                                           const QList<PerformancePartControls> &siblings) const;
+
+    // A value of part `part` from elsewhere, stored unsent and unlinked into
+    // `unit`'s set and shown; another part than `ownPart`, or an item without
+    // a control here, changes nothing.
+    void storeDataUnsent(EditorWidgetBase &unit, int ownPart, uint part, uint item, const QString &text) const;
+};
+
+// Held around a change that was made elsewhere: nothing is sent, copied to
+// linked parts or recorded for undo meanwhile.
+class UnsentPartChangeScope
+{
+public:
+    explicit UnsentPartChangeScope(EditorWidgetBase &unit);
+
+private:
+    SendHoldScope m_unsent;
+    SynchronizationSuspendScope m_unlinked;
+    UndoBuffer::SuspendScope m_unrecorded;
 };
 
 } // namespace kez::ted::gui
