@@ -5,6 +5,7 @@
 #include "editorpartsstyle.h"
 #include "editorpartsundobufferitem.h"
 #include "editortesthost.h"
+#include "mixerpagehost.h"
 #include "mixereditorwidget.h"
 #include "mixerextunitwidget.h"
 #include "mixermasterunitwidget.h"
@@ -44,44 +45,15 @@ constexpr int kMixerInputLineId = 117;
 constexpr int kMixerStripCount = 16;
 const QList<int> kMixerLinkedIds{kMixerVolumeId, kMixerPanId, kMixerReverbId};
 
-// The mixer page hosted as the parameter-editor page hosts it, after the
-// performance page's value texts are in place.
-struct MixerPageHost
+// The volume, pan and reverb send of each part, from `first` on.
+void storeMixerLinkedValues(tedtest::ShownMixerPage &host, const QList<int> &parts, int first)
 {
-    PsDataContainer container{PS::Patch};
-    MixerEditorWidget editor;
-
-    MixerPageHost()
-    {
-        installPerformanceItemStrings();
-        tedtest::driveAsFrame(editor, container);
-        editor.loadAllPartValues();
+    for (int i = 0; i < parts.size(); ++i) {
+        int value = first + 17 * i;
+        for (int id : kMixerLinkedIds)
+            host.store(id, parts.at(i), value++);
     }
-    MixerPartUnitWidget *strip(int part) const { return editor.partUnits().at(part); }
-    Ui::MixerPartUnitWidget &stripUi(int part) const { return *strip(part)->ui(); }
-    int value(int id, int part) const { return container.value(id, {ushort(part)}, 0); }
-    int topValue(int id) const { return container.value(id, {}, 0); }
-    void store(int id, int part, int value) { container.setValue(value, id, {ushort(part)}, 0, false); }
-    int undoSteps() { return editor.undoBuffer()->cursor(); }
-    EditorPartsUndoBufferItem *lastStep()
-    {
-        return dynamic_cast<EditorPartsUndoBufferItem *>(editor.undoBuffer()->current());
-    }
-    // The volume, pan and reverb send of each part, from `first` on.
-    void storeLinkedValues(const QList<int> &parts, int first)
-    {
-        for (int i = 0; i < parts.size(); ++i) {
-            int value = first + 17 * i;
-            for (int id : kMixerLinkedIds)
-                store(id, parts.at(i), value++);
-        }
-    }
-    void putOnLine(const QList<int> &parts)
-    {
-        for (int part : parts)
-            store(kMixerLineSelectId, part, 1);
-    }
-};
+}
 
 QByteArray mixerTopMessage(int id, int value)
 {
@@ -159,11 +131,11 @@ void TestMixerEditorWidget::masterLineEvensLineParts()
     QFETCH(QList<int>, lineParts);
     QFETCH(bool, masterBefore);
     QFETCH(bool, toneSignal);
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     // Stored first, so that the rule's run on this unsent write finds no part.
     host.container.setValue(masterBefore ? 1 : 0, kMixerMasterLineId, {}, 0, false);
     host.putOnLine(lineParts);
-    host.storeLinkedValues(lineParts, 20);
+    storeMixerLinkedValues(host, lineParts, 20);
     host.editor.loadAllPartValues();
     QSignalSpy toneSpy(&host.editor, &MixerEditorWidget::dspStateChangedForTone);
     const int firstPart = lineParts.value(0, -1);
@@ -192,9 +164,9 @@ void TestMixerEditorWidget::masterLineEvensLineParts()
 
 void TestMixerEditorWidget::otherChangesAreIgnored()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.putOnLine({3, 7, 12});
-    host.storeLinkedValues({3, 7, 12}, 20);
+    storeMixerLinkedValues(host, {3, 7, 12}, 20);
     QSignalSpy toneSpy(&host.editor, &MixerEditorWidget::dspStateChangedForTone);
     const QString blockKey = host.container.key(kMixerMasterLineId, {0}, 0);
     QCOMPARE(blockKey, QStringLiteral("0|PATCH_SG_MASTER_LINE_SELECT|0"));
@@ -219,9 +191,9 @@ void TestMixerEditorWidget::otherChangesAreIgnored()
 
 void TestMixerEditorWidget::masterLineOnEffectTabIsOneStep()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.putOnLine({3, 7, 12});
-    host.storeLinkedValues({3, 7, 12}, 20);
+    storeMixerLinkedValues(host, {3, 7, 12}, 20);
     host.editor.loadAllPartValues();
     host.editor.effectUnit()->ui()->lineSelect->click();
     QCOMPARE(host.topValue(kMixerMasterLineId), 1);
@@ -242,7 +214,7 @@ void TestMixerEditorWidget::masterLineOnEffectTabIsOneStep()
 
 void TestMixerEditorWidget::stripsShareOneSizeAndSyncLamps()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     QList<QWidget *> strips{host.editor.extUnit(), host.editor.masterUnit()};
     for (MixerPartUnitWidget *unit : host.editor.partUnits())
         strips.append(unit);
@@ -277,7 +249,7 @@ void TestMixerEditorWidget::stripsShareOneSizeAndSyncLamps()
 
 void TestMixerEditorWidget::scrollAreaAndEffectPlacement()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.editor));
     Ui::MixerEditorWidget &ui = *host.editor.ui();
@@ -297,7 +269,7 @@ void TestMixerEditorWidget::scrollAreaAndEffectPlacement()
 
 void TestMixerEditorWidget::inputAndMasterStrips()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     QList<QSignalSpy *> spies;
     for (const char *signal : {SIGNAL(part1ToneSent()), SIGNAL(part1234ChangedFromInternal(uint,uint,QString)),
                                SIGNAL(dspStateChangedForTone(bool))})
@@ -322,7 +294,7 @@ void TestMixerEditorWidget::inputAndMasterStrips()
 
 void TestMixerEditorWidget::partStripEdits()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.stripUi(5).volume->setValue(66);
     QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{tedtest::message(kMixerVolumeId, 5, 66)});
     QCOMPARE(host.undoSteps(), 1);
@@ -345,7 +317,7 @@ void TestMixerEditorWidget::partStripEdits()
 
 void TestMixerEditorWidget::unknownItemReloadsNothing()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.store(107, 1, 70); // coarse tune: a control, but not one reloaded by id
     host.store(kMixerVolumeId, 1, 12);
     for (uint id : {0u, 104u, 107u, 113u, 9999u})
@@ -361,7 +333,7 @@ void TestMixerEditorWidget::unknownItemReloadsNothing()
 
 void TestMixerEditorWidget::formTexts()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     Ui::MixerEditorWidget &ui = *host.editor.ui();
     QCOMPARE(ui.tabWidget->property("ID").toString(), QStringLiteral("Mixer"));
     MixerMarkingTranslator translator;
@@ -383,7 +355,7 @@ void TestMixerEditorWidget::formTexts()
 
 void TestMixerEditorWidget::formSizes()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.editor.resize(900, 600);
     host.editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.editor));
@@ -413,7 +385,7 @@ void TestMixerEditorWidget::formSizes()
 
 void TestMixerEditorWidget::pagesAreGrabbed()
 {
-    MixerPageHost host;
+    tedtest::ShownMixerPage host;
     host.store(kMixerVolumeId, 2, 60);
     host.store(kMixerLineSelectId, 4, 1);
     host.editor.loadAllPartValues();
