@@ -1,4 +1,5 @@
 #include "dsplineselectbutton.h"
+#include "abstractcommand.h"
 #include "datacategory.h"
 #include "editdataselector.h"
 #include "editorpartsdial2.h"
@@ -33,6 +34,8 @@ constexpr int kStripReverbId = 112;
 constexpr int kStripLineId = 114;
 constexpr int kStripTimbreTypeId = 6;
 constexpr int kStripSoloSynthTimbreType = 5;
+constexpr int kStripBulkSessionId = 40;
+constexpr int kStripShortReplyTimeoutMs = 300;
 
 // The dialog's answer: the entry of `selection`, then OK.
 ModalAnswerer<EditDataSelector>::Answer chooseStripTone(int memType, int category, int number)
@@ -288,7 +291,17 @@ void TestMixerPartUnitWidget::toneSelectionRefusedOrCancelled()
     host.stripUi(3).toneSelect->click();
     QCOMPARE(refused.answered(), 1);
     QCOMPARE(errorSpy.size(), 1);
+    // No answer to the bulk-session read at all, though sessions are allowed.
     m_rig.instrument().setBulkSessionState(1);
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kStripShortReplyTimeoutMs);
+    qztest::InstrumentFaults faults;
+    faults.silentKeys = {{int(PS::System), kStripBulkSessionId}};
+    m_rig.instrument().setFaults(faults);
+    ModalAnswerer<EditDataSelector> unanswered({chooseStripTone(1, int(PS::Melody), 5)});
+    host.stripUi(3).toneSelect->click();
+    QCOMPARE(unanswered.answered(), 1);
+    QCOMPARE(errorSpy.size(), 2);
+    QVERIFY(m_rig.reset());
     ModalAnswerer<EditDataSelector> cancelled({[](EditDataSelector *dialog) { dialog->reject(); }});
     host.stripUi(3).toneSelect->click();
     QCOMPARE(cancelled.answered(), 1);
