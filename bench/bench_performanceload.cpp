@@ -1,19 +1,60 @@
 #include "benchoffscreen.h"
 #include "benchspread.h"
 #include "dataresources.h"
+#include "mixereditorwidget.h"
 #include "patcheditorwidget.h"
+#include "performanceitemstrings.h"
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "pstemplate.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace kez::dman::sysex;
 using kez::ted::data::PsDataContainer;
+using kez::ted::gui::MixerEditorWidget;
 using kez::ted::gui::PatchEditorWidget;
 
-// Loading a whole performance into the performance page, set up offscreen as
-// the parameter-editor page sets it up, with no instrument: whatever asks the
+namespace {
+
+constexpr int kPerformanceLoadPasses = 9;
+constexpr int kPerformanceLoadsPerPass = 20;
+constexpr int kMixerSetupPasses = 5;
+
+// The defaults, and the same keys each at its default's neighbour.
+void fillAlternatePerformances(const PsDataContainer &container, PsDataContainer::ValueMap sets[2])
+{
+    for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
+        sets[0].insert(key, container.defaultText(key));
+        sets[1].insert(key, container.valueToText(PS::Patch, key, container.defaultValue(key) ^ 1));
+    }
+}
+
+// Two performances that differ in every value, alternately loaded into an
+// editor set up as the parameter-editor page sets it up.
+BenchSpread benchAlternatePerformanceLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
+                                           qlonglong *keys)
+{
+    editor.attachPsDataContainer(&container);
+    editor.reloadListItems();
+    editor.setupParts();
+    container.decrementWriteBlock();
+    PsDataContainer::ValueMap sets[2];
+    fillAlternatePerformances(container, sets);
+    *keys = sets[0].size();
+    int shown = 0;
+    return benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
+        container.setValues(sets[shown ^= 1]);
+        editor.loadAllPartValues();
+    });
+}
+
+} // namespace
+
+// Loading a whole performance into the performance page and into the mixer
+// page, each set up offscreen as the parameter-editor page sets it up (with the
+// mixer's setupParts() timed too), with no instrument: whatever asks the
 // instrument (the part-1 timbre checks) fails at once. Two performances that
 // differ in every value alternate, so each load changes every part. Several
 // passes; the median and the range are reported.
@@ -24,36 +65,52 @@ public:
     static void initMain() { benchOffscreenByDefault(); }
 
 private Q_SLOTS:
-    void loadWholePerformance()
+    void initTestCase()
     {
-        constexpr int Passes = 9;
-        constexpr int LoadsPerPass = 20;
         initPsResources();
         kez::dman::data::initDataResources();
+    }
 
+    void loadWholePerformance()
+    {
         PsDataContainer container(PS::Patch);
         PatchEditorWidget editor;
-        editor.attachPsDataContainer(&container);
-        editor.reloadListItems();
-        editor.setupParts();
-        container.decrementWriteBlock();
-
-        // The defaults, and the same keys each at its default's neighbour.
-        PsDataContainer::ValueMap sets[2];
-        for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
-            sets[0].insert(key, container.defaultText(key));
-            sets[1].insert(key, container.valueToText(PS::Patch, key, container.defaultValue(key) ^ 1));
-        }
-
-        int shown = 0;
-        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
-            container.setValues(sets[shown ^= 1]);
-            editor.loadAllPartValues();
-        });
+        qlonglong keys = 0;
+        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
         qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
               "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
-              spread.median, qlonglong(sets[0].size()), qlonglong(editor.allParts().size()), Passes,
-              LoadsPerPass, spread.min, spread.max);
+              spread.median, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
+              kPerformanceLoadsPerPass, spread.min, spread.max);
+    }
+
+    // The mixer page as the parameter-editor page builds it after the
+    // performance page: its setupParts() is part of that page's start-up.
+    void loadWholePerformanceIntoMixer()
+    {
+        kez::ted::gui::installPerformanceItemStrings();
+        QList<double> setupMs;
+        for (int pass = 0; pass < kMixerSetupPasses; ++pass) {
+            PsDataContainer container(PS::Patch);
+            MixerEditorWidget editor;
+            editor.attachPsDataContainer(&container);
+            editor.reloadListItems();
+            QElapsedTimer timer;
+            timer.start();
+            editor.setupParts();
+            setupMs.append(timer.nsecsElapsed() / 1e6);
+        }
+        const BenchSpread setup = BenchSpread::of(setupMs);
+        qInfo("Mixer page setup: %.2f ms per setupParts(), median of %d pages (range %.2f-%.2f)", setup.median,
+              kMixerSetupPasses, setup.min, setup.max);
+
+        PsDataContainer container(PS::Patch);
+        MixerEditorWidget editor;
+        qlonglong keys = 0;
+        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
+        qInfo("Mixer page load: %.2f ms per loadAllPartValues() of a whole performance (%lld parts), "
+              "median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
+              spread.median, qlonglong(editor.allParts().size()), kPerformanceLoadPasses, kPerformanceLoadsPerPass,
+              spread.min, spread.max);
     }
 };
 

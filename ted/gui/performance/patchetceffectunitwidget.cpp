@@ -4,6 +4,8 @@
 #include "editdataselector.h"
 #include "editorpartsundobufferitem.h"
 #include "keynamefont.h"
+#include "mixereditorwidget.h"
+#include "mixerpartunitwidget.h"
 #include "patcheditorwidget.h"
 #include "patchitemids.h"
 #include "patchpartunitwidget.h"
@@ -205,12 +207,17 @@ void PatchEtcEffectUnitWidget::onPsDataChanged(data::PsDataContainer *container,
 
 QList<EditorPartsMixin *> PatchEtcEffectUnitWidget::partsChangedWith(EditorPartsMixin *part)
 {
-    auto *patchEditor = qobject_cast<PatchEditorWidget *>(parentEditor());
-    if (part != m_ui->lineSelect || !patchEditor)
+    if (part != m_ui->lineSelect)
         return EditorWidgetBase::partsChangedWith(part);
+    // The master line evens the parts on the line: one step holds them all.
     QList<EditorPartsMixin *> changed{part};
-    for (const PatchPartUnitWidget *unit : patchEditor->partUnits())
-        changed += unit->dspLineLinkedParts();
+    if (auto *patchEditor = qobject_cast<PatchEditorWidget *>(parentEditor())) {
+        for (const PatchPartUnitWidget *unit : patchEditor->partUnits())
+            changed += unit->dspLineLinkedParts();
+    } else if (auto *mixerEditor = qobject_cast<MixerEditorWidget *>(parentEditor())) {
+        for (const MixerPartUnitWidget *unit : mixerEditor->partUnits())
+            changed += unit->dspLineLinkedParts();
+    }
     return changed;
 }
 

@@ -4,14 +4,27 @@
 // bind or give value texts to, by parameter name.
 namespace kez::ted::gui::PatchItem {
 
+constexpr int MasterVolume = 2;                // PATCH_SG_MASTER_VOLUME
+constexpr int MasterPan = 3;                   // PATCH_SG_MASTER_PAN
 constexpr int MasterLineSelect = 4;            // PATCH_SG_MASTER_LINE_SELECT
+constexpr int PartEnable = 104;                // PATCH_SG_PART_PART_ENABLE
 constexpr int PartToneNumber = 105;            // PATCH_SG_PART_TONE_NUM
 constexpr int PartFineTune = 106;              // PATCH_SG_PART_FINE_TUNE
+constexpr int PartCoarseTune = 107;            // PATCH_SG_PART_COARSE_TUNE
 constexpr int PartVolume = 108;                // PATCH_SG_PART_VOLUME
 constexpr int PartPan = 110;                   // PATCH_SG_PART_PAN
 constexpr int PartChorusSend = 111;            // PATCH_SG_PART_CHO_SEND
 constexpr int PartReverbSend = 112;            // PATCH_SG_PART_REV_SEND
+constexpr int PartBendRange = 113;             // PATCH_SG_PART_BEND_RANGE
 constexpr int PartLineSelect = 114;            // PATCH_SG_PART_LINE_SELECT
+constexpr int AnalogInputEnable = 116;         // PATCH_SG_ANALOG_INPUT_PART_ENABLE
+constexpr int AnalogInputLineSelect = 117;     // PATCH_SG_ANALOG_INPUT_LINE_SELECT
+constexpr int AnalogInputLevel = 118;          // PATCH_SG_ANALOG_INPUT_LEVEL
+constexpr int AnalogInputPan = 119;            // PATCH_SG_ANALOG_INPUT_PAN
+constexpr int AnalogInputReverbSend = 120;     // PATCH_SG_ANALOG_INPUT_REV_SEND
+constexpr int AnalogInputChorusSend = 121;     // PATCH_SG_ANALOG_INPUT_CHO_DSP_SEND
+constexpr int AnalogInputGateThreshold = 122;  // PATCH_SG_ANALOG_INPUT_NOISE_GATE_THRESHOLD
+constexpr int AnalogInputGateRelease = 123;    // PATCH_SG_ANALOG_INPUT_NOISE_GATE_RELEASE
 constexpr int AnalogInputAutoLevel = 124;      // PATCH_SG_ANALOG_INPUT_AUTO_LEVEL_CONTROL
 constexpr int DspSetupNumber = 131;            // PATCH_SG_DSP_SETUP_NUMBER
 constexpr int SystemReverbType = 134;          // PATCH_SG_SYS_REV_TYPE

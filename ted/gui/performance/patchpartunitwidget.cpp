@@ -4,16 +4,17 @@
 #include "editorpartsdial2.h"
 #include "keynamefont.h"
 #include "keyrangeorder.h"
+#include "partfinetune.h"
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
 #include "patcheditorwidget.h"
 #include "patchitemids.h"
+#include "performancepartcontrols.h"
 #include "psdatacontainer.h"
 #include "sendholdscope.h"
 #include "synchronizationsuspendscope.h"
 #include "ui_patchpartunitwidget.h"
 #include "undobuffer.h"
-#include "valueconversions.h"
 
 #include <QLayout>
 
@@ -21,8 +22,6 @@ namespace kez::ted::gui {
 
 namespace {
 
-// The fine tune is shown in its own units around a centre of 0.
-constexpr int kPartFineTuneShownLimit = 99;
 constexpr int kToneEditorCategory = dman::sysex::PS::Tone;
 const QString kPartClipboardKey = QStringLiteral("Part");
 const QString kPartParameterNames = QStringLiteral("PATCH_SG_PART_");
@@ -53,7 +52,7 @@ EditorWidgetBase::Category PatchPartUnitWidget::psCategory() const
 
 QList<EditorPartsMixin *> PatchPartUnitWidget::dspLineLinkedParts() const
 {
-    return {m_ui->volume, m_ui->pan, m_ui->reverbSend};
+    return sharedControls().dspLineLinked();
 }
 
 QList<QPair<int, EditorPartsMixin *>> PatchPartUnitWidget::boundParts() const
@@ -92,7 +91,7 @@ void PatchPartUnitWidget::setupParts()
     for (const auto &[item, part] : boundParts()) {
         registerParts(part, uint(item), block, 0);
         if (part == m_ui->fineTune)
-            setupFineTuneRange();
+            setupPartFineTuneDial(m_ui->fineTune);
     }
 
     m_ui->tone->setCategory(kToneEditorCategory);
@@ -111,17 +110,6 @@ void PatchPartUnitWidget::setupParts()
     addContextAction(tr("Paste %1").arg(title), SLOT(pasteCurrentPart()), this);
 }
 
-// Replaces the stored range the registration gave the dial by the shown one.
-void PatchPartUnitWidget::setupFineTuneRange()
-{
-    EditorPartsDial2 *fineTune = m_ui->fineTune;
-    fineTune->setRange(-kPartFineTuneShownLimit, kPartFineTuneShownLimit);
-    fineTune->setDisplayOffset(0);
-    fineTune->setDefaultValue(0);
-    fineTune->setValue(0);
-    fineTune->updateDragFactor();
-}
-
 void PatchPartUnitWidget::createSyncButton()
 {
     m_syncButton = new PartsSyncButton(partsSynchronizer(), QString::number(m_part), this);
@@ -138,16 +126,13 @@ void PatchPartUnitWidget::loadPartValue(EditorPartsMixin *part)
         EditorWidgetBase::loadPartValue(part);
         return;
     }
-    // A text that is no number reads as 0; the conversion clamps to 0..1023.
-    const int stored = part->psDataValue(m_psDataContainer).toInt();
-    m_ui->fineTune->setValue(data::valueToSliderPos(stored));
+    loadPartFineTune(m_ui->fineTune, m_psDataContainer);
 }
 
 void PatchPartUnitWidget::storePartValue(QWidget *widget, const QString &value)
 {
     if (widget == m_ui->fineTune) {
-        const int stored = data::sliderPosToValue(m_ui->fineTune->value());
-        m_ui->fineTune->setPsDataValue(m_psDataContainer, QString::number(stored));
+        storePartFineTune(m_ui->fineTune, m_psDataContainer);
         return;
     }
     if (keepKeyRangeOrdered(widget))
@@ -167,50 +152,22 @@ bool PatchPartUnitWidget::keepKeyRangeOrdered(QWidget *widget)
     return gui::keepKeyRangeOrdered(this, widget, m_ui->keyRangeLow, m_ui->keyRangeHigh);
 }
 
-QList<PatchPartUnitWidget *> PatchPartUnitWidget::siblingUnits() const
+PerformancePartControls PatchPartUnitWidget::sharedControls() const
 {
-    if (auto *editor = qobject_cast<PatchEditorWidget *>(m_patchEditor))
-        return editor->partUnits();
-    return {};
+    const Ui::PatchPartUnitWidget &ui = *m_ui;
+    return {ui.tone, ui.fineTune, ui.volume, ui.pan, ui.chorusSend, ui.reverbSend, ui.dsp};
 }
 
 QList<EditorPartsMixin *> PatchPartUnitWidget::partsChangedWith(EditorPartsMixin *part)
 {
-    if (part == m_ui->dsp)
-        return {m_ui->dsp, m_ui->volume, m_ui->pan, m_ui->reverbSend};
-    // The master DSP line shares these three among the parts: one step holds all four.
-    const QList<EditorPartsMixin *> shared = dspLineLinkedParts();
-    const int sharedIndex = shared.indexOf(part);
-    if (sharedIndex < 0)
-        return EditorWidgetBase::partsChangedWith(part);
-    QList<EditorPartsMixin *> changed;
-    for (const PatchPartUnitWidget *unit : siblingUnits())
-        changed.append(unit->dspLineLinkedParts().at(sharedIndex));
-    if (!changed.contains(part))
-        changed.append(part);
-    return changed;
-}
-
-EditorPartsMixin *PatchPartUnitWidget::partControlOfItem(uint item) const
-{
-    switch (int(item)) {
-    case PatchItem::PartToneNumber:
-        return m_ui->tone;
-    case PatchItem::PartFineTune:
-        return m_ui->fineTune;
-    case PatchItem::PartVolume:
-        return m_ui->volume;
-    case PatchItem::PartPan:
-        return m_ui->pan;
-    case PatchItem::PartChorusSend:
-        return m_ui->chorusSend;
-    case PatchItem::PartReverbSend:
-        return m_ui->reverbSend;
-    case PatchItem::PartLineSelect:
-        return m_ui->dsp;
-    default:
-        return nullptr;
+    // The master DSP line shares volume, pan and reverb send among the parts.
+    QList<PerformancePartControls> siblings;
+    if (auto *editor = qobject_cast<PatchEditorWidget *>(m_patchEditor)) {
+        for (const PatchPartUnitWidget *unit : editor->partUnits())
+            siblings.append(unit->sharedControls());
     }
+    const QList<EditorPartsMixin *> changed = sharedControls().changedWith(part, siblings);
+    return changed.isEmpty() ? EditorWidgetBase::partsChangedWith(part) : changed;
 }
 
 void PatchPartUnitWidget::setSyncButtonState(bool on)
@@ -223,31 +180,20 @@ void PatchPartUnitWidget::setPart1DspLineWithoutSend(bool on)
 {
     if (m_part != 0 || !m_psDataContainer)
         return;
-    SendHoldScope unsent(m_psDataContainer);
-    SynchronizationSuspendScope unlinked;
-    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    UnsentPartChangeScope unsent(*this);
     m_ui->dsp->setState(on);
 }
 
 void PatchPartUnitWidget::setPart1234DataWithoutSend(uint part, uint item, const QString &text)
 {
-    if (part != uint(m_part) || !m_psDataContainer)
-        return;
-    EditorPartsMixin *control = partControlOfItem(item);
-    if (!control)
-        return;
-    SynchronizationSuspendScope unlinked;
-    m_psDataContainer->setValueText(text, int(item), {ushort(m_part)}, 0, false);
-    reloadPartValue(control);
+    sharedControls().storeDataUnsent(*this, m_part, part, item, text);
 }
 
 void PatchPartUnitWidget::setPart1ToneAreaWithoutSend(int area)
 {
     if (m_part != 0 || !m_psDataContainer || area < 0 || area >= m_ui->tone->count())
         return;
-    SendHoldScope unsent(m_psDataContainer);
-    SynchronizationSuspendScope unlinked;
-    UndoBuffer::SuspendScope unrecorded(undoBuffer());
+    UnsentPartChangeScope unsent(*this);
     m_ui->tone->setCurrentIndex(area);
 }
 

@@ -12,6 +12,7 @@ class PatchPartUnitWidget;
 namespace kez::ted::gui {
 
 class PartsSyncButton;
+struct PerformancePartControls;
 
 // One of the four part-and-zone columns of the performance page: part `part`
 // (0..3, its block) with its tone, fine tune, sends, pan, volume and DSP line,
@@ -68,15 +69,12 @@ private Q_SLOTS:
     void pasteCurrentPart();
 
 private:
-    // The control of a part item this unit applies from elsewhere, or null.
-    EditorPartsMixin *partControlOfItem(uint item) const;
     // When the edited key-range combo crossed the other one: moves it back
     // next to the other (that move stores the corrected value) or, with no
     // room, shows the stored value again; true when this edit stores nothing.
     bool keepKeyRangeOrdered(QWidget *widget);
-    void setupFineTuneRange();
     void createSyncButton();
-    QList<PatchPartUnitWidget *> siblingUnits() const;
+    PerformancePartControls sharedControls() const;
 
     Ui::PatchPartUnitWidget *m_ui;
     QWidget *m_patchEditor;
