@@ -6,6 +6,7 @@
 #include "simplefader.h"
 #include "splitpitchenvelopeeditorwidget.h"
 #include "undobuffer.h"
+#include "windowhostsupport.h"
 #include "writeblockscope.h"
 
 #include <QImage>
@@ -47,11 +48,7 @@ struct PitchEnvelopeHost
                           : new InstPitchEnvelopeEditorWidget(&owner))
     {
         container.setMemTypeAndNumber(PS::User, 0);
-        tedtest::fillWithDefaults(container);
-        PsDataContainer::ValueMap all = container.values();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            all.insert(it.key(), it.value());
-        container.setValues(all);
+        tedtest::fillWithDefaultsBut(container, values);
         owner.addWindowOnSetup(window);
         tedtest::driveAsFrame(owner, container);
         if (load)
@@ -79,14 +76,6 @@ PsDataContainer::ValueMap pitchEnvelopeValues(bool split, const QStringList &lev
         values.insert(pitchPath(split, kPitchRateId, step), rates.at(step));
     }
     return values;
-}
-
-void typeIntoPitchFader(SimpleFader *fader, const QString &text)
-{
-    auto *edit = fader->findChild<QLineEdit *>();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // Black, red or white by clear margins; anything else is "other".
@@ -243,7 +232,7 @@ void TestPitchEnvelopeEditor::fineKeepsLevel()
     const QString coarse = host.coarseShown(1);
     const QString fine = host.fineShown(1);
 
-    typeIntoPitchFader(host.unit(1)->fineFader(), fine);
+    tedtest::typeIntoFader(host.unit(1)->fineFader(), fine);
 
     QCOMPARE(host.storedLevel(1), QString::number(stored));
     QCOMPARE(host.coarseShown(1), coarse);
@@ -255,7 +244,7 @@ void TestPitchEnvelopeEditor::coarseStep()
 {
     PitchEnvelopeHost host(false);
 
-    typeIntoPitchFader(host.unit(1)->coarseFader(), QStringLiteral("1"));
+    tedtest::typeIntoFader(host.unit(1)->coarseFader(), QStringLiteral("1"));
 
     QCOMPARE(host.storedLevel(1), QStringLiteral("33280"));
     QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{host.levelMessage(1, 33280)});
@@ -291,7 +280,7 @@ void TestPitchEnvelopeEditor::clampedJoins()
     PitchEnvelopeHost host(true, {{pitchPath(true, kPitchLevelId, 0), stored}});
     PitchEnvelopeStepUnitWidget *unit = host.unit(0);
 
-    typeIntoPitchFader(fader == QLatin1String("coarse") ? unit->coarseFader() : unit->fineFader(), typed);
+    tedtest::typeIntoFader(fader == QLatin1String("coarse") ? unit->coarseFader() : unit->fineFader(), typed);
 
     QCOMPARE(host.storedLevel(0), QString::number(storedAfter));
     QCOMPARE(host.coarseShown(0), coarseAfter);
@@ -303,7 +292,7 @@ void TestPitchEnvelopeEditor::undoAndDefault()
 {
     PitchEnvelopeHost host(true, {{pitchPath(true, kPitchLevelId, 2), QStringLiteral("33025")}});
     PitchEnvelopeStepUnitWidget *unit = host.unit(2);
-    typeIntoPitchFader(unit->coarseFader(), QStringLiteral("3"));
+    tedtest::typeIntoFader(unit->coarseFader(), QStringLiteral("3"));
     QCOMPARE(host.storedLevel(2), QString::number(33025 + 2 * 512));
     QCOMPARE(host.undoSteps(), 1);
     m_rig.heardParameters();
@@ -436,7 +425,7 @@ void TestPitchEnvelopeEditor::redraws()
     QCOMPARE(graph->points(), marker);
 
     // A rate typed in the window, and a level set in the container, redraw.
-    typeIntoPitchFader(host.unit(2)->rateFader(), QStringLiteral("700"));
+    tedtest::typeIntoFader(host.unit(2)->rateFader(), QStringLiteral("700"));
     QCOMPARE(graph->points().at(3), QPointF(32768, 700));
     graph->setPoints(marker);
     host.container.setValueText(QStringLiteral("1000"), kPitchLevelId, {0}, 0, false);
