@@ -311,7 +311,7 @@ bool PatchMultiFunctionKeyUnitWidget::setPsDataValueFromParts(QWidget *widget, c
     auto *combo = static_cast<LookupComboBox *>(widget);
     int held = 0;
     if (!readInstrumentTarget(&held)) {
-        qCWarning(lcTedPerformance) << "multi-function key" << m_keyNumber << ": the instrument did not tell its target";
+        qCInfo(lcTedPerformance) << "multi-function key" << m_keyNumber << "kept: the instrument did not tell its target";
         reloadCombo(combo);
         emit communicationErrorOccured();
         return false;
