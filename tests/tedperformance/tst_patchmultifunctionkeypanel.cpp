@@ -357,7 +357,8 @@ void TestPatchMultiFunctionKeyPanel::grab()
     MultiFunctionKeyPanelHost host({{mfkTargetPath(0), QStringLiteral("Pharse 1")},
                                     {mfkTargetPath(3), QStringLiteral("Tone")},
                                     {mfkTargetPath(9), QStringLiteral("Note")}});
-    host.panel.resize(host.panel.sizeHint().expandedTo(QSize(760, 560)));
+    // Not the size hint: the header's spacer asks for all the width there is.
+    host.panel.resize(760, 560);
     host.panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.panel));
     QVERIFY(!tedtest::saveGrab(host.panel, QStringLiteral("multifunctionkeypanel")).isEmpty());
