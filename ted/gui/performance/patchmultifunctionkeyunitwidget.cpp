@@ -89,6 +89,11 @@ void PatchMultiFunctionKeyUnitWidget::setupParts()
     updateByKeyboardInfo();
 }
 
+void PatchMultiFunctionKeyUnitWidget::registerItemStrings()
+{
+    m_argumentTexts.clear();
+}
+
 // Phrase 1 plays from keys 0 to 10 and stops on key 11, phrase 2 from keys
 // 12 to 22 and stops on key 23; key 24 has neither.
 void PatchMultiFunctionKeyUnitWidget::trimTargets()
@@ -149,15 +154,18 @@ void PatchMultiFunctionKeyUnitWidget::refreshIndexParts(bool resetValues)
     {
         WriteBlockScope refilling(m_psDataContainer);
         const QVector<ushort> block{ushort(m_keyNumber)};
+        const bool tone = currentTargetIndex() == MultiFunctionKeyTone;
         for (LookupComboBox *combo : argumentCombos()) {
             const int id = int(EditorPartsMixin::psIdOf(combo));
             PsItemStringTable::update(PS::Patch, id, m_psDataContainer, block, 0);
             const QStringList texts = PsItemStringTable::texts(PS::Patch, id);
-            combo->setItemTexts(texts);
+            // The tone list is trimmed by zone below.
+            if (!(tone && combo == m_ui->index2))
+                showArgumentTexts(combo, texts);
             combo->setEnabled(!texts.isEmpty());
         }
         if (!m_index3Available) {
-            m_ui->index3->clear();
+            showArgumentTexts(m_ui->index3, {});
             m_ui->index3->setEnabled(false);
         } else if (m_ui->index3->currentIndex() < 0) {
             m_ui->index3->setCurrentIndex(m_psDataContainer->value(m_ui->index3->psDataKey(m_psDataContainer)));
@@ -204,7 +212,7 @@ void PatchMultiFunctionKeyUnitWidget::refreshToneList(bool resetTone)
     }
     {
         WriteBlockScope refilling(m_psDataContainer);
-        m_ui->index2->setItemTexts(tones);
+        showArgumentTexts(m_ui->index2, tones);
     }
     if (resetTone)
         storeTwoByteArgument(defaultNumber(m_ui->index2->psDataKey(m_psDataContainer)));
@@ -214,6 +222,20 @@ void PatchMultiFunctionKeyUnitWidget::refreshToneList(bool resetTone)
 int PatchMultiFunctionKeyUnitWidget::defaultNumber(const QString &key) const
 {
     return m_psDataContainer->textToValue(m_psDataContainer->defaultText(key), key);
+}
+
+// Refilling a combo of hundreds of texts is the slow part of a load: a list
+// that did not change is left in place.
+void PatchMultiFunctionKeyUnitWidget::showArgumentTexts(LookupComboBox *combo, const QStringList &texts)
+{
+    QStringList &shown = m_argumentTexts[combo];
+    if (shown == texts && combo->count() == texts.size())
+        return;
+    if (texts.isEmpty())
+        combo->clear();
+    else
+        combo->setItemTexts(texts);
+    shown = texts;
 }
 
 void PatchMultiFunctionKeyUnitWidget::storeTwoByteArgument(int number)

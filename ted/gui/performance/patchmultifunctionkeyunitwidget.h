@@ -2,6 +2,9 @@
 
 #include "editorwidgetbase.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <memory>
 
 namespace Ui {
@@ -34,6 +37,9 @@ public:
 
     Category psCategory() const override;
     void setupParts() override;
+    // Installs nothing (the panel does); the framework refills the combos
+    // with the table's texts next, so the remembered lists are forgotten.
+    void registerItemStrings() override;
     void loadAllPartValues() override;
     void loadPartValue(EditorPartsMixin *part) override;
     bool setPsDataValueFromParts(QWidget *widget, const QString &value) override;
@@ -76,6 +82,7 @@ private:
     // The default raw value the value-text table gives for the key.
     int defaultNumber(const QString &key) const;
     void storeTwoByteArgument(int number);
+    void showArgumentTexts(LookupComboBox *combo, const QStringList &texts);
     void reloadCombo(LookupComboBox *combo);
     void trimTargets();
     void placeIndexRows(bool patternFirst);
@@ -86,6 +93,8 @@ private:
     std::unique_ptr<Ui::PatchMultiFunctionKeyUnitWidget> m_ui;
     int m_keyNumber;
     bool m_index3Available = false;
+    // The texts each argument combo was last given.
+    QHash<LookupComboBox *, QStringList> m_argumentTexts;
 };
 
 } // namespace kez::ted::gui
