@@ -17,13 +17,12 @@ namespace kez::ted::gui {
 
 namespace {
 
+using MfkUnit = PatchMultiFunctionKeyUnitWidget;
+
 // The lowest key of the range runs from "C  5" to "C  7".
-constexpr int kMfkPanelLowestNote = 72;
-constexpr int kMfkPanelHighestNote = 96;
+constexpr int kMfkPanelLowestNote = MfkUnit::FirstKeyNote;
+constexpr int kMfkPanelHighestNote = kMfkPanelLowestNote + MfkUnit::KeyCount - 1;
 constexpr int kMfkPanelColumns = 5;
-constexpr int kMfkPanelLastPhrase1Key = 10;
-constexpr int kMfkPanelFirstPhrase2Key = 12;
-constexpr int kMfkPanelLastPhrase2Key = 22;
 
 } // namespace
 
@@ -113,10 +112,10 @@ void PatchMultiFunctionKeyBaseWidget::assignPhraseOffToKeyUnit()
         return;
     const int lowOffset =
             m_psDataContainer->value(m_ui->keyRangeLow->psDataKey(m_psDataContainer)) - kMfkPanelLowestNote;
-    const bool phrase1 = lowOffset <= kMfkPanelLastPhrase1Key
-                      && anyKeyTargets(0, kMfkPanelLastPhrase1Key, MultiFunctionKeyPhrase1);
-    const bool phrase2 = lowOffset <= kMfkPanelLastPhrase2Key
-                      && anyKeyTargets(kMfkPanelFirstPhrase2Key, kMfkPanelLastPhrase2Key, MultiFunctionKeyPhrase2);
+    const bool phrase1 = lowOffset <= MfkUnit::LastPhrase1Key
+                      && anyKeyTargets(0, MfkUnit::LastPhrase1Key, MultiFunctionKeyPhrase1);
+    const bool phrase2 = lowOffset <= MfkUnit::LastPhrase2Key
+                      && anyKeyTargets(MfkUnit::FirstPhrase2Key, MfkUnit::LastPhrase2Key, MultiFunctionKeyPhrase2);
     m_keyUnits.at(PatchMultiFunctionKeyUnitWidget::Phrase1StopKey)->assignPhraseOff(phrase1);
     m_keyUnits.at(PatchMultiFunctionKeyUnitWidget::Phrase2StopKey)->assignPhraseOff(phrase2);
 }

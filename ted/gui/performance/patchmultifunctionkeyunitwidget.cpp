@@ -22,11 +22,6 @@ namespace {
 namespace PS = dman::sysex::PS;
 using data::PsItemStringTable;
 
-// The note of key 0 ("C  5").
-constexpr int kMfkFirstKeyNote = 72;
-constexpr int kMfkLastPhrase1Key = 10;
-constexpr int kMfkFirstPhrase2Key = 12;
-constexpr int kMfkLastPhrase2Key = 22;
 constexpr int kMfkByteMask = 0xFF;
 constexpr int kMfkByteShift = 8;
 // Grid rows of the second and third argument.
@@ -83,7 +78,7 @@ void PatchMultiFunctionKeyUnitWidget::setupParts()
                         &data::PsDataContainer::changed),
                 this, &PatchMultiFunctionKeyUnitWidget::onPsDataChanged);
     }
-    m_ui->groupBox->setTitle(data::noteNames().value(kMfkFirstKeyNote + m_keyNumber));
+    m_ui->groupBox->setTitle(data::noteNames().value(FirstKeyNote + m_keyNumber));
     trimTargets();
     // Lists and labels of the stored target; set-up stores nothing.
     updateByKeyboardInfo();
@@ -94,14 +89,13 @@ void PatchMultiFunctionKeyUnitWidget::registerItemStrings()
     m_argumentTexts.clear();
 }
 
-// Phrase 1 plays from keys 0 to 10 and stops on key 11, phrase 2 from keys
-// 12 to 22 and stops on key 23; key 24 has neither.
+// Key 24 offers neither phrase.
 void PatchMultiFunctionKeyUnitWidget::trimTargets()
 {
     WriteBlockScope trimming(m_psDataContainer);
-    if (m_keyNumber <= kMfkLastPhrase1Key) {
+    if (m_keyNumber <= LastPhrase1Key) {
         m_ui->target->removeItem(MultiFunctionKeyPhrase2);
-    } else if (m_keyNumber >= kMfkFirstPhrase2Key && m_keyNumber <= kMfkLastPhrase2Key) {
+    } else if (m_keyNumber >= FirstPhrase2Key && m_keyNumber <= LastPhrase2Key) {
         m_ui->target->removeItem(MultiFunctionKeyPhrase1);
     } else {
         m_ui->target->removeItem(MultiFunctionKeyPhrase1);

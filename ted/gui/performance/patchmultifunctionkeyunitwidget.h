@@ -28,8 +28,14 @@ class PatchMultiFunctionKeyUnitWidget : public EditorWidgetBase
     Q_OBJECT
 public:
     static constexpr int KeyCount = 25;
-    // Keys that stop phrase 1 and phrase 2.
+    // The note of key 0 ("C  5").
+    static constexpr int FirstKeyNote = 72;
+    // Phrase 1 plays from keys 0 to 10 and stops on key 11, phrase 2 from
+    // keys 12 to 22 and stops on key 23.
+    static constexpr int LastPhrase1Key = 10;
     static constexpr int Phrase1StopKey = 11;
+    static constexpr int FirstPhrase2Key = 12;
+    static constexpr int LastPhrase2Key = 22;
     static constexpr int Phrase2StopKey = 23;
 
     PatchMultiFunctionKeyUnitWidget(int key, QWidget *parent = nullptr);
