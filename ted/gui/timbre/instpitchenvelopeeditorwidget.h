@@ -1,15 +1,15 @@
 #pragma once
 
-#include "pitchenvelopeeditorspec.h"
+#include "pitchenvelopeparameters.h"
 
 namespace kez::ted::gui {
 
 // The window of the Inst set's pitch envelope.
-class InstPitchEnvelopeEditorWidget : public SpecifiedPitchEnvelopeEditorWidget<kInstPitchEnvelopeSpec>
+class InstPitchEnvelopeEditorWidget : public DefinedPitchEnvelopeEditorWidget<kInstPitchEnvelopeParameters>
 {
     Q_OBJECT
 public:
-    using SpecifiedPitchEnvelopeEditorWidget::SpecifiedPitchEnvelopeEditorWidget;
+    using DefinedPitchEnvelopeEditorWidget::DefinedPitchEnvelopeEditorWidget;
 };
 
 } // namespace kez::ted::gui

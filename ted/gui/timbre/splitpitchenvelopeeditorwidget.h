@@ -1,15 +1,15 @@
 #pragma once
 
-#include "pitchenvelopeeditorspec.h"
+#include "pitchenvelopeparameters.h"
 
 namespace kez::ted::gui {
 
 // The window of the Split set's pitch envelope.
-class SplitPitchEnvelopeEditorWidget : public SpecifiedPitchEnvelopeEditorWidget<kSplitPitchEnvelopeSpec>
+class SplitPitchEnvelopeEditorWidget : public DefinedPitchEnvelopeEditorWidget<kSplitPitchEnvelopeParameters>
 {
     Q_OBJECT
 public:
-    using SpecifiedPitchEnvelopeEditorWidget::SpecifiedPitchEnvelopeEditorWidget;
+    using DefinedPitchEnvelopeEditorWidget::DefinedPitchEnvelopeEditorWidget;
 };
 
 } // namespace kez::ted::gui
