@@ -4,6 +4,7 @@
 #include "mixereditorwidget.h"
 #include "patcheditorwidget.h"
 #include "performanceitemstrings.h"
+#include "patchmultifunctionkeybasewidget.h"
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "pstemplate.h"
@@ -15,6 +16,7 @@ using namespace kez::dman::sysex;
 using kez::ted::data::PsDataContainer;
 using kez::ted::gui::MixerEditorWidget;
 using kez::ted::gui::PatchEditorWidget;
+using kez::ted::gui::PatchMultiFunctionKeyBaseWidget;
 
 namespace {
 
@@ -111,6 +113,52 @@ private Q_SLOTS:
               "median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
               spread.median, qlonglong(editor.allParts().size()), kPerformanceLoadPasses, kPerformanceLoadsPerPass,
               spread.min, spread.max);
+    }
+
+    // The multi-function key panel set up as a root editor, loading a whole
+    // performance whose 25 keys all hold Tone targets; the two performances
+    // differ in every key's zone and tone (P:000 in zone 1, U:300 in zone 2),
+    // so each load refills every key's tone list.
+    void loadMultiFunctionKeyPanel()
+    {
+        constexpr int Passes = 9;
+        constexpr int LoadsPerPass = 10;
+        constexpr int KeyCount = 25;
+
+        PsDataContainer container(PS::Patch);
+        PatchMultiFunctionKeyBaseWidget panel;
+        panel.attachPsDataContainer(&container);
+        panel.reloadListItems();
+        panel.setupParts();
+        container.decrementWriteBlock();
+
+        PsDataContainer::ValueMap sets[2];
+        for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
+            sets[0].insert(key, container.defaultText(key));
+            sets[1].insert(key, container.defaultText(key));
+        }
+        const char *const zones[2] = {"1", "2"};
+        const char *const tones[2][2] = {{"2", "0"}, {"54", "3"}}; // low byte, high byte
+        for (int set = 0; set < 2; ++set) {
+            for (int key = 0; key < KeyCount; ++key) {
+                const auto path = [key](const char *name) {
+                    return QStringLiteral("%1|PATCH_ETC_MULTIFUNCKEY_KEYSETTING_%2|0").arg(key).arg(QLatin1String(name));
+                };
+                sets[set].insert(path("TARGET"), QStringLiteral("Tone"));
+                sets[set].insert(path("INDEX1"), QLatin1String(zones[set]));
+                sets[set].insert(path("INDEX2"), QLatin1String(tones[set][0]));
+                sets[set].insert(path("INDEX3"), QLatin1String(tones[set][1]));
+            }
+        }
+
+        int shown = 0;
+        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
+            container.setValues(sets[shown ^= 1]);
+            panel.loadAllPartValues();
+        });
+        qInfo("Multi-function key panel load: %.2f ms per loadAllPartValues() of a whole performance with "
+              "%d Tone keys, median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
+              spread.median, KeyCount, Passes, LoadsPerPass, spread.min, spread.max);
     }
 };
 

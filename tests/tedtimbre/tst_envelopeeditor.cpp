@@ -9,6 +9,7 @@
 #include "tvaenvelopegraph.h"
 #include "undobuffer.h"
 #include "wheelevent.h"
+#include "windowhostsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,11 +55,7 @@ struct EnvelopeHost
         , window(makeWindow(kind, &owner))
     {
         container.setMemTypeAndNumber(PS::User, 0);
-        tedtest::fillWithDefaults(container);
-        PsDataContainer::ValueMap all = container.values();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            all.insert(it.key(), it.value());
-        container.setValues(all);
+        tedtest::fillWithDefaultsBut(container, values);
         owner.addWindowOnSetup(window);
         tedtest::driveAsFrame(owner, container);
         owner.loadAllPartValues();
@@ -101,14 +98,6 @@ PsDataContainer::ValueMap shiftEnvelope()
         values.insert(splitTvaPath(SplitTvaRate, 0, step), QString::number(100 + step));
     }
     return values;
-}
-
-void typeInto(SimpleFader *fader, const QString &text)
-{
-    auto *edit = fader->findChild<QLineEdit *>();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 QPointF centreIn(const QWidget *widget, const QWidget *ancestor)
@@ -260,7 +249,7 @@ void TestEnvelopeEditor::levels()
     QCOMPARE(m_rig.heardParameters(), QList<QByteArray>());
 
     if (!typed.isEmpty())
-        typeInto(host.unit(step)->levelFader(), typed);
+        tedtest::typeIntoFader(host.unit(step)->levelFader(), typed);
 
     QCOMPARE(host.shown(step), shown);
     QCOMPARE(host.stored(SplitTvaLevel, 0, step), storedAfter);
@@ -355,14 +344,14 @@ void TestEnvelopeEditor::graphFollows()
 
     // The loop step, and a change of another category, leave the graph.
     graph->setSteps(marker);
-    typeInto(host.child<SimpleFader>("loopEnvelopeControl"), QStringLiteral("3"));
+    tedtest::typeIntoFader(host.child<SimpleFader>("loopEnvelopeControl"), QStringLiteral("3"));
     QCOMPARE(host.container.valueText(SplitTvaLoop, {0}, 0), QStringLiteral("3"));
     host.window->reloadGraph(PS::Inst, SplitTvaLevel);
     QCOMPARE(asPoints(graph->steps()), asPoints(marker));
 
     // A rate typed in the window, and a level of another envelope, rebuild
     // it from the shown envelope.
-    typeInto(host.unit(3)->rateFader(), QStringLiteral("700"));
+    tedtest::typeIntoFader(host.unit(3)->rateFader(), QStringLiteral("700"));
     QCOMPARE(graph->steps().at(3).rate, 700);
     graph->setSteps(marker);
     host.container.setValueText(QStringLiteral("700"), SplitTvaLevel, {2, 4}, 0, false);
