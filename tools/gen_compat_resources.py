@@ -47,24 +47,25 @@ MAPS = {
 }
 
 
-def first_ui_numbers(model):
-    """The first UI number of each kind: one sequence, synth, noise, then PCM."""
+def first_numbers(counts, start):
+    """The first number of each kind when the kinds take consecutive ranges
+    from `start` in UI order, each `counts[kind]` long."""
     firsts = {}
-    next_number = 1
+    next_number = start
     for kind, _ in KINDS:
         firsts[kind] = next_number
-        next_number += ROWS[model][kind]
+        next_number += counts[kind]
     return firsts
+
+
+def first_ui_numbers(model):
+    """The first UI number of each kind: one sequence, synth, noise, then PCM."""
+    return first_numbers(ROWS[model], 1)
 
 
 def first_split_numbers(model):
-    """The first split number of each kind: consecutive ranges in UI order."""
-    firsts = {}
-    next_number = 0
-    for kind, _ in KINDS:
-        firsts[kind] = next_number
-        next_number += KIND_SPLITS[model][kind]
-    return firsts
+    """The first split number of each kind: consecutive ranges from 0."""
+    return first_numbers(KIND_SPLITS[model], 0)
 
 
 def run_lengths(rows, splits):
