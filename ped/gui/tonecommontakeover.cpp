@@ -1,41 +1,21 @@
 #include "tonecommontakeover.h"
 
+#include "borrowedwidgetsguard.h"
 #include "editorwidgetbase.h"
 #include "toneeditorwidget.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kez::ted::gui {
 
 namespace {
 
-// Made in the receiving container before the common controls arrive, so that
-// it goes first when the container is torn down: it hands the controls back
-// to a tone editor that is still alive, whose parts they are.
-class ToneCommonReturnGuard : public QObject
+BorrowedWidgetsGuard *guardToneCommon(ToneEditorWidget *toneEditor, QObject *receiver)
 {
-public:
-    ToneCommonReturnGuard(ToneEditorWidget *toneEditor, QWidget *receiver)
-        : QObject(receiver)
-        , m_toneEditor(toneEditor)
-        , m_common(toneEditor->commonBaseWidget())
-    {
-    }
-    ~ToneCommonReturnGuard() override
-    {
-        if (m_toneEditor && m_common) {
-            m_common->hide();
-            m_common->setParent(m_toneEditor);
-        }
-    }
-
-private:
-    QPointer<ToneEditorWidget> m_toneEditor;
-    QPointer<QWidget> m_common;
-};
+    return new BorrowedWidgetsGuard(toneEditor, {toneEditor->commonBaseWidget()}, receiver);
+}
 
 } // namespace
 
@@ -44,7 +24,7 @@ void takeOverToneCommonInTab(ToneEditorWidget *toneEditor, QWidget *commonTab, b
     if (hideSendAndLineSelect)
         toneEditor->hideSendAndLineSelect();
     auto *holder = new QWidget;
-    new ToneCommonReturnGuard(toneEditor, holder);
+    guardToneCommon(toneEditor, holder);
     auto *frame = new QGroupBox;
     auto *frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -56,13 +36,19 @@ void takeOverToneCommonInTab(ToneEditorWidget *toneEditor, QWidget *commonTab, b
 
 void takeOverToneCommonInToneBase(ToneEditorWidget *toneEditor, QWidget *toneBase, bool resizeToHint)
 {
-    delete toneBase->layout();
-    new ToneCommonReturnGuard(toneEditor, toneBase);
-    auto *layout = new QVBoxLayout(toneBase);
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toneEditor->commonBaseWidget());
+    takeOverToneCommonIntoLayout(toneEditor, toneBase, layout);
     if (resizeToHint)
         toneBase->resize(toneBase->sizeHint());
+}
+
+void takeOverToneCommonIntoLayout(ToneEditorWidget *toneEditor, QWidget *receiver, QBoxLayout *layout)
+{
+    delete receiver->layout();
+    guardToneCommon(toneEditor, receiver);
+    receiver->setLayout(layout);
+    layout->addWidget(toneEditor->commonBaseWidget());
 }
 
 } // namespace kez::ted::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+class QBoxLayout;
 class QWidget;
 
 namespace kez::ted::gui {
@@ -17,5 +18,8 @@ void takeOverToneCommonInTab(ToneEditorWidget *toneEditor, QWidget *commonTab, b
 // Into the form's "toneBase" container, which gets a new vertical layout
 // without margins; with `resizeToHint` the container then takes its size hint.
 void takeOverToneCommonInToneBase(ToneEditorWidget *toneEditor, QWidget *toneBase, bool resizeToHint);
+// Into `receiver`, whose layout gives way to `layout` (made without parent),
+// the common controls its only item.
+void takeOverToneCommonIntoLayout(ToneEditorWidget *toneEditor, QWidget *receiver, QBoxLayout *layout);
 
 } // namespace kez::ted::gui
