@@ -24,8 +24,16 @@ ROWS = {
     "q60": {"Synth": 311, "Noise": 14, "Pcm": 2158},
     "q70": {"Synth": 766, "Noise": 14, "Pcm": 2046},
 }
-# Distinct split numbers of each model: several UI numbers share one.
+# Distinct split numbers of each model and how many of them each kind uses; the
+# kinds take consecutive ranges from 0 in UI order. Within a kind, runs of two
+# or three consecutive UI numbers share one split number.
 SPLIT_NUMBERS = {"q60": 1395, "q70": 1451}
+KIND_SPLITS = {
+    "q60": {"Synth": 174, "Noise": 14, "Pcm": 1207},
+    "q70": {"Synth": 391, "Noise": 14, "Pcm": 1046},
+}
+# The kind's word in the wave names and the digits of its numbers.
+NAME_WORDS = {"Synth": ("Synth", 3), "Noise": ("Noise", 2), "Pcm": ("PCM", 4)}
 # PCM rows with wave select 0 (the waves a layer tone can use); the rest have 1.
 PCM_LAYER_ROWS = {"q60": 789, "q70": 607}
 # (kind, source model, target model) -> (source rows listed, "#N/A" targets)
@@ -39,25 +47,52 @@ MAPS = {
 }
 
 
-def first_ui_numbers(model):
-    """The first UI number of each kind: one sequence, synth, noise, then PCM."""
+def first_numbers(counts, start):
+    """The first number of each kind when the kinds take consecutive ranges
+    from `start` in UI order, each `counts[kind]` long."""
     firsts = {}
-    next_number = 1
+    next_number = start
     for kind, _ in KINDS:
         firsts[kind] = next_number
-        next_number += ROWS[model][kind]
+        next_number += counts[kind]
     return firsts
+
+
+def first_ui_numbers(model):
+    """The first UI number of each kind: one sequence, synth, noise, then PCM."""
+    return first_numbers(ROWS[model], 1)
+
+
+def first_split_numbers(model):
+    """The first split number of each kind: consecutive ranges from 0."""
+    return first_numbers(KIND_SPLITS[model], 0)
+
+
+def run_lengths(rows, splits):
+    """How many consecutive rows share each of `splits` split numbers: a quarter
+    of the surplus rows go to runs of three, the rest to runs of two, both
+    spread evenly; the other split numbers have one row."""
+    surplus = rows - splits
+    triples = surplus // 4
+    pairs = surplus - 2 * triples
+    three = spread(triples, splits)
+    rest = [i for i in range(splits) if i not in three]
+    two = {rest[i] for i in spread(pairs, len(rest))}
+    return [3 if i in three else 2 if i in two else 1 for i in range(splits)]
 
 
 def split_rows(model, kind, osc_type):
     """(UI number, name, split number, oscillator type, wave select) per row."""
     first = first_ui_numbers(model)[kind]
+    first_split = first_split_numbers(model)[kind]
+    word, digits = NAME_WORDS[kind]
+    splits = []
+    for offset, length in enumerate(run_lengths(ROWS[model][kind], KIND_SPLITS[model][kind])):
+        splits += [first_split + offset] * length
     rows = []
-    for position in range(ROWS[model][kind]):
-        ui = first + position
+    for position, split in enumerate(splits):
         wave_select = 0 if kind != "Pcm" or position < PCM_LAYER_ROWS[model] else 1
-        split = (ui - 1) % SPLIT_NUMBERS[model]
-        rows.append((ui, f"{kind} Wave {position + 1}", split, osc_type, wave_select))
+        rows.append((first + position, f"{word} Wave {position + 1:0{digits}d}", split, osc_type, wave_select))
     return rows
 
 
@@ -105,6 +140,12 @@ def render_qrc(paths):
 
 
 def check(files):
+    for model, kinds in KIND_SPLITS.items():
+        if sum(kinds.values()) != SPLIT_NUMBERS[model]:
+            raise ValueError(f"{model}: the kinds' split numbers do not add up")
+        for kind, osc_type in KINDS:
+            if len(split_rows(model, kind, osc_type)) != ROWS[model][kind]:
+                raise ValueError(f"{model} {kind}: wrong row count")
     for (kind, source, target), (listed, missing) in MAPS.items():
         rows = map_rows(kind, source, target)
         if len(rows) != listed or sum(dst is None for _, dst in rows) != missing:

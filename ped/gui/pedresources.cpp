@@ -10,6 +10,7 @@
 static void registerPedResourceFiles()
 {
     Q_INIT_RESOURCE(ped);
+    Q_INIT_RESOURCE(pedlists);
 }
 
 namespace kez::ped::gui {

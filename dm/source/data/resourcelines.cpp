@@ -4,20 +4,26 @@
 
 namespace kez::dman::data {
 
-QByteArrayList readResourceLines(const QString &path)
+QByteArrayList resourceLines(const QByteArray &bytes)
 {
-    QByteArrayList lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine().trimmed();
+    QByteArrayList lines = bytes.split('\n');
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines) {
+        line = line.trimmed();
         const qsizetype nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);
-        lines.append(line);
     }
     return lines;
+}
+
+QByteArrayList readResourceLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return resourceLines(file.readAll());
 }
 
 } // namespace kez::dman::data

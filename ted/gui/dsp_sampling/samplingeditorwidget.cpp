@@ -119,16 +119,9 @@ void SamplingEditorWidget::addSplitUnits()
 void SamplingEditorWidget::addSyncButtons()
 {
     QTabBar *tabs = m_ui->splitTabWidget->tabBar();
-    for (int i = 0; i < SplitCount; ++i) {
-        // The group a unit forms is named by its index.
-        auto *button = new PartsSyncButton(m_synchronizer, QString::number(i), this);
-        connect(button, &PartsSyncButton::allSyncStateChangeRequired, this,
-                &SamplingEditorWidget::setAllSyncButtonState);
-        connect(button, qOverload<QWidget *, bool>(&PartsSyncButton::stateChanged), this,
-                &SamplingEditorWidget::appendSynchronizerUndoBufferItem);
-        tabs->setTabButton(i, QTabBar::RightSide, button);
-        m_syncButtonList.append(button);
-    }
+    // The group a unit forms is named by its index.
+    for (int i = 0; i < SplitCount; ++i)
+        m_syncButtonList.append(addTabSyncButton(tabs, i));
 }
 
 void SamplingEditorWidget::loadAllPartValues()

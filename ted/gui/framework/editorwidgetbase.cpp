@@ -24,6 +24,7 @@
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -362,6 +363,16 @@ void EditorWidgetBase::setAllSyncButtonState(bool on)
 
 void EditorWidgetBase::appendSynchronizerUndoBufferItem(QWidget *, bool)
 {
+}
+
+PartsSyncButton *EditorWidgetBase::addTabSyncButton(QTabBar *tabBar, int index)
+{
+    auto *button = new PartsSyncButton(m_synchronizer, QString::number(index), this);
+    connect(button, &PartsSyncButton::allSyncStateChangeRequired, this, &EditorWidgetBase::setAllSyncButtonState);
+    connect(button, qOverload<QWidget *, bool>(&PartsSyncButton::stateChanged), this,
+            &EditorWidgetBase::appendSynchronizerUndoBufferItem);
+    tabBar->setTabButton(index, QTabBar::RightSide, button);
+    return button;
 }
 
 QString EditorWidgetBase::defaultValueOfParts(EditorPartsMixin *part)

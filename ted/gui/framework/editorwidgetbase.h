@@ -12,6 +12,7 @@
 
 class QAction;
 class QCloseEvent;
+class QTabBar;
 
 namespace kez::ted::data {
 class PsDataContainer;
@@ -206,6 +207,10 @@ protected:
     // False when nothing is linked or the synchroniser is busy, so that the
     // plain path applies.
     bool setPsDataValueWithSynchronizer(EditorPartsMixin *part, QString &value, bool writeFirst);
+    // A sync lamp of this editor's synchroniser on the right of tab `index`,
+    // for the group named by the index in decimal: its menu switches every lamp
+    // of syncButtons(), its changes go to appendSynchronizerUndoBufferItem().
+    PartsSyncButton *addTabSyncButton(QTabBar *tabBar, int index);
 
     data::PsDataContainer *m_psDataContainer = nullptr;
     data::PsListFile *m_psList = nullptr;

@@ -1,0 +1,85 @@
+#include "splituinumberreload.h"
+
+#include "errorreport.h"
+#include "pedlogging.h"
+#include "psdatacontainer.h"
+#include "pslookupcombobox.h"
+#include "variantconverter.h"
+#include "writeblockscope.h"
+
+namespace kez::ted::gui {
+
+namespace {
+
+constexpr Qt::MatchFlags kSplitUiExactMatch = Qt::MatchFixedString | Qt::MatchCaseSensitive;
+
+// Lowers for its life a write block that a load raised (never below 0), so
+// that one corrected value is stored inside the load.
+class SplitUiWriteBackScope
+{
+public:
+    explicit SplitUiWriteBackScope(data::PsDataContainer &container)
+        : m_container(container)
+        , m_lowered(container.writeBlock() > 0)
+    {
+        if (m_lowered)
+            m_container.decrementWriteBlock();
+    }
+    ~SplitUiWriteBackScope()
+    {
+        if (m_lowered)
+            m_container.incrementWriteBlock();
+    }
+    SplitUiWriteBackScope(const SplitUiWriteBackScope &) = delete;
+    SplitUiWriteBackScope &operator=(const SplitUiWriteBackScope &) = delete;
+
+private:
+    data::PsDataContainer &m_container;
+    bool m_lowered;
+};
+
+bool selectorHasText(const PsLookupComboBox &selector, const QString &text)
+{
+    return selector.findText(text, kSplitUiExactMatch) >= 0;
+}
+
+} // namespace
+
+void reloadSplitUiNumber(const QString &valueText, data::PsDataContainer &container, PsLookupComboBox *selector,
+                         int unitIndex, uint splitItem, uint uiItem, const VariantConverter &converter)
+{
+    const QString key = selector->psDataKey(&container);
+    {
+        // What the selector does meanwhile is no edit.
+        WriteBlockScope showing(&container);
+        if (selectorHasText(*selector, valueText)) {
+            selector->setValueFromString(valueText);
+            return;
+        }
+        if (selector->count() == 0) {
+            qCDebug(ped::gui::lcPed) << "no wave list to show" << key;
+            selector->setCurrentIndex(-1);
+            return;
+        }
+        const data::PsDataContainer::BlockNumber blocks{quint16(unitIndex)};
+        bool ok = false;
+        const int ui = converter.convert(container.value(int(splitItem), blocks, 0)).toInt(&ok);
+        if (!ok || ui < 0) {
+            selector->setCurrentIndex(0);
+        } else {
+            const QString text = container.valueToText(container.category(), int(uiItem), ui, blocks, 0);
+            if (!selectorHasText(*selector, text)) {
+                reportError(container.description() + QLatin1Char(' ') + key,
+                            QStringLiteral("Failed to Set Value: ") + text);
+                return;
+            }
+            selector->setValueFromString(text);
+        }
+    }
+    if (key.isEmpty())
+        return;
+    SplitUiWriteBackScope writing(container);
+    container.setValueText(key, selector->currentText());
+}
+
+} // namespace kez::ted::gui
