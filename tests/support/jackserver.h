@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -50,18 +51,26 @@ inline JackServerCheck checkTestJackServer()
 }
 
 // A JACK server of the test's own on the dummy driver, at the rate and period
-// of scripts/test's server, under a name no other process uses (`prefix` and
-// the test's process id). start() sets the name in JACK_DEFAULT_SERVER, so the
-// test and every process it starts afterwards use this server. It can stop
-// and start again under the same name; it stops with the object, or with the
-// test when that ends without its own cleanup (a crash, a kill).
+// of scripts/test's server. start() sets its name in JACK_DEFAULT_SERVER, so
+// the test and every process it starts afterwards use this server. It can
+// stop and start again under the same name; it stops with the object, or with
+// the test when that ends without its own cleanup (a crash, a kill).
+//
+// JACK keeps a small table of servers per machine (eight), shared by every
+// user of JACK; a server that does not end cleanly keeps its entry, and only
+// a server of the same name takes it back. So the name is `prefix` and the
+// test program's path: no other build tree's run uses it, and the next run
+// in this tree takes back what a killed one left.
 class OwnJackServer
 {
 public:
     // `options`: the server's options besides --no-realtime, before the
     // driver's (e.g. --sync).
     OwnJackServer(const QByteArray &prefix, const QStringList &options)
-        : m_name(prefix + QByteArray::number(QCoreApplication::applicationPid()))
+        : m_name(prefix
+                 + QCryptographicHash::hash(QCoreApplication::applicationFilePath().toUtf8(), QCryptographicHash::Md5)
+                       .toHex()
+                       .left(12))
         , m_options(options)
     {
     }
@@ -111,10 +120,14 @@ public:
         return QTest::qWaitFor(answeredOrEnded, 20000) && m_process.state() == QProcess::Running;
     }
 
+    // A synchronous server still waiting out a killed client's cycles would
+    // end without giving up its table entry: it stops once it answers again.
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        if (!QTest::qWaitFor(jackServerReachable, 60000))
+            qInfo("the JACK server \"%s\" still does not answer; it is stopped anyway", m_name.constData());
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
             m_process.kill();
