@@ -1,11 +1,13 @@
 #include "patcheditorwidget.h"
 
 #include "editorpartslineedit.h"
-#include "patchitemids.h"
 #include "partssyncbutton.h"
+#include "patchetccontrollerunitwidget.h"
 #include "patchetceffectunitwidget.h"
+#include "patchitemids.h"
 #include "patchpartssynchronizer.h"
 #include "patchpartunitwidget.h"
+#include "patchzonemidioutunitwidget.h"
 #include "performanceitemstrings.h"
 #include "pstypes.h"
 #include "ui_patcheditorwidget.h"
@@ -27,6 +29,9 @@ constexpr int kZoneTabIconHeight = 16;
 constexpr int kPatchTabWidgetMinimumSide = 10;
 constexpr int kPatchPartUnitCount = 4;
 constexpr int kPatchUnitBoxSpacing = 2;
+constexpr int kZoneMidiOutUnitCount = 4;
+constexpr int kZoneMidiOutUnitSpacing = 3;
+constexpr int kControllerUnitSpacing = 2;
 
 } // namespace
 
@@ -52,15 +57,17 @@ void PatchEditorWidget::registerItemStrings()
     installPerformanceItemStrings();
 }
 
-// The units join in their order between the minimum size and the icon step:
-// part units, zone MIDI-out units, controller, sequences, effect, MIDI.
+// The units join in their order: the part units before the "Zone" icon, then
+// the zone MIDI-out units, controller, sequences, effect, MIDI.
 void PatchEditorWidget::setupParts()
 {
     installPartsSynchronizer();
     m_ui->tabWidget->setMinimumSize(kPatchTabWidgetMinimumSide, kPatchTabWidgetMinimumSide);
     createPartUnits();
-    createEffectUnit();
     setZoneTabIcon();
+    addZoneMidiOutUnits();
+    addControllerUnit();
+    createEffectUnit();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
     createNameLineEdit();
@@ -145,6 +152,35 @@ void PatchEditorWidget::setZoneTabIcon()
     strip.fill(Qt::transparent);
     m_ui->tabWidget->setTabIcon(0, QIcon(strip));
     m_ui->tabWidget->setIconSize(strip.size());
+}
+
+// The four zones' MIDI-out units side by side, at their smallest size, in
+// the top left corner of the "Zone MIDI" page.
+void PatchEditorWidget::addZoneMidiOutUnits()
+{
+    auto *row = new QHBoxLayout;
+    for (int zone = 0; zone < kZoneMidiOutUnitCount; ++zone) {
+        auto *unit = new PatchZoneMidiOutUnitWidget(zone, this);
+        addChildEditor(unit);
+        row->addWidget(unit);
+        m_zoneMidiOutUnits.append(unit);
+    }
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kZoneMidiOutUnitSpacing);
+    auto *units = new QWidget;
+    units->setLayout(row);
+    units->setFixedSize(units->minimumSizeHint());
+    placeChildWidget(m_ui->tabZoneMidi, units, false);
+}
+
+void PatchEditorWidget::addControllerUnit()
+{
+    m_controllerUnit = new PatchEtcControllerUnitWidget(this);
+    addChildEditor(m_controllerUnit);
+    auto *box = new QHBoxLayout(m_ui->controller);
+    box->addWidget(m_controllerUnit);
+    box->setSpacing(kControllerUnitSpacing);
+    box->setContentsMargins(0, 0, 0, 0);
 }
 
 // The multi-function keys are not edited on this page; the page object stays.

@@ -11,6 +11,8 @@ namespace kez::ted::gui {
 class EditorPartsLineEdit;
 class PatchEtcEffectUnitWidget;
 class PatchPartUnitWidget;
+class PatchEtcControllerUnitWidget;
+class PatchZoneMidiOutUnitWidget;
 
 // The editor page of a performance: a detachable tab widget whose pages hold
 // the performance's units ("Zone", "Zone MIDI", "Controller", "Sequencers",
@@ -30,6 +32,10 @@ public:
 
     // The hidden part bound to the performance name; null before setupParts().
     EditorPartsLineEdit *nameLineEdit() const { return m_nameLineEdit; }
+    // The units of the "Zone MIDI" page, zone 1 first, and of the
+    // "Controller" page; empty and null before setupParts().
+    const QList<PatchZoneMidiOutUnitWidget *> &zoneMidiOutUnits() const { return m_zoneMidiOutUnits; }
+    PatchEtcControllerUnitWidget *controllerUnit() const { return m_controllerUnit; }
 
     // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
     // absent) or takes it out; a repeated flag changes nothing.
@@ -74,6 +80,8 @@ private:
     void connectPartUnit(PatchPartUnitWidget *unit);
     void createEffectUnit();
     void setZoneTabIcon();
+    void addZoneMidiOutUnits();
+    void addControllerUnit();
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
 
@@ -81,6 +89,8 @@ private:
     EditorPartsLineEdit *m_nameLineEdit = nullptr;
     QList<PatchPartUnitWidget *> m_partUnits;
     PatchEtcEffectUnitWidget *m_effectUnit = nullptr;
+    QList<PatchZoneMidiOutUnitWidget *> m_zoneMidiOutUnits;
+    PatchEtcControllerUnitWidget *m_controllerUnit = nullptr;
 };
 
 } // namespace kez::ted::gui
