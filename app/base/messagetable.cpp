@@ -28,6 +28,7 @@ constexpr MessageEntry Messages[] = {
     {"MIDI Sync Mode Error\n\nPlease change\n\"SETTING -> MIDI -> Sync Mode\"\nto\n\"Off\" or \"Slave\".\n"
      "Then, please restart QZ.",
      false},
+    {"Sound Output Error", true},
 };
 
 struct CommandEntry

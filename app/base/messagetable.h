@@ -19,7 +19,8 @@ enum T : int {
     FileTooLarge = 8,
     KeyboardDataDifferent = 9,
     PhraseConvertError = 10,
-    MidiSyncModeError = 11
+    MidiSyncModeError = 11,
+    SoundOutputError = 12
 };
 } // namespace MessageId
 
@@ -30,7 +31,7 @@ struct MessageText
     bool appendsDetail = false;
 };
 
-// Ids outside 1-11 give an empty text without detail.
+// Ids outside 1-12 give an empty text without detail.
 MessageText messageText(int id);
 
 // The detail as text: strings unchanged, other values by QVariant's

@@ -1,3 +1,4 @@
+#include "fakepreviewplayer.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "splitpointeditor.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void pageIsPlacedButNotOffered();
     void pageLocksAndReleasesTheModes();
     void waveIsConvertedOnThePage();
+    void previewLocksTheModesUntilItEnds();
+    void closingTheWindowStopsThePreview();
 
 private:
     template<class T>
@@ -51,6 +54,8 @@ private:
     }
     UserWaveConvertWidget *page() const { return child<UserWaveConvertWidget>("pageUserWave"); }
     void showPage();
+    // Shows the page with a short stereo wave and a fake player writing into `log`.
+    void showPageWithWave(const std::shared_ptr<FakePreviewLog> &log);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -125,6 +130,58 @@ void TestMainWindowUserWave::waveIsConvertedOnThePage()
     for (int i = 0; i < 3; ++i)
         child<QToolButton>("expansion")->click();
     QVERIFY(wave->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("userwavepage.png"))));
+}
+
+void TestMainWindowUserWave::showPageWithWave(const std::shared_ptr<FakePreviewLog> &log)
+{
+    showPage();
+    UserWaveConvertWidget *wave = page();
+    wave->setPreviewPlayerFactory(FakePreviewPlayer::factory(log));
+    wave->setSourceNames(QString(), {QStringLiteral("sine.wav")});
+    wave->setSourceWave({userWaveSine(21409, 21409, 12000), userWaveSine(21409, 21409, 6000)}, 21409);
+    child<QComboBox>("format")->setCurrentIndex(1);
+    QVERIFY(wave->isConvertedPcmCurrent());
+}
+
+// A preview locks the window's modes; its end by the page's timer releases them.
+void TestMainWindowUserWave::previewLocksTheModesUntilItEnds()
+{
+    auto log = std::make_shared<FakePreviewLog>();
+    showPageWithWave(log);
+    UserWaveConvertWidget *wave = page();
+    // Split 2: 100 frames, then ten times its 50-frame loop; 28 ms at 21409 Hz.
+    wave->setSplitPoints({{0, 1000, 2000}, {2004, 2054, 2104}, {3000, 3000, 4000}, {5000, 5000, 6000},
+                          {7000, 7000, 8000}});
+    QWidget *modes = child<QWidget>("frameModeChanger");
+    QSignalSpy enabling(wave, &UserWaveConvertWidget::enablingModeChangeRequired);
+    child<QToolButton>("playSplit2")->click();
+    QVERIFY(log->playing);
+    QCOMPARE(log->played.constFirst().info.channels, quint16(2));
+    QCOMPARE(log->played.constFirst().data.size(), 600 * 4);
+    QVERIFY(!modes->isEnabled());
+    enabling.clear();
+    QVERIFY(enabling.wait(5000));
+    QVERIFY(!log->playing);
+    QVERIFY(modes->isEnabled());
+    QVERIFY(!child<QToolButton>("playSplit2")->property("PLAYING").toBool());
+}
+
+// Closing the window during a preview stops its player. The page is grabbed
+// with split 2 playing.
+void TestMainWindowUserWave::closingTheWindowStopsThePreview()
+{
+    auto log = std::make_shared<FakePreviewLog>();
+    showPageWithWave(log);
+    page()->setSplitPoints({{0, 1000, 4000}, {4004, 6000, 9000}, {9004, 12000, 14000}, {14004, 15000, 18000},
+                            {18004, 19000, 21000}});
+    child<QToolButton>("playSplit2")->click();
+    QVERIFY(log->playing);
+    QVERIFY(!child<QWidget>("frameModeChanger")->isEnabled());
+    QVERIFY(page()->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("userwavepreview.png"))));
+    m_rig.window.reset();
+    QVERIFY(!log->playing);
+    QCOMPARE(log->stops, 1);
+    QCOMPARE(log->destroyed, 1);
 }
 
 QTEST_MAIN(TestMainWindowUserWave)

@@ -141,7 +141,10 @@ void TestMessageDialog::messageTexts_data()
         << 11 << QVariant("x")
         << "MIDI Sync Mode Error\n\nPlease change\n\"SETTING -> MIDI -> Sync Mode\"\nto\n\"Off\" or \"Slave\".\n"
            "Then, please restart QZ.";
-    QTest::newRow("unknown id") << 12 << QVariant("x") << "";
+    QTest::newRow("sound output")
+        << 12 << QVariant("No sound output device was found.")
+        << "Sound Output Error\nNo sound output device was found.";
+    QTest::newRow("unknown id") << 13 << QVariant("x") << "";
     QTest::newRow("negative id") << -3 << QVariant() << "";
 }
 

@@ -17,4 +17,15 @@ inline void fillWithDefaults(kez::ted::data::PsDataContainer &set)
     set.setValues(values);
 }
 
+// The same, with the given (path, text) values in place of their defaults.
+inline void fillWithDefaults(kez::ted::data::PsDataContainer &set,
+                             const kez::ted::data::PsDataContainer::ValueMap &overrides)
+{
+    fillWithDefaults(set);
+    kez::ted::data::PsDataContainer::ValueMap values = set.values();
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
+        values.insert(it.key(), it.value());
+    set.setValues(values);
+}
+
 } // namespace tedtest

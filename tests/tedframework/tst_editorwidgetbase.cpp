@@ -235,8 +235,21 @@ void TestEditorWidgetBase::itemTextsComeBeforeTheConnection()
     QVERIFY(container->values().isEmpty());
     QCOMPARE(m_rig.heard(), QList<QByteArray>());
 
-    // Refilling later happens inside the write block.
+    // Refilling later happens inside the write block, which still holds when
+    // the editor announces its refilled parts.
+    int blockWhenAnnounced = -1;
+    int refilledWhenAnnounced = -1;
+    using kez::ted::gui::EditorWidgetBase;
+    const QMetaObject::Connection watch = connect(page.get(), &EditorWidgetBase::listItemsReloaded, this, [&] {
+        blockWhenAnnounced = container->writeBlock();
+        refilledWhenAnnounced = page->autoLevel->count();
+    });
+    QSignalSpy reloaded(page.get(), &EditorWidgetBase::listItemsReloaded);
     page->reloadListItems();
+    disconnect(watch);
+    QCOMPARE(reloaded.count(), 1);
+    QCOMPARE(blockWhenAnnounced, 1);
+    QCOMPARE(refilledWhenAnnounced, int(autoLevelTexts().size()));
     QCOMPARE(container->writeBlock(), 0);
     QVERIFY(container->values().isEmpty());
 }

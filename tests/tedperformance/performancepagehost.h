@@ -10,6 +10,7 @@
 #include "undobuffer.h"
 
 #include <QList>
+#include <QTest>
 #include <QWidget>
 
 namespace tedtest {
@@ -34,6 +35,20 @@ struct ShownPerformancePage
     }
     int undoSteps() { return editor.undoBuffer()->cursor(); }
 };
+
+// The columns of a key-range order case: the stored low and high note, which
+// list is edited and to which note, the notes after it, and the item whose
+// message is sent (0: nothing sent, no step).
+inline void addKeyRangeOrderColumns()
+{
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<bool>("editLow");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("lowAfter");
+    QTest::addColumn<int>("highAfter");
+    QTest::addColumn<int>("sentId");
+}
 
 // The controls in the order the focus chain reaches them, from the first one.
 inline QList<QWidget *> focusOrderOf(const QList<QWidget *> &controls)

@@ -179,13 +179,7 @@ void TestPatchPartUnitWidget::everyFineTunePositionRoundTrips()
 
 void TestPatchPartUnitWidget::keyRangeStaysOrdered_data()
 {
-    QTest::addColumn<int>("low");
-    QTest::addColumn<int>("high");
-    QTest::addColumn<bool>("editLow");
-    QTest::addColumn<int>("chosen");
-    QTest::addColumn<int>("lowAfter");
-    QTest::addColumn<int>("highAfter");
-    QTest::addColumn<int>("sentId"); // 0: nothing sent, no step
+    tedtest::addKeyRangeOrderColumns();
     QTest::newRow("low above high") << 60 << 72 << true << 74 << 71 << 72 << kKeyLowId;
     QTest::newRow("high below low") << 60 << 72 << false << 48 << 60 << 61 << kKeyHighId;
     QTest::newRow("low in order") << 60 << 72 << true << 65 << 65 << 72 << kKeyLowId;

@@ -42,4 +42,28 @@ inline QString formMismatch(const QWidget &page, const QString &name, const QStr
     return {};
 }
 
+// Empty when the generated form, set up on an unnamed widget, names it
+// `topName`, sizes it `size` and titles it "Form", and leaves the name of a
+// widget that has one; else what differs.
+template <typename Form>
+QString formSetupMismatch(const QString &topName, const QSize &size)
+{
+    QWidget plain;
+    Form form;
+    form.setupUi(&plain);
+    if (plain.objectName() != topName)
+        return QStringLiteral("named %1").arg(plain.objectName());
+    if (plain.size() != size)
+        return QStringLiteral("sized %1 x %2").arg(plain.width()).arg(plain.height());
+    if (plain.windowTitle() != QLatin1String("Form"))
+        return QStringLiteral("titled %1").arg(plain.windowTitle());
+    QWidget named;
+    named.setObjectName(QStringLiteral("alreadyNamed"));
+    Form second;
+    second.setupUi(&named);
+    if (named.objectName() != QLatin1String("alreadyNamed"))
+        return QStringLiteral("renamed to %1").arg(named.objectName());
+    return {};
+}
+
 } // namespace timbretest

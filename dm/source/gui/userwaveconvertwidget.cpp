@@ -1,6 +1,7 @@
 #include "userwaveconvertwidget.h"
 #include "ui_userwaveconvertwidget.h"
 
+#include "audiosinkpreviewplayer.h"
 #include "dmguilogging.h"
 #include "dmguiresources.h"
 #include "dspsamplingresources.h"
@@ -22,7 +23,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryFile>
+#include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +56,21 @@ uint userWaveFrameAt(double position, uint resolution)
     return uint(std::min(std::floor(frames + 0.5), double(std::numeric_limits<uint>::max())));
 }
 
+// How often a split's loop part (or the looper's whole part) follows its head in a preview.
+constexpr int kUserWavePreviewRepeats = 10;
+
+// The dynamic property of each play button that is true while its preview runs.
+constexpr char kUserWavePlayingProperty[] = "PLAYING";
+
+// The icons of a play button, idle and playing.
+struct UserWavePlayIcons
+{
+    const char *idle;
+    const char *playing;
+};
+constexpr UserWavePlayIcons kUserWaveLooperIcons = {":/images/looperplay.png", ":/images/looperstop.png"};
+constexpr UserWavePlayIcons kUserWaveSplitIcons = {":/images/audio_right.png", ":/images/audiostop.png"};
+
 } // namespace
 
 UserWaveConvertWidget::UserWaveConvertWidget(QWidget *parent)
@@ -62,6 +81,7 @@ UserWaveConvertWidget::UserWaveConvertWidget(QWidget *parent)
     , m_openChooser(standardUserWaveOpenChooser)
     , m_openSeveralChooser(standardUserWaveFilesChooser)
     , m_saveChooser(etc::getSaveFileName)
+    , m_playerFactory(&AudioSinkPreviewPlayer::create)
 {
     initDmGuiResources();
     ted::gui::initDspSamplingResources();
@@ -120,6 +140,11 @@ void UserWaveConvertWidget::setFileChoosers(FileChooser open, FilesChooser openS
     m_openChooser = std::move(open);
     m_openSeveralChooser = std::move(openSeveral);
     m_saveChooser = std::move(save);
+}
+
+void UserWaveConvertWidget::setPreviewPlayerFactory(PreviewPlayerFactory factory)
+{
+    m_playerFactory = std::move(factory);
 }
 
 void UserWaveConvertWidget::setSourceWave(const audio::PcmPair &pcm, int rate)
@@ -441,18 +466,133 @@ void UserWaveConvertWidget::saveZwtFile() {}
 
 void UserWaveConvertWidget::saveWavFile() {}
 
-void UserWaveConvertWidget::stopSound() {}
+// --- previews ----------------------------------------------------------------------
 
-void UserWaveConvertWidget::on_playLooper_clicked() {}
+audio::PreviewAudio UserWaveConvertWidget::splitAudio(int index, int repeats, bool withHeader, bool headAtEarlierLoop,
+                                                      bool previewCopy)
+{
+    if (index >= SplitCount)
+        return {};
+    if (!isConvertedPcmCurrent())
+        updateWaveInfoByPcmInfo();
+    if (!isConvertedPcmCurrent())
+        return {};
+    const audio::PreviewSource source{previewCopy ? m_convertedPcm.second : m_convertedPcm.first, m_convertedStereo,
+                                      m_convertedRate, m_splitPoints};
+    return audio::splitAudio(source, index, repeats, withHeader, headAtEarlierLoop);
+}
 
-void UserWaveConvertWidget::on_playSplit1_clicked() {}
+QString UserWaveConvertWidget::makePlaybackFile(int index, int repeats, qint64 *durationMs)
+{
+    const audio::PreviewAudio preview = splitAudio(index, repeats, true, false, true);
+    if (durationMs)
+        *durationMs = preview.durationMs;
+    if (preview.bytes.isEmpty())
+        return QString();
+    // The previous preview's file goes with its last reference.
+    m_playbackFile = QSharedPointer<QTemporaryFile>::create(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("qz-userwave-preview-XXXXXX.wav")));
+    QTemporaryFile &file = *m_playbackFile;
+    if (!file.open() || file.write(preview.bytes) != preview.bytes.size() || !file.flush()) {
+        qCDebug(lcDmGui) << "no preview file:" << file.errorString();
+        return QString();
+    }
+    file.close();
+    return file.fileName();
+}
 
-void UserWaveConvertWidget::on_playSplit2_clicked() {}
+QToolButton *UserWaveConvertWidget::playButton(int index) const
+{
+    const std::array<QToolButton *, SplitCount> splits = {m_ui->playSplit1, m_ui->playSplit2, m_ui->playSplit3,
+                                                           m_ui->playSplit4, m_ui->playSplit5};
+    return index >= 0 && index < SplitCount ? splits[std::size_t(index)] : m_ui->playLooper;
+}
 
-void UserWaveConvertWidget::on_playSplit3_clicked() {}
+void UserWaveConvertWidget::setPlaying(int index, bool playing)
+{
+    m_stopTimer.stop();
+    QToolButton *button = playButton(index);
+    const UserWavePlayIcons &icons = button == m_ui->playLooper ? kUserWaveLooperIcons : kUserWaveSplitIcons;
+    button->setIcon(QIcon(QString::fromLatin1(playing ? icons.playing : icons.idle)));
+    button->setProperty(kUserWavePlayingProperty, playing);
+    m_player.reset();
 
-void UserWaveConvertWidget::on_playSplit4_clicked() {}
+    if (playing) {
+        qint64 durationMs = 0;
+        const QString name = makePlaybackFile(index, kUserWavePreviewRepeats, &durationMs);
+        if (name.isEmpty() || !QFileInfo(name).exists() || QFileInfo(name).size() == 0) {
+            setPlaying(index, false);
+            return;
+        }
+        m_player = m_playerFactory();
+        QString reason;
+        if (!m_player || !m_player->play(name, &reason)) {
+            m_player.reset();
+            MessageDialog::request(MessageId::SoundOutputError, reason);
+            setPlaying(index, false);
+            return;
+        }
+        m_stopTimer.start(int(std::min<qint64>(durationMs, std::numeric_limits<int>::max())));
+    }
+    setPreviewLocks(playing);
+    if (playing)
+        emit disablingModeChangeRequired();
+    else
+        emit enablingModeChangeRequired();
+}
 
-void UserWaveConvertWidget::on_playSplit5_clicked() {}
+void UserWaveConvertWidget::setPreviewLocks(bool playing)
+{
+    m_ui->format->setEnabled(!playing);
+    for (QToolButton *fileButton : m_ui->buttonBase->findChildren<QToolButton *>())
+        fileButton->setEnabled(!playing);
+    m_ui->splitPointEditor->setSplitsEnabled(!playing);
+}
+
+void UserWaveConvertWidget::stopSound()
+{
+    for (int index = audio::PreviewLooperIndex; index < SplitCount; ++index)
+        setPlaying(index, false);
+}
+
+void UserWaveConvertWidget::togglePlay(int index)
+{
+    if (index >= SplitCount)
+        return;
+    const bool wasPlaying = playButton(index)->property(kUserWavePlayingProperty).toBool();
+    stopSound();
+    if (!wasPlaying)
+        setPlaying(index, true);
+}
+
+void UserWaveConvertWidget::on_playLooper_clicked()
+{
+    togglePlay(audio::PreviewLooperIndex);
+}
+
+void UserWaveConvertWidget::on_playSplit1_clicked()
+{
+    togglePlay(0);
+}
+
+void UserWaveConvertWidget::on_playSplit2_clicked()
+{
+    togglePlay(1);
+}
+
+void UserWaveConvertWidget::on_playSplit3_clicked()
+{
+    togglePlay(2);
+}
+
+void UserWaveConvertWidget::on_playSplit4_clicked()
+{
+    togglePlay(3);
+}
+
+void UserWaveConvertWidget::on_playSplit5_clicked()
+{
+    togglePlay(4);
+}
 
 } // namespace kez::dman::gui

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "previewplayer.h"
 #include "userwavepcm.h"
+#include "userwavepreview.h"
 #include "userwaveconvertwavmultiselectdialog.h"
 
 #include <QList>
@@ -13,6 +15,7 @@
 #include <memory>
 
 class QTemporaryFile;
+class QToolButton;
 
 namespace Ui {
 class UserWaveConvertWidget;
@@ -63,6 +66,8 @@ public:
     // The dialogs that choose one file to open, several files to open and the
     // file to save to (the standard file dialogs unless replaced, as tests do).
     void setFileChoosers(FileChooser open, FilesChooser openSeveral, FileChooser save);
+    // Makes the player of each preview (the sound output unless replaced, as tests do).
+    void setPreviewPlayerFactory(PreviewPlayerFactory factory);
 
     // Takes a wave: left channel, right channel (empty for mono), 16-bit
     // little-endian samples, at `rate` Hz; converts it into the selected format.
@@ -106,6 +111,17 @@ public:
     // Asked for the output gain by Save and Export; it keeps the last value.
     UserWaveConvertGainDialog *gainDialog() const { return m_gainDialog; }
     ted::gui::SplitPointEditor *splitPointEditor() const;
+
+    // Renders preview `index` (0-4 a split, -1 the looper, below that the
+    // whole wave) of the converted wave, the preview copy at WAV level when
+    // `previewCopy`; converts the wave first when it is not in the selected
+    // format. Empty for index 5 and above and when there is nothing to render.
+    audio::PreviewAudio splitAudio(int index, int repeats, bool withHeader, bool headAtEarlierLoop,
+                                   bool previewCopy);
+    // The play button of preview `index`: 0-4 the splits, any other the looper.
+    QToolButton *playButton(int index) const;
+    // The WAV file the running preview plays; null when none was made.
+    const QSharedPointer<QTemporaryFile> &playbackFile() const { return m_playbackFile; }
 
 public Q_SLOTS:
     // Rescales the points when the rate changed, finds the resolution that
@@ -153,6 +169,17 @@ private:
     void importWaveFile(const QString &path, const QStringList &sourcePaths, const QList<audio::ImportSplit> &splits);
     bool readWaveInfoOrReport(const QString &path, audio::WavInfo &info);
     static void reportImportFailure(const audio::ImportFailure &failure);
+    // Writes preview `index` into a new temporary WAV file that becomes the
+    // playback file; its name, or "" when there is nothing to play or the
+    // file cannot be written. `durationMs` gets the audio's length.
+    QString makePlaybackFile(int index, int repeats, qint64 *durationMs);
+    // Starts or ends preview `index`: its button, the player, the stop timer,
+    // the locked controls and the mode-change request.
+    void setPlaying(int index, bool playing);
+    // Stops any preview; starts preview `index` unless its button was playing.
+    void togglePlay(int index);
+    // Locks or unlocks what would change the wave while a preview runs.
+    void setPreviewLocks(bool playing);
 
     std::unique_ptr<Ui::UserWaveConvertWidget> m_ui;
     double m_magnification = 1.0;
@@ -169,6 +196,8 @@ private:
     bool m_fromTemplate = true;
     bool m_loadedStereo = false;
     QSharedPointer<QTemporaryFile> m_playbackFile;
+    // The running preview; declared after the file it reads, so it stops before the file goes.
+    std::unique_ptr<PreviewPlayer> m_player;
     QTimer m_stopTimer;
     QString m_toneFileName;
     QStringList m_importedWaveNames;
@@ -178,6 +207,7 @@ private:
     FileChooser m_openChooser;
     FilesChooser m_openSeveralChooser;
     FileChooser m_saveChooser;
+    PreviewPlayerFactory m_playerFactory;
 };
 
 } // namespace kez::dman::gui

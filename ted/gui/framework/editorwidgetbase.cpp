@@ -137,6 +137,8 @@ void EditorWidgetBase::reloadListItems()
         registerItemStrings();
         for (EditorPartsMixin *part : std::as_const(m_parts))
             setItemTextsToParts(part);
+        // Still blocked: what a receiver changes in its parts is not stored.
+        Q_EMIT listItemsReloaded();
     }
     for (EditorWidgetBase *child : std::as_const(m_childEditors))
         child->reloadListItems();

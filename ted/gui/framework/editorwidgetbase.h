@@ -66,7 +66,8 @@ public:
     void registerParts(EditorPartsMixin *part, uint psId, const QVector<ushort> &blocks, int index);
     void registerPartsByKey(EditorPartsMixin *part, const QString &path);
     void setItemTextsToParts(EditorPartsMixin *part);
-    // Installs the value texts again and refills every part, in every child too.
+    // Installs the value texts again and refills every part, in every child too;
+    // each editor emits listItemsReloaded() once its own parts are refilled.
     void reloadListItems();
     QString partsKey(const QObject *widget) const;
 

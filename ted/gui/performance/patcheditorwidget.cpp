@@ -4,6 +4,8 @@
 #include "partssyncbutton.h"
 #include "patchetccontrollerunitwidget.h"
 #include "patchetceffectunitwidget.h"
+#include "patchetcmidiunitcontainerwidget.h"
+#include "patchetcsequencesunitwidget.h"
 #include "patchitemids.h"
 #include "patchpartssynchronizer.h"
 #include "patchpartunitwidget.h"
@@ -31,7 +33,6 @@ constexpr int kPatchPartUnitCount = 4;
 constexpr int kPatchUnitBoxSpacing = 2;
 constexpr int kZoneMidiOutUnitCount = 4;
 constexpr int kZoneMidiOutUnitSpacing = 3;
-constexpr int kControllerUnitSpacing = 2;
 
 } // namespace
 
@@ -67,7 +68,9 @@ void PatchEditorWidget::setupParts()
     setZoneTabIcon();
     addZoneMidiOutUnits();
     addControllerUnit();
+    addSequencesUnit();
     createEffectUnit();
+    addMidiUnitContainer();
     removeMultiFunctionKeyTab();
     m_ui->tabWidget->setCurrentIndex(0);
     createNameLineEdit();
@@ -131,11 +134,22 @@ void PatchEditorWidget::createEffectUnit()
     connect(this, &PatchEditorWidget::masterDspLineChangedFromExternal, m_effectUnit,
             &PatchEtcEffectUnitWidget::setDspLineWithoutSend);
     addChildEditor(m_effectUnit);
-    auto *box = new QHBoxLayout;
-    box->addWidget(m_effectUnit, 0);
+    placeUnitAlone(m_ui->effect, m_effectUnit);
+}
+
+void PatchEditorWidget::addMidiUnitContainer()
+{
+    m_midiUnitContainer = new PatchEtcMidiUnitContainerWidget(this);
+    addChildEditor(m_midiUnitContainer);
+    placeUnitAlone(m_ui->midi, m_midiUnitContainer);
+}
+
+void PatchEditorWidget::placeUnitAlone(QWidget *page, QWidget *unit)
+{
+    auto *box = new QHBoxLayout(page);
+    box->addWidget(unit);
     box->setSpacing(kPatchUnitBoxSpacing);
     box->setContentsMargins(0, 0, 0, 0);
-    m_ui->effect->setLayout(box);
 }
 
 QList<PartsSyncButton *> PatchEditorWidget::syncButtons() const
@@ -177,10 +191,14 @@ void PatchEditorWidget::addControllerUnit()
 {
     m_controllerUnit = new PatchEtcControllerUnitWidget(this);
     addChildEditor(m_controllerUnit);
-    auto *box = new QHBoxLayout(m_ui->controller);
-    box->addWidget(m_controllerUnit);
-    box->setSpacing(kControllerUnitSpacing);
-    box->setContentsMargins(0, 0, 0, 0);
+    placeUnitAlone(m_ui->controller, m_controllerUnit);
+}
+
+void PatchEditorWidget::addSequencesUnit()
+{
+    m_sequencesUnit = new PatchEtcSequencesUnitWidget(this);
+    addChildEditor(m_sequencesUnit);
+    placeUnitAlone(m_ui->sequencers, m_sequencesUnit);
 }
 
 // The multi-function keys are not edited on this page; the page object stays.

@@ -10,6 +10,8 @@ namespace kez::ted::gui {
 
 class EditorPartsLineEdit;
 class PatchEtcEffectUnitWidget;
+class PatchEtcMidiUnitContainerWidget;
+class PatchEtcSequencesUnitWidget;
 class PatchPartUnitWidget;
 class PatchEtcControllerUnitWidget;
 class PatchZoneMidiOutUnitWidget;
@@ -36,6 +38,10 @@ public:
     // "Controller" page; empty and null before setupParts().
     const QList<PatchZoneMidiOutUnitWidget *> &zoneMidiOutUnits() const { return m_zoneMidiOutUnits; }
     PatchEtcControllerUnitWidget *controllerUnit() const { return m_controllerUnit; }
+    // The unit of the "Sequencers" page; null before setupParts().
+    PatchEtcSequencesUnitWidget *sequencesUnit() const { return m_sequencesUnit; }
+    // The sixteen parts' MIDI units of the "MIDI" page; null before setupParts().
+    PatchEtcMidiUnitContainerWidget *midiUnitContainer() const { return m_midiUnitContainer; }
 
     // Shows the "Zone MIDI" page right after "Zone" (first when "Zone" is
     // absent) or takes it out; a repeated flag changes nothing.
@@ -79,9 +85,13 @@ private:
     void createPartUnits();
     void connectPartUnit(PatchPartUnitWidget *unit);
     void createEffectUnit();
+    void addMidiUnitContainer();
     void setZoneTabIcon();
     void addZoneMidiOutUnits();
     void addControllerUnit();
+    void addSequencesUnit();
+    // The unit as the only item of a new horizontal box on the page.
+    static void placeUnitAlone(QWidget *page, QWidget *unit);
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();
 
@@ -91,6 +101,8 @@ private:
     PatchEtcEffectUnitWidget *m_effectUnit = nullptr;
     QList<PatchZoneMidiOutUnitWidget *> m_zoneMidiOutUnits;
     PatchEtcControllerUnitWidget *m_controllerUnit = nullptr;
+    PatchEtcSequencesUnitWidget *m_sequencesUnit = nullptr;
+    PatchEtcMidiUnitContainerWidget *m_midiUnitContainer = nullptr;
 };
 
 } // namespace kez::ted::gui

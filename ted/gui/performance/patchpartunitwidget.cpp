@@ -3,6 +3,7 @@
 #include "dsplineselectbutton.h"
 #include "editorpartsdial2.h"
 #include "keynamefont.h"
+#include "keyrangeorder.h"
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
 #include "patcheditorwidget.h"
@@ -163,16 +164,7 @@ bool PatchPartUnitWidget::setPsDataValueFromParts(QWidget *widget, const QString
 
 bool PatchPartUnitWidget::keepKeyRangeOrdered(QWidget *widget)
 {
-    QComboBox *low = m_ui->keyRangeLow;
-    QComboBox *high = m_ui->keyRangeHigh;
-    if (widget != low && widget != high)
-        return false;
-    if (!orderComboBoxIndexes(static_cast<QComboBox *>(widget), low, high))
-        return false;
-    // No room next to the other key: the edited combo shows the stored key again.
-    if (low->currentIndex() >= high->currentIndex())
-        reloadPartValue(widget == low ? static_cast<EditorPartsMixin *>(m_ui->keyRangeLow) : m_ui->keyRangeHigh);
-    return true;
+    return gui::keepKeyRangeOrdered(this, widget, m_ui->keyRangeLow, m_ui->keyRangeHigh);
 }
 
 QList<PatchPartUnitWidget *> PatchPartUnitWidget::siblingUnits() const
