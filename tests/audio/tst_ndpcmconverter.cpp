@@ -12,9 +12,9 @@ using namespace kez::dman::audio;
 
 namespace {
 
-using Samples = QList<int>;
+using NdpcmSamples = QList<int>;
 
-QByteArray pcm(const Samples &samples)
+QByteArray pcm(const NdpcmSamples &samples)
 {
     QByteArray bytes;
     for (int sample : samples) {
@@ -24,37 +24,37 @@ QByteArray pcm(const Samples &samples)
     return bytes;
 }
 
-Samples samplesOf(const QByteArray &bytes)
+NdpcmSamples samplesOf(const QByteArray &bytes)
 {
-    Samples samples;
+    NdpcmSamples samples;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         samples.append(qFromLittleEndian<qint16>(bytes.constData() + i));
     return samples;
 }
 
-Samples ramp(int count)
+NdpcmSamples ramp(int count)
 {
-    Samples samples;
+    NdpcmSamples samples;
     for (int i = 0; i < count; ++i)
         samples.append((i * 97) % 20000 - 10000);
     return samples;
 }
 
-Samples sine(int count, double frequency, double rate, double amplitude)
+NdpcmSamples sine(int count, double frequency, double rate, double amplitude)
 {
-    Samples samples;
+    NdpcmSamples samples;
     for (int i = 0; i < count; ++i)
         samples.append(int(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / rate))));
     return samples;
 }
 
-Samples decoded(const QByteArray &stream)
+NdpcmSamples decoded(const QByteArray &stream)
 {
     NdpcmWave wave{stream, {}};
     return samplesOf(NdpcmConverter::decode(wave).samples);
 }
 
-int largestError(const Samples &a, const Samples &b)
+int largestError(const NdpcmSamples &a, const NdpcmSamples &b)
 {
     int largest = 0;
     for (int i = 0; i < a.size(); ++i)
@@ -91,30 +91,30 @@ private Q_SLOTS:
 
 void TestNdpcmConverter::encodeAndDecode_data()
 {
-    QTest::addColumn<Samples>("input");
+    QTest::addColumn<NdpcmSamples>("input");
     QTest::addColumn<QByteArray>("stream"); // compared when not empty
     QTest::addColumn<int>("size");
-    QTest::addColumn<Samples>("output"); // compared when not empty
+    QTest::addColumn<NdpcmSamples>("output"); // compared when not empty
 
-    QTest::newRow("empty") << Samples{} << QByteArray() << 0 << Samples{};
-    QTest::newRow("silence") << Samples{0, 0, 0} << QByteArray::fromHex("FFFF000000") << 5 << Samples{0, 0, 0};
+    QTest::newRow("empty") << NdpcmSamples{} << QByteArray() << 0 << NdpcmSamples{};
+    QTest::newRow("silence") << NdpcmSamples{0, 0, 0} << QByteArray::fromHex("FFFF000000") << 5 << NdpcmSamples{0, 0, 0};
     // 127 × 65534 reconstructs 32511; the step 1 after it ends at 2^23 - 256.
-    QTest::newRow("jump to full scale") << Samples{0, 32767, 32767} << QByteArray::fromHex("FF7F007F01") << 5
-                                        << Samples{0, 32511, 32767};
-    QTest::newRow("widest jump") << Samples{-32768, 32767} << QByteArray::fromHex("FFFFC07F") << 4
-                                 << Samples{-32767, 32256};
-    QTest::newRow("one sample") << Samples{1000} << QByteArray::fromHex("E8037F") << 3 << Samples{992};
-    QTest::newRow("510 samples") << ramp(510) << QByteArray() << 512 << Samples{};
-    QTest::newRow("511 samples") << ramp(511) << QByteArray() << 515 << Samples{};
-    QTest::newRow("1021 samples") << ramp(1021) << QByteArray() << 1027 << Samples{};
+    QTest::newRow("jump to full scale") << NdpcmSamples{0, 32767, 32767} << QByteArray::fromHex("FF7F007F01") << 5
+                                        << NdpcmSamples{0, 32511, 32767};
+    QTest::newRow("widest jump") << NdpcmSamples{-32768, 32767} << QByteArray::fromHex("FFFFC07F") << 4
+                                 << NdpcmSamples{-32767, 32256};
+    QTest::newRow("one sample") << NdpcmSamples{1000} << QByteArray::fromHex("E8037F") << 3 << NdpcmSamples{992};
+    QTest::newRow("510 samples") << ramp(510) << QByteArray() << 512 << NdpcmSamples{};
+    QTest::newRow("511 samples") << ramp(511) << QByteArray() << 515 << NdpcmSamples{};
+    QTest::newRow("1021 samples") << ramp(1021) << QByteArray() << 1027 << NdpcmSamples{};
 }
 
 void TestNdpcmConverter::encodeAndDecode()
 {
-    QFETCH(Samples, input);
+    QFETCH(NdpcmSamples, input);
     QFETCH(QByteArray, stream);
     QFETCH(int, size);
-    QFETCH(Samples, output);
+    QFETCH(NdpcmSamples, output);
 
     NdpcmWave wave{pcm(input), {}};
     const QByteArray encoded = NdpcmConverter::encode(wave).samples;
@@ -123,7 +123,7 @@ void TestNdpcmConverter::encodeAndDecode()
         QCOMPARE(encoded.toHex(' '), stream.toHex(' '));
     for (qsizetype block = 0; block < encoded.size(); block += 512)
         QVERIFY(qFromLittleEndian<quint16>(encoded.constData() + block) != 0);
-    const Samples back = decoded(encoded);
+    const NdpcmSamples back = decoded(encoded);
     QCOMPARE(back.size(), input.size());
     if (!output.isEmpty())
         QCOMPARE(back, output);
@@ -137,7 +137,7 @@ void TestNdpcmConverter::encodeChangesItsArgument()
     QCOMPARE(encoded.samples, wave.samples);
     QCOMPARE(encoded.points, wave.points);
     const NdpcmWave back = NdpcmConverter::decode(wave);
-    QCOMPARE(samplesOf(wave.samples), (Samples{0, 32511, 32767}));
+    QCOMPARE(samplesOf(wave.samples), (NdpcmSamples{0, 32511, 32767}));
     QCOMPARE(back.samples, wave.samples);
     QCOMPARE(back.points, wave.points);
 }
@@ -145,24 +145,24 @@ void TestNdpcmConverter::encodeChangesItsArgument()
 void TestNdpcmConverter::decoder_data()
 {
     QTest::addColumn<QByteArray>("stream");
-    QTest::addColumn<Samples>("samples");
+    QTest::addColumn<NdpcmSamples>("samples");
 
-    QTest::newRow("empty") << QByteArray() << Samples{};
-    QTest::newRow("lone byte") << QByteArray::fromHex("05") << Samples{};
-    QTest::newRow("scale only") << QByteArray::fromHex("FFFF") << Samples{};
+    QTest::newRow("empty") << QByteArray() << NdpcmSamples{};
+    QTest::newRow("lone byte") << QByteArray::fromHex("05") << NdpcmSamples{};
+    QTest::newRow("scale only") << QByteArray::fromHex("FFFF") << NdpcmSamples{};
     // 127 × 65535 × 2 passes 2^23; the accumulator stops at its top, which
     // rounds to 32768 and is kept at 32767 rather than wrapping.
-    QTest::newRow("top of the accumulator") << QByteArray::fromHex("FFFF7F7F") << Samples{32767, 32767};
-    QTest::newRow("bottom of the accumulator") << QByteArray::fromHex("FFFF8181") << Samples{-32768, -32768};
-    QTest::newRow("back from the top") << QByteArray::fromHex("FFFF7F81") << Samples{32767, -32255};
+    QTest::newRow("top of the accumulator") << QByteArray::fromHex("FFFF7F7F") << NdpcmSamples{32767, 32767};
+    QTest::newRow("bottom of the accumulator") << QByteArray::fromHex("FFFF8181") << NdpcmSamples{-32768, -32768};
+    QTest::newRow("back from the top") << QByteArray::fromHex("FFFF7F81") << NdpcmSamples{32767, -32255};
 
     QByteArray block = QByteArray::fromHex("0100") + QByteArray(510, '\x01');
-    Samples ramp;
+    NdpcmSamples ramp;
     for (int i = 1; i <= 510; ++i)
         ramp.append((2 * i + 128) >> 8);
     QTest::newRow("last block only a scale") << block + QByteArray::fromHex("FFFF") << ramp;
     QTest::newRow("one trailing byte") << block + QByteArray::fromHex("7F") << ramp;
-    Samples carried = ramp;
+    NdpcmSamples carried = ramp;
     carried.append((2 * 510 + 2 * 5 * 2 + 128) >> 8);
     QTest::newRow("accumulator carried across blocks") << block + QByteArray::fromHex("020005") << carried;
 }
@@ -170,7 +170,7 @@ void TestNdpcmConverter::decoder_data()
 void TestNdpcmConverter::decoder()
 {
     QFETCH(QByteArray, stream);
-    QFETCH(Samples, samples);
+    QFETCH(NdpcmSamples, samples);
     QCOMPARE(decoded(stream), samples);
 }
 
@@ -193,12 +193,12 @@ void TestNdpcmConverter::positions()
 
 void TestNdpcmConverter::points()
 {
-    const Samples input = sine(2000, 441, 44100, 12000);
+    const NdpcmSamples input = sine(2000, 441, 44100, 12000);
     const WavePointRecord split{parameter(10), parameter(700), parameter(1500), 0, 0};
     NdpcmWave wave{pcm(input), {split, {parameter(0), parameter(0), parameter(1998), 0, 0}}};
     NdpcmConverter::encode(wave);
 
-    const Samples back = decoded(wave.samples);
+    const NdpcmSamples back = decoded(wave.samples);
     const WavePointRecord &stream = wave.points.first();
     QCOMPARE(stream.start, qint32(ndpcmPosition(split.start)));
     QCOMPARE(stream.loop, qint32(ndpcmPosition(split.loop) << 8));
@@ -219,10 +219,10 @@ void TestNdpcmConverter::points()
 
 void TestNdpcmConverter::integralsOutsideTheWave()
 {
-    const Samples input = sine(600, 441, 44100, 12000);
+    const NdpcmSamples input = sine(600, 441, 44100, 12000);
     NdpcmWave wave{pcm(input), {{parameter(599), parameter(5000), parameter(599), 0, 0}, {-100, -7, 0, 0, 0}}};
     NdpcmConverter::encode(wave);
-    const Samples back = decoded(wave.samples);
+    const NdpcmSamples back = decoded(wave.samples);
     QCOMPARE(wave.points.at(0).startIntegral, back.last());
     QCOMPARE(wave.points.at(0).loopIntegral, back.last());
     QCOMPARE(wave.points.at(1).startIntegral, back.first());
@@ -237,13 +237,13 @@ void TestNdpcmConverter::integralsOutsideTheWave()
 
 void TestNdpcmConverter::roundTrips_data()
 {
-    QTest::addColumn<Samples>("input");
+    QTest::addColumn<NdpcmSamples>("input");
     // The largest sample error, measured once (19 and 250) with a little room
     // for another maths library's rounding of the sine.
     QTest::addColumn<int>("bound");
 
     QTest::newRow("-6 dBFS sine") << sine(44100, 1000, 44100, 16384) << 21;
-    Samples noise;
+    NdpcmSamples noise;
     QRandomGenerator generator(77);
     for (int i = 0; i < 20000; ++i)
         noise.append(int(generator.bounded(-16384, 16384)));
@@ -252,11 +252,11 @@ void TestNdpcmConverter::roundTrips_data()
 
 void TestNdpcmConverter::roundTrips()
 {
-    QFETCH(Samples, input);
+    QFETCH(NdpcmSamples, input);
     QFETCH(int, bound);
     NdpcmWave wave{pcm(input), {}};
     NdpcmConverter::encode(wave);
-    const Samples back = decoded(wave.samples);
+    const NdpcmSamples back = decoded(wave.samples);
     QCOMPARE(back.size(), input.size());
     const int error = largestError(input, back);
     QVERIFY2(error <= bound, qPrintable(QStringLiteral("largest error %1").arg(error)));
@@ -266,11 +266,11 @@ void TestNdpcmConverter::overflowLowersTheGain()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qz.audio.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("gain lowered to 32539")));
-    const Samples input = sine(42819, 5000, 42819, 32767);
+    const NdpcmSamples input = sine(42819, 5000, 42819, 32767);
     NdpcmWave wave{pcm(input), {}};
     NdpcmConverter::encode(wave);
     QLoggingCategory::setFilterRules(QString());
-    const Samples back = decoded(wave.samples);
+    const NdpcmSamples back = decoded(wave.samples);
     QCOMPARE(back.size(), input.size());
     // A wrapped sample would be off by about 65536; measured once: 404.
     const int error = largestError(input, back);
@@ -279,16 +279,16 @@ void TestNdpcmConverter::overflowLowersTheGain()
 
 void TestNdpcmConverter::fullScaleIntegralsStaySamples_data()
 {
-    QTest::addColumn<Samples>("input");
+    QTest::addColumn<NdpcmSamples>("input");
     QTest::addColumn<int>("bound"); // the largest sample error, measured once (8, 512, 149), with a little room
     // Rises in steps of 1000 and holds near the top: the accumulator settles
     // at a value that rounds to 32768.
-    Samples rise;
+    NdpcmSamples rise;
     for (int value = 0; value < 32764; value += 1000)
         rise.append(value);
-    rise.append(Samples(600, 32764));
+    rise.append(NdpcmSamples(600, 32764));
     QTest::newRow("rise to the top") << rise << 10;
-    Samples square;
+    NdpcmSamples square;
     for (int i = 0; i < 4000; ++i)
         square.append(i % 2000 < 1000 ? 32767 : -32768);
     QTest::newRow("full-scale square") << square << 520;
@@ -300,14 +300,14 @@ void TestNdpcmConverter::fullScaleIntegralsStaySamples_data()
 // as the decoder holds its samples.
 void TestNdpcmConverter::fullScaleIntegralsStaySamples()
 {
-    QFETCH(Samples, input);
+    QFETCH(NdpcmSamples, input);
     QFETCH(int, bound);
     QList<WavePointRecord> points;
     for (int frame = 0; frame + 1 < input.size(); ++frame)
         points.append({parameter(frame), parameter(frame), parameter(frame + 1), 0, 0});
     NdpcmWave wave{pcm(input), points};
     NdpcmConverter::encode(wave);
-    const Samples back = decoded(wave.samples);
+    const NdpcmSamples back = decoded(wave.samples);
     QCOMPARE(back.size(), input.size());
     for (int frame = 0; frame < wave.points.size(); ++frame) {
         const WavePointRecord &point = wave.points.at(frame);

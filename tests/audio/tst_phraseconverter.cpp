@@ -24,7 +24,7 @@ const QByteArray EndOfTrack = QByteArray::fromHex("00FF2F00");
 // Channel 0, every kind: a note-on at 0 and its note-off a quarter later.
 const QByteArray OneNoteSong = QByteArray::fromHex("4D546864000000060000000100604D54726B0000000C00903C6460803C4000FF2F00");
 
-QByteArray hex(const char *text)
+QByteArray phraseHex(const char *text)
 {
     return QByteArray::fromHex(text);
 }
@@ -32,7 +32,7 @@ QByteArray hex(const char *text)
 // A format 0 file of one track.
 QByteArray song(int division, const char *body)
 {
-    return smfFile(0, division, {hex(body)});
+    return smfFile(0, division, {phraseHex(body)});
 }
 
 PhraseConvertSetting setting(uint start, uint end, uint channel = 0,
@@ -69,7 +69,7 @@ QByteArray header(const QByteArray &records, const QByteArray &name = "Untitled 
     const quint32 length = quint32(HeaderSize + records.size());
     for (int i = 0; i < 4; ++i)
         bytes += char(length >> (8 * i));
-    return bytes + hex("01000148000001000000") + name;
+    return bytes + phraseHex("01000148000001000000") + name;
 }
 
 // Python that writes MIDI files with mido: its arguments come in fours, the
@@ -199,13 +199,13 @@ void TestPhraseConverter::byteExact_data()
 {
     QTest::addColumn<PhraseConvertSetting>("setting");
     QTest::addColumn<QByteArray>("image");
-    const QByteArray fields = hex("01000148000001000000");
+    const QByteArray fields = phraseHex("01000148000001000000");
     QTest::newRow("whole song") << setting(0, 0)
-                                << "PVRN" + hex("28000000") + fields + "Untitled    "
-                                       + hex("003C640060 60FC000000");
+                                << "PVRN" + phraseHex("28000000") + fields + "Untitled    "
+                                       + phraseHex("003C640060 60FC000000");
     QTest::newRow("defaults") << PhraseConvertSetting()
-                              << "PVRN" + hex("2D000000") + fields + "Untitled    "
-                                     + hex("003C640060 80FF010000 00FC000000");
+                              << "PVRN" + phraseHex("2D000000") + fields + "Untitled    "
+                                     + phraseHex("003C640060 80FF010000 00FC000000");
 }
 
 void TestPhraseConverter::byteExact()
@@ -242,43 +242,43 @@ void TestPhraseConverter::refusals_data()
     QTest::addColumn<PhraseConvertSetting>("setting");
     QTest::addColumn<PhraseConverter::Result>("result");
     const PhraseConvertSetting all = setting(0, 0);
-    const QByteArray note = hex("00903C6460803C40");
+    const QByteArray note = phraseHex("00903C6460803C40");
     QTest::newRow("RIFF file") << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(40, '\0') << all
                                << PhraseConverter::FileFormatError;
     QTest::newRow("format 2") << smfFile(2, 96, {note + EndOfTrack}) << all << PhraseConverter::FileFormatError;
     QTest::newRow("division 0") << smfFile(0, 0, {note + EndOfTrack}) << all << PhraseConverter::FileFormatError;
     QTest::newRow("cut header") << OneNoteSong.left(13) << all << PhraseConverter::FileFormatError;
     QTest::newRow("empty file") << QByteArray() << all << PhraseConverter::FileFormatError;
-    QTest::newRow("delta beyond 32 bits") << smfFile(0, 1, {hex("FFFFFF7F903C64") + EndOfTrack}) << all
+    QTest::newRow("delta beyond 32 bits") << smfFile(0, 1, {phraseHex("FFFFFF7F903C64") + EndOfTrack}) << all
                                           << PhraseConverter::FileFormatError;
 
     QByteArray secondNotTrack = smfFile(1, 96, {note + EndOfTrack, note + EndOfTrack});
     secondNotTrack.replace(secondNotTrack.lastIndexOf("MTrk"), 4, "MTrx");
     QTest::newRow("second chunk not MTrk") << secondNotTrack << all << PhraseConverter::ConvertError;
-    QTest::newRow("end in a delta") << smfFile(0, 96, {note + hex("81")}) << all << PhraseConverter::ConvertError;
-    QTest::newRow("end before a status") << smfFile(0, 96, {note + hex("00")}) << all
+    QTest::newRow("end in a delta") << smfFile(0, 96, {note + phraseHex("81")}) << all << PhraseConverter::ConvertError;
+    QTest::newRow("end before a status") << smfFile(0, 96, {note + phraseHex("00")}) << all
                                          << PhraseConverter::ConvertError;
-    QTest::newRow("end in a meta event") << smfFile(0, 96, {note + hex("00FF0105414243")}) << all
+    QTest::newRow("end in a meta event") << smfFile(0, 96, {note + phraseHex("00FF0105414243")}) << all
                                          << PhraseConverter::ConvertError;
-    QTest::newRow("meta length beyond the file") << smfFile(0, 96, {note + hex("00FF01FFFFFF7F")}) << all
+    QTest::newRow("meta length beyond the file") << smfFile(0, 96, {note + phraseHex("00FF01FFFFFF7F")}) << all
                                                  << PhraseConverter::ConvertError;
-    QTest::newRow("end in a meta length") << smfFile(0, 96, {note + hex("00FF0181")}) << all
+    QTest::newRow("end in a meta length") << smfFile(0, 96, {note + phraseHex("00FF0181")}) << all
                                           << PhraseConverter::ConvertError;
-    QTest::newRow("end in channel data") << smfFile(0, 96, {note + hex("00903C")}) << all
+    QTest::newRow("end in channel data") << smfFile(0, 96, {note + phraseHex("00903C")}) << all
                                          << PhraseConverter::ConvertError;
-    QTest::newRow("end in running status data") << smfFile(0, 96, {note + hex("003C")}) << all
+    QTest::newRow("end in running status data") << smfFile(0, 96, {note + phraseHex("003C")}) << all
                                                 << PhraseConverter::ConvertError;
-    QTest::newRow("end in a SysEx") << smfFile(0, 96, {note + hex("00F0437E00")}) << all
+    QTest::newRow("end in a SysEx") << smfFile(0, 96, {note + phraseHex("00F0437E00")}) << all
                                     << PhraseConverter::ConvertError;
-    QTest::newRow("end in a song position") << smfFile(0, 96, {note + hex("00F201")}) << all
+    QTest::newRow("end in a song position") << smfFile(0, 96, {note + phraseHex("00F201")}) << all
                                             << PhraseConverter::ConvertError;
-    QTest::newRow("five-byte quantity") << smfFile(0, 96, {note + hex("8080808000") + EndOfTrack}) << all
+    QTest::newRow("five-byte quantity") << smfFile(0, 96, {note + phraseHex("8080808000") + EndOfTrack}) << all
                                         << PhraseConverter::ConvertError;
-    QTest::newRow("data byte without running status") << smfFile(0, 96, {hex("003C64") + EndOfTrack}) << all
+    QTest::newRow("data byte without running status") << smfFile(0, 96, {phraseHex("003C64") + EndOfTrack}) << all
                                                       << PhraseConverter::ConvertError;
-    QTest::newRow("only program changes") << smfFile(0, 96, {hex("00C00560C006") + EndOfTrack}) << all
+    QTest::newRow("only program changes") << smfFile(0, 96, {phraseHex("00C00560C006") + EndOfTrack}) << all
                                           << PhraseConverter::ConvertError;
-    QTest::newRow("only other channels") << smfFile(0, 96, {hex("00913C6460813C40") + EndOfTrack}) << all
+    QTest::newRow("only other channels") << smfFile(0, 96, {phraseHex("00913C6460813C40") + EndOfTrack}) << all
                                          << PhraseConverter::ConvertError;
     QTest::newRow("channel above 15") << smfFile(0, 96, {note + EndOfTrack}) << setting(0, 0, 16)
                                       << PhraseConverter::ConvertError;
@@ -353,7 +353,7 @@ void TestPhraseConverter::replacesTarget()
     writeBytes(path("song.mid"), OneNoteSong);
     writeBytes(path("out.ZPH"), QByteArray(100, 'o'));
     QCOMPARE(PhraseConverter().convert(setting(0, 0), path("song.mid"), path("out.ZPH")), PhraseConverter::Success);
-    QCOMPARE(readBytes(path("out.ZPH")).mid(HeaderSize), hex("003C64006060FC000000"));
+    QCOMPARE(readBytes(path("out.ZPH")).mid(HeaderSize), phraseHex("003C64006060FC000000"));
 }
 
 void TestPhraseConverter::records_data()
@@ -364,57 +364,57 @@ void TestPhraseConverter::records_data()
     const PhraseConvertSetting all = setting(0, 0);
 
     QTest::newRow("division 480 divides by 5")
-        << song(480, "8360903C648740803C408360FF2F00") << all << hex("603C6400C0 20FF010000 00FC000000");
+        << song(480, "8360903C648740803C408360FF2F00") << all << phraseHex("603C6400C0 20FF010000 00FC000000");
     QTest::newRow("division 48 doubles deltas")
-        << song(48, "18903C6430803C4018FF2F00") << all << hex("303C640060 90FC000000");
+        << song(48, "18903C6430803C4018FF2F00") << all << phraseHex("303C640060 90FC000000");
     QTest::newRow("300-tick gap") << song(96, "822C903C6460803C4000FF2F00") << all
-                                  << hex("2CFF010000 003C640060 60FC000000");
+                                  << phraseHex("2CFF010000 003C640060 60FC000000");
     QTest::newRow("running status, velocity 0 ends a note")
         << song(96, "00903C64603C00003E5030" "3E0000FF2F00") << all
-        << hex("003C640060 603E500030 30FC000000");
+        << phraseHex("003C640060 603E500030 30FC000000");
     QTest::newRow("repeated note-on ends a note") << song(96, "00903C6430903C5030803C4000FF2F00") << all
-                                                  << hex("003C640030 303C500030 30FC000000");
+                                                  << phraseHex("003C640030 303C500030 30FC000000");
     QTest::newRow("pedals") << song(96, "00B0407F00434000423F10FF2F00") << all
-                            << hex("00A9FF0000 00A9FF0000 00A9000000 10FC000000");
+                            << phraseHex("00A9FF0000 00A9FF0000 00A9000000 10FC000000");
     QTest::newRow("knobs and modulation") << song(96, "00B04A10004711004912004813000114" "00FF2F00") << all
-                                          << hex("00A8000010 00A8000111 00A8000212 00A8000313 0080B00114"
+                                          << phraseHex("00A8000010 00A8000111 00A8000212 00A8000313 0080B00114"
                                                  "00FC000000");
-    QTest::newRow("pitch bend") << song(96, "00E0014000FF2F00") << all << hex("0080E00140 00FC000000");
+    QTest::newRow("pitch bend") << song(96, "00E0014000FF2F00") << all << phraseHex("0080E00140 00FC000000");
     QTest::newRow("other messages skipped")
         << song(96, "00B0076400C00500D01000A03C1000F00102F700F10100F2010200F30100F600FF010361626300"
                     "903C6460803C4000FF2F00")
-        << all << hex("003C640060 60FC000000");
+        << all << phraseHex("003C640060 60FC000000");
     QTest::newRow("disabled kind leaves no record")
         << song(96, "00903C6400B0011460803C4000FF2F00")
-        << setting(0, 0, 0, allEventsBut(PhraseConvertSetting::Note)) << hex("0080B00114 60FC000000");
+        << setting(0, 0, 0, allEventsBut(PhraseConvertSetting::Note)) << phraseHex("0080B00114 60FC000000");
     QTest::newRow("disabled pedal kinds")
         << song(96, "00B0407F00437F00427F00017F00FF2F00")
         << setting(0, 0, 0, allEventsBut(PhraseConvertSetting::Soft) - QSet<PhraseConvertSetting::Event>{PhraseConvertSetting::Hold})
-        << hex("00A9FF0000 0080B0017F 00FC000000");
+        << phraseHex("00A9FF0000 0080B0017F 00FC000000");
     QTest::newRow("other channel left out") << song(96, "00913E6400903C6460813E4000803C4000FF2F00") << all
-                                            << hex("003C640060 60FC000000");
+                                            << phraseHex("003C640060 60FC000000");
     QTest::newRow("chosen channel") << song(96, "00913E6400903C6460813E4000803C4000FF2F00") << setting(0, 0, 1)
-                                    << hex("003E640060 60FC000000");
+                                    << phraseHex("003E640060 60FC000000");
     QTest::newRow("unended notes last to the song end") << song(96, "00903C6460903E648300FF2F00") << all
-                                                        << hex("003C6401E0 603E640180 80FF010000 00FC000000");
+                                                        << phraseHex("003C6401E0 603E640180 80FF010000 00FC000000");
     QTest::newRow("40000-tick note") << song(96, "00903C6482B840803C4000FF2F00") << all
-                                     << hex("003C647FFF 40FF9C0000 00FC000000");
+                                     << phraseHex("003C647FFF 40FF9C0000 00FC000000");
     QTest::newRow("format 1 keeps track order at equal times")
-        << smfFile(1, 96, {hex("00903C6460803C40") + EndOfTrack, hex("00B0011430903E6430803E40") + EndOfTrack})
-        << all << hex("003C640060 0080B00114 303E640030 30FC000000");
+        << smfFile(1, 96, {phraseHex("00903C6460803C40") + EndOfTrack, phraseHex("00B0011430903E6430803E40") + EndOfTrack})
+        << all << phraseHex("003C640060 0080B00114 303E640030 30FC000000");
     QTest::newRow("end at the longer track")
-        << smfFile(1, 96, {hex("8300FF2F00"), hex("00903C6460803C40") + EndOfTrack}) << all
-        << hex("003C640060 80FF010000 00FC000000");
+        << smfFile(1, 96, {phraseHex("8300FF2F00"), phraseHex("00903C6460803C40") + EndOfTrack}) << all
+        << phraseHex("003C640060 80FF010000 00FC000000");
     QTest::newRow("short time signature skipped")
-        << song(96, "00FF580103 00903C6460803C4000FF2F00") << setting(0, 2) << hex("003C640060 80FF010000 00FC000000");
+        << song(96, "00FF580103 00903C6460803C4000FF2F00") << setting(0, 2) << phraseHex("003C640060 80FF010000 00FC000000");
     QTest::newRow("division 480, end at the last note's end")
-        << song(480, "00903C648360803C408360FF2F00") << setting(0, 1) << hex("003C640060 60FC000000");
+        << song(480, "00903C648360803C408360FF2F00") << setting(0, 1) << phraseHex("003C640060 60FC000000");
     QTest::newRow("division 480, end at the next bar line")
-        << song(480, "00903C648360803C408360FF2F00") << setting(0, 2) << hex("003C640060 80FF010000 00FC000000");
+        << song(480, "00903C648360803C408360FF2F00") << setting(0, 2) << phraseHex("003C640060 80FF010000 00FC000000");
     QTest::newRow("start rule out of range counts as 0")
-        << song(96, "10903C6460803C4000FF2F00") << setting(5, 0) << hex("103C640060 60FC000000");
+        << song(96, "10903C6460803C4000FF2F00") << setting(5, 0) << phraseHex("103C640060 60FC000000");
     QTest::newRow("end rule out of range counts as 0")
-        << song(96, "00903C6430803C4030FF2F00") << setting(0, 3) << hex("003C640030 60FC000000");
+        << song(96, "00903C6430803C4030FF2F00") << setting(0, 3) << phraseHex("003C640030 60FC000000");
 }
 
 void TestPhraseConverter::records()
@@ -435,31 +435,31 @@ void TestPhraseConverter::midoRecords_data()
     QTest::addColumn<QByteArray>("records");
     const PhraseConvertSetting all = setting(0, 0);
 
-    QTest::newRow("division 480") << "division 480" << all << hex("603C6400C0 20FF010000 00FC000000");
-    QTest::newRow("division 48") << "division 48" << all << hex("303C640060 90FC000000");
-    QTest::newRow("running status") << "running status" << all << hex("003C640060 603E500030 30FC000000");
+    QTest::newRow("division 480") << "division 480" << all << phraseHex("603C6400C0 20FF010000 00FC000000");
+    QTest::newRow("division 48") << "division 48" << all << phraseHex("303C640060 90FC000000");
+    QTest::newRow("running status") << "running status" << all << phraseHex("003C640060 603E500030 30FC000000");
     QTest::newRow("all kinds") << "all kinds" << all
-                               << hex("00A9FF0000 00A9000000 00A8000001 00A8000102 00A8000203 00A8000304"
+                               << phraseHex("00A9FF0000 00A9000000 00A8000001 00A8000102 00A8000203 00A8000304"
                                       "0080B00105 0080E00040 2CFF010000 003C640060 60FC000000");
 
     // Start rules 0 and 4 both start at 0; 2 at bar 3 (768) with the knob at
     // 818; 1 at the note; 3 at the first controller. End rule 0 ends at 1200,
     // 1 at the note's end (1000), 2 at the next bar line (1056).
-    const QByteArray fromZero = hex("6480B0010A CEFF020000 00A8000014 5E3C640058");
-    const QByteArray fromBar3 = hex("32A8000014 5E3C640058");
-    QTest::newRow("start 0, end 0") << "rules" << setting(0, 0) << fromZero + hex("20FF010000 00FC000000");
-    QTest::newRow("start 0, end 1") << "rules" << setting(0, 1) << fromZero + hex("58FC000000");
-    QTest::newRow("start 0, end 2") << "rules" << setting(0, 2) << fromZero + hex("90FC000000");
-    QTest::newRow("start 1, end 2") << "rules" << setting(1, 2) << hex("003C640058 90FC000000");
-    QTest::newRow("start 2, end 2") << "rules" << setting(2, 2) << fromBar3 + hex("90FC000000");
-    QTest::newRow("start 2, end 0") << "rules" << setting(2, 0) << fromBar3 + hex("20FF010000 00FC000000");
+    const QByteArray fromZero = phraseHex("6480B0010A CEFF020000 00A8000014 5E3C640058");
+    const QByteArray fromBar3 = phraseHex("32A8000014 5E3C640058");
+    QTest::newRow("start 0, end 0") << "rules" << setting(0, 0) << fromZero + phraseHex("20FF010000 00FC000000");
+    QTest::newRow("start 0, end 1") << "rules" << setting(0, 1) << fromZero + phraseHex("58FC000000");
+    QTest::newRow("start 0, end 2") << "rules" << setting(0, 2) << fromZero + phraseHex("90FC000000");
+    QTest::newRow("start 1, end 2") << "rules" << setting(1, 2) << phraseHex("003C640058 90FC000000");
+    QTest::newRow("start 2, end 2") << "rules" << setting(2, 2) << fromBar3 + phraseHex("90FC000000");
+    QTest::newRow("start 2, end 0") << "rules" << setting(2, 0) << fromBar3 + phraseHex("20FF010000 00FC000000");
     QTest::newRow("start 3, end 1") << "rules" << setting(3, 1)
-                                    << hex("0080B0010A CEFF020000 00A8000014 5E3C640058 58FC000000");
-    QTest::newRow("start 4, end 1") << "rules" << setting(4, 1) << fromZero + hex("58FC000000");
-    QTest::newRow("numerator 0 ignored") << "numerator 0" << setting(2, 2) << fromBar3 + hex("90FC000000");
-    QTest::newRow("exponent 31 ignored") << "exponent 31" << setting(2, 2) << fromBar3 + hex("90FC000000");
+                                    << phraseHex("0080B0010A CEFF020000 00A8000014 5E3C640058 58FC000000");
+    QTest::newRow("start 4, end 1") << "rules" << setting(4, 1) << fromZero + phraseHex("58FC000000");
+    QTest::newRow("numerator 0 ignored") << "numerator 0" << setting(2, 2) << fromBar3 + phraseHex("90FC000000");
+    QTest::newRow("exponent 31 ignored") << "exponent 31" << setting(2, 2) << fromBar3 + phraseHex("90FC000000");
     QTest::newRow("measure under a tick ignored") << "measure under a tick" << setting(2, 2)
-                                                  << fromBar3 + hex("90FC000000");
+                                                  << fromBar3 + phraseHex("90FC000000");
 }
 
 void TestPhraseConverter::midoRecords()
@@ -486,10 +486,10 @@ void TestPhraseConverter::storedEventLimit()
 {
     QFETCH(int, events);
     QFETCH(PhraseConverter::Result, result);
-    QByteArray body = hex("00903C64");
+    QByteArray body = phraseHex("00903C64");
     for (int i = 1; i < events; ++i)
-        body += hex("00803C40");
-    body += hex("00B00714") + EndOfTrack; // not stored
+        body += phraseHex("00803C40");
+    body += phraseHex("00B00714") + EndOfTrack; // not stored
     QByteArray image;
     QCOMPARE(convertBytes(smfFile(0, 96, {body}), setting(0, 0), image), result);
 }
@@ -508,8 +508,8 @@ void TestPhraseConverter::timeSignatureLimit()
     QFETCH(PhraseConverter::Result, result);
     QByteArray body;
     for (int i = 0; i < signatures; ++i)
-        body += hex("00FF580404021808");
-    body += hex("00903C6460803C40") + EndOfTrack;
+        body += phraseHex("00FF580404021808");
+    body += phraseHex("00903C6460803C40") + EndOfTrack;
     QByteArray image;
     QCOMPARE(convertBytes(smfFile(0, 96, {body}), setting(0, 2), image), result);
 }
@@ -530,22 +530,22 @@ void TestPhraseConverter::recordBytesLimit()
     QFETCH(int, size);
     QByteArray body;
     for (int i = 0; i < notes; ++i)
-        body += hex("00903C6401803C40");
+        body += phraseHex("00903C6401803C40");
     body += EndOfTrack;
     QByteArray image;
     QCOMPARE(convertBytes(smfFile(0, 96, {body}), setting(0, 0), image), result);
     QCOMPARE(image.size(), size);
     if (size > 0)
-        QCOMPARE(image.mid(4, 4), hex("1C200000"));
+        QCOMPARE(image.mid(4, 4), phraseHex("1C200000"));
 }
 
 void TestPhraseConverter::name_data()
 {
     QTest::addColumn<QByteArray>("midi");
     QTest::addColumn<QByteArray>("name");
-    const QByteArray note = hex("00903C6460803C40") + EndOfTrack;
+    const QByteArray note = phraseHex("00903C6460803C40") + EndOfTrack;
     const auto named = [&](const QByteArray &text) {
-        return hex("00FF03") + smfQuantity(quint32(text.size())) + text + note;
+        return phraseHex("00FF03") + smfQuantity(quint32(text.size())) + text + note;
     };
     QTest::newRow("none") << smfFile(0, 96, {note}) << QByteArray("Untitled    ");
     QTest::newRow("short") << smfFile(0, 96, {named("Song")}) << QByteArray("Song        ");
@@ -557,7 +557,7 @@ void TestPhraseConverter::name_data()
     QTest::newRow("second track's name ignored")
         << smfFile(1, 96, {EndOfTrack, named("Other")}) << QByteArray("Untitled    ");
     QTest::newRow("first track named in format 1")
-        << smfFile(1, 96, {hex("00FF030454656D70") + EndOfTrack, named("Other")}) << QByteArray("Temp        ");
+        << smfFile(1, 96, {phraseHex("00FF030454656D70") + EndOfTrack, named("Other")}) << QByteArray("Temp        ");
 }
 
 void TestPhraseConverter::name()

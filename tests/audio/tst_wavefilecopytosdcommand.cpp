@@ -17,10 +17,10 @@ using kez::dman::audio::WavInfo;
 namespace {
 
 // The file's own write bits (the "user" bits tell what this process may do).
-constexpr QFile::Permissions AnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+constexpr QFile::Permissions AnyWaveCopyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 
 // Bytes that differ from position to position.
-QByteArray pattern(qint64 size, int seed = 0)
+QByteArray waveCopyPattern(qint64 size, int seed = 0)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     quint32 state = quint32(seed) * 2654435761u + 1;
@@ -36,7 +36,7 @@ QByteArray wavOf(quint16 channels, qint32 rate, quint16 bits, double seconds)
 {
     const wavchunks::Format format = wavchunks::pcm(channels, rate, bits);
     const auto frames = qint64(rate * seconds);
-    return wavchunks::canonical(pattern(frames * format.blockAlign), format);
+    return wavchunks::canonical(waveCopyPattern(frames * format.blockAlign), format);
 }
 
 // Writes `frames` frames of a tone with sox in the given format; "skip"
@@ -126,7 +126,7 @@ void TestWaveFileCopyToSdCommand::cardFormatSourceIsCopiedAsItIs()
 {
     m_card->writeControlFile(someEntries(), EndMark(0, 42));
     const QByteArray before = m_card->controlBytes();
-    const QByteArray data = pattern(44100 * 4 * 5 / 2); // 2.5 s
+    const QByteArray data = waveCopyPattern(44100 * 4 * 5 / 2); // 2.5 s
     using namespace wavchunks;
     const QByteArray list = chunk("LIST", QByteArray("INFOISFT") + le32(6) + QByteArray("tool\0\0", 6));
     const QByteArray sampler = chunk("smpl", smplBody(60, {{100, 2000}}));
@@ -148,7 +148,7 @@ void TestWaveFileCopyToSdCommand::cardFormatSourceIsCopiedAsItIs()
     const QByteArray written = readBytes(reports.result.targetPath);
     QCOMPARE(written.left(44), kez::dman::audio::makeWavHeader(quint32(data.size()), 44100, 16, 2));
     QCOMPARE(written.mid(44), data);
-    QCOMPARE(QFile::permissions(reports.result.targetPath) & AnyWrite, QFile::Permissions());
+    QCOMPARE(QFile::permissions(reports.result.targetPath) & AnyWaveCopyWrite, QFile::Permissions());
 
     const QList<Entry> entries = m_card->entries();
     QCOMPARE(entries.mid(0, 3), someEntries());
@@ -251,15 +251,15 @@ void TestWaveFileCopyToSdCommand::refusals()
     else if (refusal == "missing source")
         source = m_card->pc().filePath("none.wav");
     else if (refusal == "broken header")
-        source = m_card->pcFile("Broken.wav", "RIFF\x10\0\0\0WAVEfmt " + pattern(40));
+        source = m_card->pcFile("Broken.wav", "RIFF\x10\0\0\0WAVEfmt " + waveCopyPattern(40));
     else if (refusal == "6000 seconds")
-        source = m_card->pcFile("Long.wav", wavchunks::canonical(pattern(6000), wavchunks::pcm(1, 1, 8)));
+        source = m_card->pcFile("Long.wav", wavchunks::canonical(waveCopyPattern(6000), wavchunks::pcm(1, 1, 8)));
     else if (refusal == "short of space")
         CardSandbox::reportFreeBytes((oneSecond.size() - 44) / 4 * 4 + 44 - 1);
     else if (refusal == "read-only card folder")
         QVERIFY(QFile::setPermissions(m_card->audio().path(), QFile::ReadOwner | QFile::ExeOwner));
     else if (refusal == "12-bit samples")
-        source = m_card->pcFile("Odd.wav", wavchunks::canonical(pattern(4000), {1, 2, 44100, 12, 4, 44100 * 4}));
+        source = m_card->pcFile("Odd.wav", wavchunks::canonical(waveCopyPattern(4000), {1, 2, 44100, 12, 4, 44100 * 4}));
     const QStringList filesBefore = m_card->cardFiles();
     const QByteArray controlBefore = m_card->controlBytes();
 
@@ -459,7 +459,7 @@ void TestWaveFileCopyToSdCommand::failedSaveKeepsTheReplacedRecording()
     const QStringList filesBefore = m_card->cardFiles();
     const QByteArray controlBefore = m_card->controlBytes();
     // Four frames need 60 bytes; the control file needs 128.
-    const QString source = m_card->pcFile("New.wav", wavchunks::canonical(pattern(16)));
+    const QString source = m_card->pcFile("New.wav", wavchunks::canonical(waveCopyPattern(16)));
     CardSandbox::reportFreeBytes(100);
 
     const Reports reports = import(source, 0);

@@ -17,10 +17,10 @@ using namespace kez::dman::comm;
 
 namespace {
 
-class TestCommunicator : public BaseKeyboardCommunicator
+class BaseTestCommunicator : public BaseKeyboardCommunicator
 {
 public:
-    TestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
+    BaseTestCommunicator() : BaseKeyboardCommunicator(QCoreApplication::instance()) {}
     using BaseKeyboardCommunicator::enqueue;
 };
 
@@ -40,7 +40,7 @@ private Q_SLOTS:
 
 void TestBaseCommunicator::withoutInstrumentStaysIdle()
 {
-    TestCommunicator communicator;
+    BaseTestCommunicator communicator;
     QVERIFY(!communicator.isOpened());
     auto wait = QSharedPointer<kez::ted::comm::WaitCommand>::create(0);
     Outcome outcome;
@@ -53,7 +53,7 @@ void TestBaseCommunicator::withoutInstrumentStaysIdle()
 void TestBaseCommunicator::findsInstrumentBySearch()
 {
     qztest::LoopbackInstrument instrument;
-    TestCommunicator communicator;
+    BaseTestCommunicator communicator;
     QVERIFY(communicator.isOpened());
     QVERIFY(communicator.deviceHandler()->isOpen());
     communicator.close();
@@ -64,7 +64,7 @@ void TestBaseCommunicator::findsInstrumentBySearch()
 void TestBaseCommunicator::failingCommandCancelsWiredBatchOnly()
 {
     qztest::LoopbackInstrument instrument;
-    TestCommunicator communicator;
+    BaseTestCommunicator communicator;
     QVERIFY(communicator.isOpened());
 
     auto sibling = QSharedPointer<ScriptedCommand>::create(nullptr);
@@ -106,7 +106,7 @@ void TestBaseCommunicator::failingCommandCancelsWiredBatchOnly()
 void TestBaseCommunicator::openDropsQueuedCommandsSilently()
 {
     qztest::LoopbackInstrument instrument;
-    TestCommunicator communicator;
+    BaseTestCommunicator communicator;
     auto queued = QSharedPointer<ScriptedCommand>::create(nullptr);
     Outcome outcome;
     outcome.watch(queued.data());
@@ -136,7 +136,7 @@ void TestBaseCommunicator::openDropsQueuedCommandsSilently()
 void TestBaseCommunicator::idleThreadSleepsUntilACommandArrives()
 {
     qztest::LoopbackInstrument instrument;
-    TestCommunicator communicator;
+    BaseTestCommunicator communicator;
     QVERIFY(communicator.isOpened());
     // The first turn begins as the thread starts and finds the queue empty.
     QTRY_VERIFY(communicator.communicationTurnCount() >= 1);

@@ -17,8 +17,8 @@ using namespace bulktest;
 
 namespace {
 
-constexpr int All = sysex::PS::All;
-constexpr int Store = sysex::PS::Store;
+constexpr int BackupAll = sysex::PS::All;
+constexpr int BackupStore = sysex::PS::Store;
 constexpr int FrameBase = 10; // frame i has FrameBase + i bytes
 
 const QList<unsigned> BlockSizes{100, 200, 50, 300, 20, 160, 80};
@@ -131,7 +131,7 @@ void TestBulkBackup::storeBlocks(int count)
     QList<int> sizes;
     for (int i = 0; i < count; ++i) {
         const QByteArray data = i < BlockSizes.size() ? block(i) : pattern(40, 99);
-        instrument().setArea(All, Store, i, data, i == 0 ? QStringLiteral("Backup") : QString());
+        instrument().setArea(BackupAll, BackupStore, i, data, i == 0 ? QStringLiteral("Backup") : QString());
         sizes.append(int(data.size()));
     }
     instrument().setBlockSizes(sizes);
@@ -171,13 +171,13 @@ void TestBulkBackup::frameOrders()
     QVariant outcome;
     if (restore) {
         for (int i = 0; i < BlockSizes.size(); ++i)
-            instrument().setArea(All, Store, i, QByteArray(int(BlockSizes.at(i)), 0));
+            instrument().setArea(BackupAll, BackupStore, i, QByteArray(int(BlockSizes.at(i)), 0));
         instrument().clearTranscript();
         buffer->setData(image());
         outcome = runAt(wholeMemoryCommand<AllDataBulkSendCommand>(handler(), buffer, frameCount));
         QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::NoError);
         for (int i = 0; i < BlockSizes.size(); ++i)
-            QCOMPARE(instrument().area(All, Store, i).data, block(i));
+            QCOMPARE(instrument().area(BackupAll, BackupStore, i).data, block(i));
     } else {
         outcome = runAt(wholeMemoryCommand<AllDataBulkReceiveCommand>(handler(), buffer, frameCount));
         const auto result = outcome.value<BulkReceiveCommandResult>();
@@ -350,7 +350,7 @@ void TestBulkBackup::restoreAfterLoss()
     QFETCH(int, error);
 
     for (int i = 0; i < BlockSizes.size(); ++i)
-        instrument().setArea(All, Store, i, QByteArray(int(BlockSizes.at(i)), 0));
+        instrument().setArea(BackupAll, BackupStore, i, QByteArray(int(BlockSizes.at(i)), 0));
     instrument().clearTranscript();
     instrument().setFaults(faults);
     auto *buffer = new QBuffer;
@@ -368,7 +368,7 @@ void TestBulkBackup::restoreAfterLoss()
     QVERIFY(matching(lines, QStringLiteral("ERR")).size() <= 3);
     if (error == CommandErrorCode::NoError) {
         for (int i = 0; i < BlockSizes.size(); ++i)
-            QCOMPARE(instrument().area(All, Store, i).data, block(i));
+            QCOMPARE(instrument().area(BackupAll, BackupStore, i).data, block(i));
         QCOMPARE(lines.last(), QStringLiteral("EBS 31/2/6"));
     } else {
         QVERIFY(lines.last().startsWith(QLatin1String("RJC ")));

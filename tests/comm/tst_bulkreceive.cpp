@@ -13,9 +13,9 @@ using namespace bulktest;
 
 namespace {
 
-constexpr int Melody = sysex::PS::Melody;
-constexpr int Drum = sysex::PS::Drum;
-constexpr int Store = sysex::PS::Store;
+constexpr int ReceiveMelody = sysex::PS::Melody;
+constexpr int ReceiveDrum = sysex::PS::Drum;
+constexpr int ReceiveStore = sysex::PS::Store;
 
 using SystemValues = QMap<int, quint32>;
 
@@ -90,9 +90,9 @@ void TestBulkReceive::oneItemExchange()
     lcd.write(pattern(60, 9));
     lcd.close();
     const QByteArray stored = pattern(200, 1);
-    instrument().setArea(Melody, Store, 4, stored, QStringLiteral("Melody 4"));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, stored, QStringLiteral("Melody 4"));
 
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     receive.command->setLcdImagePath(lcdPath);
     QList<int> progress;
     connect(receive.command.data(), &AbstractCommand::progress, this, [&progress](int done, int total) {
@@ -104,8 +104,8 @@ void TestBulkReceive::oneItemExchange()
 
     QVERIFY(result.success);
     QCOMPARE(result.error, CommandErrorCode::NoError);
-    QCOMPARE(result.category, Melody);
-    QCOMPARE(result.memoryType, Store);
+    QCOMPARE(result.category, ReceiveMelody);
+    QCOMPARE(result.memoryType, ReceiveStore);
     QCOMPARE(result.number, 4);
     QCOMPARE(result.data, stored);
     QCOMPARE(result.name, QStringLiteral("Melody 4"));
@@ -149,13 +149,13 @@ void TestBulkReceive::failuresBeforeTheSession()
     QFETCH(SystemValues, systemValues);
 
     if (stored)
-        instrument().setArea(Melody, Store, 4, pattern(50, 1));
+        instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(50, 1));
     instrument().setBulkSessionState(state);
     qztest::InstrumentFaults faults;
     faults.silentParameters = silentParameters;
     faults.systemValues = systemValues;
     instrument().setFaults(faults);
-    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), ReceiveMelody, 4));
 
     QVERIFY(!result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
@@ -167,10 +167,10 @@ void TestBulkReceive::failuresBeforeTheSession()
 
 void TestBulkReceive::zeroSizeItemGetsNoSession()
 {
-    instrument().setArea(Melody, Store, 4, pattern(50, 1));
-    instrument().setArea(Drum, Store, 1, {});
-    const Receive receive = receiveCommand(handler(), Melody, 4);
-    receive.command->setFollowUps({{Drum, Store, 1, {}}});
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(50, 1));
+    instrument().setArea(ReceiveDrum, ReceiveStore, 1, {});
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
+    receive.command->setFollowUps({{ReceiveDrum, ReceiveStore, 1, {}}});
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(result.success);
@@ -186,11 +186,11 @@ void TestBulkReceive::zeroSizeItemGetsNoSession()
 void TestBulkReceive::checksumErrorIsAskedAgainAndWrittenOnce()
 {
     const QByteArray stored = pattern(400, 2);
-    instrument().setArea(Melody, Store, 4, stored);
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, stored);
     qztest::InstrumentFaults faults;
     faults.corruptPacket = 1;
     instrument().setFaults(faults);
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QCOMPARE(result.error, CommandErrorCode::NoError);
@@ -216,12 +216,12 @@ void TestBulkReceive::lostPacketIsAskedAgainAndWrittenOnce()
     QFETCH(int, index);
 
     const QByteArray stored = pattern(400, 3);
-    instrument().setArea(Melody, Store, 4, stored);
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, stored);
     qztest::InstrumentFaults faults;
     faults.dropAnswerKind = answerTo;
     faults.dropAnswerIndex = index;
     instrument().setFaults(faults);
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     receive.command->setReplyTimeout(200);
     const BulkReceiveCommandResult result = runReceive(receive);
 
@@ -236,11 +236,11 @@ void TestBulkReceive::followUpsBeforeMainItem()
     const QByteArray main = pattern(300, 1);
     const QByteArray first = pattern(70, 2);
     const QByteArray second = pattern(160, 3);
-    instrument().setArea(Melody, Store, 9, main, QStringLiteral("Main"));
-    instrument().setArea(Drum, Store, 1, first);
-    instrument().setArea(Drum, Store, 2, second);
-    const Receive receive = receiveCommand(handler(), Melody, 9);
-    receive.command->setFollowUps({{Drum, Store, 1, {}}, {Drum, Store, 2, {}}});
+    instrument().setArea(ReceiveMelody, ReceiveStore, 9, main, QStringLiteral("Main"));
+    instrument().setArea(ReceiveDrum, ReceiveStore, 1, first);
+    instrument().setArea(ReceiveDrum, ReceiveStore, 2, second);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 9);
+    receive.command->setFollowUps({{ReceiveDrum, ReceiveStore, 1, {}}, {ReceiveDrum, ReceiveStore, 2, {}}});
     receive.command->setMainFirst(false);
     const BulkReceiveCommandResult result = runReceive(receive);
 
@@ -249,7 +249,7 @@ void TestBulkReceive::followUpsBeforeMainItem()
     QCOMPARE(receive.buffer->data(), first + second + main);
     QCOMPARE(result.data, main);
     QCOMPARE(result.name, QStringLiteral("Main"));
-    QCOMPARE(result.items, (BulkDataItemList{{Drum, Store, 1, first}, {Drum, Store, 2, second}}));
+    QCOMPARE(result.items, (BulkDataItemList{{ReceiveDrum, ReceiveStore, 1, first}, {ReceiveDrum, ReceiveStore, 2, second}}));
     QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("HBR")),
              (QStringList{"HBR 6/2/1", "HBR 6/2/2", "HBR 5/2/9"}));
 }
@@ -277,11 +277,11 @@ void TestBulkReceive::shortAndLongItems()
     QFETCH(int, storedBytes);
     QFETCH(QStringList, errors);
 
-    instrument().setArea(Melody, Store, 4, pattern(304, 1));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(304, 1));
     qztest::InstrumentFaults faults;
     faults.itemDataDelta = delta;
     instrument().setFaults(faults);
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(!result.success);
@@ -299,11 +299,11 @@ void TestBulkReceive::shortAndLongItems()
 // decides, not what can be read back from it.
 void TestBulkReceive::shortTotalIntoAnOpenDeviceFails()
 {
-    instrument().setArea(Melody, Store, 4, pattern(304, 1));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(304, 1));
     qztest::InstrumentFaults faults;
     faults.itemDataDelta = -10;
     instrument().setFaults(faults);
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     receive.buffer->setData(QByteArray(400, 'x'));
     QVERIFY(receive.buffer->open(QIODevice::ReadWrite));
     const BulkReceiveCommandResult result = runReceive(receive);
@@ -316,11 +316,11 @@ void TestBulkReceive::shortTotalIntoAnOpenDeviceFails()
 
 void TestBulkReceive::onlyTheNameReadFails()
 {
-    instrument().setArea(Melody, Store, 4, pattern(100, 1), QStringLiteral("Lost"));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1), QStringLiteral("Lost"));
     qztest::InstrumentFaults faults;
     faults.silentParameters = {33};
     instrument().setFaults(faults);
-    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), ReceiveMelody, 4));
 
     QVERIFY(result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
@@ -330,11 +330,11 @@ void TestBulkReceive::onlyTheNameReadFails()
 
 void TestBulkReceive::instrumentRejectEndsWithError1()
 {
-    instrument().setArea(Melody, Store, 4, pattern(100, 1));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1));
     qztest::InstrumentFaults faults;
     faults.rjcOnKind = sysex::MsgKind::HBR;
     instrument().setFaults(faults);
-    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), Melody, 4));
+    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), ReceiveMelody, 4));
 
     QVERIFY(!result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
@@ -344,11 +344,11 @@ void TestBulkReceive::instrumentRejectEndsWithError1()
 
 void TestBulkReceive::cancelRejectsCurrentItem()
 {
-    instrument().setArea(Melody, Store, 4, pattern(152 * 30, 1));
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(152 * 30, 1));
     qztest::InstrumentFaults faults;
     faults.answerDelayMs = 10;
     instrument().setFaults(faults);
-    const Receive receive = receiveCommand(handler(), Melody, 4);
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     QVariant outcome;
     connect(receive.command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
             [&outcome](const QVariant &value) { outcome = value; });

@@ -15,8 +15,8 @@ using namespace bulktest;
 
 namespace {
 
-constexpr int Melody = sysex::PS::Melody;
-constexpr int Store = sysex::PS::Store;
+constexpr int SendMelody = sysex::PS::Melody;
+constexpr int SendStore = sysex::PS::Store;
 using ErrPackets = QMap<int, int>;
 
 QSharedPointer<BulkSendCommand> sendCommand(midi::DeviceHandler *handler, int category, int number,
@@ -120,7 +120,7 @@ QSharedPointer<BulkSendCommand> TestBulkSend::startSlowTransfer(QVariant &outcom
     qztest::InstrumentFaults faults;
     faults.answerDelayMs = 10;
     instrument().setFaults(faults);
-    auto command = sendCommand(handler(), Melody, 6, pattern(152 * 30, 5));
+    auto command = sendCommand(handler(), SendMelody, 6, pattern(152 * 30, 5));
     connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
             [&outcome](const QVariant &value) { outcome = value; });
     m_rig.communicator->enqueue(TestCommunicator::HeavyLevel, command);
@@ -137,13 +137,13 @@ void TestBulkSend::lcdImageAndItemExchange()
     lcd.close();
 
     const QByteArray data = pattern(100, 1);
-    auto command = sendCommand(handler(), Melody, 4, data);
+    auto command = sendCommand(handler(), SendMelody, 4, data);
     command->setLcdImagePath(lcdPath);
     const BulkSendCommandResult result = runSend(command);
 
     QCOMPARE(result.error, CommandErrorCode::NoError);
-    QCOMPARE(result.category, Melody);
-    QCOMPARE(result.memoryType, Store);
+    QCOMPARE(result.category, SendMelody);
+    QCOMPARE(result.memoryType, SendStore);
     QCOMPARE(result.number, 4);
     const QStringList expected{
         "IPR 0/40",
@@ -151,12 +151,12 @@ void TestBulkSend::lcdImageAndItemExchange()
         "IPS 0/25", "IPS 0/26", "IPS 0/27", "IPR 0/37",
         "SBS 3",
         packetLine(48, 0, 0, 152), packetLine(48, 0, 0, 48), "ESS 48/0/0",
-        packetLine(Melody, Store, 4, 100), "ESS 5/2/4",
+        packetLine(SendMelody, SendStore, 4, 100), "ESS 5/2/4",
         "EXI",
     };
     QCOMPARE(transcriptLines(instrument()), expected);
-    QCOMPARE(instrument().area(Melody, Store, 4).data, data);
-    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(Melody, 4));
+    QCOMPARE(instrument().area(SendMelody, SendStore, 4).data, data);
+    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(SendMelody, 4));
     QVERIFY(!BulkDumpCommand::isAnyRunning());
 }
 
@@ -204,7 +204,7 @@ void TestBulkSend::packetsRetriesAndProgress()
     faults.errPackets = errPackets;
     instrument().setFaults(faults);
     const QByteArray data = pattern(400, 2);
-    auto command = sendCommand(handler(), Melody, 7, data);
+    auto command = sendCommand(handler(), SendMelody, 7, data);
     QList<int> reported;
     connect(command.data(), &AbstractCommand::progress, this, [&reported](int done, int total) {
         QCOMPARE(total, 400);
@@ -218,11 +218,11 @@ void TestBulkSend::packetsRetriesAndProgress()
     QCOMPARE(packetSizes(lines), sizes);
     QCOMPARE(reported, progress);
     if (error == CommandErrorCode::NoError) {
-        QCOMPARE(instrument().area(Melody, Store, 7).data, data);
+        QCOMPARE(instrument().area(SendMelody, SendStore, 7).data, data);
         QCOMPARE(lines.last(), QStringLiteral("EXI"));
     } else {
         QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/7"));
-        QVERIFY(!instrument().hasArea(Melody, Store, 7));
+        QVERIFY(!instrument().hasArea(SendMelody, SendStore, 7));
     }
 }
 
@@ -232,13 +232,13 @@ void TestBulkSend::errToSessionStartCutsPackets()
     faults.errOnKinds = {sysex::MsgKind::SBS};
     instrument().setFaults(faults);
     const QByteArray data = pattern(200, 6);
-    auto command = sendCommand(handler(), Melody, 12, data);
+    auto command = sendCommand(handler(), SendMelody, 12, data);
     QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
 
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(matching(lines, QStringLiteral("SBS")).size(), 1);
     QCOMPARE(packetSizes(lines), (QStringList{"76", "76", "48"}));
-    QCOMPARE(instrument().area(Melody, Store, 12).data, data);
+    QCOMPARE(instrument().area(SendMelody, SendStore, 12).data, data);
 }
 
 void TestBulkSend::missingRepliesEndWithReject_data()
@@ -253,10 +253,10 @@ void TestBulkSend::missingRepliesEndWithReject_data()
         return attempt + again + again + QStringList{"RJC 5/2/3"};
     };
     QTest::newRow("silence") << QSet<int>{sysex::MsgKind::HBS, sysex::MsgKind::ERR} << QSet<int>{}
-                             << threeAttempts({packetLine(Melody, Store, 3, 50), "ERR 0", "ERR 0", "ERR 0"});
+                             << threeAttempts({packetLine(SendMelody, SendStore, 3, 50), "ERR 0", "ERR 0", "ERR 0"});
     QTest::newRow("ERR to every ESS")
         << QSet<int>{} << QSet<int>{sysex::MsgKind::ESS}
-        << threeAttempts({packetLine(Melody, Store, 3, 50), "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3"});
+        << threeAttempts({packetLine(SendMelody, SendStore, 3, 50), "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3", "ESS 5/2/3"});
 }
 
 void TestBulkSend::missingRepliesEndWithReject()
@@ -269,7 +269,7 @@ void TestBulkSend::missingRepliesEndWithReject()
     faults.silentKinds = silentKinds;
     faults.errOnKinds = errOnKinds;
     instrument().setFaults(faults);
-    auto command = sendCommand(handler(), Melody, 3, pattern(50, 3));
+    auto command = sendCommand(handler(), SendMelody, 3, pattern(50, 3));
     command->setReplyTimeout(200);
     const BulkSendCommandResult result = runSend(command);
 
@@ -309,9 +309,9 @@ void TestBulkSend::refusalsBeforeTheSession()
     instrument().setBulkSessionState(state);
     instrument().setAvailableSize(quint32(available));
     if (occupied)
-        instrument().setArea(Melody, Store, 2, old, QStringLiteral("Current"));
+        instrument().setArea(SendMelody, SendStore, 2, old, QStringLiteral("Current"));
     const QByteArray data = pattern(400, 4);
-    auto command = sendCommand(handler(), Melody, 2, data);
+    auto command = sendCommand(handler(), SendMelody, 2, data);
     etc::AlwaysYesChecker yes;
     if (checker)
         command->setChecker(&yes);
@@ -322,27 +322,27 @@ void TestBulkSend::refusalsBeforeTheSession()
     QCOMPARE(int(result.error), error);
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(lines.contains(QStringLiteral("SBS 3")), written);
-    QCOMPARE(instrument().area(Melody, Store, 2).data, written ? data : (occupied ? old : QByteArray()));
+    QCOMPARE(instrument().area(SendMelody, SendStore, 2).data, written ? data : (occupied ? old : QByteArray()));
     if (state == 0)
         QCOMPARE(lines, QStringList{"IPR 0/40"});
 }
 
 void TestBulkSend::checkerWaitKeepsInstrumentAlive()
 {
-    instrument().setArea(Melody, Store, 5, pattern(10, 1));
+    instrument().setArea(SendMelody, SendStore, 5, pattern(10, 1));
     const QByteArray data = pattern(40, 2);
-    auto command = sendCommand(handler(), Melody, 5, data);
+    auto command = sendCommand(handler(), SendMelody, 5, data);
     WaitingChecker checker;
     command->setChecker(&checker);
     QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
 
     QCOMPARE(checker.asked.error, CommandErrorCode::NotRecorded);
-    QCOMPARE(checker.asked.category, Melody);
-    QCOMPARE(checker.asked.memoryType, Store);
+    QCOMPARE(checker.asked.category, SendMelody);
+    QCOMPARE(checker.asked.memoryType, SendStore);
     QCOMPARE(checker.asked.number, 5);
     // One EXI per wait, and the one that ends the session.
     QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("EXI")).size(), 3);
-    QCOMPARE(instrument().area(Melody, Store, 5).data, data);
+    QCOMPARE(instrument().area(SendMelody, SendStore, 5).data, data);
 }
 
 void TestBulkSend::instrumentRejectEndsWithoutAnswer()
@@ -351,12 +351,12 @@ void TestBulkSend::instrumentRejectEndsWithoutAnswer()
     faults.rjcOnKind = sysex::MsgKind::HBS;
     faults.rjcOnPacket = 1;
     instrument().setFaults(faults);
-    auto command = sendCommand(handler(), Melody, 8, pattern(400, 3));
+    auto command = sendCommand(handler(), SendMelody, 8, pattern(400, 3));
     QCOMPARE(runSend(command).error, CommandErrorCode::CommunicationError);
 
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(linesFrom(lines, QStringLiteral("HBS")),
-             (QStringList{packetLine(Melody, Store, 8, 152), packetLine(Melody, Store, 8, 152)}));
+             (QStringList{packetLine(SendMelody, SendStore, 8, 152), packetLine(SendMelody, SendStore, 8, 152)}));
     QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(int(sysex::PS::None), -1));
 }
 
@@ -400,9 +400,9 @@ void TestBulkSend::cancelWhileSuspendedEndsPromptly()
 void TestBulkSend::followUpsGoFirstWhenAsked()
 {
     const QByteArray main = pattern(160, 1);
-    const BulkDataItemList followUps{{sysex::PS::Drum, Store, 1, pattern(30, 2)},
-                                     {sysex::PS::Drum, Store, 2, pattern(40, 3)}};
-    auto command = sendCommand(handler(), Melody, 9, main);
+    const BulkDataItemList followUps{{sysex::PS::Drum, SendStore, 1, pattern(30, 2)},
+                                     {sysex::PS::Drum, SendStore, 2, pattern(40, 3)}};
+    auto command = sendCommand(handler(), SendMelody, 9, main);
     command->setFollowUps(followUps);
     command->setMainFirst(false);
     // The transcript is compared whole: on a loaded machine a reply later than
@@ -413,28 +413,28 @@ void TestBulkSend::followUpsGoFirstWhenAsked()
     QCOMPARE(result.error, CommandErrorCode::NoError);
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(linesFrom(lines, QStringLiteral("SBS")),
-             (QStringList{"SBS 3", packetLine(6, Store, 1, 30), "ESS 6/2/1", packetLine(6, Store, 2, 40),
-                          "ESS 6/2/2", packetLine(Melody, Store, 9, 152), packetLine(Melody, Store, 9, 8),
+             (QStringList{"SBS 3", packetLine(6, SendStore, 1, 30), "ESS 6/2/1", packetLine(6, SendStore, 2, 40),
+                          "ESS 6/2/2", packetLine(SendMelody, SendStore, 9, 152), packetLine(SendMelody, SendStore, 9, 8),
                           "ESS 5/2/9", "EXI"}));
-    QCOMPARE(instrument().area(sysex::PS::Drum, Store, 2).data, followUps.at(1).data);
-    QCOMPARE(instrument().area(Melody, Store, 9).data, main);
-    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(Melody, 9));
+    QCOMPARE(instrument().area(sysex::PS::Drum, SendStore, 2).data, followUps.at(1).data);
+    QCOMPARE(instrument().area(SendMelody, SendStore, 9).data, main);
+    QCOMPARE(BulkDumpCommand::openSession(), std::make_pair(SendMelody, 9));
 }
 
 void TestBulkSend::emptyAndNoCategoryEntriesAreSkipped()
 {
-    auto command = sendCommand(handler(), Melody, 1, pattern(20, 1));
-    command->setFollowUps({{sysex::PS::None, Store, 3, pattern(10, 2)}, {sysex::PS::Drum, Store, 4, {}}});
+    auto command = sendCommand(handler(), SendMelody, 1, pattern(20, 1));
+    command->setFollowUps({{sysex::PS::None, SendStore, 3, pattern(10, 2)}, {sysex::PS::Drum, SendStore, 4, {}}});
     const BulkSendCommandResult result = runSend(command);
 
     QCOMPARE(result.error, CommandErrorCode::NoError);
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(matching(lines, QStringLiteral("IPR 0/37")).size(), 1);
-    QCOMPARE(matching(lines, QStringLiteral("HBS")), QStringList{packetLine(Melody, Store, 1, 20)});
+    QCOMPARE(matching(lines, QStringLiteral("HBS")), QStringList{packetLine(SendMelody, SendStore, 1, 20)});
 
     // With nothing to send at all the command fails before the session.
     instrument().clearTranscript();
-    auto empty = sendCommand(handler(), Melody, 11, {});
+    auto empty = sendCommand(handler(), SendMelody, 11, {});
     QCOMPARE(runSend(empty).error, CommandErrorCode::DataFormatError);
     QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("SBS")).isEmpty());
 }
@@ -450,7 +450,7 @@ void TestBulkSend::storeToneCountsAfterPresetAndUserTones()
     QVERIFY(!lines.contains(QStringLiteral("IPR 0/29")));
     QCOMPARE(lines.indexOf(QStringLiteral("IPS 2/105")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
     QCOMPARE(instrument().parameter(sysex::PS::Patch, 105), quint32(5 + 626 + 3));
-    QCOMPARE(instrument().area(sysex::PS::Tone, Store, 5).data, pattern(60, 1));
+    QCOMPARE(instrument().area(sysex::PS::Tone, SendStore, 5).data, pattern(60, 1));
 }
 
 void TestBulkSend::openSessionClosedBeforeSpecSend_data()
@@ -524,7 +524,7 @@ void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered()
 
     instrument().setFaults(faults);
     const QByteArray data = pattern(3057, 4); // 21 packets
-    auto command = sendCommand(handler(), Melody, 10, data);
+    auto command = sendCommand(handler(), SendMelody, 10, data);
     command->setReplyTimeout(200);
     const BulkSendCommandResult result = runSend(command);
 
@@ -533,7 +533,7 @@ void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered()
     const int last = error == CommandErrorCode::NoError ? sysex::MsgKind::EXI : sysex::MsgKind::RJC;
     QVERIFY(instrument().waitForReceived(last, 1, 5000));
     QVERIFY(instrument().waitIdle(5000));
-    QCOMPARE(instrument().area(Melody, Store, 10).data, stored ? data : QByteArray());
+    QCOMPARE(instrument().area(SendMelody, SendStore, 10).data, stored ? data : QByteArray());
     const QStringList lines = transcriptLines(instrument());
     // Each loss is asked about at most three times, so a silent instrument
     // ends the transfer within four reply time-outs.

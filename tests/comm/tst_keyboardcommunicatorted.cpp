@@ -1,5 +1,6 @@
 #include "bulkdumpcommand.h"
 #include "bulkfixture.h"
+#include "encodedmessage.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
@@ -13,13 +14,6 @@ using namespace kez::dman;
 using kez::ted::comm::KeyboardCommunicatorTed;
 
 namespace {
-
-QByteArray encoded(const sysex::Encoder &encoder)
-{
-    QByteArray bytes;
-    encoder.encode(bytes);
-    return bytes;
-}
 
 } // namespace
 
@@ -128,7 +122,7 @@ void TestKeyboardCommunicatorTed::requestCarriesFourBlockNumbers()
     expected.setId(8);
     expected.setNumber(3);
     expected.setBlockNumbers(sent[0], sent[1], sent[2], sent[3]);
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{encoded(expected)});
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{qztest::encodedMessage(expected)});
 }
 
 void TestKeyboardCommunicatorTed::shortReadAddressesSystemParameter()
@@ -138,7 +132,7 @@ void TestKeyboardCommunicatorTed::shortReadAddressesSystemParameter()
     QVERIFY(ok);
     sysex::IPREncoder expected(sysex::PS::System, sysex::PS::User);
     expected.setId(24);
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{encoded(expected)});
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR), QList<QByteArray>{qztest::encodedMessage(expected)});
 }
 
 void TestKeyboardCommunicatorTed::writesAreQueuedInOrder()

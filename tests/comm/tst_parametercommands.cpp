@@ -1,4 +1,5 @@
 #include "devicehandler.h"
+#include "encodedmessage.h"
 #include "iprexecutecommand.h"
 #include "ipsencoder.h"
 #include "ipsexecutecommand.h"
@@ -30,13 +31,6 @@ sysex::IPREncoder modelNameRequest()
     sysex::IPREncoder ipr(sysex::PS::System, sysex::PS::User);
     ipr.setLength(7);
     return ipr;
-}
-
-QByteArray encoded(const sysex::Encoder &encoder)
-{
-    QByteArray bytes;
-    encoder.encode(bytes);
-    return bytes;
 }
 
 QVector<int> modelNameValues()
@@ -187,7 +181,7 @@ void TestParameterCommands::unrelatedTrafficIsSkipped()
         sysex::IPSEncoder other(sysex::PS::System, sysex::PS::User);
         other.setId(24);
         other.setValue(1);
-        m_instrument->sendToProgram(encoded(other));
+        m_instrument->sendToProgram(qztest::encodedMessage(other));
         m_instrument->sendToProgram(QByteArray::fromHex("f0411003010203f7")); // another maker
         for (int length = 7; length <= 24; ++length) {
             QByteArray shortSend = QByteArray::fromHex("f07d16037f01");
@@ -197,7 +191,7 @@ void TestParameterCommands::unrelatedTrafficIsSkipped()
         }
         sysex::IPSEncoder answer(sysex::PS::System, sysex::PS::User);
         answer.setValues(modelNameValues());
-        m_instrument->sendToProgram(encoded(answer));
+        m_instrument->sendToProgram(qztest::encodedMessage(answer));
     });
     CommandErrorCode::T code = CommandErrorCode::NotRecorded;
     const QVector<int> values = read(request, 3000, &code);
@@ -283,8 +277,8 @@ void TestParameterCommands::areaStatusReadsTheRightParameter_data()
     toneChanged.setId(5);
     sysex::IPREncoder existence(sysex::PS::System, sysex::PS::User);
     existence.setId(29);
-    QTest::newRow("stored tone") << int(sysex::PS::Tone) << encoded(toneChanged);
-    QTest::newRow("other category") << 37 << encoded(existence);
+    QTest::newRow("stored tone") << int(sysex::PS::Tone) << qztest::encodedMessage(toneChanged);
+    QTest::newRow("other category") << 37 << qztest::encodedMessage(existence);
 }
 
 void TestParameterCommands::areaStatusReadsTheRightParameter()

@@ -2,6 +2,7 @@
 #include "categorymemorycommand.h"
 #include "datasizesgetcommand.h"
 #include "devicehandler.h"
+#include "encodedmessage.h"
 #include "iprencoder.h"
 #include "loopbackinstrument.h"
 #include "modelnamecommand.h"
@@ -17,14 +18,7 @@ using namespace kez::dman::comm;
 
 namespace {
 
-constexpr int ShortTimeout = 300;
-
-QByteArray encoded(const sysex::Encoder &encoder)
-{
-    QByteArray bytes;
-    encoder.encode(bytes);
-    return bytes;
-}
+constexpr int QueryShortTimeout = 300;
 
 // Runs a command in the calling thread and keeps what it announced.
 struct Run
@@ -35,7 +29,7 @@ struct Run
 
     explicit Run(AbstractCommand &command)
     {
-        command.setParameterReplyTimeout(ShortTimeout);
+        command.setParameterReplyTimeout(QueryShortTimeout);
         QObject::connect(&command, qOverload<const QVariant &>(&AbstractCommand::finished),
                          [this](const QVariant &value) { result = value; });
         QObject::connect(&command, qOverload<const QString &>(&AbstractCommand::finished),
@@ -146,7 +140,7 @@ void TestQueryCommands::storedToneReadsToneParameter()
     sysex::IPREncoder toneChanged(sysex::PS::Tone, sysex::PS::Store);
     toneChanged.setNumber(12);
     toneChanged.setId(5);
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR).value(0), encoded(toneChanged));
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).value(0), qztest::encodedMessage(toneChanged));
 }
 
 void TestQueryCommands::usedAreaWithName()

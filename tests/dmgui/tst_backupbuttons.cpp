@@ -38,10 +38,10 @@ Q_DECLARE_METATYPE(BadBackup)
 
 namespace {
 
-constexpr int All = sysex::PS::All;
+constexpr int BackupButtonsAll = sysex::PS::All;
 constexpr int BackupTimeoutMs = 180000;
 
-QByteArray sample(int size, int seed)
+QByteArray backupSample(int size, int seed)
 {
     QByteArray data(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -49,7 +49,7 @@ QByteArray sample(int size, int seed)
     return data;
 }
 
-QStringList filesIn(const QString &folder)
+QStringList backupFilesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
@@ -68,7 +68,7 @@ void writeOversizedBackup(const QString &path)
     QList<file::QzFile::Entry> entries;
     const QList<int> sizes = data::currentKeyboardInfo()->allDataBlockSizes();
     for (int block = 0; block < sizes.size(); ++block)
-        entries.append({All, sample(sizes.at(block) + (block + 1 == sizes.size() ? 1 : 0), block)});
+        entries.append({BackupButtonsAll, backupSample(sizes.at(block) + (block + 1 == sizes.size() ? 1 : 0), block)});
     blocks->setEntries(entries);
     QCOMPARE(file->save(path), 0);
 }
@@ -181,12 +181,12 @@ void TestBackupButtons::backupNames()
 {
     BoxWatcher watcher;
     for (int i = 0; i < 3; ++i)
-        finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, sample(40, i)));
+        finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, backupSample(40, i)));
     m_today = m_today.addDays(1);
-    finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, sample(40, 3)));
-    QCOMPARE(filesIn(dataPath()), QStringList({"QZ-N5_150428(2).ZAL", "QZ-N5_150428(3).ZAL",
+    finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, backupSample(40, 3)));
+    QCOMPARE(backupFilesIn(dataPath()), QStringList({"QZ-N5_150428(2).ZAL", "QZ-N5_150428(3).ZAL",
                                                "QZ-N5_150428.ZAL", "QZ-N5_150429.ZAL"}));
-    QCOMPARE(backupblocks::fileData(dataFile(QStringLiteral("QZ-N5_150428(3).ZAL"))), sample(40, 2));
+    QCOMPARE(backupblocks::fileData(dataFile(QStringLiteral("QZ-N5_150428(3).ZAL"))), backupSample(40, 2));
     settle();
     QVERIFY(watcher.seen.isEmpty());
 }
@@ -197,11 +197,11 @@ void TestBackupButtons::missingFolderIsMadeAtStartAndBeforeSaving()
     QVERIFY(QDir(dataPath()).removeRecursively());
     m_receive->beginAllDataReceive();
     QVERIFY(QFileInfo(dataPath()).isDir());
-    QVERIFY(filesIn(dataPath()).isEmpty());
+    QVERIFY(backupFilesIn(dataPath()).isEmpty());
 
     QVERIFY(QDir(dataPath()).removeRecursively());
-    finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, sample(30, 1)));
-    QCOMPARE(filesIn(dataPath()), QStringList{"QZ-N5_150428.ZAL"});
+    finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, backupSample(30, 1)));
+    QCOMPARE(backupFilesIn(dataPath()), QStringList{"QZ-N5_150428.ZAL"});
 }
 
 void TestBackupButtons::unwritableFolderRegistersNothing()
@@ -230,7 +230,7 @@ void TestBackupButtons::receiveOutcomes_data()
     QTest::addColumn<QVariant>("result");
     QTest::addColumn<QString>("message");
     QTest::newRow("communication error")
-        << receiveResult(false, comm::CommandErrorCode::CommunicationError, sample(10, 1))
+        << receiveResult(false, comm::CommandErrorCode::CommunicationError, backupSample(10, 1))
         << "Communication Error\nNo backup file was written.";
     QTest::newRow("cancelled") << receiveResult(false, comm::CommandErrorCode::Cancelled) << QString();
     QTest::newRow("no record") << QVariant(QStringLiteral("not a result")) << QString();
@@ -262,7 +262,7 @@ void TestBackupButtons::receiveOutcomes()
     } else {
         QCOMPARE(relayed, result);
     }
-    QVERIFY(filesIn(dataPath()).isEmpty());
+    QVERIFY(backupFilesIn(dataPath()).isEmpty());
 }
 
 // A backup that cannot be saved where it belongs is saved where the user says.
@@ -277,13 +277,13 @@ void TestBackupButtons::failedSaveKeepsTheBackup()
     BoxWatcher watcher;
     {
         UnwritableFolder locked(dataPath());
-        finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, sample(50, 4)));
+        finishReceive(receiveResult(true, comm::CommandErrorCode::NoError, backupSample(50, 4)));
     }
     QCOMPARE(finished.size(), 1);
     QVERIFY(!watcher.seen.isEmpty());
     QVERIFY(watcher.seen.first().text.startsWith(QStringLiteral("File Write Error")));
-    QVERIFY(filesIn(dataPath()).isEmpty());
-    QCOMPARE(backupblocks::fileData(QDir(elsewhere).filePath(QStringLiteral("QZ-N5_150428.ZAL"))), sample(50, 4));
+    QVERIFY(backupFilesIn(dataPath()).isEmpty());
+    QCOMPARE(backupblocks::fileData(QDir(elsewhere).filePath(QStringLiteral("QZ-N5_150428.ZAL"))), backupSample(50, 4));
 }
 
 void TestBackupButtons::sendFilePathFollowsOneSelection_data()
@@ -373,7 +373,7 @@ void TestBackupButtons::backupAndRestoreRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, BackupTimeoutMs);
     QCOMPARE(receiveStarted.first().first().toString(), QStringLiteral("Receiving Backup Data"));
     const QString backup = dataFile(QStringLiteral("QZ-N5_150428.ZAL"));
-    QCOMPARE(filesIn(dataPath()), QStringList{"QZ-N5_150428.ZAL"});
+    QCOMPARE(backupFilesIn(dataPath()), QStringList{"QZ-N5_150428.ZAL"});
     QCOMPARE(backupblocks::fileData(backup), image);
     QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, BackupTimeoutMs));
     QVERIFY(instrument().waitIdle(5000));

@@ -30,7 +30,8 @@ using file::CardAudioControlFile;
 using gui::CardAudioPlayOnlyTreeView;
 using gui::CardAudioTreeView;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace cardaudiotreeviewtest {
 
 constexpr quint64 KiB = 1024;
 constexpr quint64 MiB = 1024 * KiB;
@@ -116,7 +117,9 @@ public:
     QStringList log;
 };
 
-} // namespace
+} // namespace cardaudiotreeviewtest
+
+using namespace cardaudiotreeviewtest;
 
 class TestCardAudioTreeView : public QObject
 {

@@ -30,7 +30,7 @@ using gui::WaveFileTreeView;
 
 namespace {
 
-constexpr quint64 GiB = quint64(1) << 30;
+constexpr quint64 CardWidgetGiB = quint64(1) << 30;
 
 QString settingsFilePath()
 {
@@ -110,7 +110,7 @@ void TestCardAudioWidget::init()
 {
     m_card = std::make_unique<CardSandbox>();
     QVERIFY(m_card->isValid());
-    etc::DiskSpaceInfo::setQuery([](const QDir &) { return etc::DiskSpaceInfo::Space{1 * GiB, 3 * GiB}; });
+    etc::DiskSpaceInfo::setQuery([](const QDir &) { return etc::DiskSpaceInfo::Space{1 * CardWidgetGiB, 3 * CardWidgetGiB}; });
     m_card->writeControlFile({cardtest::entry("_0000001", 2, QStringLiteral("SONG").leftJustified(Entry::DataNameLength)),
                               cardtest::entry("_0000002", 2, QStringLiteral("TAKE").leftJustified(Entry::DataNameLength))});
     m_card->pcFile(QStringLiteral("a.wav"), wavchunks::canonical(QByteArray(400, '\x10')));

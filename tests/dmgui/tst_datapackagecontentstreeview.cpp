@@ -37,23 +37,23 @@ using gui::DataPackageContentsTreeView;
 
 namespace {
 
-const data::DataCategory *synth()
+const data::DataCategory *contentsSynth()
 {
     return data::SynthDataCategory::instance();
 }
 
-const data::DataCategory *phrase()
+const data::DataCategory *contentsPhrase()
 {
     return data::PhraseDataCategory::instance();
 }
 
-const data::KeyboardInfo *model()
+const data::KeyboardInfo *contentsModel()
 {
     return data::keyboardInfoInUse();
 }
 
 // A phrase file whose data is `dataSize` bytes.
-QByteArray phraseFile(int dataSize)
+QByteArray contentsPhraseFile(int dataSize)
 {
     QByteArray body(dataSize, '\0');
     for (int i = 0; i < dataSize; ++i)
@@ -65,10 +65,10 @@ QByteArray phraseFile(int dataSize)
 // package's phrase total exactly the capacity, plus `extra` bytes.
 QList<int> phraseSizesFillingTheCapacity(int extra)
 {
-    const int capacity = model()->maxDataSize(phrase());
-    const int limit = model()->maxFileDataSize(phrase());
-    const int overhead = phrase()->areaOverheadSize();
-    const int areas = model()->areaCount(phrase());
+    const int capacity = contentsModel()->maxDataSize(contentsPhrase());
+    const int limit = contentsModel()->maxFileDataSize(contentsPhrase());
+    const int overhead = contentsPhrase()->areaOverheadSize();
+    const int areas = contentsModel()->areaCount(contentsPhrase());
     for (int files = 1; files <= areas; ++files) {
         const int last = capacity - overhead * (areas - files) - (files - 1) * limit;
         if (last + extra <= limit)
@@ -194,7 +194,7 @@ void TestDataPackageContentsTreeView::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_view->initialize();
-    show(synth());
+    show(contentsSynth());
 }
 
 void TestDataPackageContentsTreeView::cleanup()
@@ -212,7 +212,7 @@ QString TestDataPackageContentsTreeView::templateFile(const QString &name)
 {
     const data::DataCategory *category =
         name.endsWith(QStringLiteral(".ZPF")) ? static_cast<const data::DataCategory *>(data::PatchDataCategory::instance())
-                                              : synth();
+                                              : contentsSynth();
     QDir().mkpath(m_data);
     const QString path = dataFile(name);
     writeBytes(path, category->emptyFileData(0));
@@ -223,7 +223,7 @@ QString TestDataPackageContentsTreeView::phraseDataFile(const QString &name, int
 {
     QDir().mkpath(m_data);
     const QString path = dataFile(name);
-    writeBytes(path, phraseFile(dataSize));
+    writeBytes(path, contentsPhraseFile(dataSize));
     return path;
 }
 
@@ -273,14 +273,14 @@ void TestDataPackageContentsTreeView::expectBoxes(const QStringList &texts)
 void TestDataPackageContentsTreeView::newPackageHasEveryCategory()
 {
     const file::PackageFile *package = m_view->package();
-    QCOMPARE(package->modelName(), model()->modelId().trimmed());
+    QCOMPARE(package->modelName(), contentsModel()->modelId().trimmed());
     QVERIFY(package->isEmpty());
     QVERIFY(!m_view->isChanged());
-    for (const auto &[key, count] : model()->categoryCapacities())
+    for (const auto &[key, count] : contentsModel()->categoryCapacities())
         QCOMPARE(package->categories().value(key).elements.size(), qMax(count, 0));
-    QCOMPARE(rowCount(), model()->areaCount(synth()));
+    QCOMPARE(rowCount(), contentsModel()->areaCount(contentsSynth()));
     const QStandardItemModel *rows = m_view->standardModel();
-    QCOMPARE(rows->item(3, 0)->text(), model()->areaName(synth()->categoryNumber(), 2, 3));
+    QCOMPARE(rows->item(3, 0)->text(), contentsModel()->areaName(contentsSynth()->categoryNumber(), 2, 3));
     QCOMPARE(rows->item(3, 0)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Area"));
     QCOMPARE(rows->headerData(1, Qt::Horizontal).toString(), QStringLiteral("File Name"));
@@ -335,7 +335,7 @@ void TestDataPackageContentsTreeView::drops()
         QCOMPARE(size.isEmpty(), !filled.contains(row));
     }
     QVERIFY(m_view->isChanged());
-    const file::PackageCategory list = m_view->package()->categories().value(synth()->keyName());
+    const file::PackageCategory list = m_view->package()->categories().value(contentsSynth()->keyName());
     for (auto it = filled.cbegin(); it != filled.cend(); ++it) {
         QCOMPARE(list.elements.at(it.key()).sourceFilePath, dataFile(it.value()));
         QVERIFY(!list.elements.at(it.key()).inPackage);
@@ -357,7 +357,7 @@ void TestDataPackageContentsTreeView::phraseCapacity()
     QStringList paths;
     for (int i = 0; i < sizes.size(); ++i)
         paths.append(phraseDataFile(QStringLiteral("p%1.ZPH").arg(i), sizes.at(i)));
-    show(phrase());
+    show(contentsPhrase());
     // What the rows showed when "Memory Full" was asked for.
     int filledAtMessage = -1;
     QObject receiver;
@@ -375,8 +375,8 @@ void TestDataPackageContentsTreeView::phraseCapacity()
 
 void TestDataPackageContentsTreeView::memoryBar_data()
 {
-    const int overhead = phrase()->areaOverheadSize();
-    const int fileLimit = model()->maxFileDataSize(phrase());
+    const int overhead = contentsPhrase()->areaOverheadSize();
+    const int fileLimit = contentsModel()->maxFileDataSize(contentsPhrase());
     QTest::addColumn<QList<int>>("sizes"); // phrase data per area from the first on
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("percent");
@@ -398,15 +398,15 @@ void TestDataPackageContentsTreeView::memoryBar()
     QSignalSpy visible(m_view, &DataPackageContentsTreeView::notifyMemoryDisplayRequired);
     QSignalSpy total(m_view, &DataPackageContentsTreeView::notifyCategoryTotalMemory);
     QSignalSpy current(m_view, &DataPackageContentsTreeView::notifyCategoryCurrentMemory);
-    show(phrase());
+    show(contentsPhrase());
     if (source == Stored) {
         // A Synth list without slots, so that the bar has a category to hide for.
-        QString line = synth()->keyName() + QLatin1Char('\n') + phrase()->keyName();
+        QString line = contentsSynth()->keyName() + QLatin1Char('\n') + contentsPhrase()->keyName();
         QList<QPair<QString, QByteArray>> entries;
         for (int i = 0; i < sizes.size(); ++i) {
             const QString entry = QStringLiteral("%1.ZPH").arg(i);
             line += QStringLiteral(":%1:%2").arg(entry, packageIndexName(entry));
-            entries.append({entry, phraseFile(sizes.at(i))});
+            entries.append({entry, contentsPhraseFile(sizes.at(i))});
         }
         if (!writeCraftedPackage(rootFile("stored.ZPK"), QStringLiteral("QZ-N5"), line, entries))
             QSKIP("no Python with zipfile to build the package");
@@ -430,7 +430,7 @@ void TestDataPackageContentsTreeView::memoryBar()
     QCOMPARE(current.last().first().toInt(), percent);
 
     // Other categories have no shared memory: the bar hides.
-    show(synth());
+    show(contentsSynth());
     QCOMPARE(visible.last().first().toBool(), false);
 }
 
@@ -471,7 +471,7 @@ void TestDataPackageContentsTreeView::newWithChanges()
         file::PackageFile written;
         QVERIFY(written.load(target));
         written.updateElementSizes();
-        QCOMPARE(written.categories().value(synth()->keyName()).elements.at(2).displayName, QStringLiteral("a.ZSY"));
+        QCOMPARE(written.categories().value(contentsSynth()->keyName()).elements.at(2).displayName, QStringLiteral("a.ZSY"));
     }
 }
 
@@ -480,7 +480,7 @@ void TestDataPackageContentsTreeView::savedPackageReopens()
     const gui::DateSource clock = gui::setDateSource([] { return QDate(2015, 4, 28); });
     const auto restoreClock = qScopeGuard([&clock] { gui::setDateSource(clock); });
     drop(0, {templateFile("a.ZSY"), templateFile("b.ZSY")});
-    show(phrase());
+    show(contentsPhrase());
     drop(5, {phraseDataFile("riff.ZPH", 300)});
     // The first save proposes the model and the date in the data folder.
     const QString target = dataFile("QZ-N5_150428.ZPK");
@@ -518,7 +518,7 @@ void TestDataPackageContentsTreeView::savedPackageReopens()
     QCOMPARE(m_view->currentFilePath(), target);
     QVERIFY(!m_view->isChanged());
     const file::PackageFile after = *m_view->package();
-    for (const data::DataCategory *category : {synth(), phrase()}) {
+    for (const data::DataCategory *category : {contentsSynth(), contentsPhrase()}) {
         const auto a = before.categories().value(category->keyName()).elements;
         const auto b = after.categories().value(category->keyName()).elements;
         QCOMPARE(b.size(), a.size());
@@ -530,8 +530,8 @@ void TestDataPackageContentsTreeView::savedPackageReopens()
     }
     QCOMPARE(shownName(5), QStringLiteral("riff.ZPH"));
     QByteArray data;
-    QCOMPARE(m_view->package()->readElementData(phrase()->keyName(), 5, data), 0);
-    QCOMPARE(data, phraseFile(300));
+    QCOMPARE(m_view->package()->readElementData(contentsPhrase()->keyName(), 5, data), 0);
+    QCOMPARE(data, contentsPhraseFile(300));
 
     // A new package on the same day is numbered; saved, it keeps its name.
     m_view->initialize();
@@ -558,13 +558,13 @@ void TestDataPackageContentsTreeView::unreadableFileChangesNothing()
     expectBoxes({"File Read Error\nmissing.ZPK"});
     QVERIFY(m_view->isChanged());
     QCOMPARE(m_view->currentFilePath(), opened);
-    QCOMPARE(m_view->package()->categories().value(synth()->keyName()).elements.size(),
-             before.categories().value(synth()->keyName()).elements.size());
+    QCOMPARE(m_view->package()->categories().value(contentsSynth()->keyName()).elements.size(),
+             before.categories().value(contentsSynth()->keyName()).elements.size());
     QCOMPARE(shownNames().mid(0, 2), (QStringList{"a.ZSY", "b.ZSY"}));
     // The working copy still holds the opened package's data.
     QByteArray data;
-    QCOMPARE(m_view->package()->readElementData(synth()->keyName(), 0, data), 0);
-    QCOMPARE(data, synth()->emptyFileData(0));
+    QCOMPARE(m_view->package()->readElementData(contentsSynth()->keyName(), 0, data), 0);
+    QCOMPARE(data, contentsSynth()->emptyFileData(0));
     m_view->save();
     QCOMPARE(m_saveProposals.last(), proposal);
     // Closing still asks.
@@ -601,8 +601,8 @@ void TestDataPackageContentsTreeView::nonPackageLeavesANewPackage()
 void TestDataPackageContentsTreeView::indexNamesAreNotPaths()
 {
     const QString outside = rootFile("outside.ZSY");
-    writeBytes(outside, synth()->emptyFileData(0));
-    const QByteArray inside = synth()->emptyFileData(1);
+    writeBytes(outside, contentsSynth()->emptyFileData(0));
+    const QByteArray inside = contentsSynth()->emptyFileData(1);
     const QString crafted = rootFile("crafted.ZPK");
     const QString line = QStringLiteral("SYNTH:%1:%2:1.ZSY:%3:%4:%5")
                              .arg(outside, packageIndexName("outside.ZSY"), packageIndexName("inside.ZSY"),
@@ -617,10 +617,10 @@ void TestDataPackageContentsTreeView::indexNamesAreNotPaths()
     QCOMPARE(shownNames().mid(0, 3), (QStringList{QString(), "inside.ZSY", QString()}));
     QByteArray data;
     for (int slot : {0, 2}) {
-        QVERIFY(m_view->package()->readElementData(synth()->keyName(), slot, data) != 0);
+        QVERIFY(m_view->package()->readElementData(contentsSynth()->keyName(), slot, data) != 0);
         QVERIFY(data.isEmpty());
     }
-    QCOMPARE(m_view->package()->readElementData(synth()->keyName(), 1, data), 0);
+    QCOMPARE(m_view->package()->readElementData(contentsSynth()->keyName(), 1, data), 0);
     QCOMPARE(data, inside);
 
     // The save does not fail on the missing entries and takes nothing from outside.
@@ -629,7 +629,7 @@ void TestDataPackageContentsTreeView::indexNamesAreNotPaths()
     file::PackageFile written;
     QVERIFY(written.load(saved));
     written.updateElementSizes();
-    const auto elements = written.categories().value(synth()->keyName()).elements;
+    const auto elements = written.categories().value(contentsSynth()->keyName()).elements;
     QCOMPARE(elements.at(0).size, -1);
     QCOMPARE(elements.at(1).size, int(inside.size()));
     QCOMPARE(elements.at(2).size, -1);
@@ -678,7 +678,7 @@ void TestDataPackageContentsTreeView::unknownModelShowsNoRows()
 {
     const QString crafted = rootFile("other.ZPK");
     const QString line = QStringLiteral("SYNTH:1.ZSY:%1").arg(packageIndexName("a.ZSY"));
-    if (!writeCraftedPackage(crafted, QStringLiteral("QZ-X9"), line, {{"1.ZSY", synth()->emptyFileData(0)}}))
+    if (!writeCraftedPackage(crafted, QStringLiteral("QZ-X9"), line, {{"1.ZSY", contentsSynth()->emptyFileData(0)}}))
         QSKIP("no Python with zipfile to build the package");
     QSignalSpy reloaded(m_view, &DataPackageContentsTreeView::reloaded);
     m_openAnswers = {crafted};
@@ -716,7 +716,7 @@ void TestDataPackageContentsTreeView::dragPayloadNamesFilledSlots()
     QVERIFY(payload);
     QCOMPARE(payload->source, m_view);
     QCOMPARE(payload->itemNumbers, QList<int>{1});
-    QCOMPARE(payload->category, synth());
+    QCOMPARE(payload->category, contentsSynth());
     QCOMPARE(payload->packageFile, m_view->package());
     QVERIFY(payload->filePaths.isEmpty());
     const QImage picture = m_view->dragPixmap(rows).toImage();

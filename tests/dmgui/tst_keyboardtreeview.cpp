@@ -27,19 +27,19 @@ using keyboardviewtest::sizeText;
 
 namespace {
 
-constexpr int Phrase = sysex::PS::PhraseDir;
+constexpr int TreePhrase = sysex::PS::PhraseDir;
 constexpr int Arpeggio = sysex::PS::ArpeggioDir;
-constexpr int Setting = sysex::PS::Spec;
-constexpr int Store = sysex::PS::Store;
+constexpr int TreeSetting = sysex::PS::Spec;
+constexpr int TreeStore = sysex::PS::Store;
 constexpr int PhraseAreas = 100;
 constexpr int PhraseOverhead = 40;
 
-const data::DataCategory *phrase()
+const data::DataCategory *treePhrase()
 {
     return data::PhraseDataCategory::instance();
 }
 
-QString areaName(int category, int row)
+QString treeAreaName(int category, int row)
 {
     return data::keyboardInfoInUse()->areaName(category, 2, row);
 }
@@ -49,7 +49,7 @@ bool sameIcon(const QIcon &a, const QIcon &b)
     return a.pixmap(24, 24).toImage() == b.pixmap(24, 24).toImage();
 }
 
-QVariant memoryReply(int status, int used, int total, int category = Phrase)
+QVariant memoryReply(int status, int used, int total, int category = TreePhrase)
 {
     return QVariant::fromValue(comm::CategoryMemoryCommandResult{status, used, total, category});
 }
@@ -58,7 +58,7 @@ QVariant memoryReply(int status, int used, int total, int category = Phrase)
 class HeldDump : public comm::BulkSendCommand
 {
 public:
-    explicit HeldDump(QIODevice *device) : BulkSendCommand(nullptr, Phrase, 0, device) {}
+    explicit HeldDump(QIODevice *device) : BulkSendCommand(nullptr, TreePhrase, 0, device) {}
     using BulkDumpCommand::begin;
     using BulkDumpCommand::end;
 };
@@ -155,13 +155,13 @@ bool TestKeyboardTreeView::waitForMemoryAnswer()
 
 void TestKeyboardTreeView::listsTheAreasAndLoadsTheRowsInSight()
 {
-    instrument().setArea(Phrase, Store, 1, patternBytes(1234, 1), QStringLiteral("Song A"));
-    instrument().setArea(Phrase, Store, 3, patternBytes(80, 3), QStringLiteral("Intro 16 chars!!"));
-    view()->reload(phrase());
+    instrument().setArea(TreePhrase, TreeStore, 1, patternBytes(1234, 1), QStringLiteral("Song A"));
+    instrument().setArea(TreePhrase, TreeStore, 3, patternBytes(80, 3), QStringLiteral("Intro 16 chars!!"));
+    view()->reload(treePhrase());
 
     QCOMPARE(m_rig.rowCount(), PhraseAreas);
     for (int row : {0, 1, 57, 99}) {
-        QCOMPARE(m_rig.text(row, 0), areaName(Phrase, row));
+        QCOMPARE(m_rig.text(row, 0), treeAreaName(TreePhrase, row));
         QCOMPARE(m_rig.item(row, 0)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
         QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::LoadingText);
         QVERIFY(sameIcon(m_rig.item(row, 1)->icon(), gui::BaseTreeView::blankIcon()));
@@ -176,7 +176,7 @@ void TestKeyboardTreeView::listsTheAreasAndLoadsTheRowsInSight()
 
     const int bottom = m_rig.bottomRow();
     QVERIFY(bottom > 3 && bottom < PhraseAreas - 6);
-    const QList<AreaQuery> expected = queriesOf(Phrase, 0, bottom + KeyboardTreeView::RowsAroundView);
+    const QList<AreaQuery> expected = queriesOf(TreePhrase, 0, bottom + KeyboardTreeView::RowsAroundView);
     QTRY_COMPARE_WITH_TIMEOUT(m_rig.queries(), expected, 20000);
     QTRY_VERIFY(m_rig.text(bottom + 5, 1) != KeyboardTreeView::LoadingText);
     // Asked once each: a later loading turn finds nothing left to ask.
@@ -185,7 +185,7 @@ void TestKeyboardTreeView::listsTheAreasAndLoadsTheRowsInSight()
     QCOMPARE(m_rig.queries(), expected);
 
     QCOMPARE(m_rig.text(1, 1), QStringLiteral("Song A"));
-    QVERIFY(sameIcon(m_rig.item(1, 1)->icon(), phrase()->icon24()));
+    QVERIFY(sameIcon(m_rig.item(1, 1)->icon(), treePhrase()->icon24()));
     QCOMPARE(m_rig.text(1, 2), sizeText(1234));
     QCOMPARE(m_rig.size(1), 1234);
     QCOMPARE(m_rig.text(3, 1), QStringLiteral("Intro 16 chars!!"));
@@ -202,7 +202,7 @@ void TestKeyboardTreeView::disconnectedListIsOneBlankRow()
 {
     QSignalSpy display(view(), &KeyboardTreeView::notifyMemoryDisplayRequired);
     m_rig.rig.communicator->close();
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     QCOMPARE(m_rig.rowCount(), 1);
     for (int column = 0; column < 3; ++column)
         QCOMPARE(m_rig.text(0, column), QString());
@@ -212,7 +212,7 @@ void TestKeyboardTreeView::disconnectedListIsOneBlankRow()
     m_rig.loadNow();
     QMetaObject::invokeMethod(view(), "onFinishAreaDataLoad",
                               Q_ARG(QVariant, QVariant::fromValue(comm::AreaData{
-                                                  comm::CommandErrorCode::NoError, Phrase, 0, true,
+                                                  comm::CommandErrorCode::NoError, TreePhrase, 0, true,
                                                   QStringLiteral("Stray"), 10})));
     QCOMPARE(m_rig.text(0, 1), QString());
     QVERIFY(m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
@@ -221,26 +221,26 @@ void TestKeyboardTreeView::disconnectedListIsOneBlankRow()
 
 void TestKeyboardTreeView::settingIsOneRowWithoutAreaColumn()
 {
-    instrument().setArea(Setting, 0, 0, patternBytes(300, 2), QStringLiteral("ignored"));
+    instrument().setArea(TreeSetting, 0, 0, patternBytes(300, 2), QStringLiteral("ignored"));
     loadRowsInSight(data::SpecDataCategory::instance());
     QCOMPARE(m_rig.rowCount(), 1);
     QVERIFY(view()->isColumnHidden(0));
     QCOMPARE(m_rig.text(0, 1), QStringLiteral("Setting"));
     QCOMPARE(m_rig.size(0), 300);
-    QCOMPARE(m_rig.queries(), (QList<AreaQuery>{{Setting, 0}}));
+    QCOMPARE(m_rig.queries(), (QList<AreaQuery>{{TreeSetting, 0}}));
 }
 
 void TestKeyboardTreeView::scrollingLoadsOnlyWhereTheViewStops()
 {
-    instrument().setArea(Phrase, Store, 99, patternBytes(50, 9), QStringLiteral("Last"));
-    view()->reload(phrase());
+    instrument().setArea(TreePhrase, TreeStore, 99, patternBytes(50, 9), QStringLiteral("Last"));
+    view()->reload(treePhrase());
     // Scrolled before the view could ever be still at the top.
     view()->scrollToBottom();
     const int top = m_rig.topRow();
     QVERIFY(top > KeyboardTreeView::RowsAroundView);
     QVERIFY(m_rig.queries().isEmpty());
 
-    const QList<AreaQuery> expected = queriesOf(Phrase, top - KeyboardTreeView::RowsAroundView, PhraseAreas - 1);
+    const QList<AreaQuery> expected = queriesOf(TreePhrase, top - KeyboardTreeView::RowsAroundView, PhraseAreas - 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_rig.queries(), expected, 20000);
     QTRY_COMPARE(m_rig.text(99, 1), QStringLiteral("Last"));
     QVERIFY(m_rig.settle());
@@ -257,12 +257,12 @@ void TestKeyboardTreeView::categorySwitchDropsTheQueuedQueries()
     view()->reload(data::ArpeggioDataCategory::instance());
     QTRY_VERIFY(!m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
 
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     hold.release();
     QTRY_VERIFY_WITH_TIMEOUT(m_rig.text(m_rig.bottomRow(), 1) != KeyboardTreeView::LoadingText, 20000);
     QVERIFY(m_rig.settle());
     const QList<AreaQuery> queries = m_rig.queries();
-    QVERIFY2(!queries.isEmpty() && queries.first() == AreaQuery(Phrase, 0), qPrintable(QDebug::toString(queries)));
+    QVERIFY2(!queries.isEmpty() && queries.first() == AreaQuery(TreePhrase, 0), qPrintable(QDebug::toString(queries)));
     QVERIFY2(std::none_of(queries.begin(), queries.end(),
                           [](const AreaQuery &query) { return query.first == Arpeggio; }),
              qPrintable(QDebug::toString(queries)));
@@ -288,7 +288,7 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
 
     QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
     QVERIFY(m_rig.settle());
-    QCOMPARE(m_rig.queries(), QList<AreaQuery>(5, {Setting, 0}));
+    QCOMPARE(m_rig.queries(), QList<AreaQuery>(5, {TreeSetting, 0}));
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.first().first().toInt(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
@@ -297,7 +297,7 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
     // A sixth failure neither retries nor speaks.
     QMetaObject::invokeMethod(view(), "onFinishAreaDataLoad",
                               Q_ARG(QVariant, QVariant::fromValue(comm::AreaData{
-                                                  comm::CommandErrorCode::CommunicationError, Setting, 0, false, {}, 0})));
+                                                  comm::CommandErrorCode::CommunicationError, TreeSetting, 0, false, {}, 0})));
     QVERIFY(m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
     QCOMPARE(messages.count(), 1);
     QCOMPARE(m_rig.text(0, 1), KeyboardTreeView::ErrorText);
@@ -319,7 +319,7 @@ void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
     qztest::InstrumentFaults existenceUnanswered;
     existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
     instrument().setFaults(existenceUnanswered);
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 20000);
     // Every row still loading failed with the fifth, those out of sight too.
     for (int row = 0; row < PhraseAreas; ++row)
@@ -358,7 +358,7 @@ void TestKeyboardTreeView::memoryBar()
     QFETCH(int, shown);
 
     recordMemorySignals();
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     QVERIFY(waitForMemoryAnswer());
     QVERIFY(m_rig.settle());
     m_memorySignals.clear();
@@ -399,7 +399,7 @@ void TestKeyboardTreeView::memoryBarWaitsForHeavyWork()
     } else {
         dump.begin();
     }
-    view()->reloadMemoryBar(phrase());
+    view()->reloadMemoryBar(treePhrase());
     QCOMPARE(m_memorySignals, (QStringList{"total 0", "visible 1"}));
     QVERIFY(m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
     if (queued)
@@ -415,11 +415,11 @@ void TestKeyboardTreeView::memoryBarWaitsForHeavyWork()
 
 void TestKeyboardTreeView::memoryBarOnTheInstrument()
 {
-    instrument().setAreaSize(Phrase, 20000);
-    instrument().setArea(Phrase, Store, 4, patternBytes(2000, 4));
-    instrument().setArea(Phrase, Store, 6, patternBytes(3000, 6));
+    instrument().setAreaSize(TreePhrase, 20000);
+    instrument().setArea(TreePhrase, TreeStore, 4, patternBytes(2000, 4));
+    instrument().setArea(TreePhrase, TreeStore, 6, patternBytes(3000, 6));
     recordMemorySignals();
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     QVERIFY(waitForMemoryAnswer());
     // 5,000 of 20,000 bytes in use; without the 4,000 the empty areas take,
     // 1,000 of 16,000.
@@ -438,7 +438,7 @@ void TestKeyboardTreeView::memoryQueriesGiveUpAfterTheRetries()
     memoryUnanswered.silentParameters = {36}; // the memory's total size
     instrument().setFaults(memoryUnanswered);
     recordMemorySignals();
-    view()->reload(phrase());
+    view()->reload(treePhrase());
     QTRY_VERIFY_WITH_TIMEOUT(m_memorySignals.contains(QStringLiteral("error")), 30000);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(m_memorySignals.count(QStringLiteral("error")), 1);
@@ -458,8 +458,8 @@ void TestKeyboardTreeView::dragPayload_data()
 
     using L = QList<int>;
     const data::DataCategory *setting = data::SpecDataCategory::instance();
-    QTest::newRow("phrase areas with data") << phrase() << L{1, 2, 4} << L{2, 4} << true << true;
-    QTest::newRow("only empty phrase areas") << phrase() << L{0, 1, 3} << L{} << true << true;
+    QTest::newRow("phrase areas with data") << treePhrase() << L{1, 2, 4} << L{2, 4} << true << true;
+    QTest::newRow("only empty phrase areas") << treePhrase() << L{0, 1, 3} << L{} << true << true;
     QTest::newRow("setting") << setting << L{0} << L{0} << false << false;
 }
 
@@ -471,9 +471,9 @@ void TestKeyboardTreeView::dragPayload()
     QFETCH(bool, verifies);
     QFETCH(bool, trashable);
 
-    instrument().setArea(Phrase, Store, 2, patternBytes(100, 2), QStringLiteral("Two"));
-    instrument().setArea(Phrase, Store, 4, patternBytes(20, 4), QStringLiteral("Four"));
-    instrument().setArea(Setting, 0, 0, patternBytes(300, 5));
+    instrument().setArea(TreePhrase, TreeStore, 2, patternBytes(100, 2), QStringLiteral("Two"));
+    instrument().setArea(TreePhrase, TreeStore, 4, patternBytes(20, 4), QStringLiteral("Four"));
+    instrument().setArea(TreeSetting, 0, 0, patternBytes(300, 5));
     loadRowsInSight(category);
 
     QModelIndexList indexes;

@@ -30,29 +30,29 @@ namespace CommandErrorCode = comm::CommandErrorCode;
 
 namespace {
 
-constexpr int Phrase = sysex::PS::PhraseDir;
-constexpr int Setting = sysex::PS::Spec;
-constexpr int Store = sysex::PS::Store;
-constexpr int SendTimeoutMs = 30000;
+constexpr int SendTreePhrase = sysex::PS::PhraseDir;
+constexpr int SendTreeSetting = sysex::PS::Spec;
+constexpr int SendTreeStore = sysex::PS::Store;
+constexpr int TreeSendTimeoutMs = 30000;
 
 const data::DataCategory *melody()
 {
     return data::MelodyDataCategory::instance();
 }
 
-const data::DataCategory *phrase()
+const data::DataCategory *sendTreePhrase()
 {
     return data::PhraseDataCategory::instance();
 }
 
-const data::KeyboardInfo *model()
+const data::KeyboardInfo *sendTreeModel()
 {
     return data::keyboardInfoInUse();
 }
 
-QString areaName(const data::DataCategory *category, int row)
+QString sendTreeAreaName(const data::DataCategory *category, int row)
 {
-    return model()->areaName(category->categoryNumber(), 2, row);
+    return sendTreeModel()->areaName(category->categoryNumber(), 2, row);
 }
 
 // A short song on channel 1: two notes one after the other.
@@ -66,7 +66,7 @@ QByteArray song()
 QList<comm::BulkDataItem> itemsOf(const data::DataCategory *category, const QByteArray &bytes, int area)
 {
     int result = -1;
-    const auto file = file::openDataFile(category, model()->modelId(), bytes, &result);
+    const auto file = file::openDataFile(category, sendTreeModel()->modelId(), bytes, &result);
     return file ? category->transferItems(file.data(), area) : QList<comm::BulkDataItem>();
 }
 
@@ -128,7 +128,7 @@ private:
     QString templateCopy(const QString &templateName, const QString &name);
     // Drops the files on the row as the PC folder view's payload.
     void dropOnRow(int row, const QStringList &paths);
-    int firstArea(const data::DataCategory *category) const { return model()->firstArea(category); }
+    int firstArea(const data::DataCategory *category) const { return sendTreeModel()->firstArea(category); }
 
     keyboardviewtest::ViewRig m_rig;
     std::unique_ptr<gui::CommandProgressIndicator> m_indicator;
@@ -220,7 +220,7 @@ void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
     QFETCH(int, fromEnd);
     QFETCH(int, sent);
 
-    const int rows = model()->areaCount(melody());
+    const int rows = sendTreeModel()->areaCount(melody());
     const int target = fromEnd < 0 ? 10 : rows - 1 - fromEnd;
     loadRow(melody(), target);
     QTRY_VERIFY(m_rig.text(std::min(target + 2, rows - 1), 1) != KeyboardTreeView::LoadingText);
@@ -235,12 +235,12 @@ void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
     QCOMPARE(log.registered, sent);
     for (int i = 0; i < sent; ++i)
         QCOMPARE(m_rig.text(target + i, 1), KeyboardTreeView::QueuedText);
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), sent, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), sent, TreeSendTimeoutMs);
 
     QStringList titles;
     for (int i = 0; i < sent; ++i) {
         titles.append(QStringLiteral("Sending \"tone%1.ZTN\" to PCM Melody %2").arg(i + 1).arg(
-            areaName(melody(), target + i)));
+            sendTreeAreaName(melody(), target + i)));
         QCOMPARE(log.results.at(i).error, CommandErrorCode::NoError);
         const int area = firstArea(melody()) + target + i;
         for (const comm::BulkDataItem &item : itemsOf(melody(), readBytes(paths.at(i)), area))
@@ -273,20 +273,20 @@ void TestKeyboardTreeViewSend::dropRefusal()
     const auto *probeView = static_cast<keyboardviewtest::ProbeView *>(view());
     StepHold hold;
     if (state == QLatin1String("loading")) {
-        view()->reload(phrase());
+        view()->reload(sendTreePhrase());
     } else if (state == QLatin1String("error")) {
         qztest::InstrumentFaults existenceUnanswered;
         existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
         instrument().setFaults(existenceUnanswered);
-        view()->reload(phrase());
+        view()->reload(sendTreePhrase());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
         // The failures' one message is answered before the test ends.
         QTRY_COMPARE(boxes.seen.size(), 1);
     } else {
-        loadRow(phrase(), 0);
+        loadRow(sendTreePhrase(), 0);
         if (state == QLatin1String("queued")) {
             holdCommunicationThread(*m_rig.rig.communicator, hold);
-            m_rig.view->sendFileToArea(templateCopy("Untitled.ZPH", "a.ZPH"), nullptr, firstArea(phrase()));
+            m_rig.view->sendFileToArea(templateCopy("Untitled.ZPH", "a.ZPH"), nullptr, firstArea(sendTreePhrase()));
             QCOMPARE(m_rig.text(0, 1), KeyboardTreeView::QueuedText);
         }
     }
@@ -314,17 +314,17 @@ void TestKeyboardTreeViewSend::packageSendsEveryElement()
     QVERIFY(!templateCopy(QStringLiteral("Untitled.ZPH"), QStringLiteral("outside.ZPH")).isEmpty());
     data::DataPackage package;
     package.append(data::DataPackageElement(melody(), firstArea(melody()) + 4, QStringLiteral("piano.ZTN")));
-    package.append(data::DataPackageElement(phrase(), firstArea(phrase()) + 7, QStringLiteral("groove.ZPH")));
-    package.append(data::DataPackageElement(phrase(), firstArea(phrase()) + 8, QStringLiteral("../outside.ZPH")));
+    package.append(data::DataPackageElement(sendTreePhrase(), firstArea(sendTreePhrase()) + 7, QStringLiteral("groove.ZPH")));
+    package.append(data::DataPackageElement(sendTreePhrase(), firstArea(sendTreePhrase()) + 8, QStringLiteral("../outside.ZPH")));
     SendLog log(view());
 
     view()->applyDataPackage(&package);
     QCOMPARE(log.registered, 2);
     QCOMPARE(log.errors, (QList<QPair<int, QString>>{{int(CommandErrorCode::FileReadError), QString()}}));
     QCOMPARE(m_rig.text(4, 1), KeyboardTreeView::QueuedText);
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 2, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 2, TreeSendTimeoutMs);
     for (const auto &[category, bytes, area] : {std::tuple{melody(), piano, firstArea(melody()) + 4},
-                                                std::tuple{phrase(), phraseBytes, firstArea(phrase()) + 7}}) {
+                                                std::tuple{sendTreePhrase(), phraseBytes, firstArea(sendTreePhrase()) + 7}}) {
         for (const comm::BulkDataItem &item : itemsOf(category, bytes, area))
             QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
     }
@@ -340,7 +340,7 @@ void TestKeyboardTreeViewSend::filesThatAreNotSent_data()
     QTest::addColumn<int>("error");        // the code given through notifyError; -1: none
 
     const QByteArray noHeader = QByteArray("MTrk") + QByteArray(40, '\0');
-    QTest::newRow("MIDI file without a header") << phrase() << "song.mid" << noHeader << 4 << -1;
+    QTest::newRow("MIDI file without a header") << sendTreePhrase() << "song.mid" << noHeader << 4 << -1;
     QTest::newRow("synth file on a melody area")
         << melody() << "synth.ZSY" << readBytes(QStringLiteral(":/empty/q60/Untitled.ZSY")) << 4 << -1;
     QTest::newRow("damaged melody file") << melody() << "cut.ZTN"
@@ -384,23 +384,23 @@ void TestKeyboardTreeViewSend::filesThatAreNotSent()
 
 void TestKeyboardTreeViewSend::midiFileIsSentAsPhrase()
 {
-    loadRow(phrase(), 3);
+    loadRow(sendTreePhrase(), 3);
     const QString path = writeFile(QStringLiteral("song.mid"), song());
     SendLog log(view());
     dropOnRow(3, {path});
     QCOMPARE(log.registered, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, TreeSendTimeoutMs);
     QCOMPARE(log.results.first().error, CommandErrorCode::NoError);
-    QCOMPARE(log.titles, QStringList{QStringLiteral("Sending \"song.mid\" to Phrase ") + areaName(phrase(), 3)});
-    QVERIFY(instrument().hasArea(Phrase, Store, phrase()->indexOfArea(firstArea(phrase()) + 3)));
-    QVERIFY(!instrument().area(Phrase, Store, phrase()->indexOfArea(firstArea(phrase()) + 3)).data.isEmpty());
+    QCOMPARE(log.titles, QStringList{QStringLiteral("Sending \"song.mid\" to Phrase ") + sendTreeAreaName(sendTreePhrase(), 3)});
+    QVERIFY(instrument().hasArea(SendTreePhrase, SendTreeStore, sendTreePhrase()->indexOfArea(firstArea(sendTreePhrase()) + 3)));
+    QVERIFY(!instrument().area(SendTreePhrase, SendTreeStore, sendTreePhrase()->indexOfArea(firstArea(sendTreePhrase()) + 3)).data.isEmpty());
 }
 
 // A disk too full for the converted phrase: the user hears of it and nothing is sent.
 void TestKeyboardTreeViewSend::unwritablePhraseIsReported()
 {
     BoxWatcher boxes(QMessageBox::Ok);
-    loadRow(phrase(), 3);
+    loadRow(sendTreePhrase(), 3);
     const QString path = writeFile(QStringLiteral("song.mid"), song());
     SendLog log(view());
     QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
@@ -432,7 +432,7 @@ void TestKeyboardTreeViewSend::cancelRejectsEveryItemSilently()
         dropOnRow(0, paths);
         m_indicator->requestCancelWithoutConfirm();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 3, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 3, TreeSendTimeoutMs);
     for (const comm::BulkSendCommandResult &result : log.results)
         QCOMPARE(result.error, CommandErrorCode::Cancelled);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 3, 10000));
@@ -463,11 +463,11 @@ void TestKeyboardTreeViewSend::failedSendsAreRejectedAndReported()
 
     const int row = 5;
     const int index = melody()->indexOfArea(firstArea(melody()) + row);
-    instrument().setArea(melody()->indexCategoryNumber(), Store, index, patternBytes(60, 1), QStringLiteral("Shown"));
+    instrument().setArea(melody()->indexCategoryNumber(), SendTreeStore, index, patternBytes(60, 1), QStringLiteral("Shown"));
     loadRow(melody(), row);
     QCOMPARE(m_rig.text(row, 1), QStringLiteral("Shown"));
     if (changeArea) {
-        instrument().setArea(melody()->indexCategoryNumber(), Store, index, patternBytes(60, 2),
+        instrument().setArea(melody()->indexCategoryNumber(), SendTreeStore, index, patternBytes(60, 2),
                              QStringLiteral("Changed"));
     } else {
         qztest::InstrumentFaults errors;
@@ -476,7 +476,7 @@ void TestKeyboardTreeViewSend::failedSendsAreRejectedAndReported()
     }
     SendLog log(view());
     dropOnRow(row, {templateCopy(QStringLiteral("Untitled_Piano.ZTN"), QStringLiteral("piano.ZTN"))});
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), 1, TreeSendTimeoutMs);
     QCOMPARE(log.errors.size(), 1);
     const int reported = log.errors.first().first;
     QCOMPARE(reported, int(log.results.first().error));
@@ -497,8 +497,8 @@ void TestKeyboardTreeViewSend::trashClearsSelectedAreas_data()
     QTest::addColumn<int>("cleared");
 
     using L = QList<int>;
-    QTest::newRow("two phrase areas with data") << phrase() << L{2, 4} << 2;
-    QTest::newRow("an empty phrase area") << phrase() << L{1} << 0;
+    QTest::newRow("two phrase areas with data") << sendTreePhrase() << L{2, 4} << 2;
+    QTest::newRow("an empty phrase area") << sendTreePhrase() << L{1} << 0;
     QTest::newRow("setting") << static_cast<const data::DataCategory *>(data::SpecDataCategory::instance()) << L{0}
                              << 0;
     QTest::newRow("all data") << static_cast<const data::DataCategory *>(data::AllDataCategory::instance()) << L{0}
@@ -512,9 +512,9 @@ void TestKeyboardTreeViewSend::trashClearsSelectedAreas()
     QFETCH(int, cleared);
 
     BoxWatcher boxes(QMessageBox::Yes);
-    instrument().setArea(Phrase, Store, 2, patternBytes(500, 2), QStringLiteral("Two"));
-    instrument().setArea(Phrase, Store, 4, patternBytes(700, 4), QStringLiteral("Four"));
-    instrument().setArea(Setting, 0, 0, patternBytes(300, 5));
+    instrument().setArea(SendTreePhrase, SendTreeStore, 2, patternBytes(500, 2), QStringLiteral("Two"));
+    instrument().setArea(SendTreePhrase, SendTreeStore, 4, patternBytes(700, 4), QStringLiteral("Four"));
+    instrument().setArea(SendTreeSetting, 0, 0, patternBytes(300, 5));
     loadRow(category, rows.last());
     for (int row : rows) {
         view()->selectionModel()->select(view()->standardModel()->index(row, 0),
@@ -530,14 +530,14 @@ void TestKeyboardTreeViewSend::trashClearsSelectedAreas()
     }
     for (int row : rows)
         QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::QueuedText);
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), cleared, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), cleared, TreeSendTimeoutMs);
     QStringList titles;
     for (int row : rows) {
-        titles.append(QStringLiteral("Deleting Phrase Area ") + areaName(phrase(), row));
-        const int area = firstArea(phrase()) + row;
-        const QSharedPointer<file::AbstractFile> empty = phrase()->newFile();
-        empty->parse(phrase()->emptyFileData(area));
-        for (const comm::BulkDataItem &item : phrase()->transferItems(empty.data(), area))
+        titles.append(QStringLiteral("Deleting Phrase Area ") + sendTreeAreaName(sendTreePhrase(), row));
+        const int area = firstArea(sendTreePhrase()) + row;
+        const QSharedPointer<file::AbstractFile> empty = sendTreePhrase()->newFile();
+        empty->parse(sendTreePhrase()->emptyFileData(area));
+        for (const comm::BulkDataItem &item : sendTreePhrase()->transferItems(empty.data(), area))
             QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
     }
     QCOMPARE(log.titles, titles);

@@ -30,12 +30,12 @@ using Answers = QList<QMessageBox::StandardButton>;
 
 namespace {
 
-const data::DataCategory *synth()
+const data::DataCategory *localTreeSynth()
 {
     return data::SynthDataCategory::instance();
 }
 
-const data::DataCategory *phrase()
+const data::DataCategory *localTreePhrase()
 {
     return data::PhraseDataCategory::instance();
 }
@@ -73,8 +73,6 @@ QString replaceQuestion(const QString &name)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Answers)
 
 class TestLocalTreeView : public QObject
 {
@@ -138,14 +136,14 @@ void TestLocalTreeView::naturalOrder_data()
 {
     QTest::addColumn<const data::DataCategory *>("category");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("2 before 10") << synth() << QStringList{"2.ZSY", "10.ZSY"};
-    QTest::newRow("007 before 10") << synth() << QStringList{"007.ZSY", "10.ZSY"};
-    QTest::newRow("010b before 10a") << synth() << QStringList{"010b.ZSY", "10a.ZSY"};
-    QTest::newRow("009b, 9, 10") << synth() << QStringList{"009b.ZSY", "9.ZSY", "10.ZSY"};
-    QTest::newRow("numbers before letters") << synth() << QStringList{"5 Bass.ZSY", "Alpha.ZSY", "Beta.ZSY"};
-    QTest::newRow("runs beyond 16 digits") << synth() << QStringList{LongRunSmaller, LongRunLarger};
+    QTest::newRow("2 before 10") << localTreeSynth() << QStringList{"2.ZSY", "10.ZSY"};
+    QTest::newRow("007 before 10") << localTreeSynth() << QStringList{"007.ZSY", "10.ZSY"};
+    QTest::newRow("010b before 10a") << localTreeSynth() << QStringList{"010b.ZSY", "10a.ZSY"};
+    QTest::newRow("009b, 9, 10") << localTreeSynth() << QStringList{"009b.ZSY", "9.ZSY", "10.ZSY"};
+    QTest::newRow("numbers before letters") << localTreeSynth() << QStringList{"5 Bass.ZSY", "Alpha.ZSY", "Beta.ZSY"};
+    QTest::newRow("runs beyond 16 digits") << localTreeSynth() << QStringList{LongRunSmaller, LongRunLarger};
     QTest::newRow("equal base names by upper-case suffix")
-        << phrase() << QStringList{"Song.mid", "Song.ZPH"};
+        << localTreePhrase() << QStringList{"Song.mid", "Song.ZPH"};
 }
 
 // The files are created in reverse, so only sorting can put them in order.
@@ -171,7 +169,7 @@ void TestLocalTreeView::sizeOrderIsByBytes()
     m_f.addFile("a.ZSY", 1000);
     m_f.addFile("b.ZSY", 900);
     m_f.addFile("c.ZSY", 20);
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     const QString smaller = m_f.view->model()->index(m_f.rowOf("b.ZSY"), 1).data().toString();
     const QString larger = m_f.view->model()->index(m_f.rowOf("a.ZSY"), 1).data().toString();
     QVERIFY2(larger < smaller, "the texts must sort the other way than the sizes");
@@ -189,7 +187,7 @@ void TestLocalTreeView::emptyFolderShowsOneUnselectableRow()
 {
     m_f.addFile("other.ZTN");
     m_f.selected->clear();
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     const QAbstractItemModel *model = m_f.view->model();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("No File"));
@@ -203,7 +201,7 @@ void TestLocalTreeView::emptyFolderShowsOneUnselectableRow()
     QCOMPARE(m_f.lastSelected(), QStringList());
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File Name"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
-    QCOMPARE(m_f.view->category(), synth());
+    QCOMPARE(m_f.view->category(), localTreeSynth());
 }
 
 void TestLocalTreeView::phraseFilesWithTheirIcons()
@@ -213,7 +211,7 @@ void TestLocalTreeView::phraseFilesWithTheirIcons()
         m_f.addFile(name, size);
     m_f.addFile("e.txt");
     m_f.addFile("f.ZSY");
-    m_f.view->reload(phrase());
+    m_f.view->reload(localTreePhrase());
 
     QCOMPARE(m_f.shownNames(), (QStringList{"A.ZPH", "B.zph", "C.mid", "D.MID"}));
     const QAbstractItemModel *model = m_f.view->model();
@@ -221,7 +219,7 @@ void TestLocalTreeView::phraseFilesWithTheirIcons()
         const QModelIndex name = model->index(row, 0);
         const QModelIndex size = model->index(row, 1);
         const bool midi = name.data().toString().endsWith(QLatin1String("mid"), Qt::CaseInsensitive);
-        const QIcon expected = midi ? gui::midiFileIcon() : phrase()->icon24();
+        const QIcon expected = midi ? gui::midiFileIcon() : localTreePhrase()->icon24();
         QCOMPARE(imageOf(name.data(Qt::DecorationRole).value<QIcon>()), imageOf(expected));
         QCOMPARE(name.data(Qt::SizeHintRole).toSize(), m_f.view->iconSize());
         QVERIFY(name.flags() & Qt::ItemIsSelectable);
@@ -234,7 +232,7 @@ void TestLocalTreeView::phraseFilesWithTheirIcons()
         QVERIFY(!(size.flags() & Qt::ItemIsSelectable));
         QVERIFY(!(size.flags() & Qt::ItemIsEditable));
     }
-    QVERIFY(!imageOf(phrase()->icon24()).isNull());
+    QVERIFY(!imageOf(localTreePhrase()->icon24()).isNull());
     QCOMPARE(m_f.view->header()->sectionResizeMode(0), QHeaderView::Stretch);
     QCOMPARE(m_f.view->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
 }
@@ -243,7 +241,7 @@ void TestLocalTreeView::selectionIsReportedAsPaths()
 {
     for (const char *name : {"1.ZSY", "2.ZSY", "3.ZSY"})
         m_f.addFile(name);
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     m_f.selected->clear();
     m_f.selectRows({0, 2});
     QCOMPARE(m_f.selected->count(), 2);
@@ -274,7 +272,7 @@ void TestLocalTreeView::rename()
     m_f.addFile("001.ZSY", 5);
     m_f.addFile("Taken.ZSY", 6);
     QVERIFY(QDir(m_f.dataPath()).mkdir("sub"));
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     QSignalSpy fileRenamed(m_f.view, &LocalTreeView::fileRenamed);
     const QModelIndex index = m_f.view->model()->index(m_f.rowOf("001.ZSY"), 0);
     QLineEdit editor;
@@ -302,7 +300,7 @@ void TestLocalTreeView::deleteMovesTheSelectionToTheTrash()
 {
     for (const char *name : {"a.ZSY", "b.ZSY", "c.ZSY", "d.ZSY"})
         m_f.addFile(name);
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     m_f.selectRows({1, 2});
     BoxWatcher watcher;
     QSignalSpy deleted(m_f.view, &LocalTreeView::fileDeleted);
@@ -346,7 +344,7 @@ void TestLocalTreeView::deleteWithoutATrashKeepsEverything()
     }
     for (const char *name : {"a.ZSY", "b.ZSY", "c.ZSY"})
         m_f.addFile(name);
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     m_f.selectRows({0, 2});
     BoxWatcher watcher;
     QVERIFY(!m_f.view->deleteSelectedFile());
@@ -363,7 +361,7 @@ void TestLocalTreeView::deleteWithoutATrashKeepsEverything()
 void TestLocalTreeView::deleteWithoutSelection()
 {
     m_f.addFile("a.ZSY");
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     BoxWatcher watcher;
     QSignalSpy deleted(m_f.view, &LocalTreeView::fileDeleted);
     QVERIFY(!m_f.view->deleteSelectedFile());
@@ -423,7 +421,7 @@ void TestLocalTreeView::payloadOfDraggedRows()
 {
     for (const char *name : {"1.ZSY", "2.ZSY", "3.ZSY"})
         m_f.addFile(name);
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     m_f.selectRows({0, 2});
     // A file gone since the listing is still named; the receiver checks.
     QVERIFY(QFile::remove(m_f.dataFile("3.ZSY")));
@@ -436,7 +434,7 @@ void TestLocalTreeView::payloadOfDraggedRows()
         urls.append(QUrl::fromLocalFile(path));
     QCOMPARE(payload->urls(), urls);
     QCOMPARE(payload->source, m_f.view);
-    QCOMPARE(payload->category, synth());
+    QCOMPARE(payload->category, localTreeSynth());
     QVERIFY(payload->itemNumbers.isEmpty());
     QVERIFY(payload->areaIdentities.isEmpty());
     QVERIFY(!payload->packageFile);
@@ -464,11 +462,11 @@ void TestLocalTreeView::packageElementsAreWrittenAsNewFiles()
     file::PackageFile package;
     QVERIFY(package.load(packagePath));
     m_f.addFile(QStringLiteral("Taken.ZSY"));
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
 
     QObject contentsView;
     data::MimeData payload(&contentsView);
-    payload.category = synth();
+    payload.category = localTreeSynth();
     payload.packageFile = &package;
     payload.itemNumbers = {0, 1, 2, 3, 4, 5};
     BoxWatcher watcher;
@@ -497,11 +495,11 @@ void TestLocalTreeView::shortElementWriteLeavesNoPartialFile()
     QVERIFY(writeSynthPackage(packagePath, {{QStringLiteral("Large.ZSY"), QByteArray(4096, 'L')}}));
     file::PackageFile package;
     QVERIFY(package.load(packagePath));
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
 
     QObject contentsView;
     data::MimeData payload(&contentsView);
-    payload.category = synth();
+    payload.category = localTreeSynth();
     payload.packageFile = &package;
     payload.itemNumbers = {0};
     BoxWatcher watcher;
@@ -545,7 +543,7 @@ void TestLocalTreeView::outsideFilesAskBeforeReplacing()
     urls.append(QUrl(QStringLiteral("https://example.org/e.ZSY")));
     writeFile(m_f.dataFile("a.ZSY"), "old a");
     writeFile(m_f.dataFile("c.ZSY"), "old c");
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
 
     QMimeData drop;
     drop.setUrls(urls);
@@ -568,7 +566,7 @@ void TestLocalTreeView::outsideFilesIntoAnUnwritableFolder()
 {
     const QString source = QDir(m_f.rootPath()).filePath(QStringLiteral("a.ZSY"));
     writeFile(source, "new a");
-    m_f.view->reload(synth());
+    m_f.view->reload(localTreeSynth());
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(source)});
     BoxWatcher watcher;

@@ -24,7 +24,7 @@ using Answers = QList<QMessageBox::StandardButton>;
 
 namespace {
 
-constexpr int Store = sysex::PS::Store;
+constexpr int ReceiveTreeStore = sysex::PS::Store;
 constexpr int ReceiveTimeoutMs = 20000;
 
 const data::DataCategory *performance()
@@ -37,7 +37,7 @@ const data::DataCategory *setting()
     return data::SpecDataCategory::instance();
 }
 
-QByteArray sample(int size, int seed)
+QByteArray receiveTreeSample(int size, int seed)
 {
     QByteArray data;
     for (int i = 0; i < size; ++i)
@@ -194,7 +194,7 @@ void TestLocalTreeViewReceive::areasAreReceivedIntoFilesInOrder()
     const QStringList names{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
     const QList<int> areas{first + 4, first + 1, first + 7};
     for (int i = 0; i < areas.size(); ++i)
-        fillArea(performance(), areas.at(i), sample(90 + i, i), names.at(i));
+        fillArea(performance(), areas.at(i), receiveTreeSample(90 + i, i), names.at(i));
 
     BoxWatcher watcher;
     dropAndWait(performance(), areas);
@@ -204,7 +204,7 @@ void TestLocalTreeViewReceive::areasAreReceivedIntoFilesInOrder()
     for (int i = 0; i < areas.size(); ++i) {
         QCOMPARE(m_started->at(i).first().toString(), areaTitle(areas.at(i)));
         const QString path = m_f.dataFile(names.at(i) + QStringLiteral(".ZPF"));
-        const QList<QPair<int, QByteArray>> expected{{performance()->categoryNumber(), sample(90 + i, i)}};
+        const QList<QPair<int, QByteArray>> expected{{performance()->categoryNumber(), receiveTreeSample(90 + i, i)}};
         QCOMPARE(entriesIn(performance(), path), expected);
     }
     QCOMPARE(filesIn(m_f.dataPath()), QStringList({"Alpha.ZPF", "Beta.ZPF", "Gamma.ZPF"}));
@@ -231,10 +231,10 @@ void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile()
     QFETCH(QString, message);
 
     const int area = firstArea(performance()) + 2;
-    fillArea(performance(), area, sample(80, 1), QStringLiteral("Before"));
+    fillArea(performance(), area, receiveTreeSample(80, 1), QStringLiteral("Before"));
     std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
     if (areaChanged)
-        fillArea(performance(), area, sample(81, 2), QStringLiteral("After"));
+        fillArea(performance(), area, receiveTreeSample(81, 2), QStringLiteral("After"));
     qztest::InstrumentFaults faults;
     faults.silent = silent;
     instrument().setFaults(faults);
@@ -251,7 +251,7 @@ void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile()
 void TestLocalTreeViewReceive::unwritableFolderQueuesNothing()
 {
     const int area = firstArea(performance());
-    fillArea(performance(), area, sample(50, 3), QStringLiteral("Locked"));
+    fillArea(performance(), area, receiveTreeSample(50, 3), QStringLiteral("Locked"));
     std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
     instrument().clearTranscript();
     BoxWatcher watcher;
@@ -297,7 +297,7 @@ void TestLocalTreeViewReceive::fileNames()
     const int area = firstArea(category);
     BoxWatcher watcher;
     for (int i = 0; i < names.size(); ++i) {
-        fillArea(category, area, sample(60, i), names.at(i));
+        fillArea(category, area, receiveTreeSample(60, i), names.at(i));
         dropAndWait(category, {area});
     }
     QCOMPARE(filesIn(m_f.dataPath()), files);
@@ -308,7 +308,7 @@ void TestLocalTreeViewReceive::fileNames()
 void TestLocalTreeViewReceive::cancelledReceiveGivesNoFileAndNoBox()
 {
     const int area = firstArea(performance());
-    fillArea(performance(), area, sample(4000, 5), QStringLiteral("Long"));
+    fillArea(performance(), area, receiveTreeSample(4000, 5), QStringLiteral("Long"));
     std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
     qztest::InstrumentFaults faults;
     faults.answerDelayMs = 20;
@@ -327,7 +327,7 @@ void TestLocalTreeViewReceive::cancelledReceiveGivesNoFileAndNoBox()
 void TestLocalTreeViewReceive::viewWithoutCommunicatorOnlyRelists()
 {
     const int area = firstArea(performance());
-    fillArea(performance(), area, sample(30, 6), QStringLiteral("Away"));
+    fillArea(performance(), area, receiveTreeSample(30, 6), QStringLiteral("Away"));
     std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
     QVERIFY(instrument().waitIdle(5000));
     instrument().clearTranscript();
@@ -386,7 +386,7 @@ void TestLocalTreeViewReceive::failedSaveKeepsTheData()
         return keep ? QDir(elsewhere).filePath(QFileInfo(proposed).fileName()) : QString();
     });
     const int area = firstArea(performance()) + 3;
-    fillArea(performance(), area, sample(120, 7), QStringLiteral("Precious"));
+    fillArea(performance(), area, receiveTreeSample(120, 7), QStringLiteral("Precious"));
     std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
 
     BoxWatcher watcher(keep ? Answers{QMessageBox::Ok} : Answers{QMessageBox::Ok, QMessageBox::Yes});
@@ -408,7 +408,7 @@ void TestLocalTreeViewReceive::failedSaveKeepsTheData()
         return;
     }
     QCOMPARE(watcher.seen.size(), 1);
-    const QList<QPair<int, QByteArray>> expected{{performance()->categoryNumber(), sample(120, 7)}};
+    const QList<QPair<int, QByteArray>> expected{{performance()->categoryNumber(), receiveTreeSample(120, 7)}};
     QCOMPARE(entriesIn(performance(), QDir(elsewhere).filePath(QStringLiteral("Precious.ZPF"))), expected);
 }
 

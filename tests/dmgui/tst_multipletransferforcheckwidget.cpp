@@ -18,16 +18,16 @@ using checkpagetest::TraceCatcher;
 namespace {
 
 constexpr int Patch = sysex::PS::Patch;
-constexpr int Tone = sysex::PS::Tone;
+constexpr int MultiCheckTone = sysex::PS::Tone;
 constexpr int StepSeq = sysex::PS::StepSeq;
-constexpr int User = sysex::PS::User;
+constexpr int MultiCheckUser = sysex::PS::User;
 constexpr int Preset = sysex::PS::Preset;
-constexpr int Store = sysex::PS::Store;
+constexpr int MultiCheckStore = sysex::PS::Store;
 
 QString memoryTypeText(int memoryType)
 {
     switch (memoryType) {
-    case User:
+    case MultiCheckUser:
         return QStringLiteral("User");
     case Preset:
         return QStringLiteral("Preset");
@@ -143,15 +143,15 @@ void TestMultipleTransferForCheckWidget::startsOnToneUser()
     QCOMPARE(child<QComboBox>("sendReceiveIndex")->count(), 0);
     for (const char *box : {"receiveMemTypeSelect", "sendMemType", "sendReceiveMemType"}) {
         QCOMPARE(child<QComboBox>(box)->count(), 3);
-        QCOMPARE(child<QComboBox>(box)->currentData().toInt(), User);
+        QCOMPARE(child<QComboBox>(box)->currentData().toInt(), MultiCheckUser);
     }
     QCOMPARE(m_traces->lines(), QStringList({"3", "0"}));
 }
 
 void TestMultipleTransferForCheckWidget::receivesJoinTheSendList()
 {
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 5, bulktest::pattern(100, 1)));
-    QVERIFY(receive(QStringLiteral("PATCH"), Patch, User, 0, bulktest::pattern(60, 2)));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 5, bulktest::pattern(100, 1)));
+    QVERIFY(receive(QStringLiteral("PATCH"), Patch, MultiCheckUser, 0, bulktest::pattern(60, 2)));
     QCOMPARE(child<QTextEdit>("receiveText")->toPlainText(), QStringLiteral("Tone Store 5\nPatch User 0\n"));
     QVERIFY(child<QTextEdit>("sendText")->toPlainText().isEmpty());
     QCOMPARE(child<QComboBox>("sendIndex")->count(), 0);
@@ -170,10 +170,10 @@ void TestMultipleTransferForCheckWidget::receivesJoinTheSendList()
 
 void TestMultipleTransferForCheckWidget::entriesAreRetargeted()
 {
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 5, bulktest::pattern(100, 1)));
-    QVERIFY(receive(QStringLiteral("PATCH"), Patch, User, 0, bulktest::pattern(60, 2)));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 5, bulktest::pattern(100, 1)));
+    QVERIFY(receive(QStringLiteral("PATCH"), Patch, MultiCheckUser, 0, bulktest::pattern(60, 2)));
     click("dispSendList");
-    retarget(SendGroup, 1, Store, 7, true);
+    retarget(SendGroup, 1, MultiCheckStore, 7, true);
     QCOMPARE(child<QTextEdit>("sendText")->toPlainText(),
              QStringLiteral("0: Tone Store 5\n1: Patch Store 7 Receive\n"));
     QCOMPARE(child<QComboBox>("sendIndex")->currentIndex(), 0);
@@ -196,22 +196,22 @@ void TestMultipleTransferForCheckWidget::listRunsInOrderAndSendsBack()
     const QByteArray first = bulktest::pattern(120, 1);
     const QByteArray marked = bulktest::pattern(90, 7);
     const QByteArray last = bulktest::pattern(70, 3);
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 5, first));
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 6, bulktest::pattern(50, 2)));
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 8, last));
-    instrument().setArea(Tone, Store, 30, marked);
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 5, first));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 6, bulktest::pattern(50, 2)));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 8, last));
+    instrument().setArea(MultiCheckTone, MultiCheckStore, 30, marked);
     click("dispSendList");
-    retarget(SendGroup, 0, Store, 20);
-    retarget(SendGroup, 1, Store, 30, true);
-    retarget(SendGroup, 2, Store, 21);
+    retarget(SendGroup, 0, MultiCheckStore, 20);
+    retarget(SendGroup, 1, MultiCheckStore, 30, true);
+    retarget(SendGroup, 2, MultiCheckStore, 21);
     instrument().clearTranscript();
 
     click("sendButton");
     QTRY_COMPARE_WITH_TIMEOUT(finishedSends(), 2, TransferTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_traces->lines().filter(QStringLiteral("Send Receive Finish: ")).isEmpty(),
                              TransferTimeoutMs);
-    QCOMPARE(instrument().area(Tone, Store, 20).data, first);
-    QCOMPARE(instrument().area(Tone, Store, 21).data, last);
+    QCOMPARE(instrument().area(MultiCheckTone, MultiCheckStore, 20).data, first);
+    QCOMPARE(instrument().area(MultiCheckTone, MultiCheckStore, 21).data, last);
     QStringList order;
     for (const QString &line : bulktest::transcriptLines(instrument())) {
         const QString target = line.section(QLatin1Char(' '), 0, 1);
@@ -228,11 +228,11 @@ void TestMultipleTransferForCheckWidget::listRunsInOrderAndSendsBack()
     QVERIFY(child<QTextEdit>("sendReceiveText")->toPlainText().isEmpty());
     click("dispSendReceiveList");
     QCOMPARE(child<QTextEdit>("sendReceiveText")->toPlainText(), QStringLiteral("0: Tone Store 30\n"));
-    retarget(SendReceiveGroup, 0, Store, 22);
+    retarget(SendReceiveGroup, 0, MultiCheckStore, 22);
     QCOMPARE(child<QTextEdit>("sendReceiveText")->toPlainText(), QStringLiteral("0: Tone Store 22\n"));
     click("sendReceiveButton");
     QTRY_COMPARE_WITH_TIMEOUT(finishedSends(), 3, TransferTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(Tone, Store, 22).data, marked, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(MultiCheckTone, MultiCheckStore, 22).data, marked, TransferTimeoutMs);
     QCOMPARE(m_traces->lines().filter(QRegularExpression(QStringLiteral("^Send Finish \\d+$"))).last(),
              QStringLiteral("Send Finish 2"));
 }
@@ -240,17 +240,17 @@ void TestMultipleTransferForCheckWidget::listRunsInOrderAndSendsBack()
 void TestMultipleTransferForCheckWidget::failingSendCancelsTheSendsAfterIt()
 {
     const QByteArray marked = bulktest::pattern(90, 7);
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 5, bulktest::pattern(120, 1)));
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 6, marked));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 5, bulktest::pattern(120, 1)));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 6, marked));
     click("dispSendList");
     // A first run fills the Send2 list and counts one send finish.
-    retarget(SendGroup, 0, Store, 6, true);
+    retarget(SendGroup, 0, MultiCheckStore, 6, true);
     click("sendButton");
     QTRY_VERIFY_WITH_TIMEOUT(!m_traces->lines().filter(QStringLiteral("Send Receive Finish: ")).isEmpty(),
                              TransferTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(finishedSends(), 1, TransferTimeoutMs);
-    retarget(SendGroup, 0, Store, 20);
-    retarget(SendGroup, 1, Store, 21);
+    retarget(SendGroup, 0, MultiCheckStore, 20);
+    retarget(SendGroup, 1, MultiCheckStore, 21);
     // The first send's first packet is refused; later packets pass.
     qztest::InstrumentFaults faults;
     faults.rjcOnKind = sysex::MsgKind::HBS;
@@ -283,7 +283,7 @@ void TestMultipleTransferForCheckWidget::failingSendCancelsTheSendsAfterIt()
 
 void TestMultipleTransferForCheckWidget::failedReceiveAddsNothing()
 {
-    QVERIFY(receive(QStringLiteral("TONE"), Tone, Store, 5, bulktest::pattern(100, 1)));
+    QVERIFY(receive(QStringLiteral("TONE"), MultiCheckTone, MultiCheckStore, 5, bulktest::pattern(100, 1)));
     qztest::InstrumentFaults faults;
     faults.errOnKinds = {sysex::MsgKind::HBR};
     instrument().setFaults(faults);

@@ -32,7 +32,7 @@ using Answers = QList<QMessageBox::StandardButton>;
 namespace {
 
 constexpr int PhraseHeader = 28;
-constexpr int SendTimeoutMs = 60000;
+constexpr int PackageSendTimeoutMs = 60000;
 const QByteArray IndexMagic = "VORNE KEZ DATAMANAGER PACKAGE FILE\nVERSION:1\nMODELNAME:QZ-N5   \n";
 
 QByteArray noise(int size, int seed)
@@ -43,7 +43,7 @@ QByteArray noise(int size, int seed)
     return bytes;
 }
 
-QByteArray phraseFile(int bodySize, int seed)
+QByteArray packagePhraseFile(int bodySize, int seed)
 {
     return singleBodyImage("ZPH", 0, sysex::PS::PhraseDir, noise(bodySize, seed));
 }
@@ -136,7 +136,7 @@ void TestPackageDataSendButton::init()
 
 void TestPackageDataSendButton::cleanup()
 {
-    QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, SendTimeoutMs));
+    QVERIFY(QTest::qWaitFor([this] { return queuesEmpty(); }, PackageSendTimeoutMs));
     QVERIFY(instrument().waitIdle(5000));
     m_button.reset();
     m_dir.reset();
@@ -160,7 +160,7 @@ void TestPackageDataSendButton::refusedPackagesQueueNothing()
     QFETCH(QString, message);
     QFETCH(bool, sizesRead);
 
-    const QList<PackageSlot> phrase{{"PHRASE", 0, "Riff.ZPH", phraseFile(500, 1)}};
+    const QList<PackageSlot> phrase{{"PHRASE", 0, "Riff.ZPH", packagePhraseFile(500, 1)}};
     if (fault == "model")
         writePackage("p.ZPK", phrase, "QZ-N7   ");
     else if (fault == "text")
@@ -196,7 +196,7 @@ void TestPackageDataSendButton::refusedPackagesQueueNothing()
 
 void TestPackageDataSendButton::filledSlotsAreSentInTransferOrder()
 {
-    const QByteArray riff = phraseFile(600, 2);
+    const QByteArray riff = packagePhraseFile(600, 2);
     const QString package = writePackage("p.ZPK", {{"PATCH", 0, "Song.ZPF", patchFile()},
                                                    {"PHRASE", 2, "Riff.ZPH", riff},
                                                    {"SYNTH", 1, "Bass.ZSY", synthFile()}});
@@ -207,7 +207,7 @@ void TestPackageDataSendButton::filledSlotsAreSentInTransferOrder()
     m_button->beginSend(package);
     QCOMPARE(registered.size(), 3);
     QCOMPARE(m_heavyCommands, 3);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, PackageSendTimeoutMs);
     QStringList titles;
     for (const QList<QVariant> &arguments : started)
         titles.append(arguments.first().toString());
@@ -218,7 +218,7 @@ void TestPackageDataSendButton::filledSlotsAreSentInTransferOrder()
     for (const QList<QVariant> &arguments : finished)
         QCOMPARE(arguments.first().value<comm::BulkSendCommandResult>().error, comm::CommandErrorCode::NoError);
     // The last finished send closes the instrument's transfer.
-    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, SendTimeoutMs));
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, PackageSendTimeoutMs));
     QVERIFY(instrument().waitIdle(5000));
     QCOMPARE(instrument().area(sysex::PS::PhraseDir, sysex::PS::Store, 2).data, riff.mid(PhraseHeader));
     QCOMPARE(watcher.seen.size(), 1); // only the question
@@ -268,7 +268,7 @@ void TestPackageDataSendButton::badSlotIsReportedAndTheOthersSent()
     QCOMPARE(registered.size(), 2);
     QTRY_COMPARE(watcher.seen.size(), 2);
     QCOMPARE(watcher.seen.at(1).text, QStringLiteral("File Read Error\nBad.ZSY"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, SendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, PackageSendTimeoutMs);
     QVERIFY(instrument().waitIdle(5000));
     QCOMPARE(watcher.seen.size(), 2);
     QCOMPARE(m_heavyCommands, 2);

@@ -17,7 +17,8 @@
 using namespace kez::dman;
 using Answers = QList<QMessageBox::StandardButton>;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace receiveddatatest {
 
 // Names of the folders a path question may answer with; "" cancels.
 const QString Elsewhere = QStringLiteral("elsewhere");
@@ -40,9 +41,9 @@ struct PathQuestion
     QString filter;
 };
 
-} // namespace
+} // namespace receiveddatatest
 
-Q_DECLARE_METATYPE(Answers)
+using namespace receiveddatatest;
 
 class TestReceivedData : public QObject
 {

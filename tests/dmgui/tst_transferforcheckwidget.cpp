@@ -17,10 +17,10 @@ using checkpagetest::TraceCatcher;
 
 namespace {
 
-constexpr int Tone = sysex::PS::Tone;
-constexpr int All = sysex::PS::All;
-constexpr int User = sysex::PS::User;
-constexpr int Store = sysex::PS::Store;
+constexpr int CheckTone = sysex::PS::Tone;
+constexpr int CheckAll = sysex::PS::All;
+constexpr int CheckUser = sysex::PS::User;
+constexpr int CheckStore = sysex::PS::Store;
 
 QString hex(const QByteArray &data)
 {
@@ -83,9 +83,9 @@ void TestTransferForCheckWidget::cleanup()
 
 bool TestTransferForCheckWidget::receiveTone(int memoryType, int number, const QByteArray &data)
 {
-    instrument().setArea(Tone, memoryType, number, data, QStringLiteral("Tone %1").arg(number));
+    instrument().setArea(CheckTone, memoryType, number, data, QStringLiteral("Tone %1").arg(number));
     choose("categorySelect", QStringLiteral("TONE"));
-    choose("receiveMemTypeSelect", memoryType == Store ? QStringLiteral("Store") : QStringLiteral("User"));
+    choose("receiveMemTypeSelect", memoryType == CheckStore ? QStringLiteral("Store") : QStringLiteral("User"));
     child<SimpleFader>("receivePsNumber")->setValue(quint64(number));
     click("receiveButton");
     return QTest::qWaitFor([&] { return child<QTextEdit>("receiveText")->toPlainText() == hex(data); },
@@ -104,7 +104,7 @@ QList<QByteArray> TestTransferForCheckWidget::wholeMemoryImage(int seed)
 void TestTransferForCheckWidget::startsOnToneUser()
 {
     QCOMPARE(child<QComboBox>("categorySelect")->currentText(), QStringLiteral("TONE"));
-    QCOMPARE(child<QComboBox>("categorySelect")->currentData().toInt(), Tone);
+    QCOMPARE(child<QComboBox>("categorySelect")->currentData().toInt(), CheckTone);
     QCOMPARE(child<QComboBox>("categorySelect")->findText(QStringLiteral("ALL")), 8);
     QCOMPARE(child<QComboBox>("receiveMemTypeSelect")->currentText(), QStringLiteral("User"));
     QCOMPARE(child<QComboBox>("sendMemType")->currentText(), QStringLiteral("User"));
@@ -162,7 +162,7 @@ void TestTransferForCheckWidget::presetNumberFallsBackOnUser()
     QCOMPARE(child<SimpleFader>("receivePsNumber")->value(), 2u);
     QCOMPARE(m_traces->lines().last(), QStringLiteral("2"));
     // The page asks for the lowered number.
-    instrument().setArea(Tone, User, 2, data);
+    instrument().setArea(CheckTone, CheckUser, 2, data);
     click("receiveButton");
     QTRY_COMPARE_WITH_TIMEOUT(child<QTextEdit>("receiveText")->toPlainText(), hex(data), TransferTimeoutMs);
     QVERIFY(bulktest::transcriptLines(instrument()).contains(QStringLiteral("HBR 3/0/2")));
@@ -180,7 +180,7 @@ void TestTransferForCheckWidget::sendSideWaitsForData()
     QVERIFY(!child<QPushButton>("sendButton")->isEnabled());
     QVERIFY(!child<SimpleFader>("sendPsNumber")->isEnabled());
 
-    QVERIFY(receiveTone(User, 1, bulktest::pattern(40, 1)));
+    QVERIFY(receiveTone(CheckUser, 1, bulktest::pattern(40, 1)));
     QCOMPARE(child<QLabel>("sendCategory")->text(), PsGetCategoryInfo(sysex::PS::Tone).name);
     QVERIFY(child<QPushButton>("sendButton")->isEnabled());
     QVERIFY(child<SimpleFader>("sendPsNumber")->isEnabled());
@@ -192,8 +192,8 @@ void TestTransferForCheckWidget::receivedSetIsSentBack_data()
     QTest::addColumn<int>("memoryType");
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("selectsCategory");
-    QTest::newRow("store") << Store << 7 << false;
-    QTest::newRow("user") << User << 1 << true;
+    QTest::newRow("store") << CheckStore << 7 << false;
+    QTest::newRow("user") << CheckUser << 1 << true;
 }
 
 void TestTransferForCheckWidget::receivedSetIsSentBack()
@@ -202,18 +202,18 @@ void TestTransferForCheckWidget::receivedSetIsSentBack()
     QFETCH(int, number);
     QFETCH(bool, selectsCategory);
     const QByteArray data = bulktest::pattern(300, 5);
-    QVERIFY(receiveTone(Store, 5, data));
+    QVERIFY(receiveTone(CheckStore, 5, data));
     QVERIFY(m_traces->contains(QStringLiteral("Receive Start:  QVariant(QString, \"Receive Bulk Data\")")));
     QVERIFY(m_rig.loopback->settle(5000));
     instrument().clearTranscript();
 
-    choose("sendMemType", memoryType == Store ? QStringLiteral("Store") : QStringLiteral("User"));
+    choose("sendMemType", memoryType == CheckStore ? QStringLiteral("Store") : QStringLiteral("User"));
     child<SimpleFader>("sendPsNumber")->setValue(quint64(number));
     m_traces->clear();
     click("sendButton");
     QCOMPARE(child<QTextEdit>("sendText")->toPlainText(), hex(data));
     QTRY_VERIFY_WITH_TIMEOUT(m_traces->contains(QStringLiteral("No Error")), TransferTimeoutMs);
-    QCOMPARE(instrument().area(Tone, memoryType, number).data, data);
+    QCOMPARE(instrument().area(CheckTone, memoryType, number).data, data);
     const QStringList finish = m_traces->lines().mid(m_traces->lines().indexOf(QStringLiteral("send Finish: ")));
     QCOMPARE(finish.mid(0, 3), QStringList({"send Finish: ", "\"Tone\" " + QString::number(number) + " "
                                                                     + QString::number(memoryType),
@@ -222,7 +222,7 @@ void TestTransferForCheckWidget::receivedSetIsSentBack()
     // A read queued behind any parameter write the finish queued: once it is
     // answered, that write has gone out.
     bool answered = false;
-    m_rig.communicator->getParameterValue(sysex::PS::System, 40, 0, 0, {}, User, &answered);
+    m_rig.communicator->getParameterValue(sysex::PS::System, 40, 0, 0, {}, CheckUser, &answered);
     QVERIFY(answered);
     QVERIFY(m_rig.loopback->settle(5000));
     const QStringList lines = bulktest::transcriptLines(instrument());
@@ -230,13 +230,13 @@ void TestTransferForCheckWidget::receivedSetIsSentBack()
     QVERIFY(!afterData.isEmpty());
     QCOMPARE(afterData.contains(QStringLiteral("IPS 0/25")), selectsCategory);
     QCOMPARE(m_traces->contains(QStringLiteral("SYSTEM_PS_CATEGORY_ID: 3")), selectsCategory);
-    QCOMPARE(instrument().parameter(sysex::PS::System, 25), quint32(Tone));
+    QCOMPARE(instrument().parameter(sysex::PS::System, 25), quint32(CheckTone));
 }
 
 void TestTransferForCheckWidget::heldCategoryIsTheOneAskedFor()
 {
     const QByteArray data = bulktest::pattern(120, 9);
-    instrument().setArea(Tone, User, 0, data);
+    instrument().setArea(CheckTone, CheckUser, 0, data);
     auto faults = instrument().faults();
     faults.answerDelayMs = 50;
     instrument().setFaults(faults);
@@ -249,8 +249,8 @@ void TestTransferForCheckWidget::heldCategoryIsTheOneAskedFor()
     choose("sendMemType", QStringLiteral("Store"));
     child<SimpleFader>("sendPsNumber")->setValue(4);
     click("sendButton");
-    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(Tone, Store, 4).data, data, TransferTimeoutMs);
-    QVERIFY(!instrument().hasArea(sysex::PS::Patch, Store, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(CheckTone, CheckStore, 4).data, data, TransferTimeoutMs);
+    QVERIFY(!instrument().hasArea(sysex::PS::Patch, CheckStore, 4));
 }
 
 void TestTransferForCheckWidget::wholeMemoryIsReceivedAndRestored_data()
@@ -268,7 +268,7 @@ void TestTransferForCheckWidget::wholeMemoryIsReceivedAndRestored()
     const QList<QByteArray> image = wholeMemoryImage(1);
     QList<int> sizes;
     for (int block = 0; block < image.size(); ++block) {
-        instrument().setArea(All, Store, block, image.at(block));
+        instrument().setArea(CheckAll, CheckStore, block, image.at(block));
         sizes.append(int(image.at(block).size()));
     }
     instrument().setBlockSizes(sizes);
@@ -286,13 +286,13 @@ void TestTransferForCheckWidget::wholeMemoryIsReceivedAndRestored()
     // Other data on the instrument; "send" puts the received image back.
     const QList<QByteArray> other = wholeMemoryImage(20);
     for (int block = 0; block < other.size(); ++block)
-        instrument().setArea(All, Store, block, other.at(block));
+        instrument().setArea(CheckAll, CheckStore, block, other.at(block));
     m_traces->clear();
     click("sendButton");
     QCOMPARE(m_traces->lines().first(), QStringLiteral("All Send"));
     QTRY_VERIFY_WITH_TIMEOUT(m_traces->contains(QStringLiteral("All Send Finish")), 120000);
     for (int block = 0; block < image.size(); ++block)
-        QVERIFY2(instrument().area(All, Store, block).data == image.at(block), qPrintable(QString::number(block)));
+        QVERIFY2(instrument().area(CheckAll, CheckStore, block).data == image.at(block), qPrintable(QString::number(block)));
 }
 
 void TestTransferForCheckWidget::failedReceiveChangesNothing_data()
@@ -308,7 +308,7 @@ void TestTransferForCheckWidget::failedReceiveChangesNothing()
     QFETCH(QString, button);
     QFETCH(QStringList, traced);
     const QByteArray data = bulktest::pattern(80, 2);
-    QVERIFY(receiveTone(User, 0, data));
+    QVERIFY(receiveTone(CheckUser, 0, data));
     qztest::InstrumentFaults faults;
     faults.errOnKinds = {sysex::MsgKind::HBR};
     instrument().setFaults(faults);
@@ -330,13 +330,13 @@ void TestTransferForCheckWidget::failedReceiveChangesNothing()
     choose("sendMemType", QStringLiteral("Store"));
     child<SimpleFader>("sendPsNumber")->setValue(9);
     click("sendButton");
-    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(Tone, Store, 9).data, data, TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(instrument().area(CheckTone, CheckStore, 9).data, data, TransferTimeoutMs);
 }
 
 void TestTransferForCheckWidget::cancelledSendsTraceCancel()
 {
     const QByteArray data = bulktest::pattern(200, 4);
-    QVERIFY(receiveTone(User, 0, data));
+    QVERIFY(receiveTone(CheckUser, 0, data));
     choose("sendMemType", QStringLiteral("Store"));
     child<SimpleFader>("sendPsNumber")->setValue(3);
     // Slow answers keep the first send busy while the second waits in the queue.
@@ -352,7 +352,7 @@ void TestTransferForCheckWidget::cancelledSendsTraceCancel()
     // The send waiting behind the cancelled one never starts its transfer.
     QCOMPARE(m_traces->lines().last(), QStringLiteral("Cancel"));
     QVERIFY(!m_traces->contains(QStringLiteral("No Error")));
-    QVERIFY(instrument().area(Tone, Store, 3).data != data);
+    QVERIFY(instrument().area(CheckTone, CheckStore, 3).data != data);
 }
 
 void TestTransferForCheckWidget::suspendToggles_data()

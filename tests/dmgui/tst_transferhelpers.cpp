@@ -2,6 +2,7 @@
 #include "tonedatacategories.h"
 #include "dataresources.h"
 #include "keyboardinfo.h"
+#include "pcfolderfixture.h"
 #include "remoteareaentry.h"
 #include "yesnotoallquestion.h"
 
@@ -35,13 +36,6 @@ Asked askThreeTimes(YesNoToAllQuestion &question, const Answers &answers)
         asked.boxes.append(watcher.seen);
     }
     return asked;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -107,12 +101,12 @@ void TestTransferHelpers::remoteFolderListsAreas()
     QVERIFY(QFileInfo(work.filePath("RemoteDir")).isDir());
 
     const QDir remote(work.filePath("RemoteDir"));
-    writeFile(remote.filePath("0.ZSY"), "Bright Lead\nrest of the data");
-    writeFile(remote.filePath("2.ZSY"), "Pad");
-    writeFile(remote.filePath("5.zsy"), "lower-case extension\n"); // names are compared exactly
-    writeFile(remote.filePath("7.ZTN"), "another category\n");
-    writeFile(remote.filePath("99.ZSY"), "Last\n");
-    writeFile(remote.filePath("100.ZSY"), "beyond the last area\n");
+    pcfoldertest::writeFile(remote.filePath("0.ZSY"), "Bright Lead\nrest of the data");
+    pcfoldertest::writeFile(remote.filePath("2.ZSY"), "Pad");
+    pcfoldertest::writeFile(remote.filePath("5.zsy"), "lower-case extension\n"); // names are compared exactly
+    pcfoldertest::writeFile(remote.filePath("7.ZTN"), "another category\n");
+    pcfoldertest::writeFile(remote.filePath("99.ZSY"), "Last\n");
+    pcfoldertest::writeFile(remote.filePath("100.ZSY"), "beyond the last area\n");
     entries = etc::listRemoteDirAreas(synth);
     QVERIFY(QDir::setCurrent(previous));
 

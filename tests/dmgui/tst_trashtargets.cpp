@@ -56,7 +56,7 @@ protected:
     }
 };
 
-QImage image(const QPixmap &pixmap)
+QImage trashImage(const QPixmap &pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -134,12 +134,12 @@ void TestTrashTargets::trashTargets()
     gui::TrashButton pushButton;
     QWidget *target = button ? static_cast<QWidget *>(&pushButton) : &label;
     target->setAcceptDrops(true);
-    const QImage normal = image(QPixmap(QStringLiteral(":/images/trash.png")));
-    const QImage hover = image(QPixmap(QStringLiteral(":/images/trash2.png")));
+    const QImage normal = trashImage(QPixmap(QStringLiteral(":/images/trash.png")));
+    const QImage hover = trashImage(QPixmap(QStringLiteral(":/images/trash2.png")));
     QVERIFY(!normal.isNull() && !hover.isNull() && normal != hover);
-    QCOMPARE(image(label.pixmap()), normal);
+    QCOMPARE(trashImage(label.pixmap()), normal);
     // Shown as over the target: the lit can, or the pressed button.
-    auto lit = [&] { return button ? pushButton.isChecked() : image(label.pixmap()) == hover; };
+    auto lit = [&] { return button ? pushButton.isChecked() : trashImage(label.pixmap()) == hover; };
 
     const QPoint centre(5, 5);
     QDragEnterEvent enter(centre, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);

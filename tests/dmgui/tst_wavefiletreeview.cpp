@@ -28,9 +28,10 @@ using file::CardAudioControlFile;
 using gui::AbstractWaveFileTreeView;
 using gui::WaveFileTreeView;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace wavefiletreeviewtest {
 
-constexpr int FinishWaitMs = 60000;
+constexpr int WaveTreeFinishWaitMs = 60000;
 const QByteArray TrailingBytes("LIST\x04\0\0\0junk", 12);
 
 class WaveView : public WaveFileTreeView
@@ -41,7 +42,7 @@ public:
 };
 
 // A card-format WAV file of `frames` frames.
-QByteArray cardWav(int frames)
+QByteArray waveTreeCardWav(int frames)
 {
     QByteArray data(frames * 4, Qt::Uninitialized);
     for (int i = 0; i < data.size(); ++i)
@@ -54,13 +55,15 @@ Entry cardEntry(const QString &name, int code, const QString &dataName)
     return cardtest::entry(name, code, dataName.leftJustified(Entry::DataNameLength));
 }
 
-QStringList sorted(QStringList names)
+QStringList waveTreeSorted(QStringList names)
 {
     names.sort();
     return names;
 }
 
-} // namespace
+} // namespace wavefiletreeviewtest
+
+using namespace wavefiletreeviewtest;
 
 Q_DECLARE_METATYPE(T)
 
@@ -165,8 +168,8 @@ QStringList TestWaveFileTreeView::listedNames() const
 // alone; what follows a card file's data chunk is not taken along.
 void TestWaveFileTreeView::droppedCardEntriesAreExported()
 {
-    const QByteArray song = cardWav(3000);
-    const QByteArray take = cardWav(700);
+    const QByteArray song = waveTreeCardWav(3000);
+    const QByteArray take = waveTreeCardWav(700);
     BoxWatcher watcher;
     QSignalSpy registered(m_view, &AbstractWaveFileTreeView::newCommandRegistered);
     QSignalSpy started(m_view, &AbstractWaveFileTreeView::commandStarted);
@@ -175,9 +178,9 @@ void TestWaveFileTreeView::droppedCardEntriesAreExported()
     QSignalSpy reloads(m_view, &AbstractWaveFileTreeView::allReloadRequired);
     dropCardEntries({cardEntry("_0000001", 0, "SONG"), cardEntry("_0000002", 1, "OLD"),
                      cardEntry("_0000003", 2, "TAKE")},
-                    {song + TrailingBytes, cardWav(100), take + TrailingBytes});
+                    {song + TrailingBytes, waveTreeCardWav(100), take + TrailingBytes});
     QCOMPARE(registered.count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, FinishWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, WaveTreeFinishWaitMs);
 
     QStringList titles;
     for (const QList<QVariant> &args : std::as_const(started))
@@ -190,7 +193,7 @@ void TestWaveFileTreeView::droppedCardEntriesAreExported()
     }
     QCOMPARE(reloads.count(), 2);
     const QDir wave = m_card->pc();
-    QCOMPARE(sorted(wave.entryList(QDir::Files)), (QStringList{"SONG.WAV", "TAKE.wav"}));
+    QCOMPARE(waveTreeSorted(wave.entryList(QDir::Files)), (QStringList{"SONG.WAV", "TAKE.wav"}));
     QCOMPARE(readBytes(wave.filePath("TAKE.wav")), take);
     audio::WavInfo exported;
     QCOMPARE(audio::readWavInfo(exported, wave.filePath("SONG.WAV")), 0);
@@ -220,13 +223,13 @@ void TestWaveFileTreeView::unusableCardFile()
     QSignalSpy finished(m_view, &AbstractWaveFileTreeView::commandFinished);
     QSignalSpy errors(m_view, &AbstractWaveFileTreeView::notifyError);
     QSignalSpy reloads(m_view, &AbstractWaveFileTreeView::allReloadRequired);
-    dropCardEntries({cardEntry("_0000001", 2, "BAD"), cardEntry("_0000002", 2, "GOOD")}, {bytes, cardWav(50)});
+    dropCardEntries({cardEntry("_0000001", 2, "BAD"), cardEntry("_0000002", 2, "GOOD")}, {bytes, waveTreeCardWav(50)});
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.first().at(0).value<T>(), T(code));
     QCOMPARE(errors.first().at(1).toString(), QString());
     QCOMPARE(reloads.count(), 1);
     QCOMPARE(registered.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, FinishWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, WaveTreeFinishWaitMs);
     QCOMPARE(started.first().at(0).toString(), QStringLiteral("Exporting \"GOOD\""));
     QCOMPARE(m_card->pc().entryList(QDir::Files), QStringList{"GOOD.wav"});
 }
@@ -236,7 +239,7 @@ void TestWaveFileTreeView::dropsThatRegisterNothing()
     QSignalSpy registered(m_view, &AbstractWaveFileTreeView::newCommandRegistered);
     QSignalSpy announced(m_communicator, &comm::BaseKeyboardCommunicator::newHeavyCommandRegistered);
     const Entry take = cardEntry("_0000001", 2, "TAKE");
-    m_card->cardFile(QFileInfo(cardPath(take)).fileName(), cardWav(50));
+    m_card->cardFile(QFileInfo(cardPath(take)).fileName(), waveTreeCardWav(50));
     data::MimeData mismatched(&m_otherList);
     mismatched.filePaths = {cardPath(take), cardPath(take)};
     mismatched.cardEntries = {take};
@@ -245,7 +248,7 @@ void TestWaveFileTreeView::dropsThatRegisterNothing()
     pathsOnly.filePaths = {cardPath(take)};
     m_view->processDrop(QModelIndex(), &pathsOnly);
     m_view->setKeyboardCommunicator(nullptr);
-    dropCardEntries({take}, {cardWav(50)});
+    dropCardEntries({take}, {waveTreeCardWav(50)});
     QCOMPARE(registered.count(), 0);
     QCOMPARE(announced.count(), 0);
     QCOMPARE(m_card->pc().entryList(QDir::Files), QStringList());
@@ -266,7 +269,7 @@ void TestWaveFileTreeView::finishedExport()
 {
     QFETCH(int, code);
     QFETCH(bool, kept);
-    const QString target = m_card->pcFile(QStringLiteral("TAKE.wav"), cardWav(10));
+    const QString target = m_card->pcFile(QStringLiteral("TAKE.wav"), waveTreeCardWav(10));
     comm::FileCopyCommandResult result;
     result.error = T(code);
     result.sourcePath = cardPath(cardEntry("_0000001", 2, "TAKE"));
@@ -277,7 +280,7 @@ void TestWaveFileTreeView::finishedExport()
     for (const char *slot : {"onFinishFileCopyCommand", "onFinishFileAudioExportCommand"}) {
         QVERIFY(QMetaObject::invokeMethod(m_view, slot, Q_ARG(QVariant, result.toVariant())));
         QCOMPARE(QFileInfo::exists(target), kept);
-        m_card->pcFile(QStringLiteral("TAKE.wav"), cardWav(10));
+        m_card->pcFile(QStringLiteral("TAKE.wav"), waveTreeCardWav(10));
     }
     QCOMPARE(finished.count(), 2);
     QCOMPARE(reloads.count(), 2);
@@ -307,7 +310,7 @@ void TestWaveFileTreeView::listing()
     m_view->reload();
     QVERIFY(folder.exists());
     for (const char *name : {"_0000001.WAV", "_0000002.WAV", "a.WAV", "b.wav", "c.txt"})
-        writeBytes(folder.filePath(QString::fromLatin1(name)), cardWav(10));
+        writeBytes(folder.filePath(QString::fromLatin1(name)), waveTreeCardWav(10));
     const QString controlPath = folder.filePath(QLatin1String(CardAudioControlFile::FileName));
     if (controlLoads) {
         CardAudioControlFile control;
@@ -344,7 +347,7 @@ void TestWaveFileTreeView::outsideDrops()
     QMimeData outside;
     QList<QUrl> urls;
     for (const QString &name : dropped) {
-        writeBytes(QDir(desktop.path()).filePath(name), cardWav(10));
+        writeBytes(QDir(desktop.path()).filePath(name), waveTreeCardWav(10));
         urls.append(QUrl::fromLocalFile(QDir(desktop.path()).filePath(name)));
     }
     outside.setUrls(urls);
@@ -353,7 +356,7 @@ void TestWaveFileTreeView::outsideDrops()
     QApplication::sendEvent(m_view->viewport(), &enter);
     QCOMPARE(enter.isAccepted(), accepted);
     m_view->processDrop(QModelIndex(), &outside);
-    QCOMPARE(sorted(m_card->pc().entryList(QDir::Files)), copied);
+    QCOMPARE(waveTreeSorted(m_card->pc().entryList(QDir::Files)), copied);
     QCOMPARE(listedNames(), copied.isEmpty() ? QStringList{"No File"} : copied);
 }
 

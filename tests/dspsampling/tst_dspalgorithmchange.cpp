@@ -11,7 +11,7 @@ namespace MsgKind = kez::dman::sysex::MsgKind;
 
 namespace {
 
-constexpr int FailingReplyMs = 300;
+constexpr int AlgorithmFailingReplyMs = 300;
 constexpr int DspChangedId = 8;
 const QVector<ushort> AssignmentBlock{1};
 
@@ -373,7 +373,7 @@ void TestDspAlgorithmChange::prepare()
     DspEditorHost host;
     m_rig.instrument().setUiMode(mode, state);
     if (silent) {
-        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(FailingReplyMs);
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(AlgorithmFailingReplyMs);
         qztest::InstrumentFaults faults;
         faults.silentKeys = {{PS::System, 64}};
         m_rig.instrument().setFaults(faults);

@@ -1,3 +1,4 @@
+#include "comboitems.h"
 #include "dspeditortesthost.h"
 #include "dspparameterdelegate.h"
 #include "editorpartsundobufferitem.h"
@@ -13,7 +14,7 @@ using kez::ted::gui::EditorPartsUndoBufferItem;
 
 namespace {
 
-constexpr int FailingReplyMs = 300;
+constexpr int EditorFailingReplyMs = 300;
 const QString SoloSynthMark = QStringLiteral("solo-synth");
 
 // The program's list names, normal or solo-synth.
@@ -26,14 +27,6 @@ QStringList programNames(bool soloSynth)
             names << name;
     }
     return names;
-}
-
-QStringList itemTexts(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
 }
 
 // The messages that set the DSP set's algorithm.
@@ -168,7 +161,7 @@ void TestDspEditorWidget::filter()
     host.editor->reloadAlgorithmList();
 
     const QStringList expected = programNames(!normal);
-    QCOMPARE(itemTexts(host.algorithm()), expected);
+    QCOMPARE(qztest::comboItemTexts(host.algorithm()), expected);
     QCOMPARE(host.editor->algorithmListMode(), normal ? 0 : 1);
     if (normal) {
         QCOMPARE(changed.count(), 0); // set-up already offered the normal list
@@ -185,10 +178,11 @@ void TestDspEditorWidget::filterSpelling()
     QSignalSpy changed(host.editor.get(), &DspEditorWidget::algorithmTypeChanged);
     setTimbreType(5);
     host.editor->reloadAlgorithmList(5);
-    QCOMPARE(itemTexts(host.algorithm()), QStringList{"SOLO-synth X"});
+    QCOMPARE(qztest::comboItemTexts(host.algorithm()), QStringList{"SOLO-synth X"});
     setTimbreType(0);
     host.editor->reloadAlgorithmList(3);
-    QCOMPARE(itemTexts(host.algorithm()), (QStringList{"Delay", "Fixture", "SoloSynth X", "Wah", "Wide"}));
+    QCOMPARE(qztest::comboItemTexts(host.algorithm()),
+             (QStringList{"Delay", "Fixture", "SoloSynth X", "Wah", "Wide"}));
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(1).at(0).toBool(), true);
 }
@@ -223,7 +217,7 @@ void TestDspEditorWidget::choice()
     m_rig.heard();
 
     // The instrument does not tell the timbre type: the choice is refused.
-    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(FailingReplyMs);
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(EditorFailingReplyMs);
     qztest::InstrumentFaults faults;
     faults.silentKeys = {{PS::Tone, 6}};
     m_rig.instrument().setFaults(faults);

@@ -11,7 +11,7 @@ using kez::ted::gui::EditorPartsUndoBufferItem;
 
 namespace {
 
-const QVector<ushort> AssignmentBlock{1};
+const QVector<ushort> RotaryAssignmentBlock{1};
 
 // The rotary-switch group of a DSP editor on the fixture's "Fixture"
 // algorithm: "Wave" (index 1) is a four-entry list, "Depth" (index 3) a dial
@@ -36,7 +36,7 @@ struct RotaryHost : DspEditorHost
     // Values written straight into the set, as a load or another page would.
     void storeValue(uint id, const QString &text, bool inAssignment = true)
     {
-        container.setValueText(text, int(id), inAssignment ? AssignmentBlock : QVector<ushort>{}, 0, false);
+        container.setValueText(text, int(id), inAssignment ? RotaryAssignmentBlock : QVector<ushort>{}, 0, false);
     }
     QString parameter(int element) const
     {
@@ -193,14 +193,14 @@ void TestDspRotarySwitch::rows()
     QVERIFY(!host.shows(editor->rotarySwOffValueDial()));
     QCOMPARE(host.onList()->count(), 4);
     host.onList()->setCurrentIndex(2);
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 85);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 85);
     host.storeValue(editor->assignOnValueItemId(), QStringLiteral("40"));
     editor->loadAllPartValues();
     QTRY_COMPARE(host.onList()->currentIndex(), 1);
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 40);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 40);
     // The value-list slot reached from anything but the two lists does nothing.
     QVERIFY(QMetaObject::invokeMethod(editor, "onChangeRotSwValueComboBoxIndex", Q_ARG(int, 3)));
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 40);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 40);
     if (!folder.isEmpty())
         QVERIFY(editor->rotaryGroupBox()->grab().save(folder + QStringLiteral("/rotary-enumerated.png")));
 
@@ -211,7 +211,7 @@ void TestDspRotarySwitch::rows()
     QVERIFY(!host.shows(host.onList()));
     QCOMPARE(host.onDial()->maximum(), 3);
     QCOMPARE(host.onDial()->value(), 3);
-    QCOMPARE(host.container.valueText(int(editor->assignOnValueItemId()), AssignmentBlock, 0), QStringLiteral("100"));
+    QCOMPARE(host.container.valueText(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), QStringLiteral("100"));
     if (!folder.isEmpty())
         QVERIFY(editor->rotaryGroupBox()->grab().save(folder + QStringLiteral("/rotary-numeric.png")));
 
@@ -221,7 +221,7 @@ void TestDspRotarySwitch::rows()
     QTRY_VERIFY(!host.shows(host.onRow()));
     QVERIFY(!host.shows(host.offRow()));
     QCOMPARE(host.target()->currentText(), QStringLiteral("OFF"));
-    QCOMPARE(host.container.valueText(int(editor->assignParameterIndexItemId()), AssignmentBlock, 0),
+    QCOMPARE(host.container.valueText(int(editor->assignParameterIndexItemId()), RotaryAssignmentBlock, 0),
              QStringLiteral("Wide 7"));
 }
 
@@ -266,7 +266,7 @@ void TestDspRotarySwitch::valueDrag()
     QCOMPARE(parameterSends(traffic(m_rig.heard())), (QStringList{"S19.3#0=50", "S19.3#0=51", "S19.3#0=52"}));
 
     editor->undoCurrentData();
-    QCOMPARE(host.container.valueText(int(editor->assignOnValueItemId()), AssignmentBlock, 0), QStringLiteral("40"));
+    QCOMPARE(host.container.valueText(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), QStringLiteral("40"));
     QCOMPARE(host.parameter(2), QStringLiteral("40"));
     QCOMPARE(host.onDial()->value(), 40);
     QCOMPARE(host.unit(2)->findChild<EditorPartsDial2 *>(QStringLiteral("fader"))->value(), 40);
@@ -299,7 +299,7 @@ void TestDspRotarySwitch::historyCleaned()
     QCOMPARE(host.storedAlgorithm(), QStringLiteral("Fixture"));
     editor->undoCurrentData();
     QCOMPARE(host.container.value(int(editor->rotarySwOnOffItemId()), {}, 0), 0);
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 70);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 70);
     editor->undoCurrentData();
     QCOMPARE(host.storedAlgorithm(), QStringLiteral("Delay")); // the set's algorithm before "Fixture"
     QCOMPARE(editor->undoBuffer()->cursor(), 0);
@@ -314,14 +314,14 @@ void TestDspRotarySwitch::undoMovesValueList()
     QTRY_VERIFY(host.shows(host.onList()));
     host.onList()->setCurrentIndex(2);
     host.onList()->setCurrentIndex(1);
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 42);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 42);
 
     editor->undoCurrentData();
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 85);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 85);
     QCOMPARE(host.onList()->currentIndex(), 2);
     QCOMPARE(host.onDial()->value(), 85);
     editor->redoCurrentData();
-    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), AssignmentBlock, 0), 42);
+    QCOMPARE(host.container.value(int(editor->assignOnValueItemId()), RotaryAssignmentBlock, 0), 42);
     QCOMPARE(host.onList()->currentIndex(), 1);
 }
 

@@ -46,8 +46,8 @@ constexpr int kToneNumber = 12;
 constexpr int kRateItem = 0;
 constexpr int kWaveFormatItem = 4;
 constexpr int kWaveInRam = 2;
-constexpr int kCutoffItem = 5;
-constexpr int kChannelItem = 47;
+constexpr int kEditorCutoffItem = 5;
+constexpr int kEditorChannelItem = 47;
 constexpr int kVibRateItem = 32;
 constexpr int kVolumeItem = 1;
 
@@ -177,7 +177,7 @@ void TestSamplingEditorWidget::init()
     instrument.setParameter(PS::Patch, 105, 0, kToneNumber, 0, {0});
     instrument.setParameter(PS::WaveParam, kWaveFormatItem, 0, kWaveInRam);
     instrument.setParameter(PS::WaveParam, kRateItem, 0, 42819);
-    instrument.setParameter(PS::Sampling, kChannelItem, 0, 0);
+    instrument.setParameter(PS::Sampling, kEditorChannelItem, 0, 0);
     instrument.setSampledWaveLoads(true);
 }
 
@@ -252,11 +252,11 @@ void TestSamplingEditorWidget::queries()
     SamplingHost host;
     host.unit(0)->setStereo(resolution == 410000u);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
-    instrument.setParameter(PS::Sampling, kChannelItem, 0, quint32(qMax(channel, 0)));
+    instrument.setParameter(PS::Sampling, kEditorChannelItem, 0, quint32(qMax(channel, 0)));
     instrument.setParameter(PS::WaveParam, kRateItem, 0, quint32(qMax(rate, 0)));
     qztest::InstrumentFaults faults;
     if (channel < 0)
-        faults.silentKeys.insert({PS::Sampling, kChannelItem});
+        faults.silentKeys.insert({PS::Sampling, kEditorChannelItem});
     if (rate < 0)
         faults.silentKeys.insert({PS::WaveParam, kRateItem});
     if (toneLost)
@@ -379,16 +379,16 @@ void TestSamplingEditorWidget::sync()
     const int value = cutoff->value() == 90 ? 91 : 90;
     cutoff->setValue(value);
     QCOMPARE(host.unit(2)->splitForm()->cutoff->value(), value);
-    QCOMPARE(host.container.value(kCutoffItem, {0}, 0), value);
-    QCOMPARE(host.container.value(kCutoffItem, {2}, 0), value);
-    QVERIFY(host.container.value(kCutoffItem, {1}, 0) != value);
+    QCOMPARE(host.container.value(kEditorCutoffItem, {0}, 0), value);
+    QCOMPARE(host.container.value(kEditorCutoffItem, {2}, 0), value);
+    QVERIFY(host.container.value(kEditorCutoffItem, {1}, 0) != value);
     QCOMPARE(m_rig.heardParameters(),
-             (QList<QByteArray>{parameterMessage(PS::Sampling, kCutoffItem, {0}, 0, value),
-                                parameterMessage(PS::Sampling, kCutoffItem, {2}, 0, value)}));
+             (QList<QByteArray>{parameterMessage(PS::Sampling, kEditorCutoffItem, {0}, 0, value),
+                                parameterMessage(PS::Sampling, kEditorCutoffItem, {2}, 0, value)}));
     QCOMPARE(host.editor->undoBuffer()->count(), stepsBefore + 1);
     host.editor->undoCurrentData();
-    QVERIFY(host.container.value(kCutoffItem, {0}, 0) != value);
-    QVERIFY(host.container.value(kCutoffItem, {2}, 0) != value);
+    QVERIFY(host.container.value(kEditorCutoffItem, {0}, 0) != value);
+    QVERIFY(host.container.value(kEditorCutoffItem, {2}, 0) != value);
 
     // "Sync All On" of one lamp lights every lamp and switches every group.
     {
@@ -427,7 +427,7 @@ void TestSamplingEditorWidget::detachedWindows()
 
 void TestSamplingEditorWidget::grabs()
 {
-    m_rig.instrument().setParameter(PS::Sampling, kChannelItem, 0, 1);
+    m_rig.instrument().setParameter(PS::Sampling, kEditorChannelItem, 0, 1);
     SamplingHost host;
     host.editor->loadAllPartValues();
     for (const QString &tab : {QStringLiteral("Split 1"), QStringLiteral("Points"), QStringLiteral("ETC")}) {

@@ -60,7 +60,7 @@ QString labelTextBeside(QWidget *control)
     return labels.size() == 1 ? labels.first()->text() : QString();
 }
 
-bool saveGrab(QWidget &widget, const QString &name)
+bool saveFormGrab(QWidget &widget, const QString &name)
 {
     return widget.grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(name));
 }
@@ -325,10 +325,10 @@ void TestSamplingForms::grabs()
     split.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(QTest::qWaitForWindowExposed(&split));
-    QVERIFY(saveGrab(split, QStringLiteral("samplingsplitunitform.png")));
-    QVERIFY(saveGrab(editor, QStringLiteral("samplingeditorform-points.png")));
+    QVERIFY(saveFormGrab(split, QStringLiteral("samplingsplitunitform.png")));
+    QVERIFY(saveFormGrab(editor, QStringLiteral("samplingeditorform-points.png")));
     editorUi.splitTabWidget->setCurrentWidget(editorUi.etc);
-    QVERIFY(saveGrab(editor, QStringLiteral("samplingeditorform-etc.png")));
+    QVERIFY(saveFormGrab(editor, QStringLiteral("samplingeditorform-etc.png")));
 }
 
 void TestSamplingForms::uicQuiet_data()

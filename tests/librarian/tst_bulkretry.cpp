@@ -29,7 +29,7 @@ constexpr int All = sysex::PS::All;
 constexpr int Patch = sysex::PS::Patch;
 constexpr int Phrase = sysex::PS::PhraseDir;
 constexpr int Store = sysex::PS::Store;
-constexpr int PhraseHeader = 28;
+constexpr int RetryPhraseHeader = 28;
 constexpr int WaitMs = 60000;
 constexpr int ReplyTimeoutMs = 2000;
 
@@ -87,7 +87,7 @@ int attempts(const qztest::VirtualInstrument &instrument, int category, int numb
 Q_DECLARE_METATYPE(qztest::InstrumentFaults)
 
 // What the queued commands announce.
-class Recorder : public QObject
+class BulkRetryRecorder : public QObject
 {
     Q_OBJECT
 public:
@@ -132,7 +132,7 @@ private:
     communicatortest::CommunicatorRig m_rig;
     communicatortest::TestKeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
-    Recorder m_recorder;
+    BulkRetryRecorder m_recorder;
     etc::AlwaysYesChecker m_yes;
 };
 
@@ -210,8 +210,8 @@ int TestBulkRetry::queue(int transfer)
         buffer->setParent(command.data());
         command->setLcdFrames(frames);
         connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), &m_recorder,
-                &Recorder::onFinished);
-        connect(command.data(), &AbstractCommand::progress, &m_recorder, &Recorder::onProgress);
+                &BulkRetryRecorder::onFinished);
+        connect(command.data(), &AbstractCommand::progress, &m_recorder, &BulkRetryRecorder::onProgress);
         m_communicator->enqueue(KeyboardCommunicator::HeavyLevel, command);
         return 1;
     }
@@ -445,7 +445,7 @@ void TestBulkRetry::failedKeepAliveEndsASuspendedSend()
     buffer->setParent(command.data());
     command->setExpectedSizes(BlockSizes);
     connect(command.data(), qOverload<const QVariant &>(&AbstractCommand::finished), &m_recorder,
-            &Recorder::onFinished);
+            &BulkRetryRecorder::onFinished);
     command->setSuspended(true);
     m_communicator->enqueue(KeyboardCommunicator::HeavyLevel, command);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::EXI, 2, WaitMs));

@@ -95,7 +95,7 @@ private:
 Q_DECLARE_METATYPE(QList<int>)
 
 // Receives what the sender and the queued sends announce.
-class Recorder : public QObject
+class PackageSenderRecorder : public QObject
 {
     Q_OBJECT
 public:
@@ -141,7 +141,7 @@ private:
     communicatortest::CommunicatorRig m_rig;
     KeyboardCommunicator *m_communicator = nullptr;
     std::unique_ptr<QTemporaryDir> m_dir;
-    Recorder m_recorder;
+    PackageSenderRecorder m_recorder;
     int m_heavyCommands = 0;
 };
 

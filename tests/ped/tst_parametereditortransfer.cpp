@@ -43,14 +43,14 @@ constexpr ushort kTimbreTypeId = 6;
 constexpr ushort kSpecPatchFilterId = 1;
 constexpr int kSoloSynth = 5;
 
-QToolButton *toolButton(ParameterEditorWidget *tab, const char *name)
+QToolButton *transferToolButton(ParameterEditorWidget *tab, const char *name)
 {
     return tab->findChild<QToolButton *>(QLatin1String(name));
 }
 
 QString selectText(ParameterEditorWidget *tab)
 {
-    return toolButton(tab, "dataSelect")->text();
+    return transferToolButton(tab, "dataSelect")->text();
 }
 
 // Waiting windows on screen now.
@@ -337,7 +337,7 @@ void TestParameterEditorTransfer::reloadMenu()
 {
     ParameterEditorPage *page = addSynthPage();
     ParameterEditorWidget *tone = m_root->tabTone();
-    QMenu *menu = toolButton(tone, "reloadData")->menu();
+    QMenu *menu = transferToolButton(tone, "reloadData")->menu();
     QVERIFY(menu);
     for (int shown = 0; shown < 2; ++shown) {
         emit menu->aboutToShow();
@@ -367,7 +367,7 @@ void TestParameterEditorTransfer::reloadButtonReceives()
     ParameterEditorWidget *mixer = m_root->tabMixer();
     ParameterEditorPage *page = addDspPage(mixer);
     mixer->setReloadButtonToReceive();
-    QToolButton *reload = toolButton(mixer, "reloadData");
+    QToolButton *reload = transferToolButton(mixer, "reloadData");
     QCOMPARE(reload->menu(), nullptr);
     setCurrentDspData(21);
     instrument().setParameter(PS::Patch, PatchDspSetup.id, 0, 3); // preset DSP 3, row 2
@@ -421,7 +421,7 @@ void TestParameterEditorTransfer::editCacheComesBackAndReset()
     setCurrentSynthData(11, 101);
     {
         BoxWatcher yes(QMessageBox::Yes);
-        toolButton(tone, "reset")->click();
+        transferToolButton(tone, "reset")->click();
         QCOMPARE(yes.seen.size(), 1);
         QCOMPARE(yes.seen.at(0).text, QStringLiteral("Reset Current Data,\nSure?"));
     }
@@ -435,7 +435,7 @@ void TestParameterEditorTransfer::editCacheComesBackAndReset()
     synth->number(0)->setValue(66);
     QVERIFY(heard() != QList<QByteArray>{"marker missing"});
     BoxWatcher no(QMessageBox::No);
-    toolButton(tone, "reset")->click();
+    transferToolButton(tone, "reset")->click();
     QCOMPARE(no.seen.size(), 1);
     QCOMPARE(synth->number(0)->value(), 66);
     QCOMPARE(heard(), QList<QByteArray>());
@@ -735,7 +735,7 @@ void TestParameterEditorTransfer::storeSynthPage()
         seen = viewOf(dialog);
         chooseRow(kUserArea)(dialog);
     }});
-    toolButton(tone, "saveToMemory")->click();
+    transferToolButton(tone, "saveToMemory")->click();
     QCOMPARE(answerer.answered(), 1);
     QCOMPARE(seen.currentRow, 0); // proposed: area 0, the selection being a preset
 
@@ -793,7 +793,7 @@ void TestParameterEditorTransfer::storeNotDone()
     } else {
         answerer.add([](EditDataSelector *dialog) { dialog->reject(); });
     }
-    toolButton(tone, "saveToMemory")->click();
+    transferToolButton(tone, "saveToMemory")->click();
     QCOMPARE(answerer.answered(), 1);
     if (refused)
         QCOMPARE(seen.currentRow, 2); // proposed: the selected user area

@@ -219,7 +219,9 @@ void TestToneEditorSettings::slotCountsStayWithinTheCategory()
 
 void TestToneEditorSettings::emptyPathUsesProgramName()
 {
-    const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/tst_toneeditorsettings");
+    // Named after the program running the test, whichever program that is.
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString base = program.absolutePath() + QLatin1Char('/') + program.baseName();
     const QString mainPath = base + QStringLiteral(".ini");
     const QString userPath = base + QStringLiteral(".user.ini");
     QFile::remove(mainPath);

@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "bulkdumpcommand.h"
+#include "encodedmessage.h"
 #include "heardmessages.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
@@ -28,20 +29,13 @@ using kez::ted::comm::KeyboardCommunicatorTed;
 
 namespace {
 
-QByteArray encoded(const sysex::Encoder &encoder)
-{
-    QByteArray bytes;
-    encoder.encode(bytes);
-    return bytes;
-}
-
 QByteArray systemSend(int id, int value, int index)
 {
     sysex::IPSEncoder ips(sysex::PS::System, 0);
     ips.setId(quint16(id));
     ips.setIndex(quint16(index));
     ips.setValue(value);
-    return encoded(ips);
+    return qztest::encodedMessage(ips);
 }
 
 QByteArray systemRequest(int id, int index)
@@ -49,7 +43,7 @@ QByteArray systemRequest(int id, int index)
     sysex::IPREncoder ipr(sysex::PS::System, 0);
     ipr.setId(quint16(id));
     ipr.setIndex(quint16(index));
-    return encoded(ipr);
+    return qztest::encodedMessage(ipr);
 }
 
 std::unique_ptr<PsDataContainer> unblocked(Category category)
@@ -381,7 +375,7 @@ void TestPsBlobTransfer::sendAllSendsEveryKey()
     level.setNumber(6);
     level.setId(8);
     level.setValue(33);
-    QVERIFY(sent.contains(encoded(level)));
+    QVERIFY(sent.contains(qztest::encodedMessage(level)));
 }
 
 void TestPsBlobTransfer::findsUnknownValueTexts()

@@ -1,4 +1,5 @@
 #include "abstractcommand.h"
+#include "encodedmessage.h"
 #include "heardmessages.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -27,13 +28,6 @@ constexpr int ToneLevel = 8;          // 7 bits, default 127, no value texts
 constexpr int AssignIndex = 14;       // in a block of 2, 4 bits
 constexpr int ModulationDepth = 18;   // default 64
 const QString AssignKey = QStringLiteral("1|TONE_DSP_PANEL_SW_ASSIGN_PARAMETER_INDEX|0");
-
-QByteArray encoded(const sysex::Encoder &encoder)
-{
-    QByteArray bytes;
-    encoder.encode(bytes);
-    return bytes;
-}
 
 // Every signal of a container as one line of text, in emission order.
 class SignalRecorder
@@ -419,7 +413,7 @@ void TestPsDataContainer::fetchStoresTheInstrumentsAnswer()
     sysex::IPREncoder request(sysex::PS::Tone, sysex::PS::Store);
     request.setId(ToneLevel);
     request.setNumber(3);
-    QCOMPARE(heard(), QList<QByteArray>{encoded(request)});
+    QCOMPARE(heard(), QList<QByteArray>{qztest::encodedMessage(request)});
 
     QVERIFY(container->fetchValue("|TONE_LEVEL|0", sysex::PS::User, 0));
     QCOMPARE(container->valueText(ToneLevel, {}, 0), QStringLiteral("99"));

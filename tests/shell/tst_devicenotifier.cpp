@@ -8,7 +8,8 @@
 
 using namespace kez::dman::gui;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace devicenotifiertest {
 
 // Port lists set by the test; the notifier owns the source, the test keeps a
 // pointer to change it.
@@ -32,7 +33,9 @@ const QString Instrument = QStringLiteral("QZ-N5 MIDI 1");
 const QString Through = QStringLiteral("Midi Through Port-0");
 const QString Other = QStringLiteral("USB Keyboard MIDI 1");
 
-} // namespace
+} // namespace devicenotifiertest
+
+using namespace devicenotifiertest;
 
 class TestDeviceNotifier : public QObject
 {

@@ -7,7 +7,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -46,28 +45,22 @@ private Q_SLOTS:
     void serverStopsAndStartsUnderTheLists();
 
 private:
-    bool startServer();
-    void stopServer();
     // Reads the lists once and notes how long it took.
     std::optional<MidiPortNames> timedListing(MidiPortSource &source);
 
-    QString m_jackd;
-    QProcess m_server;
+    // A server no other process uses; asynchronous, as a user's usually is.
+    qztest::OwnJackServer m_server{"qzlisting-", {}};
     QProcess m_instrument;
     qint64 m_longestListingMs = 0;
 };
 
 void TestJackPortListing::initTestCase()
 {
-    m_jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
-    if (m_jackd.isEmpty())
+    if (qztest::OwnJackServer::jackd().isEmpty())
         QSKIP("jackd is not installed");
-    // A server no other process uses, and libjack's messages through the log.
-    qputenv("JACK_DEFAULT_SERVER", QByteArray("qzlisting-") + QByteArray::number(QCoreApplication::applicationPid()));
+    // libjack's messages through the log.
     QLoggingCategory::setFilterRules(QStringLiteral("qz.*.debug=true"));
-    // jackd says why it did not come up (e.g. "Too many servers already
-    // active" when killed servers left their registrations behind).
-    QVERIFY2(startServer(), m_server.readAll().constData());
+    QVERIFY2(m_server.start(), m_server.output().constData());
 }
 
 void TestJackPortListing::cleanupTestCase()
@@ -77,33 +70,7 @@ void TestJackPortListing::cleanupTestCase()
         if (!m_instrument.waitForFinished(10000))
             m_instrument.kill();
     }
-    stopServer();
-}
-
-bool TestJackPortListing::startServer()
-{
-    m_server.setProgram(m_jackd);
-    m_server.setArguments({QStringLiteral("-n"), QString::fromLocal8Bit(qgetenv("JACK_DEFAULT_SERVER")),
-                           QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                           QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
-                           QStringLiteral("256")});
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start();
-    if (!m_server.waitForStarted(10000))
-        return false;
-    return QTest::qWaitFor([this] { return qztest::jackServerReachable() || m_server.state() != QProcess::Running; },
-                           10000)
-           && m_server.state() == QProcess::Running;
-}
-
-void TestJackPortListing::stopServer()
-{
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate();
-    if (!m_server.waitForFinished(10000))
-        m_server.kill();
-    m_server.waitForFinished(10000);
+    m_server.stop();
 }
 
 std::optional<MidiPortNames> TestJackPortListing::timedListing(MidiPortSource &source)
@@ -144,7 +111,7 @@ void TestJackPortListing::serverStopsAndStartsUnderTheLists()
     QSignalSpy arrived(&notifier, &DeviceNotifier::instrumentArrived);
 
     // The server goes away: the lists cannot be read, which is no removal.
-    stopServer();
+    m_server.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!timedListing(source).has_value(), 5000);
     notifier.poll();
     QVERIFY(notifier.openPortsListed());
@@ -153,7 +120,7 @@ void TestJackPortListing::serverStopsAndStartsUnderTheLists()
 
     // A new server: readable again, and the instrument's ports went with the
     // old one.
-    QVERIFY(startServer());
+    QVERIFY2(m_server.start(), m_server.output().constData());
     QTRY_VERIFY_WITH_TIMEOUT(timedListing(source).has_value(), 30000);
     notifier.poll();
     QCOMPARE(removed.count(), 1);

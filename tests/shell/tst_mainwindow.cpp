@@ -36,7 +36,8 @@
 using namespace kez::dman;
 using namespace kez::dman::gui;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace mainwindowtest {
 
 // The program's communicator with its queue reachable, so that a test can
 // hold the communication thread and queue commands behind it.
@@ -58,7 +59,9 @@ const char *const TransitionSignals[] = {
     "parameterEditModeTransitioned",   "preferenceModeTransitioned",
 };
 
-} // namespace
+} // namespace mainwindowtest
+
+using namespace mainwindowtest;
 
 // Receives the answer of a model-name request queued after the window's own:
 // once it is there, every earlier request has been answered too.

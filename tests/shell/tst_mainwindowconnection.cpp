@@ -43,7 +43,7 @@ constexpr int ReplyTimeoutMs = 200;
 // A reply time-out no check of a gone instrument could hide in.
 constexpr int LongReplyTimeoutMs = 20000;
 
-etc::Settings *settings()
+etc::Settings *connectionSettings()
 {
     return etc::Settings::instance();
 }
@@ -135,12 +135,12 @@ void TestMainWindowConnection::init()
         m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     m_instrument->instrument().setFaults({});
     m_instrument->instrument().setSyncModeMaster(false);
-    settings()->midiAutoSearch = true;
-    settings()->midiIn.clear();
-    settings()->midiOut.clear();
-    settings()->lastConnectedModel.clear();
-    settings()->lastConnectedRevision = 0;
-    settings()->save();
+    connectionSettings()->midiAutoSearch = true;
+    connectionSettings()->midiIn.clear();
+    connectionSettings()->midiOut.clear();
+    connectionSettings()->lastConnectedModel.clear();
+    connectionSettings()->lastConnectedRevision = 0;
+    connectionSettings()->save();
 }
 
 void TestMainWindowConnection::cleanup()
@@ -182,10 +182,10 @@ void TestMainWindowConnection::startWithTheInstrument()
     build();
     QVERIFY(m_window->isConnected());
     QCOMPARE(m_window->windowTitle(), Connected);
-    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
-    QCOMPARE(settings()->lastConnectedRevision, 2474u);
-    QCOMPARE(settings()->midiIn, m_instrument->portName());
-    QCOMPARE(settings()->midiOut, m_instrument->portName());
+    QCOMPARE(connectionSettings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+    QCOMPARE(connectionSettings()->lastConnectedRevision, 2474u);
+    QCOMPARE(connectionSettings()->midiIn, m_instrument->portName());
+    QCOMPARE(connectionSettings()->midiOut, m_instrument->portName());
     QCOMPARE(data::currentKeyboardInfo(), data::KeyboardInfo::find(QStringLiteral("QZ-N5"), 2474));
     // The preference page heard of the success.
     QCOMPARE(preferenceState(), QStringLiteral("Connection OK"));
@@ -196,9 +196,9 @@ void TestMainWindowConnection::startWithoutTheInstrument()
 {
     comm::KeyboardCommunicator::instance()->close();
     m_instrument.reset();
-    settings()->lastConnectedModel = QStringLiteral("QZ-N5");
-    settings()->lastConnectedRevision = 2474;
-    settings()->save();
+    connectionSettings()->lastConnectedModel = QStringLiteral("QZ-N5");
+    connectionSettings()->lastConnectedRevision = 2474;
+    connectionSettings()->save();
     build();
     QVERIFY(!m_window->isConnected());
     QCOMPARE(m_window->windowTitle(), Disconnected);
@@ -206,7 +206,7 @@ void TestMainWindowConnection::startWithoutTheInstrument()
     QVERIFY(!m_window->isReconnectPending());
     QTest::qWait(300);
     QVERIFY(!m_window->isReconnectPending());
-    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+    QCOMPARE(connectionSettings()->lastConnectedModel, QStringLiteral("QZ-N5"));
 }
 
 void TestMainWindowConnection::removalWhileIdle()
@@ -226,7 +226,7 @@ void TestMainWindowConnection::removalWhileIdle()
     QCOMPARE(m_window->windowTitle(), Disconnected);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!comm::KeyboardCommunicator::instance()->isOpened());
-    QCOMPARE(settings()->lastConnectedModel, QStringLiteral("QZ-N5"));
+    QCOMPARE(connectionSettings()->lastConnectedModel, QStringLiteral("QZ-N5"));
 }
 
 // Ports the system no longer lists are gone: the window shows it at once,
@@ -403,19 +403,19 @@ void TestMainWindowConnection::syncModeMaster()
 void TestMainWindowConnection::closeKeepsAMaximisedGeometry()
 {
     const QRect stored(40, 50, 700, 500);
-    settings()->windowGeometry = stored;
-    settings()->save();
+    connectionSettings()->windowGeometry = stored;
+    connectionSettings()->save();
     build();
     m_window->showMaximized();
     QVERIFY(m_window->isMaximized());
     QVERIFY(m_window->close());
-    QCOMPARE(settings()->windowGeometry, stored);
+    QCOMPARE(connectionSettings()->windowGeometry, stored);
 
     build();
     m_window->show();
     m_window->setGeometry(60, 70, 720, 520);
     QVERIFY(m_window->close());
-    QCOMPARE(settings()->windowGeometry, QRect(60, 70, 720, 520));
+    QCOMPARE(connectionSettings()->windowGeometry, QRect(60, 70, 720, 520));
 }
 
 void TestMainWindowConnection::closeSavesEveryTab()
@@ -432,10 +432,10 @@ void TestMainWindowConnection::closeSavesEveryTab()
     QVERIFY(m_window->close());
 
     DetachableTabSettings saved;
-    settings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Docked"));
+    connectionSettings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Docked"));
     QVERIFY(!saved.detached);
     QCOMPARE(saved.geometry, docked->geometry());
-    settings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Apart"));
+    connectionSettings()->loadDetachableTabSettings(saved, QStringLiteral("Close-Apart"));
     QVERIFY(saved.detached);
     QCOMPARE(saved.geometry, QRect(200, 210, 330, 220));
     m_window.reset();

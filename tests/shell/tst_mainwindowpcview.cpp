@@ -218,11 +218,25 @@ QModelIndex TestMainWindowPcView::loadedAreaRow(int area)
 {
     auto *list = child<KeyboardTreeView>("keyboardTreeView");
     const int row = area - data::currentKeyboardInfo()->firstArea(list->category());
-    const QModelIndex name = list->standardModel()->index(row, 1);
-    list->scrollTo(name);
-    const bool loaded =
-        QTest::qWaitFor([&name] { return name.data().toString() != KeyboardTreeView::LoadingText; }, 10000);
-    return loaded ? name : QModelIndex();
+    // Until the window has connected, the list holds one blank row; once it
+    // lists the areas, a row shows the loading text until its name comes.
+    // The rows are made anew on listing, so the index is looked up each time.
+    // Scrolling restarts the list's load timer, so each new row is scrolled to once.
+    const auto nameIndex = [list, row] { return list->standardModel()->index(row, 1); };
+    QPersistentModelIndex scrolled;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            const QModelIndex name = nameIndex();
+            if (!name.isValid())
+                return false;
+            if (scrolled != name) {
+                scrolled = name;
+                list->scrollTo(name);
+            }
+            return name.data().toString() != KeyboardTreeView::LoadingText;
+        },
+        20000);
+    return loaded ? nameIndex() : QModelIndex();
 }
 
 void TestMainWindowPcView::dropArea(int area)

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int Store = sysex::PS::Store;
 
-etc::Settings *settings()
+etc::Settings *transferSettings()
 {
     return etc::Settings::instance();
 }
@@ -107,11 +107,11 @@ void TestMainWindowTransfer::init()
 {
     instrument().setFaults({});
     instrument().removeAllAreas();
-    settings()->midiAutoSearch = true;
-    settings()->midiIn.clear();
-    settings()->midiOut.clear();
-    settings()->windowGeometry = QRect(20, 30, 900, 600);
-    settings()->save();
+    transferSettings()->midiAutoSearch = true;
+    transferSettings()->midiIn.clear();
+    transferSettings()->midiOut.clear();
+    transferSettings()->windowGeometry = QRect(20, 30, 900, 600);
+    transferSettings()->save();
 }
 
 void TestMainWindowTransfer::cleanup()

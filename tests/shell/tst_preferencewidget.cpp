@@ -31,7 +31,7 @@ namespace {
 const QString InstrumentPort = QStringLiteral("QZ-N5:QZ-N5 MIDI 1");
 const QString OtherPort = QStringLiteral("Other Synth:Other Synth MIDI 1");
 
-etc::Settings *settings()
+etc::Settings *preferenceSettings()
 {
     return etc::Settings::instance();
 }
@@ -41,7 +41,7 @@ QString plantMarker()
 {
     static int count = 0;
     const QString marker = QStringLiteral("marker-%1").arg(++count);
-    settings()->sdCardDirectory = marker;
+    preferenceSettings()->sdCardDirectory = marker;
     return marker;
 }
 
@@ -100,13 +100,13 @@ void TestPreferenceWidget::cleanupTestCase()
 
 void TestPreferenceWidget::init()
 {
-    settings()->midiAutoSearch = false;
-    settings()->midiIn = m_instrument->portName();
-    settings()->midiOut = m_instrument->portName();
-    settings()->mainDataDirectory = m_folders.filePath(QStringLiteral("user"));
-    settings()->waveDataDirectory = m_folders.filePath(QStringLiteral("wave"));
-    settings()->phraseConvertSetting = etc::PhraseConvertSetting();
-    settings()->save();
+    preferenceSettings()->midiAutoSearch = false;
+    preferenceSettings()->midiIn = m_instrument->portName();
+    preferenceSettings()->midiOut = m_instrument->portName();
+    preferenceSettings()->mainDataDirectory = m_folders.filePath(QStringLiteral("user"));
+    preferenceSettings()->waveDataDirectory = m_folders.filePath(QStringLiteral("wave"));
+    preferenceSettings()->phraseConvertSetting = etc::PhraseConvertSetting();
+    preferenceSettings()->save();
     m_page = std::make_unique<PreferenceWidget>();
     m_page->setKeyboardCommunicator(comm::KeyboardCommunicator::instance());
     m_page->reload();
@@ -119,7 +119,7 @@ void TestPreferenceWidget::autoSearchRequestsOneConnection()
     autoSearch->setChecked(true);
     QVERIFY(!child<QComboBox>("midiInDevice")->isEnabled());
     QVERIFY(!child<QComboBox>("midiOutDevice")->isEnabled());
-    QVERIFY(settings()->midiAutoSearch);
+    QVERIFY(preferenceSettings()->midiAutoSearch);
     QVERIFY(settingsFileContents().contains("AutoSearch=true"));
     QCOMPARE(m_page->searchTimer().interval(), 800);
     QVERIFY(required.wait(3000));
@@ -130,7 +130,7 @@ void TestPreferenceWidget::autoSearchRequestsOneConnection()
     QVERIFY(required.wait(3000));
     QTest::qWait(1000);
     QCOMPARE(required.count(), 2);
-    QVERIFY(settings()->midiAutoSearch);
+    QVERIFY(preferenceSettings()->midiAutoSearch);
 }
 
 void TestPreferenceWidget::choosingAPortStoresItsName()
@@ -139,7 +139,7 @@ void TestPreferenceWidget::choosingAPortStoresItsName()
     auto *in = child<QComboBox>("midiInDevice");
     QCOMPARE(in->currentText(), m_instrument->portName());
     in->setCurrentIndex(in->findText(m_other->portName()));
-    QCOMPARE(settings()->midiIn, m_other->portName());
+    QCOMPARE(preferenceSettings()->midiIn, m_other->portName());
     QVERIFY(settingsFileContents().contains(m_other->portName().toUtf8()));
     QVERIFY(required.wait(3000));
     QTest::qWait(1000);
@@ -147,7 +147,7 @@ void TestPreferenceWidget::choosingAPortStoresItsName()
 
     // A change that carries the stored name stores nothing but restarts the timer.
     in->setCurrentIndex(-1);
-    QCOMPARE(settings()->midiIn, m_other->portName());
+    QCOMPARE(preferenceSettings()->midiIn, m_other->portName());
     const QString marker = plantMarker();
     in->setCurrentIndex(in->findText(m_other->portName()));
     QVERIFY(m_page->searchTimer().isActive());
@@ -157,10 +157,10 @@ void TestPreferenceWidget::choosingAPortStoresItsName()
 void TestPreferenceWidget::reloadStoresNothing()
 {
     const QString marker = plantMarker();
-    settings()->midiAutoSearch = true;
-    settings()->midiIn = m_other->portName();
-    settings()->phraseConvertSetting.channel = 7;
-    settings()->phraseConvertSetting.start = 3;
+    preferenceSettings()->midiAutoSearch = true;
+    preferenceSettings()->midiIn = m_other->portName();
+    preferenceSettings()->phraseConvertSetting.channel = 7;
+    preferenceSettings()->phraseConvertSetting.start = 3;
     m_page->reload();
     QVERIFY(!settingsSavedWith(marker));
     QVERIFY(!m_page->searchTimer().isActive());
@@ -169,24 +169,24 @@ void TestPreferenceWidget::reloadStoresNothing()
     QCOMPARE(child<QComboBox>("midiInDevice")->currentText(), m_other->portName());
     QCOMPARE(child<QComboBox>("phraseConvertChannel")->currentText(), QStringLiteral("8"));
     QVERIFY(child<QRadioButton>("phraseConvertStartFirstEvent")->isChecked());
-    QVERIFY(QDir(settings()->mainDataDirectory).exists());
+    QVERIFY(QDir(preferenceSettings()->mainDataDirectory).exists());
     QCOMPARE(child<QLineEdit>("lineEditPcWaveDirectory")->text(),
-             QDir::toNativeSeparators(settings()->waveDataDirectory));
+             QDir::toNativeSeparators(preferenceSettings()->waveDataDirectory));
     QCOMPARE(child<DirectoryDialogToolButton>("toolButtonBrowsePcDirectory")->defaultPath(),
-             settings()->mainDataDirectory);
+             preferenceSettings()->mainDataDirectory);
 }
 
 void TestPreferenceWidget::storedValuesOutsideTheLists()
 {
-    settings()->phraseConvertSetting.channel = 20;
-    settings()->midiIn = QStringLiteral("Gone Synth:Gone Synth MIDI 1");
+    preferenceSettings()->phraseConvertSetting.channel = 20;
+    preferenceSettings()->midiIn = QStringLiteral("Gone Synth:Gone Synth MIDI 1");
     m_page->reload();
     QCOMPARE(child<QComboBox>("phraseConvertChannel")->currentIndex(), 0);
     QCOMPARE(child<QComboBox>("phraseConvertChannel")->currentText(), QStringLiteral("1"));
-    QCOMPARE(settings()->phraseConvertSetting.channel, 20u);
+    QCOMPARE(preferenceSettings()->phraseConvertSetting.channel, 20u);
     QCOMPARE(child<QComboBox>("midiInDevice")->currentIndex(), -1);
     QCOMPARE(child<QComboBox>("midiOutDevice")->currentText(), m_instrument->portName());
-    QCOMPARE(settings()->midiIn, QStringLiteral("Gone Synth:Gone Synth MIDI 1"));
+    QCOMPARE(preferenceSettings()->midiIn, QStringLiteral("Gone Synth:Gone Synth MIDI 1"));
 }
 
 void TestPreferenceWidget::noPortsStoreNothing()
@@ -201,7 +201,7 @@ void TestPreferenceWidget::noPortsStoreNothing()
     QCOMPARE(child<QComboBox>("midiOutDevice")->count(), 0);
     QVERIFY(!m_page->searchTimer().isActive());
     QVERIFY(!settingsSavedWith(marker));
-    QCOMPARE(settings()->midiIn, InstrumentPort);
+    QCOMPARE(preferenceSettings()->midiIn, InstrumentPort);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>(InstrumentPort);
     m_other = std::make_unique<qztest::LoopbackInstrument>(OtherPort);
 }
@@ -216,8 +216,8 @@ void TestPreferenceWidget::connectionResults()
     QVERIFY(label->text().contains(QStringLiteral("color=\"#FFFFFF\"")));
 
     // After an automatic search the window has stored the ports it found.
-    settings()->midiIn = m_other->portName();
-    settings()->midiOut = m_other->portName();
+    preferenceSettings()->midiIn = m_other->portName();
+    preferenceSettings()->midiOut = m_other->portName();
     const QString marker = plantMarker();
     m_page->onSuccessMidiDeviceConnection();
     QCOMPARE(label->text(), QStringLiteral("Connection OK"));
@@ -234,10 +234,10 @@ void TestPreferenceWidget::checkedStartButtonSavesAgain()
     QVERIFY(firstNote->isChecked());
     QVERIFY(child<QRadioButton>("phraseConvertEndLastEventMeasure")->isChecked());
     child<QCheckBox>("phraseConvertEventKnob4")->click();
-    QVERIFY(!settings()->phraseConvertSetting.validEvents.contains(etc::PhraseConvertSetting::Knob4));
-    QCOMPARE(settings()->phraseConvertSetting.validEvents.size(), 9);
+    QVERIFY(!preferenceSettings()->phraseConvertSetting.validEvents.contains(etc::PhraseConvertSetting::Knob4));
+    QCOMPARE(preferenceSettings()->phraseConvertSetting.validEvents.size(), 9);
 
-    etc::PhraseConvertSetting &phrase = settings()->phraseConvertSetting;
+    etc::PhraseConvertSetting &phrase = preferenceSettings()->phraseConvertSetting;
     phrase.channel = 9;
     phrase.start = 0;
     phrase.end = 0;

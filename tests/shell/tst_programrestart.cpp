@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "jackserver.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,10 @@
 // keeps running on the JACK server, as a user restarts it with the instrument
 // on. Each run is killed (no clean close), some in the middle of their
 // exchange with the instrument, as a crash or a kill would leave them.
+//
+// The server is the test's own, with the options of the suite's shared one,
+// so that no other test's ports meet the program's searches and the long
+// wait a killed program causes holds up no other test.
 class TestProgramRestart : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,9 @@ private:
     static void kill(QProcess &program);
     static void printLog(const QByteArray &log);
 
+    // Synchronous as the suite's server: a client the busy machine runs late
+    // delays MIDI instead of dropping it.
+    qztest::OwnJackServer m_server{"qzrestart-", {QStringLiteral("--sync")}};
     QProcess m_instrument;
 };
 
@@ -50,11 +58,12 @@ constexpr int ConnectTimeoutMs = 60000;
 
 void TestProgramRestart::initTestCase()
 {
-    const qztest::JackServerCheck jack = qztest::checkTestJackServer();
+    const qztest::JackServerCheck jack = qztest::OwnJackServer::check();
     if (!jack.failure.isEmpty())
         QFAIL(jack.failure.constData());
     if (!jack.reachable)
-        QSKIP("no JACK server is running; scripts/test starts one with the dummy driver");
+        QSKIP("jackd is not installed; scripts/deps installs jackd2");
+    QVERIFY2(m_server.start(), m_server.output().constData());
 }
 
 void TestProgramRestart::cleanup()
@@ -84,14 +93,15 @@ void TestProgramRestart::stopInstrument()
 
 void TestProgramRestart::startProgram(QProcess &program) const
 {
-    // The test's own settings and runtime folders (set by CTest), and the
-    // connection's steps in the log.
+    // The test's own settings and runtime folders (set by CTest) and JACK
+    // server, and the connection's steps in the log.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qz.shell.debug=true\nqz.midi.debug=true"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProgram(QStringLiteral(QZ_DATA_EDITOR));
     program.setProcessChannelMode(QProcess::MergedChannels);
+    qztest::endWithTest(program, SIGKILL);
     program.start();
 }
 
@@ -133,6 +143,9 @@ void TestProgramRestart::everyStartConnects()
     qint64 worstMs = 0;
     QStringList times;
     for (int start = 0; start < Starts; ++start) {
+        // The server's messages from here on (its waits for killed clients)
+        // go with a failure.
+        const qsizetype serverLogAt = m_server.output().size();
         if (start % 5 == 4) {
             QProcess interrupted;
             QByteArray log;
@@ -148,8 +161,11 @@ void TestProgramRestart::everyStartConnects()
         const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
         const qint64 elapsed = clock.elapsed();
         kill(program);
-        if (!connected)
+        if (!connected) {
             printLog(log);
+            qInfo("the JACK server's messages since the start began:");
+            printLog(m_server.output().mid(serverLogAt));
+        }
         QVERIFY2(connected, qPrintable(QStringLiteral("start %1 did not connect (its log is above)").arg(start)));
         worstMs = std::max(worstMs, elapsed);
         times << QString::number(elapsed);
@@ -160,8 +176,8 @@ void TestProgramRestart::everyStartConnects()
 
 // The instrument's answer to the first probe is lost: the failed attempt is
 // followed by another one that connects. Usually the schedule makes it; a port
-// change on the shared JACK server (another client coming or going) may bring
-// it forward, which is as good.
+// change on the JACK server (the ports of the killed run before going) may
+// bring it forward, which is as good.
 void TestProgramRestart::lostFirstAnswerIsTriedAgain()
 {
     startInstrument({QStringLiteral("--lose-first-reply")});

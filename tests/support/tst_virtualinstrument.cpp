@@ -71,7 +71,7 @@ int kindOf(const QByteArray &msg)
     }
 }
 
-QByteArray sample(int size)
+QByteArray instrumentSample(int size)
 {
     QByteArray data;
     for (int i = 0; i < size; ++i)
@@ -148,7 +148,7 @@ void TestVirtualInstrument::writeArea(PS::Category category, PS::MemType memoryT
 
 void TestVirtualInstrument::sendSessionStoresData()
 {
-    const QByteArray data = sample(200);
+    const QByteArray data = instrumentSample(200);
     writeArea(PS::Synth, PS::User, 7, data);
     QVERIFY(!QTest::currentTestFailed());
 
@@ -183,7 +183,7 @@ void TestVirtualInstrument::writtenDataNamesTheArea()
         values.insert(QStringLiteral("|%1|%2").arg(nameParameter).arg(i), written.at(i).unicode());
     const QByteArray data = kez::ted::data::encodePsBlob(psCategory, values, 4);
     QVERIFY(!data.isEmpty());
-    (*instrument_)->setArea(category, PS::User, 2, sample(64), QStringLiteral("Old Name"));
+    (*instrument_)->setArea(category, PS::User, 2, instrumentSample(64), QStringLiteral("Old Name"));
     writeArea(psCategory, PS::User, 2, data);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE((*instrument_)->area(category, PS::User, 2).name, reported);
@@ -191,7 +191,7 @@ void TestVirtualInstrument::writtenDataNamesTheArea()
 
 void TestVirtualInstrument::receiveSessionYieldsStoredData()
 {
-    const QByteArray data = sample(333);
+    const QByteArray data = instrumentSample(333);
     (*instrument_)->setArea(PS::Synth, PS::User, 5, data, QStringLiteral("Synth 005"));
     QCOMPARE(kindOf(exchange(SBSEncoder(2))), int(MsgKind::ACK));
     QByteArray reply = exchange(HBREncoder(PS::Synth, PS::User, 5));
@@ -217,7 +217,7 @@ void TestVirtualInstrument::receiveSessionYieldsStoredData()
 
 void TestVirtualInstrument::corruptPacketIsResentAfterErr()
 {
-    (*instrument_)->setArea(PS::Tone, PS::Store, 1, sample(40));
+    (*instrument_)->setArea(PS::Tone, PS::Store, 1, instrumentSample(40));
     qztest::InstrumentFaults faults;
     faults.corruptPacket = 0;
     (*instrument_)->setFaults(faults);
@@ -227,7 +227,7 @@ void TestVirtualInstrument::corruptPacketIsResentAfterErr()
     QVERIFY_THROWS_EXCEPTION(msg_error, decoder.decode(corrupt));
     const QByteArray resent = exchange(ERREncoder(2));
     decoder.decode(resent);
-    QCOMPARE(decoder.data(), sample(40));
+    QCOMPARE(decoder.data(), instrumentSample(40));
 }
 
 void TestVirtualInstrument::errToReceivedPacket()
@@ -238,13 +238,13 @@ void TestVirtualInstrument::errToReceivedPacket()
     (*instrument_)->setFaults(faults);
     exchange(SBSEncoder(3));
     HBSEncoder packet(PS::Dsp, PS::User, 2);
-    packet.setData(sample(10));
+    packet.setData(instrumentSample(10));
     QCOMPARE(kindOf(exchange(packet)), int(MsgKind::ACK));
     QCOMPARE(exchange(packet).toHex(), QByteArray("f07d16037f0f02f7"));
     QCOMPARE(exchange(packet).toHex(), QByteArray("f07d16037f0f02f7"));
     QCOMPARE(kindOf(exchange(packet)), int(MsgKind::ACK));
     QCOMPARE(kindOf(exchange(ESSEncoder(PS::Dsp, PS::User, 2))), int(MsgKind::ACK));
-    QCOMPARE((*instrument_)->area(PS::Dsp, PS::User, 2).data, sample(10) + sample(10));
+    QCOMPARE((*instrument_)->area(PS::Dsp, PS::User, 2).data, instrumentSample(10) + instrumentSample(10));
 }
 
 // Malformed and foreign messages are recorded, never answered; silence holds.

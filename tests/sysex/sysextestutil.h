@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoder.h"
+#include "encodedmessage.h"
 #include "encoder.h"
 #include "msgerror.h"
 
@@ -11,9 +12,7 @@ namespace sysextest {
 // The message an encoder writes into an empty array.
 inline QByteArray encoded(const kez::dman::sysex::Encoder &encoder)
 {
-    QByteArray msg;
-    encoder.encode(msg);
-    return msg;
+    return qztest::encodedMessage(encoder);
 }
 
 // 0 when the decoder accepts `msg`, else the msg_error code it throws.

@@ -18,7 +18,8 @@ using kez::ted::gui::EditorPartsSlider;
 using kez::ted::gui::SimpleFaderLineEdit;
 namespace PS = kez::dman::sysex::PS;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace dialbindingtest {
 
 QString pathOf(int id, int block)
 {
@@ -135,7 +136,9 @@ private:
     QPoint m_point{10, 30};
 };
 
-} // namespace
+} // namespace dialbindingtest
+
+using namespace dialbindingtest;
 
 Q_DECLARE_METATYPE(Driver)
 

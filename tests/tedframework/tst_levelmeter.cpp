@@ -21,7 +21,7 @@ QList<Report> reports(const QSignalSpy &spy)
     return list;
 }
 
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+void meterSendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -29,20 +29,20 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
 
 void press(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    sendMouse(widget, QEvent::MouseButtonPress, at, button, button);
+    meterSendMouse(widget, QEvent::MouseButtonPress, at, button, button);
 }
 
 void dragTo(QWidget *widget, QPoint at)
 {
-    sendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    meterSendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
 }
 
 void hoverTo(QWidget *widget, QPoint at)
 {
-    sendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    meterSendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
 }
 
-QImage rendered(QWidget &widget)
+QImage meterRendered(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32);
     widget.render(&image);
@@ -215,7 +215,7 @@ void TestLevelMeter::paintsBars()
     m_meter->setValue(0, 127);
     m_meter->setValue(1, 0);
     m_meter->setValue(2, 64);
-    const QImage image = rendered(*m_meter);
+    const QImage image = meterRendered(*m_meter);
     QVERIFY(isGreen(image.pixelColor(12, 0)));
     QVERIFY(isGreen(image.pixelColor(12, 99)));
     for (int y : {0, 50, 99})
@@ -230,13 +230,13 @@ void TestLevelMeter::hoverVeil()
     const QPoint inColumn1(24 + 12, 50);
     const QPoint inColumn3(3 * 24 + 12, 50);
     hoverTo(m_meter.get(), inColumn1);
-    QImage image = rendered(*m_meter);
+    QImage image = meterRendered(*m_meter);
     QVERIFY(qGray(image.pixel(inColumn1)) > qGray(image.pixel(inColumn3)));
     QCOMPARE(m_meter->value(1), 0); // hovering edits nothing
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_meter.get(), &leave);
-    image = rendered(*m_meter);
+    image = meterRendered(*m_meter);
     QCOMPARE(image.pixel(inColumn1), image.pixel(inColumn3));
 }
 

@@ -18,9 +18,10 @@ using kez::ted::gui::EditorPartsMenu;
 using kez::ted::gui::EditorPartsMenuButton;
 namespace PS = kez::dman::sysex::PS;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace nameandmenupartstest {
 
-constexpr int NameLength = 16;
+constexpr int MenuPartsNameLength = 16;
 
 int nameId() { return patchId("PATCH_ETC_NAME"); }
 int masterVolumeId() { return patchId("PATCH_SG_MASTER_VOLUME"); }
@@ -29,7 +30,7 @@ const QString MasterVolumePath = QStringLiteral("|PATCH_SG_MASTER_VOLUME|0");
 
 QString padded(const QString &name)
 {
-    return name.leftJustified(NameLength, QLatin1Char(' '));
+    return name.leftJustified(MenuPartsNameLength, QLatin1Char(' '));
 }
 
 // The codes of a name padded to the field, as the elements should hold them.
@@ -45,7 +46,7 @@ QList<QByteArray> nameMessages(const QString &name)
 {
     QList<QByteArray> messages;
     const QString full = padded(name);
-    for (int element = 0; element < NameLength; ++element)
+    for (int element = 0; element < MenuPartsNameLength; ++element)
         messages.append(parameterMessage(PS::Patch, nameId(), {}, element, full.at(element).unicode()));
     return messages;
 }
@@ -117,7 +118,9 @@ public:
     EditorPartsMenuButton *menuButton;
 };
 
-} // namespace
+} // namespace nameandmenupartstest
+
+using namespace nameandmenupartstest;
 
 class TestNameAndMenuParts : public QObject, public PageFixture
 {
@@ -190,7 +193,7 @@ void TestNameAndMenuParts::storeName(const QString &name)
 QStringList TestNameAndMenuParts::storedCodes() const
 {
     QStringList codes;
-    for (int element = 0; element < NameLength; ++element)
+    for (int element = 0; element < MenuPartsNameLength; ++element)
         codes.append(container->valueText(namePath(element)));
     return codes;
 }
@@ -211,7 +214,7 @@ void TestNameAndMenuParts::typedNameIsOneStep()
 {
     storeName(QStringLiteral("Old Name"));
     QCOMPARE(m_name->text(), padded(QStringLiteral("Old Name")));
-    QCOMPARE(m_name->fieldLength(), NameLength);
+    QCOMPARE(m_name->fieldLength(), MenuPartsNameLength);
     QVERIFY(m_name->contextMenu()->actions().isEmpty());
     focusName();
     m_name->selectAll();
@@ -271,7 +274,7 @@ void TestNameAndMenuParts::lengthAndTrimming_data()
     QTest::addColumn<QString>("afterFocus");
 
     const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQR");
-    const QString cut = typed.left(NameLength);
+    const QString cut = typed.left(MenuPartsNameLength);
     const QString trailing = QStringLiteral("AB ") + QChar(0) + QLatin1Char(' ') + QChar(0);
     QTest::newRow("too long") << false << QString() << typed << padded({}) << cut << cut;
     QTest::newRow("too long, file-name mode") << true << QString() << typed << QStringLiteral("") << cut << cut;
@@ -361,7 +364,7 @@ void TestNameAndMenuParts::unusableRecordsWriteNothing()
     container->setValues({{namePath(0), "x"}, {namePath(1), "321"}, {namePath(2), "233"}});
     const QString name = m_name->psDataValue(container.get());
     QCOMPARE(name.left(3), QString(QChar(0)) + QChar(65) + QChar(233));
-    QCOMPARE(name.size(), NameLength);
+    QCOMPARE(name.size(), MenuPartsNameLength);
 }
 
 void TestNameAndMenuParts::closingWithPendingEditWritesNothing()

@@ -34,7 +34,7 @@ QColor textColor(QLineEdit *edit)
     return edit->palette().color(QPalette::Active, QPalette::Text);
 }
 
-void sendMouse(QWidget *widget, QEvent::Type type, int x)
+void faderSendMouse(QWidget *widget, QEvent::Type type, int x)
 {
     const QPoint at(x, 5);
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -53,9 +53,9 @@ void apply(SimpleFader &fader, const QString &input)
     const QString &what = parts.at(0);
     if (what == QLatin1String("drag")) {
         MouseTracker *tracker = trackerOf(fader);
-        sendMouse(tracker, QEvent::MouseButtonPress, 300);
-        sendMouse(tracker, QEvent::MouseMove, 300 + parts.at(1).toInt());
-        sendMouse(tracker, QEvent::MouseButtonRelease, 300 + parts.at(1).toInt());
+        faderSendMouse(tracker, QEvent::MouseButtonPress, 300);
+        faderSendMouse(tracker, QEvent::MouseMove, 300 + parts.at(1).toInt());
+        faderSendMouse(tracker, QEvent::MouseButtonRelease, 300 + parts.at(1).toInt());
     } else if (what == QLatin1String("key")) {
         QTest::keyClick(lineEditOf(fader), parts.at(1) == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down);
     } else if (what == QLatin1String("wheel")) {
@@ -306,12 +306,12 @@ void TestSimpleFader::dragBurstIsThrottled()
     QLineEdit *edit = lineEditOf(fader);
     QSignalSpy texts(&fader, &SimpleFader::psDataChangeRequired);
 
-    sendMouse(tracker, QEvent::MouseButtonPress, 10);
+    faderSendMouse(tracker, QEvent::MouseButtonPress, 10);
     for (int move = 1; move <= 50; ++move) {
-        sendMouse(tracker, QEvent::MouseMove, 10 + move);
+        faderSendMouse(tracker, QEvent::MouseMove, 10 + move);
         QCOMPARE(edit->text(), QString::number(100 + move));
     }
-    sendMouse(tracker, QEvent::MouseButtonRelease, 60);
+    faderSendMouse(tracker, QEvent::MouseButtonRelease, 60);
 
     QVERIFY(texts.count() <= 1);
     QTRY_VERIFY(!texts.isEmpty() && texts.last().at(0).toString() == QLatin1String("150"));
@@ -324,14 +324,14 @@ void TestSimpleFader::trackerShowsPress()
     SimpleFader fader;
     MouseTracker *tracker = trackerOf(fader);
     QSignalSpy tracking(tracker, &MouseTracker::tracking);
-    sendMouse(tracker, QEvent::MouseMove, 40);
+    faderSendMouse(tracker, QEvent::MouseMove, 40);
     QCOMPARE(tracker->frameShadow(), QFrame::Raised);
-    sendMouse(tracker, QEvent::MouseButtonPress, 40);
+    faderSendMouse(tracker, QEvent::MouseButtonPress, 40);
     QCOMPARE(tracker->frameShadow(), QFrame::Sunken);
-    sendMouse(tracker, QEvent::MouseMove, 37);
-    sendMouse(tracker, QEvent::MouseButtonRelease, 37);
+    faderSendMouse(tracker, QEvent::MouseMove, 37);
+    faderSendMouse(tracker, QEvent::MouseButtonRelease, 37);
     QCOMPARE(tracker->frameShadow(), QFrame::Raised);
-    sendMouse(tracker, QEvent::MouseMove, 50);
+    faderSendMouse(tracker, QEvent::MouseMove, 50);
     QCOMPARE(tracking.count(), 1);
     QCOMPARE(tracking.first().at(0).toInt(), -3);
 }

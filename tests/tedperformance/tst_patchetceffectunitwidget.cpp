@@ -30,14 +30,14 @@ Q_DECLARE_METATYPE(kez::dman::sysex::PS::MemType)
 
 namespace {
 
-constexpr int kToneId = 105;
-constexpr int kTimbreTypeId = 6;
-constexpr int kSoloSynthTimbreType = 5;
+constexpr int kEtcEffectToneId = 105;
+constexpr int kEtcEffectTimbreTypeId = 6;
+constexpr int kEtcEffectSoloSynthTimbreType = 5;
 constexpr int kDspNumberId = 131;
 constexpr int kReverbLevelId = 135;
 constexpr int kMasterLineId = 4;
 constexpr int kPartVolumeId = 108;
-constexpr int kShortReplyTimeoutMs = 300;
+constexpr int kEtcEffectShortReplyTimeoutMs = 300;
 const QString kUserDspName = QStringLiteral("Stage Drive");
 
 // The page with access to its effect unit.
@@ -127,8 +127,8 @@ void TestPatchEtcEffectUnitWidget::cleanupTestCase()
 void TestPatchEtcEffectUnitWidget::init()
 {
     QVERIFY(m_rig.reset());
-    m_rig.instrument().setParameter(PS::Patch, kToneId, 0, 919);
-    m_rig.instrument().setParameter(PS::Tone, kTimbreTypeId, 0, 0);
+    m_rig.instrument().setParameter(PS::Patch, kEtcEffectToneId, 0, 919);
+    m_rig.instrument().setParameter(PS::Tone, kEtcEffectTimbreTypeId, 0, 0);
 }
 
 void TestPatchEtcEffectUnitWidget::dspIndexGivesEntryAndText_data()
@@ -273,8 +273,8 @@ void TestPatchEtcEffectUnitWidget::masterLineWithoutSend()
     QVERIFY(page.ui().lineSelect->state());
     QCOMPARE(page.undoSteps(), 0);
 
-    m_rig.instrument().setParameter(PS::Patch, kToneId, 0, 629);
-    m_rig.instrument().setParameter(PS::Tone, kTimbreTypeId, 0, kSoloSynthTimbreType);
+    m_rig.instrument().setParameter(PS::Patch, kEtcEffectToneId, 0, 629);
+    m_rig.instrument().setParameter(PS::Tone, kEtcEffectTimbreTypeId, 0, kEtcEffectSoloSynthTimbreType);
     page.unit()->setDspLineWithoutSend(false);
     QVERIFY(page.ui().lineSelect->state());
     QCOMPARE(page.undoSteps(), 0);
@@ -286,9 +286,9 @@ void TestPatchEtcEffectUnitWidget::masterLineWithoutSend()
 void TestPatchEtcEffectUnitWidget::masterLineKeepsLampWithoutAnswer()
 {
     PerformancePage page;
-    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kShortReplyTimeoutMs);
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kEtcEffectShortReplyTimeoutMs);
     qztest::InstrumentFaults faults;
-    faults.silentParameters = {kToneId};
+    faults.silentParameters = {kEtcEffectToneId};
     m_rig.instrument().setFaults(faults);
     page.unit()->setDspLineWithoutSend(true);
     QVERIFY(!page.ui().lineSelect->state());

@@ -1,3 +1,4 @@
+#include "comboitems.h"
 #include "detachabletabwidget.h"
 #include "editorpartsdial2.h"
 #include "editorpartsilluminatedswitchbutton.h"
@@ -77,14 +78,6 @@ struct PerformanceUnitsHost
         editor.show();
     }
 };
-
-QStringList itemTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
 
 } // namespace
 
@@ -233,8 +226,9 @@ void TestPatchZoneMidiAndController::controllerBindsItsAssignments()
     QCOMPARE(host.controllerControl<LookupComboBox>("touchCurveType")->count(), 3);
 
     auto *pedal = host.controllerControl<LookupComboBox>("pedalAssign");
-    QCOMPARE(itemTexts(pedal), (QStringList{"Hold", "Sostenuto", "Soft", "StepSeq Start/Stop", "Phrase Play/Stop",
-                                            "Phrase Rec", "Rotary Slow/Fast"}));
+    QCOMPARE(qztest::comboItemTexts(pedal),
+             (QStringList{"Hold", "Sostenuto", "Soft", "StepSeq Start/Stop", "Phrase Play/Stop", "Phrase Rec",
+                          "Rotary Slow/Fast"}));
     pedal->setCurrentIndex(6);
     QCOMPARE(host.container.valueText(QStringLiteral("|PATCH_ETC_PEDAL|0")), QStringLiteral("Rotary Slow/Fast"));
     pedal->setCurrentIndex(4);

@@ -6,6 +6,7 @@
 // frame does (sync part on); driven like a frame over a whole tone set, with
 // the controls the tests use.
 
+#include "comboitems.h"
 #include "editorpartscombobox.h"
 #include "editorpartslineedit.h"
 #include "editortesthost.h"
@@ -30,10 +31,7 @@ constexpr int TimbreTypeId = 6;
 
 inline QStringList itemTexts(const QComboBox *box)
 {
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
+    return qztest::comboItemTexts(box);
 }
 
 enum class Hosting { ToneTab, ToneTabPage, Frame };

@@ -1,3 +1,4 @@
+#include "comboitems.h"
 #include "editortesthost.h"
 #include "envelopestepunitwidget.h"
 #include "insttvaenvelopeeditorwidget.h"
@@ -25,7 +26,7 @@ using kez::ted::data::PsDataContainer;
 
 namespace {
 
-using Steps = QList<TvaEnvelopeGraphBase::Step>;
+using EnvelopeEditorSteps = QList<TvaEnvelopeGraphBase::Step>;
 
 // A window of the named kind ("InstTva", "InstTvf", "SplitTva", "SplitTvf")
 // with its owner as parent.
@@ -106,20 +107,12 @@ QPointF centreIn(const QWidget *widget, const QWidget *ancestor)
 }
 
 // The steps as (level, rate) points, to compare.
-QList<QPoint> asPoints(const Steps &steps)
+QList<QPoint> asPoints(const EnvelopeEditorSteps &steps)
 {
     QList<QPoint> points;
     for (const TvaEnvelopeGraphBase::Step &step : steps)
         points << QPoint(step.level, step.rate);
     return points;
-}
-
-QStringList itemTexts(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
 }
 
 } // namespace
@@ -202,7 +195,7 @@ void TestEnvelopeEditor::paths()
     QVERIFY(host.window->isWindow());
     QVERIFY(host.window->isHidden());
     auto *selector = host.child<QComboBox>("envelopeNumber");
-    QCOMPARE(itemTexts(selector), entries);
+    QCOMPARE(qztest::comboItemTexts(selector), entries);
     QCOMPARE(host.window->stepUnits().size(), 7);
     auto *loop = host.child<SimpleFader>("loopEnvelopeControl");
     QCOMPARE(loop->maximum(), quint64(15));
@@ -340,7 +333,7 @@ void TestEnvelopeEditor::graphFollows()
     QCOMPARE(graph->steps().size(), 7);
     QCOMPARE(graph->steps().at(0).level, 12287);
     QCOMPARE(graph->steps().at(3).rate, 103);
-    const Steps marker = {{1, 1}};
+    const EnvelopeEditorSteps marker = {{1, 1}};
 
     // The loop step, and a change of another category, leave the graph.
     graph->setSteps(marker);

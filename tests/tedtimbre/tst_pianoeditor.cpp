@@ -32,7 +32,8 @@ using kez::ted::gui::PianoLayerWidget;
 using kez::ted::gui::PianoSplitWidget;
 using kez::ted::gui::SimpleFader;
 
-namespace {
+// Named, not anonymous: the test class below holds members of these types.
+namespace pianoeditortest {
 
 constexpr uint kPianoLayerEnableId = 0;
 constexpr uint kPianoSplitLevelId = 10;
@@ -119,7 +120,9 @@ const QList<QPair<QString, uint>> &pianoSplitControls()
     return controls;
 }
 
-} // namespace
+} // namespace pianoeditortest
+
+using namespace pianoeditortest;
 
 // The piano editor against the virtual instrument: its 60 parts over two
 // layers of four splits, the layer switch, the inert key selectors, the key

@@ -28,7 +28,7 @@ constexpr int ToneChangedId = 5;
 constexpr int ToneNumber = 17;
 const QString SyncPartKey = QStringLiteral("ToneSyncPart");
 
-QByteArray toneMessage(int id, int value)
+QByteArray exchangeToneMessage(int id, int value)
 {
     return qztest::parameterMessage(PS::Tone, id, {}, 0, value);
 }
@@ -244,13 +244,13 @@ void TestToneEditorExchange::lineSelectFromPatch()
     m_rig.heard();
     QSignalSpy reported(host.editor.get(), &ToneEditorWidget::dspLineSelectChanged);
     host.editor->setDspOnOffFromPatch(true);
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 1)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 1)});
     QCOMPARE(host.stored(LineSelectId), QStringLiteral("DSP"));
     QVERIFY(lamp(host)->state());
     QCOMPARE(reported.size(), 0);
 
     host.editor->setDspOnOffFromPatch(false);
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 0)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 0)});
     QVERIFY(!lamp(host)->state());
     QCOMPARE(reported.size(), 0);
 }
@@ -267,7 +267,7 @@ void TestToneEditorExchange::lineSelectFromPatchInsideItself()
     });
     host.editor->setDspOnOffFromPatch(true);
     QCOMPARE(nested, 1);
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 1)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 1)});
     QCOMPARE(host.stored(LineSelectId), QStringLiteral("DSP"));
     QVERIFY(lamp(host)->state());
 }
@@ -284,7 +284,7 @@ void TestToneEditorExchange::lineSelectClicked()
     QVERIFY(lamp(host)->state());
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported.first().at(0).toBool(), true);
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 1)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 1)});
 
     QTest::mouseClick(lamp(host), Qt::LeftButton);
     QVERIFY(!lamp(host)->state());
@@ -320,7 +320,7 @@ void TestToneEditorExchange::synthPartKeepsLampLit()
     host.editor->setDspOnOffFromPatch(false);
     QCOMPARE(host.stored(LineSelectId), QStringLiteral("System Chorus"));
     QVERIFY(lamp(host)->state());
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 0)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 0)});
 }
 
 // When part 1 cannot be read, a lamp set from the performance shows the
@@ -344,7 +344,7 @@ void TestToneEditorExchange::unansweredPartRead()
     QVERIFY(!lamp(host)->state());
     QCOMPARE(reported.size(), 0);
     QCOMPARE(host.stored(LineSelectId), QStringLiteral("System Chorus"));
-    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{toneMessage(LineSelectId, 0)});
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{exchangeToneMessage(LineSelectId, 0)});
 }
 
 // The embedded DSP editor: a hidden window of its own until the button shows
