@@ -1,4 +1,6 @@
+#include "comboitems.h"
 #include "editortesthost.h"
+#include "formcontract.h"
 #include "keysplitview.h"
 #include "ownertesteditor.h"
 #include "psitemstringtable.h"
@@ -11,6 +13,8 @@
 #include "windowhostsupport.h"
 
 #include <QComboBox>
+#include <QFont>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace kez::ted::gui;
 namespace PS = kez::dman::sysex::PS;
@@ -136,6 +141,9 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void forms_data();
+    void forms();
+    void faderRanges();
     void normalisation_data();
     void normalisation();
     void standalonePassWrites();
@@ -169,6 +177,91 @@ void TestWaveSplitEditor::cleanupTestCase()
 void TestWaveSplitEditor::init()
 {
     QVERIFY(m_rig.reset());
+}
+
+void TestWaveSplitEditor::forms_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inside");
+    const QString fader = QStringLiteral("kez::ted::gui::SimpleFader");
+    const QString combo = QStringLiteral("kez::ted::gui::EditorPartsComboBox");
+    const QList<timbretest::FormRow> rows = {
+        {"psNameLabel", "QLabel", "Brass Split", ""},
+        {"keySplitView", "kez::ted::gui::KeySplitView", "", ""},
+        {"blockSelectComboBox", "QComboBox", "", ""},
+        {"unitFrame", "QFrame", "", ""},
+        {"rootGroupBox", "QGroupBox", "Split 1", "unitFrame"},
+        {"keyRangeGroupBox", "QGroupBox", "Key Range", "rootGroupBox"},
+        {"keyRangeHighLabel", "QLabel", "~", "keyRangeGroupBox"},
+        {"keyRangeHigh", fader, "", "keyRangeGroupBox"},
+        {"waveGroupBox", "QGroupBox", "Wave", "rootGroupBox"},
+        {"waveNumber", "kez::ted::gui::PsLookupComboBox", "", "waveGroupBox"},
+        {"waveStartTypeLabel", "QLabel", "Start", "waveGroupBox"},
+        {"waveStartType", combo, "", "waveGroupBox"},
+        {"waveLoopTypeLabel", "QLabel", "Loop", "waveGroupBox"},
+        {"waveLoopType", combo, "", "waveGroupBox"},
+        {"tvfGroupBox", "QGroupBox", "TVF", "rootGroupBox"},
+        {"freqOffsetLabel", "QLabel", "Freq.Offset (Gain)", "tvfGroupBox"},
+        {"freqOffset", fader, "", "tvfGroupBox"},
+        {"tvfEnvTypeLabel", "QLabel", "Env Type", "tvfGroupBox"},
+        {"tvfEnvType", combo, "", "tvfGroupBox"},
+        {"cutoffLabel", "QLabel", "Cutoff", "tvfGroupBox"},
+        {"cutoff", fader, "", "tvfGroupBox"},
+        {"tvaGroupBox", "QGroupBox", "TVA", "rootGroupBox"},
+        {"tvaOffsetLabel", "QLabel", "Offset", "tvaGroupBox"},
+        {"tvaOffset", fader, "", "tvaGroupBox"},
+        {"tvaEnvTypeLabel", "QLabel", "Env Type", "tvaGroupBox"},
+        {"tvaEnvType", combo, "", "tvaGroupBox"},
+    };
+    for (const auto &[name, className, text, inside] : rows)
+        QTest::newRow(qPrintable(name)) << name << className << text << inside;
+}
+
+// The window's form and the first unit's, as set up over a named set.
+void TestWaveSplitEditor::forms()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, text);
+    QFETCH(QString, inside);
+    WaveSplitOwnerHost host;
+    host.container.setName(QStringLiteral("Brass Split"));
+    host.owner.loadAllPartValues();
+    QCOMPARE(timbretest::formMismatch(*host.window, name, className, text, inside), QString());
+}
+
+// Ranges, display offsets and items of the unit's controls; the page box
+// and the "~" label as the window shows them.
+void TestWaveSplitEditor::faderRanges()
+{
+    WaveSplitRootHost host;
+    WaveSplitUnitWidget *unit = host.window->units().at(0);
+    const QList<std::tuple<QString, quint64, qint64>> faders = {
+        {"keyRangeHigh", 127, 0}, {"freqOffset", 255, 128}, {"cutoff", 127, 64}, {"tvaOffset", 255, 128}};
+    for (const auto &[name, maximum, offset] : faders) {
+        auto *fader = unit->findChild<SimpleFader *>(name);
+        QCOMPARE(fader->maximum(), maximum);
+        QCOMPARE(fader->displayOffset(), offset);
+    }
+    QCOMPARE(waveSplitShown(unit->findChild<SimpleFader *>(QStringLiteral("freqOffset"))), QStringLiteral("0"));
+    for (const char *box : {"waveStartType", "tvfEnvType", "tvaEnvType"})
+        QCOMPARE(qztest::comboItemTexts(unit->findChild<QComboBox *>(QLatin1String(box))), (QStringList{"0", "1", "2", "3"}));
+    QCOMPARE(qztest::comboItemTexts(unit->findChild<QComboBox *>(QStringLiteral("waveLoopType"))), (QStringList{"0", "1"}));
+    QCOMPARE(qztest::comboItemTexts(unit->findChild<QComboBox *>(QStringLiteral("waveNumber"))),
+             tedtest::ListSettings::smallPresetNames(PS::WaveParam));
+    auto *page = host.window->findChild<QComboBox *>(QStringLiteral("blockSelectComboBox"));
+    QCOMPARE(qztest::comboItemTexts(page),
+             (QStringList{"WaveSplit 1-4", "WaveSplit 5-8", "WaveSplit 9-12", "WaveSplit 13-16"}));
+    QCOMPARE(page->minimumWidth(), 150);
+    const QFont tilde = unit->findChild<QLabel *>(QStringLiteral("keyRangeHighLabel"))->font();
+    QCOMPARE(tilde.family(), QStringLiteral("Arial"));
+    QCOMPARE(tilde.pointSize(), 14);
+    auto *frame = host.window->findChild<QFrame *>(QStringLiteral("unitFrame"));
+    QCOMPARE(frame->frameShape(), QFrame::Box);
+    QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+    QCOMPARE(host.container.values().size(), 302);
 }
 
 void TestWaveSplitEditor::normalisation_data()
