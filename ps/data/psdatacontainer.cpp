@@ -85,6 +85,12 @@ void PsDataContainer::setSuppressed(bool on)
     }
 }
 
+void PsDataContainer::endChangeStep()
+{
+    if (m_changeStep > 0 && --m_changeStep == 0)
+        emit changeStepEnded();
+}
+
 void PsDataContainer::setMemTypeAndNumber(MemType memType, int number)
 {
     m_memType = memType;

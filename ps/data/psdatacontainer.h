@@ -49,6 +49,12 @@ public:
     void setSuppressed(bool on);
     bool isSuppressed() const { return m_suppressed; }
     void setMemTypeAndNumber(MemType memType, int number);
+    // A change step: the writes of one paste, undo or redo, which watchers
+    // of many paths may answer once, at its end. Steps nest; the end of the
+    // outermost emits changeStepEnded().
+    void beginChangeStep() { ++m_changeStep; }
+    void endChangeStep();
+    bool isInChangeStep() const { return m_changeStep > 0; }
 
     // Plain fields; replacing the maps or the links emits nothing.
     Category category() const { return m_category; }
@@ -148,6 +154,7 @@ public:
 
 Q_SIGNALS:
     void loaded();
+    void changeStepEnded();
     void sent(kez::dman::sysex::PS::Category category, uint id, kez::dman::sysex::BlockNumber blocks,
               uint index);
     void changed();
@@ -180,6 +187,7 @@ private:
     QList<PsDataContainer *> m_linked;
     int m_writeBlock = 1;
     int m_sendBlock = 0;
+    int m_changeStep = 0;
     ValueMap m_reference;
 };
 

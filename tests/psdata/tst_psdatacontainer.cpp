@@ -10,6 +10,7 @@
 #include "psresources.h"
 #include "sysexmessage.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void fetchStoresTheInstrumentsAnswer();
     void fetchFailureStoresNothing_data();
     void fetchFailureStoresNothing();
+    void changeStepsNest();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
@@ -449,6 +451,26 @@ void TestPsDataContainer::fetchFailureStoresNothing()
     QCOMPARE(container->values(), (PsDataContainer::ValueMap{{"|TONE_LEVEL|0", "12"}}));
     QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), busy ? 0 : 1);
     QCOMPARE(instrument().received(sysex::MsgKind::IPS).size(), 0);
+}
+
+// Change steps nest: only the end of the outermost one is announced, and an
+// end without a beginning is ignored.
+void TestPsDataContainer::changeStepsNest()
+{
+    PsDataContainer container(kez::dman::sysex::PS::Patch);
+    QSignalSpy ended(&container, &PsDataContainer::changeStepEnded);
+    container.endChangeStep();
+    QVERIFY(!container.isInChangeStep());
+    container.beginChangeStep();
+    container.beginChangeStep();
+    container.endChangeStep();
+    QVERIFY(container.isInChangeStep());
+    QCOMPARE(ended.size(), 0);
+    container.endChangeStep();
+    QVERIFY(!container.isInChangeStep());
+    QCOMPARE(ended.size(), 1);
+    container.endChangeStep();
+    QCOMPARE(ended.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPsDataContainer)

@@ -1,6 +1,7 @@
 #include "editorwidgetbase.h"
 
 #include "actionwitheditorparts.h"
+#include "changestepscope.h"
 #include "copyandpasteundobufferitem.h"
 #include "editorpartsmixin.h"
 #include "editorpartsundobufferitem.h"
@@ -563,8 +564,10 @@ void EditorWidgetBase::applyStep(bool redo)
     if (!buffer)
         return;
     UndoBufferItem *item = redo ? buffer->redoStep() : buffer->undoStep();
-    if (!dynamic_cast<NullUndoBufferItem *>(item))
-        item->apply(redo);
+    if (dynamic_cast<NullUndoBufferItem *>(item))
+        return;
+    ChangeStepScope step(m_psDataContainer);
+    item->apply(redo);
 }
 
 void EditorWidgetBase::clearUndoBuffer()
@@ -638,6 +641,7 @@ void EditorWidgetBase::pasteDataByKey(const QString &key)
     const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
     CopyAndPasteUndoBufferItem item;
     item.editor = this;
+    ChangeStepScope step(m_psDataContainer);
     if (m_psDataContainer) {
         for (const auto &[path, text] : entries) {
             const QString before = m_psDataContainer->valueText(path);
@@ -665,6 +669,7 @@ void EditorWidgetBase::pasteBlockData(const QVector<ushort> &blocks, const QStri
     static const QRegularExpression leadingBlocks(QStringLiteral("^[0-9:]+\\|"));
     const QString blockText = data::PsDataContainer::blockNumberToString(blocks);
     const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
+    ChangeStepScope step(m_psDataContainer);
     for (const auto &[path, text] : entries)
         m_psDataContainer->setValueText(blockText + QString(path).replace(leadingBlocks, QStringLiteral("|")), text);
 }

@@ -129,6 +129,7 @@ public:
     void addCopyAndPasteGroup(QWidget *receiver, const QString &title, const QString &regExp);
     // Writes what the key holds back under the same paths (stored and sent),
     // records it as one step, also when empty, and reloads this editor's parts.
+    // Pastes, undo and redo are change steps of the container.
     void pasteDataByKey(const QString &key);
     // Copies the stored paths of exactly this block path whose parameter name
     // starts with a match of the name expression.
