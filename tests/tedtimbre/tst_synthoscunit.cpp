@@ -250,6 +250,12 @@ void TestSynthOscUnit::pitchStore()
     QCOMPARE(effects.heard, QList<QByteArray>{synthOscMessage(9, 2, value)});
     QCOMPARE(effects.undoSteps, 1);
     QCOMPARE(pitch->valueString().toInt() - pitch->displayOffset(), position - 256);
+
+    // Undo puts back the stored value and the position it means.
+    const tedtest::StepEffects undone = m_rig.effectsOf(*host.editor, [&] { host.editor->undoCurrentData(); });
+    QCOMPARE(host.stored(synthOscPath(2, "SYNTH_OSC_PITCH_OFFSET_PITCH_KEY_CENT")), QStringLiteral("96"));
+    QCOMPARE(undone.heard, QList<QByteArray>{synthOscMessage(9, 2, 96)});
+    QCOMPARE(pitch->value(), 258);
 }
 
 void TestSynthOscUnit::pitchLoad_data()
