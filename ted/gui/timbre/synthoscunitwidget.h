@@ -1,0 +1,82 @@
+#pragma once
+
+#include "editorwidgetbase.h"
+
+#include <memory>
+
+namespace Ui {
+class SynthOscUnitWidget;
+}
+
+namespace kez::ted::gui {
+
+class SynthEditorWidget;
+class SynthOscAmpEnvelopeEditorWidget;
+class SynthOscFilterEnvelopeEditorWidget;
+class SynthOscPitchEnvelopeEditorWidget;
+
+// The unit that edits one of the six oscillators of a synth tone (block
+// {index}): 0 and 1 are synth oscillators with pulse-width modulation (1 also
+// syncs to the other), 2 and 3 PCM oscillators, 4 the external input with its
+// tone-level controls, 5 the noise oscillator without portamento controls.
+// The unit shows only the controls of its role, opens three envelope windows
+// of its oscillator, shows pitch and detune on narrowed dials, and puts all
+// its parts, the windows' included, into the sync group named after its
+// index. GUI thread only.
+class SynthOscUnitWidget : public EditorWidgetBase
+{
+    Q_OBJECT
+public:
+    // The pitch dial's positions either side of its centre.
+    static constexpr int PitchHalfRange = 256;
+
+    // The synth editor is the unit's Qt parent; adding the unit to it
+    // attaches the container and sets the unit up.
+    SynthOscUnitWidget(int index, SynthEditorWidget *parent);
+    ~SynthOscUnitWidget() override;
+
+    Category psCategory() const override;
+    void setupParts() override;
+    void storePartValue(QWidget *widget, const QString &value) override;
+    void loadPartValue(EditorPartsMixin *part) override;
+
+    int oscIndex() const { return m_oscIndex; }
+    SynthEditorWidget *synthEditor() const { return m_synthEditor; }
+    SynthOscPitchEnvelopeEditorWidget *pitchEnvelopeEditor() const { return m_pitchEnvelopeEditor; }
+    SynthOscFilterEnvelopeEditorWidget *filterEnvelopeEditor() const { return m_filterEnvelopeEditor; }
+    SynthOscAmpEnvelopeEditorWidget *ampEnvelopeEditor() const { return m_ampEnvelopeEditor; }
+
+protected:
+    // Binds the wave select, the wave box and the oscillator type.
+    virtual void registerWaveParts();
+    // The parameter the wave box edits.
+    virtual uint splitNumberItemId() const;
+
+    Ui::SynthOscUnitWidget *form() const { return m_ui.get(); }
+    QVector<ushort> oscBlock() const { return {ushort(m_oscIndex)}; }
+
+    std::unique_ptr<Ui::SynthOscUnitWidget> m_ui;
+    SynthOscPitchEnvelopeEditorWidget *m_pitchEnvelopeEditor = nullptr;
+    SynthOscFilterEnvelopeEditorWidget *m_filterEnvelopeEditor = nullptr;
+    SynthOscAmpEnvelopeEditorWidget *m_ampEnvelopeEditor = nullptr;
+
+private Q_SLOTS:
+    void on_pitchEnvelope_clicked();
+    void on_filterEnvelope_clicked();
+    void on_ampEnvelope_clicked();
+
+private:
+    void createEnvelopeWindows();
+    void hideAreasOfOtherRoles();
+    void registerRoleParts();
+    void registerOscillatorParts();
+    void setUpConvertedDials();
+    void joinSyncGroup();
+    void showPitch();
+    void showDetune();
+
+    const int m_oscIndex;
+    SynthEditorWidget *const m_synthEditor;
+};
+
+} // namespace kez::ted::gui
