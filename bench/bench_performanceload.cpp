@@ -39,7 +39,7 @@ void fillAlternateSets(const PsDataContainer &container, PsDataContainer::ValueM
 // Two sets that differ in every value, alternately loaded into an editor set
 // up as the parameter-editor page sets it up.
 BenchSpread benchAlternateSetLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
-                                           qlonglong *keys)
+                                   qlonglong *keys)
 {
     editor.attachPsDataContainer(&container);
     editor.reloadListItems();
@@ -55,11 +55,25 @@ BenchSpread benchAlternateSetLoads(kez::ted::gui::EditorWidgetBase &editor, PsDa
     });
 }
 
+// The alternate loads of a whole set into a root editor, reported with the
+// set's key count and the editor's part count.
+void benchAndReportWholeSetLoads(const char *page, const char *set, kez::ted::gui::EditorWidgetBase &editor,
+                                 PsDataContainer &container)
+{
+    qlonglong keys = 0;
+    const BenchSpread spread = benchAlternateSetLoads(editor, container, &keys);
+    qInfo("%s load: %.2f ms per loadAllPartValues() of a whole %s "
+          "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
+          page, spread.median, set, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
+          kPerformanceLoadsPerPass, spread.min, spread.max);
+}
+
 } // namespace
 
 // Loading a whole performance into the performance page and into the mixer
-// page, and a whole setting set into the setting page, each set up offscreen as the parameter-editor page sets it up (with the
-// mixer's setupParts() timed too), with no instrument: whatever asks the
+// page, and a whole setting set into the setting page, each set up offscreen
+// as the parameter-editor page sets it up (with the mixer's setupParts()
+// timed too), with no instrument: whatever asks the
 // instrument (the part-1 timbre checks) fails at once. Two performances that
 // differ in every value alternate, so each load changes every part. Several
 // passes; the median and the range are reported.
@@ -80,12 +94,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Patch);
         PatchEditorWidget editor;
-        qlonglong keys = 0;
-        const BenchSpread spread = benchAlternateSetLoads(editor, container, &keys);
-        qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
-              "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
-              spread.median, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
-              kPerformanceLoadsPerPass, spread.min, spread.max);
+        benchAndReportWholeSetLoads("Performance page", "performance", editor, container);
     }
 
     // The mixer page as the parameter-editor page builds it after the
@@ -123,12 +132,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Spec);
         SpecEditorWidget editor;
-        qlonglong keys = 0;
-        const BenchSpread spread = benchAlternateSetLoads(editor, container, &keys);
-        qInfo("Setting page load: %.2f ms per loadAllPartValues() of a whole setting set "
-              "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
-              spread.median, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
-              kPerformanceLoadsPerPass, spread.min, spread.max);
+        benchAndReportWholeSetLoads("Setting page", "setting set", editor, container);
     }
 
     // The multi-function key panel set up as a root editor, loading a whole
