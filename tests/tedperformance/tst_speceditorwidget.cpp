@@ -97,6 +97,8 @@ private Q_SLOTS:
     void unshownValueIsReported();
     void filterMask_data();
     void filterMask();
+    void filterDefaultPutsBackOneBit_data();
+    void filterDefaultPutsBackOneBit();
     void localControlSilences_data();
     void localControlSilences();
     void formContract_data();
@@ -251,6 +253,40 @@ void TestSpecEditorWidget::filterMask()
     host.editor.undoCurrentData();
     QCOMPARE(host.value(SpecItem::PatchFilter), stored);
     QCOMPARE(litSpecFilterTexts(host.editor), litBefore);
+}
+
+void TestSpecEditorWidget::filterDefaultPutsBackOneBit_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("defaulted");
+    QTest::addColumn<QStringList>("lit");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::newRow("56, Tempo") << "56" << "performanceFilterTempo" << QStringList{"System Reverb", "System Chorus"}
+                               << "48";
+    QTest::newRow("0, Chorus") << "0" << "performanceFilterChorus" << QStringList{"System Chorus"} << "32";
+    QTest::newRow("456, Tempo") << "456" << "performanceFilterTempo" << QStringList{"Master EQ"} << "448";
+    QTest::newRow("abc, Reverb") << "abc" << "performanceFilterReverb" << QStringList{"System Reverb"} << "16";
+}
+
+// "Default" on one filter switch changes its own bit only, so every other
+// lamp still shows what is stored.
+void TestSpecEditorWidget::filterDefaultPutsBackOneBit()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, defaulted);
+    QFETCH(QStringList, lit);
+    QFETCH(QString, storedAfter);
+    SpecPageHost host;
+    host.load({{host.key(SpecItem::PatchFilter), stored}});
+    m_rig.heard();
+
+    host.editor.setPartsToDefault(host.control<EditorPartsIlluminatedSwitchButton>(defaulted));
+
+    QCOMPARE(host.value(SpecItem::PatchFilter), storedAfter);
+    QCOMPARE(litSpecFilterTexts(host.editor), lit);
+    QCOMPARE(m_rig.heard(), QList<QByteArray>{specMessage(SpecItem::PatchFilter, storedAfter.toInt())});
+    host.editor.loadAllPartValues();
+    QCOMPARE(litSpecFilterTexts(host.editor), lit);
 }
 
 void TestSpecEditorWidget::localControlSilences_data()

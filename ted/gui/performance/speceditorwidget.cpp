@@ -9,7 +9,6 @@
 #include "specitemids.h"
 #include "ui_speceditorwidget.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kez::ted::gui {
@@ -215,15 +214,33 @@ void SpecEditorWidget::silenceAllChannels() const
     }
 }
 
+int SpecEditorWidget::patchFilterBitOf(const EditorPartsMixin *part) const
+{
+    for (const auto &[button, bit] : m_patchFilterSwitches) {
+        if (button == part)
+            return bit;
+    }
+    return -1;
+}
+
 void SpecEditorWidget::loadPartValue(EditorPartsMixin *part)
 {
-    const auto entry = std::find_if(m_patchFilterSwitches.cbegin(), m_patchFilterSwitches.cend(),
-                                    [part](const auto &each) { return each.first == part; });
-    if (entry == m_patchFilterSwitches.cend()) {
+    const int bit = patchFilterBitOf(part);
+    if (bit < 0) {
         EditorWidgetBase::loadPartValue(part);
         return;
     }
-    part->setValueFromString(QString::number(storedPatchFilterMask() & (1u << entry->second)));
+    part->setValueFromString(QString::number(storedPatchFilterMask() & (1u << bit)));
+}
+
+QString SpecEditorWidget::defaultValueOfParts(EditorPartsMixin *part)
+{
+    const int bit = patchFilterBitOf(part);
+    if (bit < 0 || !m_psDataContainer)
+        return EditorWidgetBase::defaultValueOfParts(part);
+    const quint32 own = 1u << bit;
+    const auto defaultMask = quint32(m_psDataContainer->defaultValue(part->psDataKey(m_psDataContainer)));
+    return QString::number((storedPatchFilterMask() & ~own) | (defaultMask & own));
 }
 
 } // namespace kez::ted::gui

@@ -37,6 +37,9 @@ public:
     void storePartValue(QWidget *widget, const QString &value) override;
     void registerItemStrings() override;
     void loadPartValue(EditorPartsMixin *part) override;
+    // A filter switch's default is the stored mask with only its own bit
+    // put back to the default mask's.
+    QString defaultValueOfParts(EditorPartsMixin *part) override;
     Category psCategory() const override;
 
 private:
@@ -44,6 +47,8 @@ private:
     // The stored mask with the seven switches' bits replaced by their states.
     quint32 patchFilterMaskFromSwitches() const;
     quint32 storedPatchFilterMask() const;
+    // The bit a filter switch edits; -1 for any other part.
+    int patchFilterBitOf(const EditorPartsMixin *part) const;
     // All Sound Off and Reset All Controllers on every channel, in channel order.
     void silenceAllChannels() const;
 
