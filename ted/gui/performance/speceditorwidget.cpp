@@ -107,7 +107,7 @@ EditorWidgetBase::Category SpecEditorWidget::psCategory() const
 void SpecEditorWidget::setupParts()
 {
     const Ui::SpecEditorWidget &ui = *m_ui;
-    const QList<QPair<EditorPartsMixin *, int>> settings{
+    registerSpecParts({
         {ui.masterFine, SpecItem::MasterTune},
         {ui.masterCoarse, SpecItem::MasterCoarseTune},
         {ui.transpose, SpecItem::Transpose},
@@ -127,9 +127,7 @@ void SpecEditorWidget::setupParts()
         {ui.nrpnStepSequencer, SpecItem::StepSequencerNrpn},
         {ui.nrpnPhrase, SpecItem::PhraseNrpn},
         {ui.nrpnArpeggio, SpecItem::ArpeggioNrpn},
-    };
-    for (const auto &[part, item] : settings)
-        registerParts(part, uint(item), {}, 0);
+    });
 
     const QList<EditorPartsIlluminatedSwitchButton *> filters{
         ui.performanceFilterStepSequncer, ui.performanceFilterArpeggio, ui.performanceFilterPhrase,
@@ -141,14 +139,18 @@ void SpecEditorWidget::setupParts()
     ui.performanceFilterLooper->hide();
     ui.performanceFilterMfk->hide();
 
-    const QList<QPair<EditorPartsMixin *, int>> phrase{
+    registerSpecParts({
         {ui.phraseGuide, SpecItem::PhraseGuide},
         {ui.phrasePrecount, SpecItem::PhrasePrecount},
         {ui.phraseBeat, SpecItem::PhraseBeat},
         {ui.phraseEndQuantize, SpecItem::PhraseEndQuantize},
         {ui.phraseNoteQuantize, SpecItem::PhraseNoteQuantize},
-    };
-    for (const auto &[part, item] : phrase)
+    });
+}
+
+void SpecEditorWidget::registerSpecParts(const QList<QPair<EditorPartsMixin *, int>> &parts)
+{
+    for (const auto &[part, item] : parts)
         registerParts(part, uint(item), {}, 0);
 }
 

@@ -43,6 +43,8 @@ public:
     Category psCategory() const override;
 
 private:
+    // Binds each part to its item of the set's single block.
+    void registerSpecParts(const QList<QPair<EditorPartsMixin *, int>> &parts);
     void registerPatchFilterSwitch(EditorPartsIlluminatedSwitchButton *button, int bit);
     // The stored mask with the seven switches' bits replaced by their states.
     quint32 patchFilterMaskFromSwitches() const;
