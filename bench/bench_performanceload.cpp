@@ -8,6 +8,7 @@
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "pstemplate.h"
+#include "speceditorwidget.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -17,6 +18,7 @@ using kez::ted::data::PsDataContainer;
 using kez::ted::gui::MixerEditorWidget;
 using kez::ted::gui::PatchEditorWidget;
 using kez::ted::gui::PatchMultiFunctionKeyBaseWidget;
+using kez::ted::gui::SpecEditorWidget;
 
 namespace {
 
@@ -24,26 +26,27 @@ constexpr int kPerformanceLoadPasses = 9;
 constexpr int kPerformanceLoadsPerPass = 20;
 constexpr int kMixerSetupPasses = 5;
 
-// The defaults, and the same keys each at its default's neighbour.
-void fillAlternatePerformances(const PsDataContainer &container, PsDataContainer::ValueMap sets[2])
+// The defaults of the container's set, and the same keys each at its default's neighbour.
+void fillAlternateSets(const PsDataContainer &container, PsDataContainer::ValueMap sets[2])
 {
-    for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
+    const PS::Category category = container.category();
+    for (const QString &key : kez::ted::data::psTemplateKeys(category)) {
         sets[0].insert(key, container.defaultText(key));
-        sets[1].insert(key, container.valueToText(PS::Patch, key, container.defaultValue(key) ^ 1));
+        sets[1].insert(key, container.valueToText(category, key, container.defaultValue(key) ^ 1));
     }
 }
 
-// Two performances that differ in every value, alternately loaded into an
-// editor set up as the parameter-editor page sets it up.
-BenchSpread benchAlternatePerformanceLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
-                                           qlonglong *keys)
+// Two sets that differ in every value, alternately loaded into an editor set
+// up as the parameter-editor page sets it up.
+BenchSpread benchAlternateSetLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
+                                   qlonglong *keys)
 {
     editor.attachPsDataContainer(&container);
     editor.reloadListItems();
     editor.setupParts();
     container.decrementWriteBlock();
     PsDataContainer::ValueMap sets[2];
-    fillAlternatePerformances(container, sets);
+    fillAlternateSets(container, sets);
     *keys = sets[0].size();
     int shown = 0;
     return benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
@@ -52,11 +55,25 @@ BenchSpread benchAlternatePerformanceLoads(kez::ted::gui::EditorWidgetBase &edit
     });
 }
 
+// The alternate loads of a whole set into a root editor, reported with the
+// set's key count and the editor's part count.
+void benchAndReportWholeSetLoads(const char *page, const char *set, kez::ted::gui::EditorWidgetBase &editor,
+                                 PsDataContainer &container)
+{
+    qlonglong keys = 0;
+    const BenchSpread spread = benchAlternateSetLoads(editor, container, &keys);
+    qInfo("%s load: %.2f ms per loadAllPartValues() of a whole %s "
+          "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
+          page, spread.median, set, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
+          kPerformanceLoadsPerPass, spread.min, spread.max);
+}
+
 } // namespace
 
 // Loading a whole performance into the performance page and into the mixer
-// page, each set up offscreen as the parameter-editor page sets it up (with the
-// mixer's setupParts() timed too), with no instrument: whatever asks the
+// page, and a whole setting set into the setting page, each set up offscreen
+// as the parameter-editor page sets it up (with the mixer's setupParts()
+// timed too), with no instrument: whatever asks the
 // instrument (the part-1 timbre checks) fails at once. Two performances that
 // differ in every value alternate, so each load changes every part. Several
 // passes; the median and the range are reported.
@@ -77,12 +94,7 @@ private Q_SLOTS:
     {
         PsDataContainer container(PS::Patch);
         PatchEditorWidget editor;
-        qlonglong keys = 0;
-        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
-        qInfo("Performance page load: %.2f ms per loadAllPartValues() of a whole performance "
-              "(%lld keys, %lld parts), median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
-              spread.median, keys, qlonglong(editor.allParts().size()), kPerformanceLoadPasses,
-              kPerformanceLoadsPerPass, spread.min, spread.max);
+        benchAndReportWholeSetLoads("Performance page", "performance", editor, container);
     }
 
     // The mixer page as the parameter-editor page builds it after the
@@ -108,11 +120,19 @@ private Q_SLOTS:
         PsDataContainer container(PS::Patch);
         MixerEditorWidget editor;
         qlonglong keys = 0;
-        const BenchSpread spread = benchAlternatePerformanceLoads(editor, container, &keys);
+        const BenchSpread spread = benchAlternateSetLoads(editor, container, &keys);
         qInfo("Mixer page load: %.2f ms per loadAllPartValues() of a whole performance (%lld parts), "
               "median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
               spread.median, qlonglong(editor.allParts().size()), kPerformanceLoadPasses, kPerformanceLoadsPerPass,
               spread.min, spread.max);
+    }
+
+    // The setting page: a whole setting set, every part bound.
+    void loadWholeSetting()
+    {
+        PsDataContainer container(PS::Spec);
+        SpecEditorWidget editor;
+        benchAndReportWholeSetLoads("Setting page", "setting set", editor, container);
     }
 
     // The multi-function key panel set up as a root editor, loading a whole
