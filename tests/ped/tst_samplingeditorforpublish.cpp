@@ -1,3 +1,4 @@
+#include "defaultcontainer.h"
 #include "editorpartsdial2.h"
 #include "editortesthost.h"
 #include "samplingeditorwidgetforpublish.h"
@@ -217,6 +218,9 @@ void TestSamplingEditorForPublish::toneCommonOnEtcTab()
 void TestSamplingEditorForPublish::splitTabGrabbed()
 {
     PublishSamplingHost host;
+    // A whole set, as a page would have received it.
+    tedtest::fillWithDefaults(host.container);
+    host.editor->loadAllPartValues();
     host.waveSets[2]->setValueText(QStringLiteral("82004"), 8, {0}, 0, false);
     host.waveSets[2]->setValueText(QStringLiteral("164004"), 13, {0}, 0, false);
     QVERIFY(host.showOnTabOf(host.splitUnit(2)));

@@ -270,9 +270,13 @@ void TestSamplingWaveParamUnit::instrumentCorrectsPoint()
         return message.at(kez::dman::sysex::KindOffset) == kez::dman::sysex::MsgKind::IPS;
     });
     QCOMPARE(writes, QList<QByteArray>{waveUnitPointWrite(8, 3, 14004)});
-    // One step, for the edit.
+    // One step, for the edit; undone, it brings the old point back.
     QCOMPARE(host.unit->undoBuffer()->count(), 2);
     QVERIFY(m_rig.heard().isEmpty());
+    m_rig.instrument().setFaults({});
+    host.unit->undoCurrentData();
+    QCOMPARE(host.stored(8), QStringLiteral("10004"));
+    QCOMPARE(start->value(), 5000);
 }
 
 // A unit hidden in its page or outside any page does not read the point
