@@ -1,5 +1,6 @@
 #include "editorpartsdial2.h"
 #include "editortesthost.h"
+#include "iprencoder.h"
 #include "samplingsplitwaveparamunitwidget.h"
 #include "undobuffer.h"
 
@@ -22,6 +23,8 @@ using WaveUnitAddresses = std::array<quint32, 3>;
 struct WaveUnitHost
 {
     kez::ted::data::PsDataContainer container{PS::WaveParam};
+    // The page a unit may sit in (declared first, so the unit goes first).
+    QWidget page;
     std::unique_ptr<SamplingSplitWaveParamUnitWidget> unit = std::make_unique<SamplingSplitWaveParamUnitWidget>();
 
     explicit WaveUnitHost(int number, const kez::ted::data::PsDataContainer::ValueMap &values = {})
@@ -30,6 +33,13 @@ struct WaveUnitHost
         container.setValues(values);
         tedtest::driveAsFrame(*unit, container);
         unit->loadAllPartValues();
+    }
+    // The unit in a shown page, itself shown or hidden in it.
+    void placeInPage(bool shown)
+    {
+        unit->setParent(&page);
+        unit->setVisible(shown);
+        page.show();
     }
     QString stored(int item, ushort block = 0, uint index = 0) const
     {
@@ -40,6 +50,23 @@ struct WaveUnitHost
         container.setValueText(text, item, {block}, index, false);
     }
 };
+
+// The request the unit reads one point of its set back with.
+QByteArray waveUnitPointRequest(int item, int number)
+{
+    kez::dman::sysex::IPREncoder request(PS::WaveParam, PS::User);
+    request.setNumber(quint16(number));
+    request.setId(quint16(item));
+    request.setBlockNumbers(0, 0, 0, 0);
+    QByteArray bytes;
+    request.encode(bytes);
+    return bytes;
+}
+
+QByteArray waveUnitPointWrite(int item, int number, int stored)
+{
+    return tedtest::parameterMessage(PS::WaveParam, item, {0}, 0, stored, PS::User, number);
+}
 
 QString waveUnitKey(int item)
 {
@@ -68,6 +95,10 @@ private slots:
     void otherBlockOrElementSilent();
     void stereoReannounces();
     void waveNotReady();
+    void instrumentCorrectsPoint();
+    void readBackOnlyWhileShown_data();
+    void readBackOnlyWhileShown();
+    void undoneStartSettles();
     void containerAttachedLater();
     void markerDrivesDial();
 
@@ -215,8 +246,92 @@ void TestSamplingWaveParamUnit::waveNotReady()
     QCOMPARE(host.stored(8), QStringLiteral("10004"));
     QCOMPARE(host.unit->pointDial(SplitPointType::Start)->value(), 5000);
     QVERIFY(!host.unit->canUndo());
-    QVERIFY(!m_rig.heardParameters().contains(
-        tedtest::parameterMessage(PS::WaveParam, 8, {0}, 0, 14004)));
+    QVERIFY(!m_rig.heardParameters().contains(waveUnitPointWrite(8, 3, 14004)));
+}
+
+// The instrument keeps another start than the one sent: dial and set show it,
+// and it is not sent back.
+void TestSamplingWaveParamUnit::instrumentCorrectsPoint()
+{
+    WaveUnitHost host(3, {{waveUnitKey(8), "10004"}});
+    host.placeInPage(true);
+    qztest::InstrumentFaults faults;
+    faults.fixedValues = {{{PS::WaveParam, 8}, 12004}};
+    m_rig.instrument().setFaults(faults);
+    auto *start = host.unit->pointDial(SplitPointType::Start);
+    m_rig.heard();
+    start->setValue(7000);
+    const QList<QByteArray> heard = m_rig.heard();
+    QCOMPARE(start->value(), 6000);
+    QCOMPARE(host.stored(8), QStringLiteral("12004"));
+    QCOMPARE(heard.count(waveUnitPointRequest(8, 3)), 1);
+    QList<QByteArray> writes;
+    std::copy_if(heard.cbegin(), heard.cend(), std::back_inserter(writes), [](const QByteArray &message) {
+        return message.at(kez::dman::sysex::KindOffset) == kez::dman::sysex::MsgKind::IPS;
+    });
+    QCOMPARE(writes, QList<QByteArray>{waveUnitPointWrite(8, 3, 14004)});
+    // One step, for the edit; undone, it brings the old point back.
+    QCOMPARE(host.unit->undoBuffer()->count(), 2);
+    QVERIFY(m_rig.heard().isEmpty());
+    m_rig.instrument().setFaults({});
+    host.unit->undoCurrentData();
+    QCOMPARE(host.stored(8), QStringLiteral("10004"));
+    QCOMPARE(start->value(), 5000);
+}
+
+// A unit hidden in its page or outside any page does not read the point
+// back; from set number 10 on, no wave check is made either: the store is the
+// only message, even with the wave not ready.
+void TestSamplingWaveParamUnit::readBackOnlyWhileShown_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("inPage");
+    QTest::addColumn<bool>("waveReady");
+    QTest::addColumn<bool>("onlyTheWrite");
+    QTest::newRow("hidden in its page") << 3 << true << true << false;
+    QTest::newRow("number 12, hidden") << 12 << true << false << true;
+    QTest::newRow("number 10, no page") << 10 << false << false << true;
+}
+
+void TestSamplingWaveParamUnit::readBackOnlyWhileShown()
+{
+    QFETCH(int, number);
+    QFETCH(bool, inPage);
+    QFETCH(bool, waveReady);
+    QFETCH(bool, onlyTheWrite);
+    WaveUnitHost host(number, {{waveUnitKey(13), "10004"}});
+    if (inPage)
+        host.placeInPage(false);
+    if (!waveReady)
+        m_rig.instrument().setParameter(PS::WaveParam, kWaveUnitFormatItem, 0, 0);
+    m_rig.heard();
+    host.unit->pointDial(SplitPointType::End)->setValue(7000);
+    const QList<QByteArray> heard = m_rig.heard();
+    QCOMPARE(host.stored(13), QStringLiteral("14004"));
+    QVERIFY(heard.contains(waveUnitPointWrite(13, number, 14004)));
+    QVERIFY(!heard.contains(waveUnitPointRequest(13, number)));
+    if (onlyTheWrite)
+        QCOMPARE(heard, QList<QByteArray>{waveUnitPointWrite(13, number, 14004)});
+}
+
+// An undo reaches the marker, and the marker's answer (the position it took)
+// stores and sends nothing beyond the undo itself.
+void TestSamplingWaveParamUnit::undoneStartSettles()
+{
+    WaveUnitHost host(12, {{waveUnitKey(8), "10004"}});
+    connect(host.unit.get(), &SamplingSplitWaveParamUnitWidget::pointChanged, host.unit.get(),
+            [&host](uint, E type, double position) { host.unit->setPointFromNormalized(type, position); });
+    host.unit->pointDial(SplitPointType::Start)->setValue(7001);
+    QCOMPARE(host.stored(8), QStringLiteral("14006"));
+    QSignalSpy announced(host.unit.get(), &SamplingSplitWaveParamUnitWidget::pointChanged);
+    const tedtest::StepEffects undone = m_rig.effectsOf(*host.unit, [&host] { host.unit->undoCurrentData(); });
+    QCOMPARE(host.stored(8), QStringLiteral("10004"));
+    QCOMPARE(host.unit->pointDial(SplitPointType::Start)->value(), 5000);
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.at(0).at(2).toDouble(), 5000.0 / SamplingSplitWaveParamUnitWidget::MaxPoint);
+    QCOMPARE(undone.changedPaths, QStringList{waveUnitKey(8)});
+    QCOMPARE(undone.heard, QList<QByteArray>{waveUnitPointWrite(8, 12, 10004)});
+    QCOMPARE(undone.undoSteps, 0);
 }
 
 void TestSamplingWaveParamUnit::containerAttachedLater()

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void sampledWaveLoad_data();
     void sampledWaveLoad();
     void silentKeys();
+    void fixedValuesWinOverWrites();
 
 private:
     QByteArray exchange(const Encoder &encoder);
@@ -432,6 +433,20 @@ void TestVirtualInstrument::silentKeys()
     QCOMPARE(read(PS::System, 6), -1);
     QCOMPARE(read(PS::System, 24), 5);
     QCOMPARE(read(PS::Tone, 6), 5);
+}
+
+// A fixed (category, id) answers its value whatever was written, under any
+// set number and block path; another id of the category does not.
+void TestVirtualInstrument::fixedValuesWinOverWrites()
+{
+    qztest::InstrumentFaults faults;
+    faults.fixedValues = {{{PS::WaveParam, 8}, 1004}};
+    instrument_->instrument().setFaults(faults);
+    write(PS::WaveParam, 8, 5004, 3, {0});
+    QCOMPARE(read(PS::WaveParam, 8, 3, {0}), 1004);
+    QCOMPARE(read(PS::WaveParam, 8, 7, {1}), 1004);
+    write(PS::WaveParam, 12, 5004, 3, {0});
+    QCOMPARE(read(PS::WaveParam, 12, 3, {0}), 5004);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualInstrument)

@@ -750,6 +750,9 @@ void VirtualInstrument::onChannelMessage(const QByteArray &msg)
 
 quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int id, int index) const
 {
+    const auto fixed = faults_.fixedValues.constFind({category, id});
+    if (fixed != faults_.fixedValues.constEnd())
+        return *fixed;
     if (category == ToneCategory && id == 5 && memoryType == 2)
         return areas_.contains({ToneCategory, 2, number}) ? 1 : 0;
     if (category != SystemCategory)
@@ -806,7 +809,8 @@ VirtualInstrument::ScopedParamKey VirtualInstrument::scopedKey(const QByteArray 
 
 std::optional<quint32> VirtualInstrument::scopedValue(const QByteArray &msg, int category, int id, int index) const
 {
-    if (category == SystemCategory && faults_.systemValues.contains(id))
+    if ((category == SystemCategory && faults_.systemValues.contains(id))
+        || faults_.fixedValues.contains({category, id}))
         return std::nullopt;
     const auto held = scopedParameters_.constFind(scopedKey(msg, category, id, index));
     if (held == scopedParameters_.constEnd())

@@ -75,6 +75,9 @@ struct InstrumentFaults
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
     QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
     QSet<QPair<int, int>> silentKeys; // (category, parameter id) pairs whose requests get no answer
+    // (category, parameter id) -> value every read answers, whatever was written
+    // (an instrument that corrects what it is sent).
+    QMap<QPair<int, int>, quint32> fixedValues;
     QMap<int, int> errPackets;    // received data packet index (per session) -> ERR replies still due
     // Losses on the wire. A lost message is recorded but has no effect; a
     // lost answer counts as sent, so ERR repeats it. Occurrences are counted
