@@ -36,23 +36,36 @@ void fillAlternateSets(const PsDataContainer &container, PsDataContainer::ValueM
     }
 }
 
-// Two sets that differ in every value, alternately loaded into an editor set
-// up as the parameter-editor page sets it up.
-BenchSpread benchAlternateSetLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
-                                   qlonglong *keys)
+// An editor set up as the parameter-editor page sets it up.
+void setUpAsPage(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container)
 {
     editor.attachPsDataContainer(&container);
     editor.reloadListItems();
     editor.setupParts();
     container.decrementWriteBlock();
-    PsDataContainer::ValueMap sets[2];
-    fillAlternateSets(container, sets);
-    *keys = sets[0].size();
+}
+
+// Two given sets alternately loaded into a set-up editor.
+BenchSpread benchAlternateLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
+                                const PsDataContainer::ValueMap sets[2], int passes, int loadsPerPass)
+{
     int shown = 0;
-    return benchMsPerCall(kPerformanceLoadPasses, kPerformanceLoadsPerPass, [&] {
+    return benchMsPerCall(passes, loadsPerPass, [&] {
         container.setValues(sets[shown ^= 1]);
         editor.loadAllPartValues();
     });
+}
+
+// Two sets that differ in every value, alternately loaded into an editor set
+// up as the parameter-editor page sets it up.
+BenchSpread benchAlternateSetLoads(kez::ted::gui::EditorWidgetBase &editor, PsDataContainer &container,
+                                   qlonglong *keys)
+{
+    setUpAsPage(editor, container);
+    PsDataContainer::ValueMap sets[2];
+    fillAlternateSets(container, sets);
+    *keys = sets[0].size();
+    return benchAlternateLoads(editor, container, sets, kPerformanceLoadPasses, kPerformanceLoadsPerPass);
 }
 
 // The alternate loads of a whole set into a root editor, reported with the
@@ -147,10 +160,7 @@ private Q_SLOTS:
 
         PsDataContainer container(PS::Patch);
         PatchMultiFunctionKeyBaseWidget panel;
-        panel.attachPsDataContainer(&container);
-        panel.reloadListItems();
-        panel.setupParts();
-        container.decrementWriteBlock();
+        setUpAsPage(panel, container);
 
         PsDataContainer::ValueMap sets[2];
         for (const QString &key : kez::ted::data::psTemplateKeys(PS::Patch)) {
@@ -171,11 +181,7 @@ private Q_SLOTS:
             }
         }
 
-        int shown = 0;
-        const BenchSpread spread = benchMsPerCall(Passes, LoadsPerPass, [&] {
-            container.setValues(sets[shown ^= 1]);
-            panel.loadAllPartValues();
-        });
+        const BenchSpread spread = benchAlternateLoads(panel, container, sets, Passes, LoadsPerPass);
         qInfo("Multi-function key panel load: %.2f ms per loadAllPartValues() of a whole performance with "
               "%d Tone keys, median of %d passes of %d loads (range %.2f-%.2f); goal 20 ms in Release",
               spread.median, KeyCount, Passes, LoadsPerPass, spread.min, spread.max);
