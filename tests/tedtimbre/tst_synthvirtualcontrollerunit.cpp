@@ -323,7 +323,7 @@ void TestSynthVirtualControllerUnit::chooseDestination()
     QCOMPARE(button->text(), QStringLiteral("Noise > Amp > LFO2 Depth"));
 }
 
-// Default resets the index before the parameter, each its own step.
+// Default resets the index before the parameter, each its own undo step.
 void TestSynthVirtualControllerUnit::defaultOrder()
 {
     SynthVcHost host({{synthVcIndexPath(0), QStringLiteral("3")},
@@ -340,6 +340,15 @@ void TestSynthVirtualControllerUnit::defaultOrder()
     QCOMPARE(host.stored(synthVcIndexPath(0)), QStringLiteral("0"));
     QCOMPARE(host.stored(synthVcDestinationPath(0)), QStringLiteral("SYNTH_OSC_PORTAMENTO_TIME"));
     QCOMPARE(button->text(), QStringLiteral("Synth1 > Porta Time"));
+
+    // Two undos bring the pair back, the parameter first.
+    host.owner.undoCurrentData();
+    QCOMPARE(host.stored(synthVcDestinationPath(0)), QStringLiteral("SYNTH_OSC_AMP_LEVEL"));
+    QCOMPARE(host.stored(synthVcIndexPath(0)), QStringLiteral("0"));
+    QCOMPARE(button->text(), QStringLiteral("Synth1 > Amp > Volume"));
+    host.owner.undoCurrentData();
+    QCOMPARE(host.stored(synthVcIndexPath(0)), QStringLiteral("3"));
+    QCOMPARE(button->text(), QStringLiteral("PCM2 > Amp > Volume"));
 }
 
 void TestSynthVirtualControllerUnit::storedPairs_data()

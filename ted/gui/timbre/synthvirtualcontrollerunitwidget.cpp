@@ -242,7 +242,7 @@ void SynthVirtualControllerUnitWidget::storePartValue(QWidget *widget, const QSt
     const QString destination = current ? EditorPartsMenu::valueOf(current) : QString();
     const qsizetype bar = destination.indexOf(QLatin1Char('|'));
     if (bar < 0) {
-        qCWarning(lcTedTimbre) << "controller destination without a block:" << destination;
+        qCDebug(lcTedTimbre) << "controller destination without a block, nothing stored:" << destination;
         return;
     }
     const QVector<ushort> blocks{ushort(m_index)};
