@@ -11,6 +11,7 @@
 #include "ui_drawbareditorwidget.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,6 +133,23 @@ void DrawbarEditorWidgetForPublish::sendPsDataByBulkDump()
 {
     for (EditorPartsMixin *part : parts())
         sendCc(part, part->valueString());
+}
+
+void DrawbarEditorWidgetForPublish::loadAllPartValues()
+{
+    if (!m_psDataContainer || !m_psDataContainer->isInChangeStep()) {
+        DrawbarEditorWidget::loadAllPartValues();
+        return;
+    }
+    QHash<EditorPartsMixin *, QString> shownBefore;
+    for (EditorPartsMixin *part : parts())
+        shownBefore.insert(part, part->valueString());
+    DrawbarEditorWidget::loadAllPartValues();
+    for (EditorPartsMixin *part : parts()) {
+        const QString shown = part->valueString();
+        if (shown != shownBefore.value(part))
+            sendCc(part, shown);
+    }
 }
 
 bool DrawbarEditorWidgetForPublish::isExcludedFromBulkSend() const

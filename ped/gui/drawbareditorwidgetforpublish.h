@@ -27,6 +27,10 @@ public:
     void sendPsDataByBulkDump() override;
     bool isExcludedFromBulkSend() const override;
     void attachToneEditor(ToneEditorWidget *toneEditor) override;
+    // A whole load inside a change step (a paste, or the undo or redo of
+    // one) also sends the control change of every control it moved, since
+    // the set sends nothing of the pasted values itself.
+    void loadAllPartValues() override;
 
     // Sends the control change of the part for the value text; nothing while
     // values are loaded (but for undo and redo) or for a part without one.

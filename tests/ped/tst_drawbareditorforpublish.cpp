@@ -1,11 +1,13 @@
 #include "drawbareditorwidgetforpublish.h"
 #include "editorpartsilluminatedswitchbutton.h"
 #include "editorpartsmixin.h"
+#include "parametereditorpage.h"
 #include "psitemstringtable.h"
 #include "publishtonebasehost.h"
 #include "tonedspeditorwidget.h"
 
 #include <QAbstractSlider>
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTest>
@@ -82,6 +84,7 @@ private slots:
     void partWithoutControllerSendsNothing();
     void loadEditUndoRedo();
     void wholeToneAsControlChanges();
+    void pasteSendsWhatItMoved();
     void takeovers();
 
 private:
@@ -261,6 +264,39 @@ void TestDrawbarEditorForPublish::wholeToneAsControlChanges()
     QCOMPARE(heard.at(11), QByteArray::fromHex("B05400"));    // 2nd off
     QCOMPARE(heard.at(12), QByteArray::fromHex("B0557F"));    // 3rd on
     QCOMPARE(heard.last(), QByteArray::fromHex("B04F7F"));    // type Vintage
+
+    // The tab's send of a page holding the editor sends the same, and no bulk data.
+    kez::ped::gui::ParameterEditorPage page;
+    page.appendEditor(host.editor.get());
+    QVERIFY(host.frame.sendPage(&page));
+    QCOMPARE(m_rig.heard(), heard);
+}
+
+void TestDrawbarEditorForPublish::pasteSendsWhatItMoved()
+{
+    DrawbarPublishHost host;
+    host.load({{drawbarKey(kDrawbarTestBarId, {0}), QStringLiteral("8")},
+               {drawbarKey(kDrawbarTestPercussionId), QStringLiteral("2nd+3rd")}});
+    QAction *copy = tedtest::actionWithText(host.editor->actions(), QStringLiteral("Copy All Drawbar"));
+    QAction *paste = tedtest::actionWithText(host.editor->actions(), QStringLiteral("Paste All Drawbar"));
+    QVERIFY(copy && paste);
+    copy->trigger();
+    host.load({{drawbarKey(kDrawbarTestPercussionId), QStringLiteral("3rd")}});
+    m_rig.heard();
+
+    // Only the moved controls, once each; the set sends no parameter message.
+    const QList<QByteArray> pasted = {QByteArray::fromHex("B04672"), QByteArray::fromHex("B0547F")};
+    paste->trigger();
+    QCOMPARE(m_rig.heard(), pasted);
+    QCOMPARE(host.stored(kDrawbarTestBarId, {0}), QStringLiteral("8"));
+    host.editor->undoCurrentData();
+    QCOMPARE(m_rig.heard(), (QList<QByteArray>{QByteArray::fromHex("B04600"), QByteArray::fromHex("B05400")}));
+    host.editor->redoCurrentData();
+    QCOMPARE(m_rig.heard(), pasted);
+
+    // A load outside a change step still sends nothing.
+    host.load({});
+    QVERIFY(m_rig.heard().isEmpty());
 }
 
 void TestDrawbarEditorForPublish::takeovers()
