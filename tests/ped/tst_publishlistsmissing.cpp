@@ -1,6 +1,9 @@
+#include "drumeditorwidgetforpublish.h"
+#include "pslookupcombobox.h"
 #include "synthsplittesteditor.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -25,6 +28,7 @@ private slots:
     void initTestCase();
     void emptyCaches();
     void emptySelectorKeepsUiNumber();
+    void drumSelectorsEmpty();
 };
 
 void TestPublishListsMissing::initTestCase()
@@ -63,5 +67,20 @@ void TestPublishListsMissing::emptySelectorKeepsUiNumber()
     QCOMPARE(host.container.writeBlock(), 0);
 }
 
+void TestPublishListsMissing::drumSelectorsEmpty()
+{
+    kez::ted::data::PsDataContainer set(kez::dman::sysex::PS::Drum);
+    kez::ted::gui::DrumEditorWidgetForPublish editor;
+    tedtest::driveAsFrame(editor, set);
+    const auto selectors = editor.findChildren<kez::ted::gui::PsLookupComboBox *>(
+            QRegularExpression(QStringLiteral("^splitNumber[0-3]$")));
+    QCOMPARE(selectors.size(), 4);
+    for (const kez::ted::gui::PsLookupComboBox *selector : selectors)
+        QCOMPARE(selector->count(), 0);
+    editor.reloadListItems();
+    QCOMPARE(g_missingListOpens.value(QStringLiteral(":/q60/DrumInsts.txt")), 1);
+}
+
 QTEST_MAIN(TestPublishListsMissing)
 #include "tst_publishlistsmissing.moc"
+

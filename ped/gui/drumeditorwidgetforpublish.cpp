@@ -1,0 +1,28 @@
+#include "drumeditorwidgetforpublish.h"
+
+#include "psitemstringtable.h"
+#include "publishresourcelists.h"
+#include "tonecommontakeover.h"
+#include "ui_drumeditorwidget.h"
+
+namespace kez::ted::gui {
+
+namespace {
+
+// The instrument number of a drum key.
+constexpr int kPublishDrumInstNumberId = 8;
+
+} // namespace
+
+void DrumEditorWidgetForPublish::registerInstNumberNames()
+{
+    const DrumInstList &list = loadDrumInstList();
+    data::PsItemStringTable::setItems(dman::sysex::PS::Drum, kPublishDrumInstNumberId, list.names, list.numbers);
+}
+
+void DrumEditorWidgetForPublish::attachToneEditor(ToneEditorWidget *toneEditor)
+{
+    takeOverToneCommonInToneBase(toneEditor, m_ui->toneBase, true);
+}
+
+} // namespace kez::ted::gui
