@@ -334,7 +334,8 @@ void SynthOscUnitWidget::reloadSplitNumberWidget()
     if (listed) {
         box->setCurrentIndex(remembered);
     } else {
-        qCDebug(lcTedTimbre) << "oscillator" << m_oscIndex << "wave" << remembered << "not in the new list";
+        if (remembered >= 0)
+            qCDebug(lcTedTimbre) << "oscillator" << m_oscIndex << "wave" << remembered << "not in the new list";
         const WriteBlockScope block(m_psDataContainer);
         box->setCurrentIndex(-1);
     }
