@@ -1,4 +1,3 @@
-#include "defaultcontainer.h"
 #include "editorpartsdial2.h"
 #include "editorpartsilluminatedswitchbutton.h"
 #include "editortesthost.h"
@@ -10,12 +9,12 @@
 #include "synthoscampenvelopeeditorwidget.h"
 #include "synthoscfilterenvelopeeditorwidget.h"
 #include "synthoscpitchenvelopeeditorwidget.h"
+#include "synthosctesthost.h"
 #include "synthoscunitwidget.h"
 #include "ui_synthoscunitwidget.h"
 #include "writeblockscope.h"
 
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -29,58 +28,9 @@ using kez::ted::gui::SynthOscUnitWidget;
 
 namespace {
 
-QString synthOscPath(int block, const QString &name, int element = 0)
-{
-    return block < 0 ? QStringLiteral("|%1|%2").arg(name).arg(element)
-                     : QStringLiteral("%1|%2|%3").arg(block).arg(name).arg(element);
-}
-
-// Every load of the six wave boxes is reported while they hold no list.
-void expectSynthOscWaveBoxReports()
-{
-    for (int osc = 0; osc < SynthEditorWidget::OscCount; ++osc)
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("%1\\|SYNTH_OSC_SPLIT_NUMBER\\|0.*Failed to Set Value")
-                                                                   .arg(osc)));
-}
-
-// The synth editor's shell with its six units over a whole synth set at its
-// defaults but for the given values, driven and loaded as a frame does.
-struct SynthOscHost
-{
-    PsDataContainer container{PS::Synth};
-    std::unique_ptr<SynthEditorWidget> editor = std::make_unique<SynthEditorWidget>();
-
-    explicit SynthOscHost(const PsDataContainer::ValueMap &values = {})
-    {
-        container.setMemTypeAndNumber(PS::User, 0);
-        tedtest::fillWithDefaults(container, values);
-        tedtest::driveAsFrame(*editor, container);
-        expectSynthOscWaveBoxReports();
-        editor->loadAllPartValues();
-    }
-    SynthOscUnitWidget *unit(int index) const { return editor->oscUnits().value(index); }
-    template <typename T>
-    T *control(int index, const char *name) const { return unit(index)->findChild<T *>(QLatin1String(name)); }
-    EditorPartsDial2 *dial(int index, const char *name) const { return control<EditorPartsDial2>(index, name); }
-    QString stored(const QString &path) const { return container.valueText(path); }
-    // Stores the text, then reloads the unit.
-    void loadInto(int index, const QString &name, const QString &text)
-    {
-        container.setValueText(synthOscPath(index, name), text);
-        reload(index);
-    }
-    void reload(int index)
-    {
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("%1\\|SYNTH_OSC_SPLIT_NUMBER\\|0.*Failed to Set Value")
-                                                                   .arg(index)));
-        unit(index)->loadAllPartValues();
-    }
-};
-
-QByteArray synthOscMessage(int id, int block, int value)
-{
-    return tedtest::parameterMessage(PS::Synth, id, {ushort(block)}, 0, value);
-}
+using synthosctest::SynthOscHost;
+using synthosctest::synthOscMessage;
+using synthosctest::synthOscPath;
 
 const QStringList &synthOscExtNames()
 {

@@ -2,14 +2,21 @@
 
 #include "keynamefont.h"
 #include "partssynchronizer.h"
+#include "pscategoryinfo.h"
+#include "psdatacontainer.h"
 #include "psparameterattrib.h"
 #include "scaledpositionconverter.h"
+#include "sendholdscope.h"
 #include "syntheditorwidget.h"
 #include "synthoscampenvelopeeditorwidget.h"
 #include "synthoscfilterenvelopeeditorwidget.h"
 #include "synthoscpitchenvelopeeditorwidget.h"
+#include "synthoscsplitnumberdelegate.h"
+#include "tedtimbrelogging.h"
 #include "ui_synthoscunitwidget.h"
 #include "writeblockscope.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +79,10 @@ enum SynthOscRole : int {
     SynthOscNoise = 5,
 };
 
+// The clipboard keys of the oscillator's block and of its controller parameters.
+const QString kSynthOscBlockClipKey = QStringLiteral("OscBlock");
+const QString kSynthOscCtrlClipKey = QStringLiteral("OscCtrl");
+
 // A control, its parameter and its element.
 struct SynthOscPartBinding {
     EditorPartsMixin *part;
@@ -106,11 +117,29 @@ void SynthOscUnitWidget::setupParts()
     registerOscillatorParts();
     m_ui->splitNumber->setCategory(PS::Split);
     m_ui->splitNumber->connectPsFileSpecified(this, SIGNAL(otherEditorRequired(int,QString)));
+    if (m_psDataContainer)
+        connect(m_psDataContainer,
+                qOverload<PS::Category, uint, dman::sysex::BlockNumber, uint>(&data::PsDataContainer::changed), this,
+                &SynthOscUnitWidget::onPsDataChanged);
     const QFont keyFont = keyNameFont();
     for (LookupComboBox *keyBox :
          {m_ui->pitchKeyFollowBase, m_ui->ampKeyFollowBase, m_ui->filterKeyFollowBase, m_ui->originalKey})
         keyBox->setAllFonts(keyFont);
+    addCopyActions();
     joinSyncGroup();
+}
+
+void SynthOscUnitWidget::registerItemStrings()
+{
+    // The table keeps one entry per item: the last unit's delegate serves all
+    // six, picking each oscillator's list at each conversion.
+    data::PsItemStringTable::setDelegate(PS::Synth, int(splitNumberItemId()), createSplitNumberDelegate());
+    reloadSplitNumberWidget();
+}
+
+data::PsItemStringTable::Delegate *SynthOscUnitWidget::createSplitNumberDelegate()
+{
+    return new SynthOscSplitNumberDelegate;
 }
 
 void SynthOscUnitWidget::createEnvelopeWindows()
@@ -270,6 +299,9 @@ void SynthOscUnitWidget::loadPartValue(EditorPartsMixin *part)
         showDetune();
     else
         EditorWidgetBase::loadPartValue(part);
+    // The wave number loads after the wave select, into the list it selects.
+    if (part == m_ui->splitWaveSelect)
+        reloadSplitNumberWidget();
 }
 
 void SynthOscUnitWidget::showPitch()
@@ -287,6 +319,123 @@ void SynthOscUnitWidget::showDetune()
     WriteBlockScope block(m_psDataContainer);
     m_ui->pitchDetune->setValue(int(std::min<uint>(stored >> 1, uint(m_ui->pitchDetune->maximum()))));
 }
+
+// --- the wave list -------------------------------------------------------------
+
+void SynthOscUnitWidget::reloadSplitNumberWidget()
+{
+    PsLookupComboBox *box = m_ui->splitNumber;
+    const int remembered = box->currentIndex();
+    const int count = refillSplitNumberWidget();
+    const bool listed = remembered >= 0 && remembered < count;
+    // The same position in the new list is an edit of the part: the raw value
+    // stays, its name follows the list. A position the new list lacks is left
+    // unselected, and nothing is stored.
+    if (listed) {
+        box->setCurrentIndex(remembered);
+    } else {
+        if (remembered >= 0)
+            qCDebug(lcTedTimbre) << "oscillator" << m_oscIndex << "wave" << remembered << "not in the new list";
+        const WriteBlockScope block(m_psDataContainer);
+        box->setCurrentIndex(-1);
+    }
+}
+
+int SynthOscUnitWidget::refillSplitNumberWidget()
+{
+    // Refilling moves the selection: no edit.
+    const WriteBlockScope block(m_psDataContainer);
+    const int id = int(splitNumberItemId());
+    data::PsItemStringTable::update(PS::Synth, id, m_psDataContainer, oscBlock(), 0);
+    PsLookupComboBox *box = m_ui->splitNumber;
+    box->setItemTexts(data::PsItemStringTable::texts(PS::Synth, id));
+    box->setCategory(waveListCategory());
+    return box->count();
+}
+
+int SynthOscUnitWidget::waveListCategory() const
+{
+    // The list follows the stored wave select; a text that names neither
+    // list opens no editor.
+    if (!m_psDataContainer)
+        return PS::None;
+    const PS::Category category =
+            PsGetCategoryByName(m_psDataContainer->valueText(SynthOscWaveSelectItem, oscBlock(), 0));
+    return category == PS::Split || category == PS::WaveParam ? category : PS::None;
+}
+
+void SynthOscUnitWidget::onPsDataChanged(PS::Category category, uint id, dman::sysex::BlockNumber blocks, uint)
+{
+    if (category != PS::Synth || id != SynthOscWaveSelectItem || blocks.size() != 1 || blocks.at(0) != m_oscIndex
+        || m_waveListReloadHeld)
+        return;
+    reloadSplitNumberWidget();
+}
+
+// --- copy and paste ---------------------------------------------------------------
+
+void SynthOscUnitWidget::addCopyActions()
+{
+    const QString block = tr("Current Osc (except OscCtrl)");
+    const QString controllers = tr("Current OscCtrl");
+    addContextAction(tr("Copy %1").arg(block), SLOT(copyOscBlock()), this);
+    addContextAction(tr("Paste %1").arg(block), SLOT(pasteOscBlock()), this);
+    addContextAction(tr("Copy %1").arg(controllers), SLOT(copyOscCtrl()), this);
+    addContextAction(tr("Paste %1").arg(controllers), SLOT(pasteOscCtrl()), this);
+}
+
+void SynthOscUnitWidget::copyOscBlock()
+{
+    copyBlockData(oscBlock(), QStringLiteral("SYNTH_OSC_(?!CTRL_)"), kSynthOscBlockClipKey);
+}
+
+void SynthOscUnitWidget::pasteOscBlock()
+{
+    pasteOscClip(kSynthOscBlockClipKey);
+}
+
+void SynthOscUnitWidget::copyOscCtrl()
+{
+    copyBlockData(oscBlock(), QStringLiteral("SYNTH_OSC_CTRL_"), kSynthOscCtrlClipKey);
+}
+
+void SynthOscUnitWidget::pasteOscCtrl()
+{
+    pasteOscClip(kSynthOscCtrlClipKey);
+}
+
+void SynthOscUnitWidget::pasteOscClip(const QString &key)
+{
+    {
+        // The reload below refills the wave box; refilling it in the middle
+        // would store its old position over the pasted wave number.
+        const QScopedValueRollback<bool> held(m_waveListReloadHeld, true);
+        storeCopiedWaveSelectUnsent(key);
+        pasteBlockData(oscBlock(), key);
+    }
+    loadAllPartValues();
+}
+
+void SynthOscUnitWidget::storeCopiedWaveSelectUnsent(const QString &key)
+{
+    // The paste runs in path order, the wave number before the wave select,
+    // and the wave number's text is sent as its position in the list the
+    // stored wave select names: the copied wave select is stored first, unsent,
+    // so that the paste sends each value once, converted through its own list.
+    if (!m_psDataContainer)
+        return;
+    for (const auto &[path, text] : clipboard().value(key)) {
+        data::PsKeyParts parts;
+        m_psDataContainer->parseKey(path, &parts);
+        if (parts.id == int(SynthOscWaveSelectItem) && parts.blocks.size() == 1) {
+            const SendHoldScope unsent(m_psDataContainer);
+            m_psDataContainer->setValueText(text, SynthOscWaveSelectItem, oscBlock(), parts.index, true);
+            return;
+        }
+    }
+}
+
+// --- envelope windows --------------------------------------------------------------
 
 void SynthOscUnitWidget::on_pitchEnvelope_clicked()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorwidgetbase.h"
+#include "psitemstringtable.h"
 
 #include <memory>
 
@@ -22,7 +23,9 @@ class SynthOscPitchEnvelopeEditorWidget;
 // The unit shows only the controls of its role, opens three envelope windows
 // of its oscillator, shows pitch and detune on narrowed dials, and puts all
 // its parts, the windows' included, into the sync group named after its
-// index. GUI thread only.
+// index. Its wave box lists the names of the wave select's category and is
+// refilled whenever the wave select changes; its context menu copies and
+// pastes the whole oscillator. GUI thread only.
 class SynthOscUnitWidget : public EditorWidgetBase
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
 
     Category psCategory() const override;
     void setupParts() override;
+    // Installs the wave box's value texts and refills the box.
+    void registerItemStrings() override;
     void storePartValue(QWidget *widget, const QString &value) override;
     void loadPartValue(EditorPartsMixin *part) override;
 
@@ -47,6 +52,8 @@ public:
     SynthOscAmpEnvelopeEditorWidget *ampEnvelopeEditor() const { return m_ampEnvelopeEditor; }
 
 protected:
+    // The value texts of the wave box; a new one on every call, owned by the caller.
+    virtual data::PsItemStringTable::Delegate *createSplitNumberDelegate();
     // Binds the wave select, the wave box and the oscillator type.
     virtual void registerWaveParts();
     // The parameter the wave box edits.
@@ -64,6 +71,17 @@ private Q_SLOTS:
     void on_pitchEnvelope_clicked();
     void on_filterEnvelope_clicked();
     void on_ampEnvelope_clicked();
+    // The oscillator's block (all but the controller parameters) and its
+    // controller parameters, through the tree's clipboard.
+    void copyOscBlock();
+    void pasteOscBlock();
+    void copyOscCtrl();
+    void pasteOscCtrl();
+    // Refills the wave box from the wave select's list and selects the
+    // entry at the same position again, when the new list has one.
+    void reloadSplitNumberWidget();
+    void onPsDataChanged(kez::dman::sysex::PS::Category category, uint id, kez::dman::sysex::BlockNumber blocks,
+                         uint index);
 
 private:
     void createEnvelopeWindows();
@@ -74,9 +92,18 @@ private:
     void joinSyncGroup();
     void showPitch();
     void showDetune();
+    void addCopyActions();
+    // Refills the wave box without storing; gives the number of entries.
+    int refillSplitNumberWidget();
+    // The category whose editor the wave box opens.
+    int waveListCategory() const;
+    void pasteOscClip(const QString &key);
+    void storeCopiedWaveSelectUnsent(const QString &key);
 
     const int m_oscIndex;
     SynthEditorWidget *const m_synthEditor;
+    // While a paste writes the block, the wave box waits for the reload after it.
+    bool m_waveListReloadHeld = false;
 };
 
 } // namespace kez::ted::gui
