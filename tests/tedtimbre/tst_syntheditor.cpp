@@ -171,6 +171,7 @@ private slots:
     void totalFilterPaths();
     void lfoDepthsApart();
     void copyGroups();
+    void editsThroughPageAndWindows();
     void arrangeHook();
     void form_data();
     void form();
@@ -553,6 +554,36 @@ void TestSynthEditor::copyGroups()
     for (const QString &path : filter) {
         const int id = host.container.parameterIdOfKey(path);
         QVERIFY2(id >= 72 && id <= 90, qPrintable(path));
+    }
+}
+
+// A dial of the page, of an LFO unit, of an oscillator window, of the total
+// filter's envelope window and of a controller slot: each edit is stored and
+// heard at its own path and is one undo step.
+void TestSynthEditor::editsThroughPageAndWindows()
+{
+    SynthPageHost<> host;
+    auto dialIn = [](QWidget *holder, const char *name) {
+        return holder->findChild<EditorPartsDial2 *>(QLatin1String(name));
+    };
+    const QList<std::pair<EditorPartsDial2 *, QString>> dials = {
+            {dialIn(host.editor.get(), "cutoff"), "|SYNTH_TOTAL_FILTER_CUTOFF|0"},
+            {dialIn(host.editor->lfoUnits().at(1), "rate"), "1|SYNTH_LFO_RATE|0"},
+            {dialIn(host.editor->oscUnits().at(4), "ampLevel"), "4|SYNTH_OSC_AMP_LEVEL|0"},
+            {dialIn(host.editor->totalFilterEnvelopeEditor(), "attackTime"),
+             "|SYNTH_TOTAL_FILTER_ENVELOPE_ATTACK_TIME|0"},
+            {dialIn(host.editor->virtualControllerWindow()->findChildren<SynthVirtualControllerUnitWidget *>().at(4),
+                    "depth"),
+             "4|SYNTH_CONTROLLER_DEPTH|0"},
+    };
+    for (const auto &[dial, path] : dials) {
+        QVERIFY2(dial, qPrintable(path));
+        const int edited = dial->value() == dial->minimum() ? dial->minimum() + 1 : dial->minimum();
+        const tedtest::StepEffects effects = m_rig.effectsOf(*host.editor, [dial = dial, edited] { dial->setValue(edited); });
+        QCOMPARE(effects.changedPaths, QStringList{path});
+        QCOMPARE(effects.heard.size(), 1);
+        QCOMPARE(effects.undoSteps, 1);
+        QCOMPARE(host.container.valueText(path), QString::number(edited));
     }
 }
 
