@@ -7,11 +7,15 @@
 #include "waveconverter.h"
 #include "wavfile.h"
 #include "wavinfo.h"
+#include "workfolder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kez::dman::audio {
@@ -28,17 +32,13 @@ constexpr int kUserWaveBlockBytes = 512;
 // Frames kept beyond the mono capacity by the import's truncation.
 constexpr int kUserWaveTruncationMargin = 1000;
 constexpr double kUserWaveUnityTolerance = 1e-7;
+// The work files of one step, in bytes per byte of its input: the input, an
+// output up to twice as large, and the resampler's two channels.
+constexpr qint64 kUserWaveWorkBytesPerInputByte = 5;
 
 qint16 userWaveSampleAt(const char *data, qsizetype offset)
 {
     return qFromLittleEndian<qint16>(data + offset);
-}
-
-void appendUserWaveSample(QByteArray &out, qint16 sample)
-{
-    char bytes[kUserWaveSampleBytes];
-    qToLittleEndian<qint16>(sample, bytes);
-    out.append(bytes, kUserWaveSampleBytes);
 }
 
 void appendUserWaveInt32(QByteArray &out, qint32 value)
@@ -48,22 +48,45 @@ void appendUserWaveInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
-// The first sample of each frame into `left`, the second into `right` when given.
-void splitUserWaveFrames(const QByteArray &frames, int frameBytes, QByteArray &left, QByteArray *right)
+// The first sample of each frame into `left`, the second into `right` when
+// given, each channel followed by `silence` zero bytes.
+void splitUserWaveFrames(const QByteArray &frames, int frameBytes, QByteArray &left, QByteArray *right,
+                         qsizetype silence)
 {
-    left.clear();
     const qsizetype count = frames.size() / frameBytes;
-    left.reserve(count * kUserWaveSampleBytes);
-    if (right) {
-        right->clear();
-        right->reserve(count * kUserWaveSampleBytes);
-    }
+    const qsizetype bytes = count * kUserWaveSampleBytes;
     const char *data = frames.constData();
+    const auto take = [&](QByteArray &channel, int offset) {
+        channel = QByteArray(bytes + silence, Qt::Uninitialized);
+        char *out = channel.data();
+        for (qsizetype f = 0; f < count; ++f)
+            std::memcpy(out + f * kUserWaveSampleBytes, data + f * frameBytes + offset, kUserWaveSampleBytes);
+        std::fill(out + bytes, out + bytes + silence, '\0');
+    };
+    take(left, 0);
+    if (right)
+        take(*right, kUserWaveSampleBytes);
+}
+
+// Writes the frames of interleaveStereo(source) to `out`, which has room.
+void interleaveUserWaveFrames(const PcmPair &source, char *out)
+{
+    const QByteArray &left = source.first;
+    const QByteArray &right = source.second.isEmpty() ? left : source.second;
+    const qsizetype count = left.size() / kUserWaveSampleBytes;
     for (qsizetype f = 0; f < count; ++f) {
-        left.append(data + f * frameBytes, kUserWaveSampleBytes);
-        if (right)
-            right->append(data + f * frameBytes + kUserWaveSampleBytes, kUserWaveSampleBytes);
+        std::memcpy(out + f * kUserWaveFrameBytes, left.constData() + f * kUserWaveSampleBytes, kUserWaveSampleBytes);
+        std::memcpy(out + f * kUserWaveFrameBytes + kUserWaveSampleBytes, right.constData() + f * kUserWaveSampleBytes,
+                    kUserWaveSampleBytes);
     }
+}
+
+// Whether interleaveStereo takes `source`: whole samples, and a stereo
+// source's channels of equal length.
+bool isInterleavableUserWave(const PcmPair &source)
+{
+    return source.first.size() % kUserWaveSampleBytes == 0
+        && (source.second.isEmpty() || source.second.size() == source.first.size());
 }
 
 bool isUserWaveFormatIndex(int index)
@@ -125,9 +148,9 @@ QByteArray applyGain(const QByteArray &samples, double factor)
     return out;
 }
 
-void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right)
+void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right, qsizetype silenceBytes)
 {
-    splitUserWaveFrames(frames, kUserWaveFrameBytes, left, &right);
+    splitUserWaveFrames(frames, kUserWaveFrameBytes, left, &right, std::max<qsizetype>(silenceBytes, 0));
 }
 
 void splitChannels(const QByteArray &converted, bool stereo, QByteArray &left, QByteArray &right)
@@ -136,7 +159,7 @@ void splitChannels(const QByteArray &converted, bool stereo, QByteArray &left, Q
     if (stereo)
         deinterleaveStereo(converted, left, right);
     else
-        splitUserWaveFrames(converted, kUserWaveSampleBytes, left, nullptr);
+        splitUserWaveFrames(converted, kUserWaveSampleBytes, left, nullptr, 0);
     const int room = stereo ? kUserWaveStereoChannelBytes : kUserWaveMonoChannelBytes;
     left.truncate(room);
     right.truncate(room);
@@ -164,35 +187,25 @@ QByteArray emptyWaveBlock()
 
 QByteArray interleaveStereo(const PcmPair &source)
 {
-    const QByteArray &left = source.first;
-    const bool stereo = !source.second.isEmpty();
-    if (left.size() % kUserWaveSampleBytes != 0 || (stereo && source.second.size() != left.size()))
+    if (!isInterleavableUserWave(source))
         return QByteArray();
-    const QByteArray &right = stereo ? source.second : left;
-    QByteArray out;
-    out.reserve(left.size() * 2);
-    for (qsizetype i = 0; i < left.size(); i += kUserWaveSampleBytes) {
-        out.append(left.constData() + i, kUserWaveSampleBytes);
-        out.append(right.constData() + i, kUserWaveSampleBytes);
-    }
+    QByteArray out(source.first.size() * 2, Qt::Uninitialized);
+    interleaveUserWaveFrames(source, out.data());
     return out;
 }
 
 QByteArray stereoToMono(const QByteArray &frames, bool mix)
 {
-    QByteArray out;
     const qsizetype count = frames.size() / kUserWaveFrameBytes;
-    out.reserve(count * kUserWaveSampleBytes);
+    QByteArray out(count * kUserWaveSampleBytes, Qt::Uninitialized);
     const char *data = frames.constData();
+    char *target = out.data();
     for (qsizetype f = 0; f < count; ++f) {
         const int left = userWaveSampleAt(data, f * kUserWaveFrameBytes);
-        if (!mix) {
-            appendUserWaveSample(out, qint16(left));
-            continue;
-        }
-        const int right = userWaveSampleAt(data, f * kUserWaveFrameBytes + kUserWaveSampleBytes);
+        const int right = mix ? userWaveSampleAt(data, f * kUserWaveFrameBytes + kUserWaveSampleBytes) : left;
         // Integer division truncates toward zero: (-3 + 0) / 2 is -1.
-        appendUserWaveSample(out, qint16((left + right) / 2));
+        const qint16 sample = mix ? qint16((left + right) / 2) : qint16(left);
+        qToLittleEndian<qint16>(sample, target + f * kUserWaveSampleBytes);
     }
     return out;
 }
@@ -203,7 +216,10 @@ QByteArray UserWaveConverter::convertWave(int operation, const QByteArray &wav, 
 {
     if (operation < SamplingRate || operation > RewriteHeader)
         return QByteArray();
-    ConversionWorkFiles files;
+    QByteArray inMemory;
+    if (convertInMemory(operation, wav, argument, dataOnly, inMemory))
+        return inMemory;
+    ConversionWorkFiles files(WorkFolder::forBytes(kUserWaveWorkBytesPerInputByte * wav.size()));
     const QString in = files.create(0);
     if (in.isEmpty() || !writeInput(in, wav)) {
         m_lastConvertError = comm::CommandErrorCode::FileWriteError;
@@ -249,6 +265,50 @@ QByteArray UserWaveConverter::convertWave(int operation, const QByteArray &wav, 
     return readResult(out, dataOnly);
 }
 
+// The steps that need no work file, with the result the file route gives:
+// one whose property the wave already has gives its input, and the header
+// rewrite puts the data behind a canonical header (padded with a zero where
+// the data is odd or cut short). False, with nothing changed, when the file
+// route must run (for its error too).
+bool UserWaveConverter::convertInMemory(int operation, const QByteArray &wav, int argument, bool dataOnly,
+                                        QByteArray &result)
+{
+    QBuffer buffer;
+    buffer.setData(wav);
+    WavInfo info;
+    if (readWavInfo(info, buffer) != WavReadOk || info.blockAlign == 0)
+        return false;
+    const qint64 padded = qint64(info.dataSize) + (info.dataSize & 1);
+    if (operation == RewriteHeader) {
+        if (!fitsWavSizeFields(info.dataSize))
+            return false;
+        const QByteArray header = makeWavHeader(info.dataSize, info.samplingRate, info.bitsPerSample, info.channels);
+        m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::Done);
+        // A wave that already is canonical comes back as it is, uncopied.
+        if (info.dataStart == header.size() && wav.size() == header.size() + padded && wav.startsWith(header)
+            && (padded == info.dataSize || wav.back() == '\0')) {
+            result = dataOnly ? wav.mid(info.dataStart) : wav;
+            return true;
+        }
+        QByteArray rewritten(header.size() + padded, Qt::Uninitialized);
+        std::memcpy(rewritten.data(), header.constData(), size_t(header.size()));
+        const qsizetype present = std::clamp<qsizetype>(wav.size() - info.dataStart, 0, info.dataSize);
+        std::memcpy(rewritten.data() + header.size(), wav.constData() + info.dataStart, size_t(present));
+        std::fill(rewritten.data() + header.size() + present, rewritten.data() + rewritten.size(), '\0');
+        result = dataOnly ? rewritten.mid(header.size()) : rewritten;
+        return true;
+    }
+    const bool nothingToDo = (operation == SamplingRate && info.samplingRate == argument)
+        || (operation == BitDepth && info.bitsPerSample == argument)
+        || (operation == MonoToStereo && info.channels == 2)
+        || (operation == Truncate && info.dataSize / info.blockAlign < quint32(argument));
+    if (!nothingToDo || (dataOnly && wav.size() < info.dataStart + padded))
+        return false;
+    m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::NothingToDo);
+    result = dataOnly ? wav.mid(info.dataStart, padded) : wav;
+    return true;
+}
+
 bool UserWaveConverter::writeInput(const QString &path, const QByteArray &wav)
 {
     QFile input(path);
@@ -287,17 +347,24 @@ QByteArray UserWaveConverter::readResult(const QString &path, bool dataOnly)
 
 QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRate, int targetRate, bool targetStereo)
 {
-    QByteArray frames = interleaveStereo(source);
-    if (frames.isEmpty())
-        return frames;
-    if (targetRate != sourceRate) {
-        if (!fitsWavSizeFields(frames.size())) {
-            qCWarning(lcAudio) << "user wave too long to convert:" << frames.size() << "bytes";
+    if (!isInterleavableUserWave(source) || source.first.isEmpty())
+        return QByteArray();
+    QByteArray frames;
+    if (targetRate == sourceRate) {
+        frames = interleaveStereo(source);
+    } else {
+        const qsizetype dataBytes = source.first.size() * 2;
+        if (!fitsWavSizeFields(dataBytes)) {
+            qCWarning(lcAudio) << "user wave too long to convert:" << dataBytes << "bytes";
             return QByteArray();
         }
+        // The header and the interleaved frames in one buffer, built in place.
         const QByteArray header =
-            makeWavHeader(quint32(frames.size()), sourceRate, kUserWaveSampleBytes * 8, kUserWaveFrameBytes / 2);
-        frames = waveSamplingRate(header + frames, targetRate, true);
+            makeWavHeader(quint32(dataBytes), sourceRate, kUserWaveSampleBytes * 8, kUserWaveFrameBytes / 2);
+        QByteArray wav(header.size() + dataBytes, Qt::Uninitialized);
+        std::memcpy(wav.data(), header.constData(), size_t(header.size()));
+        interleaveUserWaveFrames(source, wav.data() + header.size());
+        frames = waveSamplingRate(wav, targetRate, true);
     }
     if (!targetStereo && !frames.isEmpty())
         frames = stereoToMono(frames, !source.second.isEmpty());
