@@ -11,6 +11,7 @@
 #include "userwaveimport.h"
 #include "userwavepcm.h"
 #include "wavinfo.h"
+#include "workfolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -120,6 +121,10 @@ int main(int argc, char **argv)
     });
     std::printf("user-wave import of %d s stereo 44100 Hz (kept %u frames): %.1f ms\n", Seconds,
                 truncationLimit(InRate), importMs);
+    // Where the conversion's work files go (TMPDIR set sends them to that folder).
+    const QString memoryBacked = WorkFolder::fastFolder();
+    std::printf("work folder: %s (memory-backed folder: %s)\n", qPrintable(WorkFolder::forBytes(0)),
+                memoryBacked.isEmpty() ? "none" : qPrintable(memoryBacked));
 
     const QString sox = QStandardPaths::findExecutable("sox");
     if (sox.isEmpty())

@@ -10,11 +10,13 @@
 #include "workfolder.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kez::dman::audio {
 
@@ -56,6 +58,45 @@ double fractionOf(qint64 done, qint64 total)
     return total > 0 ? double(done) / double(total) : 1.0;
 }
 
+// Fills a work file from its start in page-sized writes: a signal written
+// once, front to back, needs no page read before it is written.
+class SequentialSampleWriter
+{
+public:
+    explicit SequentialSampleWriter(QIODevice *device)
+        : m_device(device)
+    {
+        m_block.reserve(size_t(WorkPageSize));
+        m_ok = m_device && m_device->seek(0);
+    }
+
+    void put(float sample)
+    {
+        m_block.push_back(sample);
+        if (qint64(m_block.size()) == WorkPageSize)
+            writeBlock();
+    }
+    // Writes what is left; false when a write failed.
+    bool finish()
+    {
+        writeBlock();
+        return m_ok;
+    }
+
+private:
+    void writeBlock()
+    {
+        const qint64 bytes = qint64(m_block.size() * sizeof(float));
+        if (m_ok && bytes > 0)
+            m_ok = m_device->write(reinterpret_cast<const char *>(m_block.data()), bytes) == bytes;
+        m_block.clear();
+    }
+
+    QIODevice *m_device;
+    std::vector<float> m_block;
+    bool m_ok = false;
+};
+
 } // namespace
 
 // The sizes of one conversion.
@@ -84,7 +125,6 @@ struct SamplingFormatConverter::Plan
             position += ratio;
             ++outFrames;
         }
-        capacity = std::max({expected, outFrames, frames});
     }
 
     qint64 frames;   // input frames
@@ -95,7 +135,6 @@ struct SamplingFormatConverter::Plan
     double ratio;    // input frames per output frame
     qint64 expected = 0; // the output frame count the ratio gives
     qint64 outFrames = 0;
-    qint64 capacity = 0;
 };
 
 // The work files of one conversion: both channels of the input, band-limited
@@ -235,15 +274,17 @@ int SamplingFormatConverter::readChannels(const QString &inPath, const WavInfo &
         filter.setLowPass(plan.inRate, plan.outRate * 0.5, ButterworthQ);
     BiquadLowPassFilter::Runner left(filter);
     BiquadLowPassFilter::Runner right(filter);
+    SequentialSampleWriter p(work.p.device());
+    SequentialSampleWriter q(work.q.device());
     for (qint64 j = 0; j < plan.half; ++j) {
-        work.p.at(j) = 0;
-        work.q.at(j) = 0;
+        p.put(0);
+        q.put(0);
     }
     PhaseSpan span{ReadInput, ZeroExtension, ReadInput};
     qint64 i = 0;
     const auto take = [&](qint16 leftSample, qint16 rightSample) {
-        work.p.at(plan.half + i) = float(downsampling ? left(leftSample) : leftSample);
-        work.q.at(plan.half + i) = float(downsampling ? right(rightSample) : rightSample);
+        p.put(float(downsampling ? left(leftSample) : leftSample));
+        q.put(float(downsampling ? right(rightSample) : rightSample));
         emitSpanProgress(span, fractionOf(i, plan.frames), quint16(i % SpanReportInterval));
         ++i;
     };
@@ -268,11 +309,14 @@ int SamplingFormatConverter::readChannels(const QString &inPath, const WavInfo &
     while (i < plan.frames)
         take(0, 0);
     for (qint64 j = 0; j < plan.half; ++j) {
-        work.p.at(plan.half + plan.frames + j) = 0;
-        work.q.at(plan.half + plan.frames + j) = 0;
+        p.put(0);
+        q.put(0);
     }
+    const bool written = p.finish();
+    if (!q.finish() || !written)
+        return WaveConverter::CannotWriteOutput;
     finishSpan(span);
-    return work.failed() ? int(WaveConverter::CannotWriteOutput) : int(WaveConverter::Done);
+    return WaveConverter::Done;
 }
 
 // Output frame n from the input frames around position half + n * ratio,

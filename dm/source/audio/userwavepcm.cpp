@@ -89,6 +89,27 @@ bool isInterleavableUserWave(const PcmPair &source)
         && (source.second.isEmpty() || source.second.size() == source.first.size());
 }
 
+// What copying `dataBytes` of a WAV file's data behind a canonical header
+// gives: the output sized for the data and a zero pad byte after odd data,
+// the pad taken from the input's next byte when `padFromInput`, and zeros
+// where the input ends early. A wave that already is that copy comes back
+// as it is, uncopied.
+QByteArray canonicalUserWaveCopy(const QByteArray &wav, const WavInfo &info, qint64 dataBytes, bool padFromInput)
+{
+    const QByteArray header = makeWavHeader(quint32(dataBytes), info.samplingRate, info.bitsPerSample, info.channels);
+    const qint64 paddedBytes = dataBytes + (dataBytes & 1);
+    const qint64 copyBytes = padFromInput ? paddedBytes : dataBytes;
+    if (info.dataStart == header.size() && wav.size() == header.size() + paddedBytes && wav.startsWith(header)
+        && (copyBytes == paddedBytes || wav.back() == '\0'))
+        return wav;
+    QByteArray copy(header.size() + paddedBytes, Qt::Uninitialized);
+    std::memcpy(copy.data(), header.constData(), size_t(header.size()));
+    const qint64 present = std::clamp<qint64>(wav.size() - info.dataStart, 0, copyBytes);
+    std::memcpy(copy.data() + header.size(), wav.constData() + info.dataStart, size_t(present));
+    std::fill(copy.data() + header.size() + present, copy.data() + copy.size(), '\0');
+    return copy;
+}
+
 bool isUserWaveFormatIndex(int index)
 {
     return index >= 0 && index < int(UserWaveFormats.size());
@@ -266,10 +287,9 @@ QByteArray UserWaveConverter::convertWave(int operation, const QByteArray &wav, 
 }
 
 // The steps that need no work file, with the result the file route gives:
-// one whose property the wave already has gives its input, and the header
-// rewrite puts the data behind a canonical header (padded with a zero where
-// the data is odd or cut short). False, with nothing changed, when the file
-// route must run (for its error too).
+// one whose property the wave already has gives its input; the header
+// rewrite and a truncation copy the data behind a canonical header. False,
+// with nothing changed, when the file route must run (for its error too).
 bool UserWaveConverter::convertInMemory(int operation, const QByteArray &wav, int argument, bool dataOnly,
                                         QByteArray &result)
 {
@@ -279,33 +299,26 @@ bool UserWaveConverter::convertInMemory(int operation, const QByteArray &wav, in
     if (readWavInfo(info, buffer) != WavReadOk || info.blockAlign == 0)
         return false;
     const qint64 padded = qint64(info.dataSize) + (info.dataSize & 1);
-    if (operation == RewriteHeader) {
-        if (!fitsWavSizeFields(info.dataSize))
-            return false;
-        const QByteArray header = makeWavHeader(info.dataSize, info.samplingRate, info.bitsPerSample, info.channels);
-        m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::Done);
-        // A wave that already is canonical comes back as it is, uncopied.
-        if (info.dataStart == header.size() && wav.size() == header.size() + padded && wav.startsWith(header)
-            && (padded == info.dataSize || wav.back() == '\0')) {
-            result = dataOnly ? wav.mid(info.dataStart) : wav;
-            return true;
-        }
-        QByteArray rewritten(header.size() + padded, Qt::Uninitialized);
-        std::memcpy(rewritten.data(), header.constData(), size_t(header.size()));
-        const qsizetype present = std::clamp<qsizetype>(wav.size() - info.dataStart, 0, info.dataSize);
-        std::memcpy(rewritten.data() + header.size(), wav.constData() + info.dataStart, size_t(present));
-        std::fill(rewritten.data() + header.size() + present, rewritten.data() + rewritten.size(), '\0');
-        result = dataOnly ? rewritten.mid(header.size()) : rewritten;
-        return true;
-    }
     const bool nothingToDo = (operation == SamplingRate && info.samplingRate == argument)
         || (operation == BitDepth && info.bitsPerSample == argument)
         || (operation == MonoToStereo && info.channels == 2)
         || (operation == Truncate && info.dataSize / info.blockAlign < quint32(argument));
-    if (!nothingToDo || (dataOnly && wav.size() < info.dataStart + padded))
+    if (nothingToDo) {
+        if (dataOnly && wav.size() < info.dataStart + padded)
+            return false;
+        m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::NothingToDo);
+        result = dataOnly ? wav.mid(info.dataStart, padded) : wav;
+        return true;
+    }
+    if (operation != RewriteHeader && operation != Truncate)
         return false;
-    m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::NothingToDo);
-    result = dataOnly ? wav.mid(info.dataStart, padded) : wav;
+    const bool truncating = operation == Truncate;
+    const qint64 dataBytes = truncating ? qint64(quint32(argument)) * info.blockAlign : qint64(info.dataSize);
+    if (!fitsWavSizeFields(dataBytes))
+        return false;
+    const QByteArray copy = canonicalUserWaveCopy(wav, info, dataBytes, truncating);
+    m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::Done);
+    result = dataOnly ? copy.mid(copy.size() - dataBytes - (dataBytes & 1)) : copy;
     return true;
 }
 

@@ -101,8 +101,8 @@ QByteArray interleaveStereo(const PcmPair &source);
 QByteArray stereoToMono(const QByteArray &frames, bool mix);
 
 // One WAV conversion step at a time on a file held in memory. A step with
-// nothing to do and the header rewrite stay in memory; the others go through
-// work files in the work folder. The code of the last step's failure (a
+// nothing to do, the header rewrite and the truncation stay in memory; the
+// others go through work files in the work folder. The code of the last step's failure (a
 // command error code, 0 for success) is kept for the caller's message.
 class UserWaveConverter
 {
