@@ -116,8 +116,11 @@ int main(int argc, char **argv)
         UserWaveConverter converter;
         WavInfo info;
         ImportFailure failure;
-        return readImportWavInfo(in, info, failure)
-            && !importChannels(readImportWave(converter, in, info, 0, failure), false).first.isEmpty();
+        if (!readImportWavInfo(in, info, failure))
+            return false;
+        // A failed read gives no frames (the channels would still hold their silence).
+        const QByteArray frames = readImportWave(converter, in, info, 0, failure);
+        return !frames.isEmpty() && !importChannels(frames, false).first.isEmpty();
     });
     std::printf("user-wave import of %d s stereo 44100 Hz (kept %u frames): %.1f ms\n", Seconds,
                 truncationLimit(InRate), importMs);
