@@ -16,6 +16,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -124,6 +125,8 @@ private slots:
     void fineTuneLoad();
     void ranges_data();
     void ranges();
+    void rangeDefaults_data();
+    void rangeDefaults();
     void layerCopyAndPaste();
     void allLayertoneCopy();
     void linkedLayers();
@@ -375,6 +378,55 @@ void TestLayerToneEditor::ranges()
     QCOMPARE(shown(lowName), low);
     QCOMPARE(shown(highName), high);
     QCOMPARE(undone.heard.size(), heard.size());
+}
+
+void TestLayerToneEditor::rangeDefaults_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<bool>("lowEdited");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("keptLow");
+    QTest::addColumn<int>("keptHigh");
+    for (const bool keys : {true, false}) {
+        const char *kind = keys ? "keys" : "velocity";
+        QTest::addRow("%s: low in order", kind) << keys << true << 40 << 60 << 0 << 60;
+        QTest::addRow("%s: low against high 0", kind) << keys << true << 10 << 0 << 0 << 1;
+        QTest::addRow("%s: high against low 127", kind) << keys << false << 127 << 120 << 126 << 127;
+    }
+}
+
+// "Default" on a range bound is a pick of the default: kept in order, heard
+// in order, one undo step.
+void TestLayerToneEditor::rangeDefaults()
+{
+    QFETCH(bool, keys);
+    QFETCH(bool, lowEdited);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(int, keptLow);
+    QFETCH(int, keptHigh);
+    const int lowId = keys ? kLayerToneKeyLowId : kLayerToneVelocityLowId;
+    const int highId = keys ? kLayerToneKeyHighId : kLayerToneVelocityHighId;
+    LayerToneHost host({{layerTonePath(lowId, 5), QString::number(low)}, {layerTonePath(highId, 5), QString::number(high)}});
+    const char *name = keys ? (lowEdited ? "keyRangeLow" : "keyRangeHigh") : (lowEdited ? "velocityRangeLow" : "velocityRangeHigh");
+    auto *part = dynamic_cast<kez::ted::gui::EditorPartsMixin *>(host.control<QWidget>(5, name));
+    QVERIFY(part);
+    QAction *toDefault = tedtest::actionWithText(part->contextMenu()->actions(), QStringLiteral("Default"));
+    QVERIFY(toDefault);
+    const tedtest::StepEffects effects = m_rig.effectsOf(*host.editor, [&] { toDefault->trigger(); });
+    QCOMPARE(host.storedValue(lowId, 5), keptLow);
+    QCOMPARE(host.storedValue(highId, 5), keptHigh);
+    QList<QByteArray> heard = {lowEdited ? layerToneMessage(lowId, 5, keptLow) : layerToneMessage(highId, 5, keptHigh)};
+    if (lowEdited && keptHigh != high)
+        heard << layerToneMessage(highId, 5, keptHigh);
+    if (!lowEdited && keptLow != low)
+        heard << layerToneMessage(lowId, 5, keptLow);
+    QCOMPARE(effects.heard, heard);
+    QCOMPARE(effects.undoSteps, 1);
+    host.editor->undoCurrentData();
+    QCOMPARE(host.storedValue(lowId, 5), low);
+    QCOMPARE(host.storedValue(highId, 5), high);
 }
 
 // "Copy Osc 3" then "Paste Osc 5" writes every value of layer 2 into layer

@@ -201,6 +201,14 @@ void LayerToneOscUnitWidget::loadPartValue(EditorPartsMixin *part)
         EditorWidgetBase::loadPartValue(part);
 }
 
+void LayerToneOscUnitWidget::setPartsToDefault(EditorPartsMixin *part)
+{
+    if (rangePartner(part->widget()))
+        part->setValueFromString(defaultValueOfParts(part));
+    else
+        EditorWidgetBase::setPartsToDefault(part);
+}
+
 QList<EditorPartsMixin *> LayerToneOscUnitWidget::partsChangedWith(EditorPartsMixin *part)
 {
     // An edit that leaves no room beside the other bound moves that one too.

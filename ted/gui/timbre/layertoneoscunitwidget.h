@@ -39,6 +39,9 @@ public:
     void setupParts() override;
     void storePartValue(QWidget *widget, const QString &value) override;
     void loadPartValue(EditorPartsMixin *part) override;
+    // A range bound's default is picked like any other value, so that the
+    // range stays in order; other parts take the base default.
+    void setPartsToDefault(EditorPartsMixin *part) override;
     QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
 
     int oscIndex() const { return m_oscIndex; }
