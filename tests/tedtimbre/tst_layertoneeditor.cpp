@@ -62,6 +62,20 @@ QByteArray layerToneMessage(int id, int block, int value)
                      : tedtest::parameterMessage(PS::LayerTone, id, {ushort(block)}, 0, value);
 }
 
+// What the instrument hears of a range pick: the edited bound, then the
+// other bound when it moved.
+QList<QByteArray> layerToneRangeMessages(int lowId, int highId, int block, bool lowEdited, const QPair<int, int> &before,
+                                         const QPair<int, int> &kept)
+{
+    QList<QByteArray> heard = {lowEdited ? layerToneMessage(lowId, block, kept.first)
+                                         : layerToneMessage(highId, block, kept.second)};
+    if (lowEdited && kept.second != before.second)
+        heard << layerToneMessage(highId, block, kept.second);
+    if (!lowEdited && kept.first != before.first)
+        heard << layerToneMessage(lowId, block, kept.first);
+    return heard;
+}
+
 // The layer-tone editor over a whole set at its defaults but for the given
 // values, driven and loaded as a frame does.
 struct LayerToneHost
@@ -364,11 +378,8 @@ void TestLayerToneEditor::ranges()
     QCOMPARE(host.storedValue(highId, block), keptHigh);
     QVERIFY(!host.stored(lowId, block).isEmpty());
     QVERIFY(!host.stored(highId, block).isEmpty());
-    QList<QByteArray> heard = {lowEdited ? layerToneMessage(lowId, block, keptLow) : layerToneMessage(highId, block, keptHigh)};
-    if (lowEdited && keptHigh != high)
-        heard << layerToneMessage(highId, block, keptHigh);
-    if (!lowEdited && keptLow != low)
-        heard << layerToneMessage(lowId, block, keptLow);
+    const QList<QByteArray> heard =
+            layerToneRangeMessages(lowId, highId, block, lowEdited, {low, high}, {keptLow, keptHigh});
     QCOMPARE(effects.heard, heard);
     QCOMPARE(effects.undoSteps, 1);
 
@@ -417,12 +428,7 @@ void TestLayerToneEditor::rangeDefaults()
     const tedtest::StepEffects effects = m_rig.effectsOf(*host.editor, [&] { toDefault->trigger(); });
     QCOMPARE(host.storedValue(lowId, 5), keptLow);
     QCOMPARE(host.storedValue(highId, 5), keptHigh);
-    QList<QByteArray> heard = {lowEdited ? layerToneMessage(lowId, 5, keptLow) : layerToneMessage(highId, 5, keptHigh)};
-    if (lowEdited && keptHigh != high)
-        heard << layerToneMessage(highId, 5, keptHigh);
-    if (!lowEdited && keptLow != low)
-        heard << layerToneMessage(lowId, 5, keptLow);
-    QCOMPARE(effects.heard, heard);
+    QCOMPARE(effects.heard, layerToneRangeMessages(lowId, highId, 5, lowEdited, {low, high}, {keptLow, keptHigh}));
     QCOMPARE(effects.undoSteps, 1);
     host.editor->undoCurrentData();
     QCOMPARE(host.storedValue(lowId, 5), low);
@@ -592,14 +598,10 @@ void TestLayerToneEditor::openEditor()
 
 void TestLayerToneEditor::editorForm_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("inside");
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
     const QString box = QStringLiteral("QGroupBox");
-    const QList<QStringList> rows = {
+    QList<QStringList> rows = {
             {"root", "QWidget", "", ""},
             {"oscillatorsGroupBox", box, "Oscillators", "root"},
             {"scrollArea", "QScrollArea", "", "oscillatorsGroupBox"},
@@ -613,44 +615,29 @@ void TestLayerToneEditor::editorForm_data()
             {"label", "QLabel", "Detune", "etcBaseGroupBox"},
             {"detuneNumber", dial, "", "etcBaseGroupBox"},
     };
-    for (const QStringList &row : rows)
-        QTest::newRow(qPrintable(row.at(0))) << row.at(0) << row.at(1) << row.at(2) << row.at(3);
     const QStringList labels = {"Rate", "Auto\nDelay", "Auto\nRise", "Auto\nDepth", "Mod\nDepth", "After\nDepth"};
     const QStringList suffixes = {"Rate", "AutoDelay", "AutoRise", "AutoDepth", "ModDepth", "AfterDepth"};
     for (const auto &[prefix, group, labelNumbers] :
          {std::tuple{"lfoVib", "lfoVibGroupBox", QList<int>{6, 7, 20, 21, 22, 23, 24}},
           std::tuple{"lfoAmp", "lfoAmpGroupBox", QList<int>{8, 9, 25, 26, 27, 28, 29}}}) {
-        QTest::addRow("%sWave", prefix) << QString::fromLatin1(prefix) + "Wave" << lookup << "" << group;
-        QTest::addRow("label_%d", labelNumbers.at(0)) << QStringLiteral("label_%1").arg(labelNumbers.at(0)) << "QLabel"
-                                                      << "Wave" << group;
+        rows.append({QString::fromLatin1(prefix) + "Wave", lookup, "", group});
+        rows.append({QStringLiteral("label_%1").arg(labelNumbers.at(0)), "QLabel", "Wave", group});
         for (int i = 0; i < suffixes.size(); ++i) {
-            QTest::addRow("%s%s", prefix, qPrintable(suffixes.at(i)))
-                    << QString::fromLatin1(prefix) + suffixes.at(i) << dial << "" << group;
-            QTest::addRow("label_%d", labelNumbers.at(i + 1))
-                    << QStringLiteral("label_%1").arg(labelNumbers.at(i + 1)) << "QLabel" << labels.at(i) << group;
+            rows.append({QString::fromLatin1(prefix) + suffixes.at(i), dial, "", group});
+            rows.append({QStringLiteral("label_%1").arg(labelNumbers.at(i + 1)), "QLabel", labels.at(i), group});
         }
     }
+    timbretest::addFormTable(rows);
 }
 
 // The editor form's widgets, classes, texts and holders right after setupUi.
 void TestLayerToneEditor::editorForm()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, text);
-    QFETCH(QString, inside);
-    QWidget page;
-    Ui::LayerToneEditorWidget ui;
-    ui.setupUi(&page);
-    QCOMPARE(timbretest::formMismatch(page, name, className, text, inside), QString());
+    QCOMPARE(timbretest::formTableRowMismatch<Ui::LayerToneEditorWidget>(), QString());
 }
 
 void TestLayerToneEditor::unitForm_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("inside");
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lamp = QStringLiteral("kez::ted::gui::EditorPartsIlluminatedSwitchButton");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
@@ -714,21 +701,13 @@ void TestLayerToneEditor::unitForm_data()
             {"pitchLockBase", box, "", "oscWidget"},
             {"pitchLock", lamp, "Pitch Lock", "pitchLockBase"},
     };
-    for (const QStringList &row : rows)
-        QTest::newRow(qPrintable(row.at(0))) << row.at(0) << row.at(1) << row.at(2) << row.at(3);
+    timbretest::addFormTable(rows);
 }
 
 // The layer form's widgets, classes, texts and holders right after setupUi.
 void TestLayerToneEditor::unitForm()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, text);
-    QFETCH(QString, inside);
-    QWidget page;
-    Ui::LayerToneOscUnitWidget ui;
-    ui.setupUi(&page);
-    QCOMPARE(timbretest::formMismatch(page, name, className, text, inside), QString());
+    QCOMPARE(timbretest::formTableRowMismatch<Ui::LayerToneOscUnitWidget>(), QString());
 }
 
 // Names, sizes and titles of both forms; the fixed sizes, policies and fonts
