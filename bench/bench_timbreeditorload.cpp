@@ -6,6 +6,7 @@
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "drumeditorwidget.h"
+#include "layertoneeditorwidget.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
@@ -129,6 +130,24 @@ private Q_SLOTS:
         qInfo("Drum editor key change: %.2f ms per key change, median of %d passes of %d changes "
               "(range %.2f-%.2f); goal 20 ms in Release",
               spread.median, Passes, LoadsPerPass, spread.min, spread.max);
+    }
+
+    // A whole layer-tone set: the LFOs and detune, and six layers each
+    // with its split, converted fine tune and ranges.
+    void layerToneSet()
+    {
+        PsDataContainer container(PS::LayerTone);
+        kez::ted::gui::LayerToneEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (ushort layer = 0; layer < kez::ted::gui::LayerToneEditorWidget::OscCount; ++layer) {
+            sets[1].insert(container.key(1, {layer}, 0), QString::number(layer * 20 + 5));
+            sets[1].insert(container.key(5, {layer}, 0), QString::number(quint16(layer * 100 - 250)));
+            sets[1].insert(container.key(15, {layer}, 0), QString::number(layer * 10));
+            sets[1].insert(container.key(16, {layer}, 0), QString::number(100 + layer));
+        }
+        sets[1].insert(container.key(19, {}, 0), QStringLiteral("12"));
+        reportLoads("Layer-tone editor load", editor, container, sets, *m_instrument);
     }
 
 private:
