@@ -6,6 +6,7 @@
 #include "psdatacontainer.h"
 #include "psresources.h"
 #include "drumeditorwidget.h"
+#include "spliteditorwidget.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
@@ -129,6 +130,24 @@ private Q_SLOTS:
         qInfo("Drum editor key change: %.2f ms per key change, median of %d passes of %d changes "
               "(range %.2f-%.2f); goal 20 ms in Release",
               spread.median, Passes, LoadsPerPass, spread.min, spread.max);
+    }
+
+    // A whole split set loaded into the split editor and its four windows,
+    // the wave split window's key pass included; the second set has other
+    // key ranges, pitch and cent.
+    void splitSet()
+    {
+        PsDataContainer container(PS::Split);
+        kez::ted::gui::SplitEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (ushort split = 0; split < 16; ++split) {
+            sets[1].insert(container.key(18, {split}, 0), QString::number(8 * split));
+            sets[1].insert(container.key(19, {split}, 0), QString::number(8 * split + 7));
+        }
+        sets[1].insert(container.key(0, {}, 0), QStringLiteral("70"));
+        sets[1].insert(container.key(1, {}, 0), QStringLiteral("65436"));
+        reportLoads("Split editor load", editor, container, sets, *m_instrument);
     }
 
 private:

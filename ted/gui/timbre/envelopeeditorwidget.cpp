@@ -39,12 +39,7 @@ void EnvelopeEditorWidget::setupParts()
         m_ui->envelopeNumber->addItem(QString::number(number));
     connect(m_ui->envelopeNumber, &QComboBox::currentIndexChanged, this,
             qOverload<int>(&EnvelopeEditorWidget::switchEnvelopeNumber));
-    if (m_psDataContainer) {
-        connect(m_psDataContainer,
-                qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-                        &data::PsDataContainer::changed),
-                this, qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph));
-    }
+    listenToContainer();
     registerParts(m_ui->loopEnvelopeControl, loopStepItemId(), {}, 0);
     for (uint step = 0; step < stepCount(); ++step) {
         auto *unit = new EnvelopeStepUnitWidget(int(step), this);
@@ -53,6 +48,28 @@ void EnvelopeEditorWidget::setupParts()
         m_stepUnits.append(unit);
     }
     switchEnvelopeNumber(m_ui->envelopeNumber->currentIndex());
+}
+
+void EnvelopeEditorWidget::listenToContainer()
+{
+    if (!m_psDataContainer)
+        return;
+    const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+            &data::PsDataContainer::changed);
+    m_containerConnections << connect(m_psDataContainer, itemChanged, this,
+                                      qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph));
+}
+
+void EnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    if (container == m_psDataContainer)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
+        disconnect(connection);
+    m_containerConnections.clear();
+    EditorWidgetBase::setPsDataContainer(container);
+    if (!m_stepUnits.isEmpty())
+        listenToContainer();
 }
 
 void EnvelopeEditorWidget::switchEnvelopeNumber(int number)

@@ -37,6 +37,8 @@ public:
     virtual uint stepCount() const = 0;
 
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     // All parts of the shown envelope, then the graph.
     void loadAllPartValues() override;
 
@@ -62,7 +64,11 @@ private Q_SLOTS:
     void on_allLevelDown_clicked();
 
 private:
+    void listenToContainer();
+
     std::unique_ptr<Ui::EnvelopeEditorWidget> m_ui;
+    // The connections to the set listened to, dropped when another is handed over.
+    QList<QMetaObject::Connection> m_containerConnections;
     QList<EnvelopeStepUnitWidget *> m_stepUnits;
 };
 

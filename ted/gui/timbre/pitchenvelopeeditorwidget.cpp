@@ -23,15 +23,32 @@ PitchEnvelopeGraph *PitchEnvelopeEditorWidget::graph() const
     return m_ui->graphWidget;
 }
 
+void PitchEnvelopeEditorWidget::listenToContainer()
+{
+    if (!m_psDataContainer)
+        return;
+    const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+            &data::PsDataContainer::changed);
+    m_containerConnections << connect(m_psDataContainer, itemChanged, this,
+                                      qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph));
+}
+
+void PitchEnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    if (container == m_psDataContainer)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
+        disconnect(connection);
+    m_containerConnections.clear();
+    EditorWidgetBase::setPsDataContainer(container);
+    if (m_unitsReady)
+        listenToContainer();
+}
+
 void PitchEnvelopeEditorWidget::setupParts()
 {
     setWindowTitle(editorName());
-    if (m_psDataContainer) {
-        connect(m_psDataContainer,
-                qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-                        &data::PsDataContainer::changed),
-                this, qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph));
-    }
+    listenToContainer();
     if (!m_ui->stepBase->layout())
         new QHBoxLayout(m_ui->stepBase);
     for (uint step = 0; step < stepCount(); ++step) {

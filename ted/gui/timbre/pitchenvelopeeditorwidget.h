@@ -35,6 +35,8 @@ public:
 
     // Builds the step units; stores, loads and draws nothing.
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     // Every part, then the graph.
     void loadAllPartValues() override;
 
@@ -51,7 +53,11 @@ public Q_SLOTS:
     void reloadGraph(kez::dman::sysex::PS::Category category, uint id);
 
 private:
+    void listenToContainer();
+
     std::unique_ptr<Ui::PitchEnvelopeEditorWidget> m_ui;
+    // The connections to the set listened to, dropped when another is handed over.
+    QList<QMetaObject::Connection> m_containerConnections;
     QList<PitchEnvelopeStepUnitWidget *> m_stepUnits;
     bool m_unitsReady = false;
 };

@@ -45,12 +45,7 @@ EditorWidgetBase::Category WaveSplitEditorWidget::psCategory() const
 void WaveSplitEditorWidget::setupParts()
 {
     data::PsItemStringTable::setItemsFromPresetList(PS::Split, WaveSplitWindowWaveNumberId, PS::WaveParam);
-    if (m_psDataContainer) {
-        connect(m_psDataContainer, qOverload<>(&data::PsDataContainer::changed), this,
-                &WaveSplitEditorWidget::updateKeySplitOnChange);
-        connect(m_psDataContainer, &data::PsDataContainer::changeStepEnded, this,
-                &WaveSplitEditorWidget::updateKeySplitAfterStep);
-    }
+    listenToContainer();
     connect(m_ui->blockSelectComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &WaveSplitEditorWidget::changeSplitNumbers);
 
@@ -67,6 +62,30 @@ void WaveSplitEditorWidget::setupParts()
     if (m_psDataContainer)
         m_ui->psNameLabel->setText(m_psDataContainer->name());
     changeSplitNumbers(m_ui->blockSelectComboBox->currentIndex());
+}
+
+void WaveSplitEditorWidget::listenToContainer()
+{
+    if (m_psDataContainer) {
+        m_containerConnections << connect(m_psDataContainer, qOverload<>(&data::PsDataContainer::changed), this,
+                                          &WaveSplitEditorWidget::updateKeySplitOnChange);
+        m_containerConnections << connect(m_psDataContainer, &data::PsDataContainer::changeStepEnded, this,
+                                          &WaveSplitEditorWidget::updateKeySplitAfterStep);
+    }
+}
+
+void WaveSplitEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    if (container == m_psDataContainer)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
+        disconnect(connection);
+    m_containerConnections.clear();
+    EditorWidgetBase::setPsDataContainer(container);
+    // A pass left pending by the old set's step belongs to that set.
+    m_keySplitPending = false;
+    if (!m_units.isEmpty())
+        listenToContainer();
 }
 
 void WaveSplitEditorWidget::loadAllPartValues()

@@ -31,6 +31,8 @@ public:
 
     const QList<WaveSplitUnitWidget *> &units() const { return m_units; }
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     void loadAllPartValues() override;
     Category psCategory() const override;
 
@@ -45,7 +47,11 @@ private Q_SLOTS:
     void updateKeySplitAfterStep();
 
 private:
+    void listenToContainer();
+
     std::unique_ptr<Ui::WaveSplitEditorWidget> m_ui;
+    // The connections to the set listened to, dropped when another is handed over.
+    QList<QMetaObject::Connection> m_containerConnections;
     QList<WaveSplitUnitWidget *> m_units;
     // Set while a pass runs, so that the changes of its own writes start none.
     bool m_updatingKeySplit = false;
