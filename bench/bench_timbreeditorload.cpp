@@ -4,9 +4,11 @@
 #include "listsettings.h"
 #include "loopbackinstrument.h"
 #include "psdatacontainer.h"
+#include "psitemstringtable.h"
 #include "psresources.h"
 #include "drumeditorwidget.h"
 #include "spliteditorwidget.h"
+#include "toneeditorsettings.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
@@ -80,10 +82,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         initPsResources();
+        // The fixed value texts the program installs at start.
+        kez::ted::data::PsItemStringTable::initialize();
         m_instrument = std::make_unique<qztest::LoopbackInstrument>();
         QVERIFY(KeyboardCommunicatorTed::instance()->isOpened());
         QVERIFY(m_lists.isValid());
         QVERIFY(writeFullLists(m_lists));
+        // The table, filter-table and LFO wave lists the program carries.
+        auto &cache = kez::ted::data::g_toneEditorSettings->cache;
+        for (const char *key : {"TableListPath", "FilterTableListPath", "LfoWaveListPath"})
+            cache[QLatin1String(key)] = QString();
     }
     void cleanupTestCase()
     {

@@ -1,6 +1,7 @@
 #include "actionwithtext.h"
 #include "coarsefinepairtable.h"
 #include "comboitems.h"
+#include "copygroupsupport.h"
 #include "editortesthost.h"
 #include "grabpicture.h"
 #include "insteditorwidget.h"
@@ -252,30 +253,18 @@ void TestInstEditor::groups()
     QFETCH(int, count);
     InstEditorHost host;
     QCOMPARE(host.container.values().size(), 49);
-    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
-    QVERIFY(widget);
-    QAction *copy = tedtest::actionWithText(widget->actions(), QStringLiteral("Copy ") + title);
-    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
-    QVERIFY(copy && paste);
-    copy->trigger();
-    QCOMPARE(host.editor->clipboard().value(title).size(), count);
+    QCOMPARE(timbretest::copiedGroupPaths(*host.editor, holder, title).size(), count);
 
-    const QList<std::pair<const char *, const char *>> partial = {
+    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, {
             {"dcoGroupBox", "DCO"}, {"filterGroupBox", "Filter"}, {"waveGroupBox", "Wave"},
-            {"ampTvaGroupBox", "Amp&&TVA"}};
-    QHash<QString, QStringList> owners;
-    for (const auto &[box, group] : partial) {
-        tedtest::actionWithText(host.editor->findChild<QWidget *>(QLatin1String(box))->actions(),
-                                QStringLiteral("Copy ") + QLatin1String(group))
-                ->trigger();
-        for (const auto &[path, text] : host.editor->clipboard().value(QLatin1String(group)))
-            owners[path] << QLatin1String(group);
-    }
+            {"ampTvaGroupBox", "Amp&&TVA"}});
     QCOMPARE(owners.size(), 49);
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-        QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char(','))));
+    QCOMPARE(timbretest::pathsNotInOneGroup(owners), QStringList());
     QCOMPARE(owners.value(QStringLiteral("|INST_TVF_TVA_ATTACK_RATE_TOUCH_TBL|0")), QStringList{"Amp&&TVA"});
 
+    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
+    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
+    QVERIFY(paste);
     const tedtest::StepEffects pasting = m_rig.effectsOf(*host.editor, [&] { paste->trigger(); });
     QCOMPARE(pasting.undoSteps, 1);
     QVERIFY(pasting.changedPaths.isEmpty());

@@ -1,5 +1,6 @@
 #include "actionwithtext.h"
 #include "comboitems.h"
+#include "copygroupsupport.h"
 #include "editorpartscombobox.h"
 #include "editortesthost.h"
 #include "envelopeeditorwidget.h"
@@ -354,33 +355,20 @@ void TestSplitEditor::groups()
     QFETCH(int, count);
     SplitEditorHost host;
     QCOMPARE(host.container.values().size(), 302);
-    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
-    QVERIFY(widget);
-    QAction *copy = tedtest::actionWithText(widget->actions(), QStringLiteral("Copy ") + title);
-    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
-    QVERIFY(copy && paste);
-    copy->trigger();
-    QCOMPARE(host.editor->clipboard().value(title).size(), count);
+    QCOMPARE(timbretest::copiedGroupPaths(*host.editor, holder, title).size(), count);
 
-    // Every key in exactly one of the four partial groups.
-    const QList<std::pair<const char *, const char *>> partial = {
+    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, {
             {"dcoGroupBox", "Dco"}, {"filterGroupBox", "Filter"}, {"waveSplitGroupBox", "WaveSplit"},
-            {"ampTvaGroupBox", "Amp&&Tva"}};
-    QHash<QString, QStringList> owners;
-    for (const auto &[box, group] : partial) {
-        tedtest::actionWithText(host.editor->findChild<QWidget *>(QLatin1String(box))->actions(),
-                                QStringLiteral("Copy ") + QLatin1String(group))
-                ->trigger();
-        for (const auto &[path, text] : host.editor->clipboard().value(QLatin1String(group)))
-            owners[path] << QLatin1String(group);
-    }
+            {"ampTvaGroupBox", "Amp&&Tva"}});
     QCOMPARE(owners.size(), 302);
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-        QVERIFY2(it.value().size() == 1, qPrintable(it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char(','))));
+    QCOMPARE(timbretest::pathsNotInOneGroup(owners), QStringList());
     QCOMPARE(owners.value(QStringLiteral("|SPLIT_TVF_DECAYRATE_KEYSCALING_TBL|0")), QStringList{"Filter"});
     QCOMPARE(owners.value(QStringLiteral("2|SPLIT_PITCH_ENV_RATE|0")), QStringList{"Dco"});
     QCOMPARE(owners.value(QStringLiteral("|SPLIT_TVF_TVA_ATTACK_RATE_TOUCH_TBL|0")), QStringList{"Amp&&Tva"});
 
+    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
+    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
+    QVERIFY(paste);
     const tedtest::StepEffects pasting = m_rig.effectsOf(*host.editor, [&] { paste->trigger(); });
     QCOMPARE(pasting.undoSteps, 1);
     QVERIFY(pasting.changedPaths.isEmpty());

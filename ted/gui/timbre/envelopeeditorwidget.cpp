@@ -16,6 +16,13 @@ namespace kez::ted::gui {
 EnvelopeEditorWidget::EnvelopeEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::EnvelopeEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+                &data::PsDataContainer::changed);
+        return QList<QMetaObject::Connection>{
+                connect(container, itemChanged, this,
+                        qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph))};
+    })
 {
     m_ui->setupUi(this);
 }
@@ -39,7 +46,7 @@ void EnvelopeEditorWidget::setupParts()
         m_ui->envelopeNumber->addItem(QString::number(number));
     connect(m_ui->envelopeNumber, &QComboBox::currentIndexChanged, this,
             qOverload<int>(&EnvelopeEditorWidget::switchEnvelopeNumber));
-    listenToContainer();
+    m_containerListener.listenTo(m_psDataContainer);
     registerParts(m_ui->loopEnvelopeControl, loopStepItemId(), {}, 0);
     for (uint step = 0; step < stepCount(); ++step) {
         auto *unit = new EnvelopeStepUnitWidget(int(step), this);
@@ -50,26 +57,11 @@ void EnvelopeEditorWidget::setupParts()
     switchEnvelopeNumber(m_ui->envelopeNumber->currentIndex());
 }
 
-void EnvelopeEditorWidget::listenToContainer()
-{
-    if (!m_psDataContainer)
-        return;
-    const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-            &data::PsDataContainer::changed);
-    m_containerConnections << connect(m_psDataContainer, itemChanged, this,
-                                      qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph));
-}
-
 void EnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
 {
-    if (container == m_psDataContainer)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
-        disconnect(connection);
-    m_containerConnections.clear();
     EditorWidgetBase::setPsDataContainer(container);
     if (!m_stepUnits.isEmpty())
-        listenToContainer();
+        m_containerListener.listenTo(container);
 }
 
 void EnvelopeEditorWidget::switchEnvelopeNumber(int number)

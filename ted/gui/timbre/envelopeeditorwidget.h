@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <QList>
@@ -64,11 +65,8 @@ private Q_SLOTS:
     void on_allLevelDown_clicked();
 
 private:
-    void listenToContainer();
-
     std::unique_ptr<Ui::EnvelopeEditorWidget> m_ui;
-    // The connections to the set listened to, dropped when another is handed over.
-    QList<QMetaObject::Connection> m_containerConnections;
+    PsDataContainerListener m_containerListener;
     QList<EnvelopeStepUnitWidget *> m_stepUnits;
 };
 

@@ -12,6 +12,13 @@ namespace kez::ted::gui {
 PitchEnvelopeEditorWidget::PitchEnvelopeEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::PitchEnvelopeEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+                &data::PsDataContainer::changed);
+        return QList<QMetaObject::Connection>{
+                connect(container, itemChanged, this,
+                        qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph))};
+    })
 {
     m_ui->setupUi(this);
 }
@@ -23,32 +30,17 @@ PitchEnvelopeGraph *PitchEnvelopeEditorWidget::graph() const
     return m_ui->graphWidget;
 }
 
-void PitchEnvelopeEditorWidget::listenToContainer()
-{
-    if (!m_psDataContainer)
-        return;
-    const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-            &data::PsDataContainer::changed);
-    m_containerConnections << connect(m_psDataContainer, itemChanged, this,
-                                      qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph));
-}
-
 void PitchEnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
 {
-    if (container == m_psDataContainer)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
-        disconnect(connection);
-    m_containerConnections.clear();
     EditorWidgetBase::setPsDataContainer(container);
     if (m_unitsReady)
-        listenToContainer();
+        m_containerListener.listenTo(container);
 }
 
 void PitchEnvelopeEditorWidget::setupParts()
 {
     setWindowTitle(editorName());
-    listenToContainer();
+    m_containerListener.listenTo(m_psDataContainer);
     if (!m_ui->stepBase->layout())
         new QHBoxLayout(m_ui->stepBase);
     for (uint step = 0; step < stepCount(); ++step) {

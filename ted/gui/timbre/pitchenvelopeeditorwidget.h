@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <QList>
@@ -53,11 +54,8 @@ public Q_SLOTS:
     void reloadGraph(kez::dman::sysex::PS::Category category, uint id);
 
 private:
-    void listenToContainer();
-
     std::unique_ptr<Ui::PitchEnvelopeEditorWidget> m_ui;
-    // The connections to the set listened to, dropped when another is handed over.
-    QList<QMetaObject::Connection> m_containerConnections;
+    PsDataContainerListener m_containerListener;
     QList<PitchEnvelopeStepUnitWidget *> m_stepUnits;
     bool m_unitsReady = false;
 };

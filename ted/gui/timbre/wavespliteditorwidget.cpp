@@ -30,6 +30,13 @@ enum WaveSplitWindowItemId : int {
 WaveSplitEditorWidget::WaveSplitEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::WaveSplitEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        return QList<QMetaObject::Connection>{
+                connect(container, qOverload<>(&data::PsDataContainer::changed), this,
+                        &WaveSplitEditorWidget::updateKeySplitOnChange),
+                connect(container, &data::PsDataContainer::changeStepEnded, this,
+                        &WaveSplitEditorWidget::updateKeySplitAfterStep)};
+    })
 {
     m_ui->setupUi(this);
     setWindowTitle(tr("WaveSplitEditor"));
@@ -45,7 +52,7 @@ EditorWidgetBase::Category WaveSplitEditorWidget::psCategory() const
 void WaveSplitEditorWidget::setupParts()
 {
     data::PsItemStringTable::setItemsFromPresetList(PS::Split, WaveSplitWindowWaveNumberId, PS::WaveParam);
-    listenToContainer();
+    m_containerListener.listenTo(m_psDataContainer);
     connect(m_ui->blockSelectComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &WaveSplitEditorWidget::changeSplitNumbers);
 
@@ -64,28 +71,14 @@ void WaveSplitEditorWidget::setupParts()
     changeSplitNumbers(m_ui->blockSelectComboBox->currentIndex());
 }
 
-void WaveSplitEditorWidget::listenToContainer()
-{
-    if (m_psDataContainer) {
-        m_containerConnections << connect(m_psDataContainer, qOverload<>(&data::PsDataContainer::changed), this,
-                                          &WaveSplitEditorWidget::updateKeySplitOnChange);
-        m_containerConnections << connect(m_psDataContainer, &data::PsDataContainer::changeStepEnded, this,
-                                          &WaveSplitEditorWidget::updateKeySplitAfterStep);
-    }
-}
-
 void WaveSplitEditorWidget::setPsDataContainer(data::PsDataContainer *container)
 {
-    if (container == m_psDataContainer)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_containerConnections))
-        disconnect(connection);
-    m_containerConnections.clear();
-    EditorWidgetBase::setPsDataContainer(container);
     // A pass left pending by the old set's step belongs to that set.
-    m_keySplitPending = false;
+    if (container != m_psDataContainer)
+        m_keySplitPending = false;
+    EditorWidgetBase::setPsDataContainer(container);
     if (!m_units.isEmpty())
-        listenToContainer();
+        m_containerListener.listenTo(container);
 }
 
 void WaveSplitEditorWidget::loadAllPartValues()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <memory>
@@ -47,11 +48,8 @@ private Q_SLOTS:
     void updateKeySplitAfterStep();
 
 private:
-    void listenToContainer();
-
     std::unique_ptr<Ui::WaveSplitEditorWidget> m_ui;
-    // The connections to the set listened to, dropped when another is handed over.
-    QList<QMetaObject::Connection> m_containerConnections;
+    PsDataContainerListener m_containerListener;
     QList<WaveSplitUnitWidget *> m_units;
     // Set while a pass runs, so that the changes of its own writes start none.
     bool m_updatingKeySplit = false;
