@@ -4,11 +4,13 @@
 // group's copy takes, and which groups take each path of the set.
 
 #include "actionwithtext.h"
+#include "editortesthost.h"
 #include "editorwidgetbase.h"
 
 #include <QAction>
 #include <QHash>
 #include <QStringList>
+#include <QTest>
 
 #include <utility>
 
@@ -50,6 +52,27 @@ inline QStringList pathsNotInOneGroup(const QHash<QString, QStringList> &owners)
             wrong << it.key() + QLatin1Char(' ') + it.value().join(QLatin1Char(','));
     }
     return wrong;
+}
+
+// Over a whole set of `total` paths: the group's copy takes `count` paths,
+// each path lies in exactly one of the partial groups, and the group's paste
+// is one undo step that changes nothing.
+inline void verifyCopyGroup(tedtest::InstrumentRig &rig, kez::ted::gui::EditorWidgetBase &editor, const QString &holder,
+                            const QString &title, int count, const QList<std::pair<QString, QString>> &partial,
+                            int total)
+{
+    QCOMPARE(editor.psDataContainer()->values().size(), total);
+    QCOMPARE(copiedGroupPaths(editor, holder, title).size(), count);
+    const QHash<QString, QStringList> owners = groupsOfPaths(editor, partial);
+    QCOMPARE(owners.size(), total);
+    QCOMPARE(pathsNotInOneGroup(owners), QStringList());
+
+    QWidget *widget = holder.isEmpty() ? &editor : editor.findChild<QWidget *>(holder);
+    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
+    QVERIFY(paste);
+    const tedtest::StepEffects pasting = rig.effectsOf(editor, [&] { paste->trigger(); });
+    QCOMPARE(pasting.undoSteps, 1);
+    QVERIFY(pasting.changedPaths.isEmpty());
 }
 
 } // namespace timbretest

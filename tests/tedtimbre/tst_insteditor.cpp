@@ -68,6 +68,11 @@ QByteArray instPitchMessage(int value)
     return qztest::parameterMessage(PS::Inst, kInstEditorPitchId, {}, 0, value);
 }
 
+// The copy groups that share out the set, as (holder, title).
+const QList<std::pair<QString, QString>> kInstEditorGroups = {
+        {"dcoGroupBox", "DCO"}, {"filterGroupBox", "Filter"}, {"waveGroupBox", "Wave"},
+            {"ampTvaGroupBox", "Amp&&TVA"}};
+
 } // namespace
 
 // The inst editor: the pitch pair, the copy groups, the envelope windows and
@@ -252,22 +257,11 @@ void TestInstEditor::groups()
     QFETCH(QString, title);
     QFETCH(int, count);
     InstEditorHost host;
-    QCOMPARE(host.container.values().size(), 49);
-    QCOMPARE(timbretest::copiedGroupPaths(*host.editor, holder, title).size(), count);
-
-    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, {
-            {"dcoGroupBox", "DCO"}, {"filterGroupBox", "Filter"}, {"waveGroupBox", "Wave"},
-            {"ampTvaGroupBox", "Amp&&TVA"}});
-    QCOMPARE(owners.size(), 49);
-    QCOMPARE(timbretest::pathsNotInOneGroup(owners), QStringList());
+    timbretest::verifyCopyGroup(m_rig, *host.editor, holder, title, count, kInstEditorGroups, 49);
+    if (QTest::currentTestFailed())
+        return;
+    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, kInstEditorGroups);
     QCOMPARE(owners.value(QStringLiteral("|INST_TVF_TVA_ATTACK_RATE_TOUCH_TBL|0")), QStringList{"Amp&&TVA"});
-
-    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
-    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
-    QVERIFY(paste);
-    const tedtest::StepEffects pasting = m_rig.effectsOf(*host.editor, [&] { paste->trigger(); });
-    QCOMPARE(pasting.undoSteps, 1);
-    QVERIFY(pasting.changedPaths.isEmpty());
 }
 
 // Three hidden windows sharing the editor's set; a button shows its window

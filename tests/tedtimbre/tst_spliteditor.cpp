@@ -118,6 +118,11 @@ bool writeSplitEditorList(const QString &path, const QStringList &lines)
 const char *const kSplitEditorTableBoxes[] = {"ampTouchDepthTable",      "ampKsTable",          "tvaAttackRateTouchTable",
                                               "tvfDecayRateKsTable",     "tvaDecayRateKsTable", "filterTouchDepthTable"};
 
+// The copy groups that share out the set, as (holder, title).
+const QList<std::pair<QString, QString>> kSplitEditorGroups = {
+        {"dcoGroupBox", "Dco"}, {"filterGroupBox", "Filter"}, {"waveSplitGroupBox", "WaveSplit"},
+            {"ampTvaGroupBox", "Amp&&Tva"}};
+
 } // namespace
 
 // The split editor: the cent conversion, its four windows, the copy groups,
@@ -354,24 +359,13 @@ void TestSplitEditor::groups()
     QFETCH(QString, title);
     QFETCH(int, count);
     SplitEditorHost host;
-    QCOMPARE(host.container.values().size(), 302);
-    QCOMPARE(timbretest::copiedGroupPaths(*host.editor, holder, title).size(), count);
-
-    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, {
-            {"dcoGroupBox", "Dco"}, {"filterGroupBox", "Filter"}, {"waveSplitGroupBox", "WaveSplit"},
-            {"ampTvaGroupBox", "Amp&&Tva"}});
-    QCOMPARE(owners.size(), 302);
-    QCOMPARE(timbretest::pathsNotInOneGroup(owners), QStringList());
+    timbretest::verifyCopyGroup(m_rig, *host.editor, holder, title, count, kSplitEditorGroups, 302);
+    if (QTest::currentTestFailed())
+        return;
+    const QHash<QString, QStringList> owners = timbretest::groupsOfPaths(*host.editor, kSplitEditorGroups);
     QCOMPARE(owners.value(QStringLiteral("|SPLIT_TVF_DECAYRATE_KEYSCALING_TBL|0")), QStringList{"Filter"});
     QCOMPARE(owners.value(QStringLiteral("2|SPLIT_PITCH_ENV_RATE|0")), QStringList{"Dco"});
     QCOMPARE(owners.value(QStringLiteral("|SPLIT_TVF_TVA_ATTACK_RATE_TOUCH_TBL|0")), QStringList{"Amp&&Tva"});
-
-    QWidget *widget = holder.isEmpty() ? host.editor.get() : host.editor->findChild<QWidget *>(holder);
-    QAction *paste = tedtest::actionWithText(widget->actions(), QStringLiteral("Paste ") + title);
-    QVERIFY(paste);
-    const tedtest::StepEffects pasting = m_rig.effectsOf(*host.editor, [&] { paste->trigger(); });
-    QCOMPARE(pasting.undoSteps, 1);
-    QVERIFY(pasting.changedPaths.isEmpty());
 }
 
 // An edit stores its path, is heard followed by the pass's 32 keys and is
