@@ -11,6 +11,7 @@
 #include "messagedialog.h"
 #include "modalanswerer.h"
 #include "parametereditorrootwidget.h"
+#include "pedtabrig.h"
 #include "performanceareaswitchinfo.h"
 #include "psitemstringtable.h"
 #include "toneareaswitchinfo.h"
@@ -199,16 +200,7 @@ private:
 
 void TestParameterEditorTransfer::initTestCase()
 {
-    // The program's communicator (the data selector reads area names through
-    // it) on the loopback instrument.
-    kez::dman::sysex::initPsResources();
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
-    m_rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
-    QVERIFY(m_rig.communicator->isOpened());
-    kez::dman::data::initDataResources();
-    kez::dman::data::setCurrentKeyboardInfo(kez::dman::data::keyboardInfoInUse());
-    kez::ted::data::PsItemStringTable::initialize();
-    kez::dman::gui::MessageDialog::createInstance();
+    QVERIFY(pedtest::startProgramCommunicatorRig(m_rig));
 }
 
 void TestParameterEditorTransfer::cleanupTestCase()

@@ -1,10 +1,8 @@
 #include "boxwatcher.h"
-#include "dataresources.h"
 #include "datacategory.h"
 #include "detachabletabwidget.h"
 #include "editdataselector.h"
 #include "editortesthost.h"
-#include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "keynamefont.h"
 #include "messagedialog.h"
@@ -12,6 +10,7 @@
 #include "mxq60info.h"
 #include "parametereditorpage.h"
 #include "parametereditorwidget.h"
+#include "pedtabrig.h"
 #include "parttoneselection.h"
 #include "patcheditorwidgetforpublish.h"
 #include "patchpartunitwidget.h"
@@ -205,17 +204,8 @@ private:
 
 void TestPatchEditorForPublish::initTestCase()
 {
-    // The program's communicator (the data selector reads area names through
-    // it) on the loopback instrument.
-    kez::dman::sysex::initPsResources();
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
-    m_rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
-    QVERIFY(m_rig.communicator->isOpened());
-    kez::dman::data::initDataResources();
+    QVERIFY(pedtest::startProgramCommunicatorRig(m_rig));
     m_model = kez::dman::data::keyboardInfoInUse();
-    kez::dman::data::setCurrentKeyboardInfo(m_model);
-    kez::ted::data::PsItemStringTable::initialize();
-    kez::dman::gui::MessageDialog::createInstance();
 }
 
 void TestPatchEditorForPublish::cleanupTestCase()
