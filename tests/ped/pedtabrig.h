@@ -5,6 +5,7 @@
 // report, and, where the data selector reads area names, the program's
 // communicator on the loopback instrument.
 
+#include "boxwatcher.h"
 #include "dataresources.h"
 #include "editortesthost.h"
 #include "keyboardcommunicator.h"
@@ -13,6 +14,11 @@
 #include "messagedialog.h"
 #include "psitemstringtable.h"
 #include "psresources.h"
+
+#include <QApplication>
+#include <QList>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -35,6 +41,32 @@ inline bool startProgramCommunicatorRig(tedtest::InstrumentRig &rig)
     rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
     initTabServices();
     return rig.communicator->isOpened();
+}
+
+// The messages the tabs ask the message dialog for, with every box that
+// opens answered OK; made before a test's steps.
+struct TabMessages
+{
+    QSignalSpy requested{kez::dman::gui::MessageDialog::instance(),
+                         qOverload<int>(&kez::dman::gui::MessageDialog::requested)};
+    BoxWatcher boxes{QMessageBox::Ok};
+
+    // The ids asked for, in order.
+    QList<int> ids() const
+    {
+        QList<int> asked;
+        for (const QList<QVariant> &arguments : requested)
+            asked.append(arguments.at(0).toInt());
+        return asked;
+    }
+};
+
+// After a test: boxes still asked for open are answered; false when a modal
+// widget stays open.
+inline bool modalWidgetsClosed()
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
 }
 
 } // namespace pedtest

@@ -186,7 +186,7 @@ private:
     void setTimbreType(int type) { instrument().setParameter(PS::Tone, kTimbreTypeId, 0, quint32(type)); }
     // Everything the instrument heard since the last call, once the queue is idle.
     QList<QByteArray> heard() { return m_rig.heard(); }
-    QList<int> requestedMessages() const;
+    QList<int> requestedMessages() const { return m_messages->ids(); }
     bool noWaitingWindowLeft() const
     {
         return WaitingNotifierWindow::instanceCount() == 0 && shownWaitingWindows() == 0;
@@ -194,8 +194,7 @@ private:
 
     tedtest::InstrumentRig m_rig;
     std::unique_ptr<ParameterEditorRootWidget> m_root;
-    std::unique_ptr<QSignalSpy> m_requested;
-    std::unique_ptr<BoxWatcher> m_boxes;
+    std::unique_ptr<pedtest::TabMessages> m_messages;
 };
 
 void TestParameterEditorTransfer::initTestCase()
@@ -216,27 +215,14 @@ void TestParameterEditorTransfer::init()
     setTimbreType(0);
     instrument().setParameter(PS::Patch, kPartToneNumberId, 0, 0);
     m_root = std::make_unique<ParameterEditorRootWidget>();
-    m_requested = std::make_unique<QSignalSpy>(kez::dman::gui::MessageDialog::instance(),
-                                               qOverload<int>(&kez::dman::gui::MessageDialog::requested));
-    m_boxes = std::make_unique<BoxWatcher>(QMessageBox::Ok);
+    m_messages = std::make_unique<pedtest::TabMessages>();
 }
 
 void TestParameterEditorTransfer::cleanup()
 {
-    // Message boxes still asked for open and are answered now.
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(pedtest::modalWidgetsClosed());
     m_root.reset();
-    m_boxes.reset();
-    m_requested.reset();
-}
-
-QList<int> TestParameterEditorTransfer::requestedMessages() const
-{
-    QList<int> ids;
-    for (const QList<QVariant> &arguments : *m_requested)
-        ids.append(arguments.at(0).toInt());
-    return ids;
+    m_messages.reset();
 }
 
 ParameterEditorPage *TestParameterEditorTransfer::addSynthPage(ParameterEditorWidget *tab)

@@ -198,8 +198,7 @@ private:
 
     tedtest::InstrumentRig m_rig;
     const kez::dman::data::KeyboardInfo *m_model = nullptr;
-    std::unique_ptr<QSignalSpy> m_requested;
-    std::unique_ptr<BoxWatcher> m_boxes;
+    std::unique_ptr<pedtest::TabMessages> m_messages;
 };
 
 void TestPatchEditorForPublish::initTestCase()
@@ -222,17 +221,13 @@ void TestPatchEditorForPublish::init()
     instrument().setParameter(PS::Tone, kPublishPerfTimbreTypeId, 0, 0);
     nameUserTone(PS::Synth, 0, kPublishPerfSynthName);
     nameUserTone(PS::Melody, 0, kPublishPerfMelodyName);
-    m_requested = std::make_unique<QSignalSpy>(kez::dman::gui::MessageDialog::instance(),
-                                               qOverload<int>(&kez::dman::gui::MessageDialog::requested));
-    m_boxes = std::make_unique<BoxWatcher>(QMessageBox::Ok);
+    m_messages = std::make_unique<pedtest::TabMessages>();
 }
 
 void TestPatchEditorForPublish::cleanup()
 {
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
-    m_boxes.reset();
-    m_requested.reset();
+    QVERIFY(pedtest::modalWidgetsClosed());
+    m_messages.reset();
 }
 
 void TestPatchEditorForPublish::nameUserTone(PS::Category category, int row, const QString &name)
@@ -351,7 +346,7 @@ void TestPatchEditorForPublish::toneChosen()
     QCOMPARE(publishPerformanceWrites(effects.heard), QList<QByteArray>{tedtest::message(kPublishPerfToneId, part, tone)});
     QCOMPARE(host.buttonText(part), publishPerformanceButtonText(tone));
     QCOMPARE(sentSpy.size(), part == 0 ? 1 : 0);
-    QCOMPARE(m_requested->size(), 0);
+    QCOMPARE(m_messages->ids(), QList<int>());
     // The undo step brings the old tone and its button back.
     host.editor->undoCurrentData();
     QCOMPARE(host.tone(part), 0);
@@ -392,7 +387,7 @@ void TestPatchEditorForPublish::toneNotChosen()
     QCOMPARE(sentSpy.size(), 0);
     QCOMPARE(errorSpy.size(), errors);
     // The tab shows the communication error.
-    QCOMPARE(m_requested->size(), errors);
+    QCOMPARE(m_messages->ids().size(), errors);
 }
 
 void TestPatchEditorForPublish::badChoicesChangeNothing_data()
