@@ -23,6 +23,7 @@ class TestUserWaveToneFile : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void templateReadsAsASilentMonoTone();
     void roundTrip_data();
     void roundTrip();
     void newToneKeyRanges_data();
@@ -152,6 +153,19 @@ void TestUserWaveToneFile::initTestCase()
     QCOMPARE(file.load(QStringLiteral(":/empty/q70/Untitled.ZWT")), 0);
     m_template = file.entries();
     QCOMPARE(m_template.size(), 23);
+}
+
+void TestUserWaveToneFile::templateReadsAsASilentMonoTone()
+{
+    UserWaveToneLoad tone;
+    QVERIFY(readUserWaveTone(m_template, tone));
+    QCOMPARE(tone.rate, 46875);
+    QVERIFY(!tone.stereo);
+    // The stored points 0 lie within the first block's scale: frame 0, not a wrapped position.
+    QCOMPARE(tone.splits, QList<SplitPoints>(5));
+    // 1023 blocks of 510 silent samples.
+    QCOMPARE(tone.pcm.first, QByteArray(2 * 521730, '\0'));
+    QVERIFY(tone.pcm.second.isEmpty());
 }
 
 void TestUserWaveToneFile::roundTrip_data()

@@ -31,6 +31,9 @@ constexpr uint kUserWave21kHzKeyCent = 0xE800;
 constexpr uint kUserWaveSavedWaveFormat = 8;
 constexpr uint kUserWaveSavedNormalisation = 96;
 constexpr int kUserWavePanMax = 127;
+// The stream position of the first sample; the two bytes before it are the
+// first block's scale, which no point can address.
+constexpr qint32 kUserWaveFirstSamplePosition = 3;
 
 // The key ranges of a new tone's splits: low, high and base (also the original key).
 struct UserWaveKeyRange
@@ -406,16 +409,28 @@ struct UserWaveToneEntries
     QList<UserWaveCrestRecord> crests;
 };
 
+// The stored points of a split as the decoder needs them: a position within
+// the first block's scale (such as the template's 0) is the first sample.
+WavePointRecord userWaveDecodablePoints(WavePointRecord record)
+{
+    record.start = std::max(record.start, kUserWaveFirstSamplePosition);
+    record.end = std::max(record.end, kUserWaveFirstSamplePosition);
+    if (quint32(record.loop) >> kUserWaveToneLoopShift < quint32(kUserWaveFirstSamplePosition))
+        record.loop = kUserWaveFirstSamplePosition << kUserWaveToneLoopShift;
+    return record;
+}
+
 void userWaveReadWaveParam(UserWaveToneEntries &gathered, const QByteArray &blob)
 {
     const PsValueMap values = userWaveEntryParameters(PS::WaveParam, blob);
     if (gathered.records.isEmpty())
         gathered.rate = int(values.value(userWaveSetKey("WAVEPARAM_SAMPLING_RATE")));
-    gathered.records.append({qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_START_POINTS_POINT"))),
-                             qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_TOP"))),
-                             qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_END"))),
-                             qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_START_POINTS_INTEGRAL_WAVE"))),
-                             qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_INTEGRAL_WAVE")))});
+    gathered.records.append(userWaveDecodablePoints(
+        {qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_START_POINTS_POINT"))),
+         qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_TOP"))),
+         qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_END"))),
+         qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_START_POINTS_INTEGRAL_WAVE"))),
+         qint32(values.value(userWaveBlockKey(0, "WAVEPARAM_LOOP_POINTS_INTEGRAL_WAVE")))}));
 }
 
 void userWaveReadSampling(UserWaveToneEntries &gathered, const QByteArray &blob)

@@ -78,7 +78,8 @@ public:
     // Takes five splits in frames of the selected rate and shows them; no edit.
     void setSplitPoints(const QList<audio::SplitPoints> &points);
 
-    // True when nothing unsaved would be lost.
+    // True when the current tone may be discarded: nothing unsaved, or the
+    // user saved it or chose not to. Asks when there is something to lose.
     bool confirmSaveIfChanged();
 
     // The selected format's rate (1 when none is selected) and layout.
@@ -163,6 +164,11 @@ private:
     void setMagnification(double magnification);
     void updateFileNameLabel();
     bool isFromToneFile() const;
+    // Reads a tone file (or the empty template) into the page; a file that
+    // cannot be read or holds no tone is reported and changes nothing.
+    bool loadToneFile(const QString &path);
+    // Writes the current tone to `path`; false, reported, when it cannot.
+    bool writeToneFile(const QString &path, double gain);
     // Reads one WAV file into the wave and the five splits (derived from the
     // file when `splits` is empty); `sourcePaths` name the imported files. A
     // failure is reported and leaves the page as it was.
