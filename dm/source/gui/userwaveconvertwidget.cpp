@@ -155,10 +155,16 @@ void UserWaveConvertWidget::setPreviewPlayerFactory(PreviewPlayerFactory factory
 
 void UserWaveConvertWidget::setSourceWave(const audio::PcmPair &pcm, int rate)
 {
-    m_sourcePcm = pcm;
-    m_sourceRate = rate;
+    takeSourceWave(pcm, rate);
     updateFormatComboBoxFont();
     updateWaveInfoByPcmInfo();
+}
+
+void UserWaveConvertWidget::takeSourceWave(const audio::PcmPair &pcm, int rate)
+{
+    m_sourcePcm = pcm;
+    m_sourceRate = rate;
+    ++m_sourceVersion;
 }
 
 void UserWaveConvertWidget::setSourceNames(const QString &toneFileName, const QStringList &importedWaveNames)
@@ -215,7 +221,7 @@ bool UserWaveConvertWidget::isConvertedPcmCurrent() const
     const QByteArray &converted = m_convertedPcm.first;
     return !converted.isEmpty() && !m_convertedPcm.second.isEmpty() && converted.size() == m_convertedPcm.second.size()
         && (!m_convertedStereo || converted.size() % 2 == 0) && m_convertedRate == formatRate()
-        && m_convertedStereo == formatStereo();
+        && m_convertedStereo == formatStereo() && m_convertedVersion == m_sourceVersion;
 }
 
 bool UserWaveConvertWidget::isFromToneFile() const
@@ -342,6 +348,7 @@ void UserWaveConvertWidget::updateWaveInfoByPcmInfo()
     m_convertedPcm.first = frames;
     m_convertedStereo = targetStereo;
     m_convertedRate = targetRate;
+    m_convertedVersion = m_sourceVersion;
     m_convertedPcm.second = isFromToneFile() ? audio::applyGain(frames, audio::UserWaveWavLevel) : frames;
 }
 
@@ -415,10 +422,7 @@ bool UserWaveConvertWidget::loadToneFile(const QString &path)
         m_ui->format->setCurrentIndex(audio::formatIndexOf(tone.rate, tone.stereo));
     }
     m_loadedStereo = tone.stereo;
-    m_sourcePcm = tone.pcm;
-    m_sourceRate = tone.rate;
-    // A wave that cannot be converted leaves nothing that a save could take for it.
-    m_convertedPcm = audio::PcmPair();
+    takeSourceWave(tone.pcm, tone.rate);
     // The stored points count in frames of the selected format.
     m_pointsIn42kHz = formatRate() == audio::UserWaveRate42kHz;
     m_splitPoints = tone.splits;
@@ -507,8 +511,7 @@ void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringLis
         reportImportFailure(failure);
         return;
     }
-    m_sourcePcm = audio::importChannels(frames, info.channels == 1);
-    m_sourceRate = info.samplingRate;
+    takeSourceWave(audio::importChannels(frames, info.channels == 1), info.samplingRate);
     const double ratio = double(formatRate()) / info.samplingRate;
     const uint usable = audio::importUsableLength(m_capacity, ratio, frames.size());
     m_splitPoints = audio::importSplitPoints(records, ratio, usable);
