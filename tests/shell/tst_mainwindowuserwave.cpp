@@ -1,3 +1,5 @@
+#include "boxwatcher.h"
+#include "commandprogressindicator.h"
 #include "fakepreviewplayer.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void waveIsConvertedOnThePage();
     void previewLocksTheModesUntilItEnds();
     void closingTheWindowStopsThePreview();
+    void closingAsksForAChangedTone_data();
+    void closingAsksForAChangedTone();
 
 private:
     template<class T>
@@ -182,6 +186,42 @@ void TestMainWindowUserWave::closingTheWindowStopsThePreview()
     QVERIFY(!log->playing);
     QCOMPARE(log->stops, 1);
     QCOMPARE(log->destroyed, 1);
+}
+
+void TestMainWindowUserWave::closingAsksForAChangedTone_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("questions");
+    const QString tone = QStringLiteral("User Wave Tone Data has Changed.\nSave Changes?");
+    // Cancel ends the close before "Exit?"; No goes on to it (answered No: the window stays).
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{tone};
+    QTest::newRow("no") << int(QMessageBox::No) << QStringList{tone, QStringLiteral("Exit?")};
+}
+
+// A changed tone with a name is asked about when the window closes: after the
+// package question (the package here is unchanged, so not asked) and before "Exit?".
+void TestMainWindowUserWave::closingAsksForAChangedTone()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, questions);
+    showPage();
+    page()->setSourceNames(QStringLiteral("Named.ZWT"), {});
+    page()->onSplitPointChanged(0, 2, 0.01);
+    QVERIFY(page()->isChanged());
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    indicator->incrementCommandCountMax();
+    indicator->start(QStringLiteral("Sending"));
+    QVERIFY(indicator->isVisible());
+    BoxWatcher watcher(QList<QMessageBox::StandardButton>{QMessageBox::StandardButton(answer), QMessageBox::No});
+    QVERIFY(!m_rig.window->close());
+    QStringList seen;
+    for (const BoxWatcher::Seen &box : std::as_const(watcher.seen))
+        seen << box.text;
+    QCOMPARE(seen, questions);
+    QVERIFY(m_rig.window->isVisible());
+    QVERIFY(page()->isChanged());
+    QCOMPARE(page()->toneFileName(), QStringLiteral("Named.ZWT"));
+    indicator->hide();
 }
 
 QTEST_MAIN(TestMainWindowUserWave)
