@@ -3,11 +3,16 @@
 #include "fakepreviewplayer.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
+#include "modalanswerer.h"
 #include "splitpointeditor.h"
+#include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwidget.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -47,6 +52,7 @@ private Q_SLOTS:
     void waveIsConvertedOnThePage();
     void previewLocksTheModesUntilItEnds();
     void closingTheWindowStopsThePreview();
+    void toneSavedAndOpenedThroughTheMenus();
     void closingAsksForAChangedTone_data();
     void closingAsksForAChangedTone();
 
@@ -186,6 +192,48 @@ void TestMainWindowUserWave::closingTheWindowStopsThePreview()
     QVERIFY(!log->playing);
     QCOMPARE(log->stops, 1);
     QCOMPARE(log->destroyed, 1);
+}
+
+// The page's menus save the tone and open it again; New brings back the template.
+void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
+{
+    showPage();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Window.ZWT"));
+    page()->setFileChoosers([&path](QWidget *, const QString &, const QString &, const QString &) { return path; },
+                            [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
+                            [&path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    auto *combo = child<QComboBox>("format");
+    QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
+    combo->setCurrentIndex(3);
+    page()->setSourceNames(QString(), {QStringLiteral("sine.wav")});
+    page()->setSourceWave({userWaveSine(20000, 42819, 12000), userWaveSine(20000, 42819, 6000)}, 42819);
+    page()->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 30004, 30005},
+                            {30009, 30009, 30010}});
+    const auto action = [this](const char *button, const QString &text) {
+        for (QAction *entry : child<QToolButton>(button)->menu()->actions()) {
+            if (entry->text() == text)
+                return entry;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    {
+        ModalAnswerer<UserWaveConvertGainDialog> gain({[](UserWaveConvertGainDialog *dialog) { dialog->accept(); }});
+        action("saveButton", QStringLiteral("Save"))->trigger();
+        QCOMPARE(gain.answered(), 1);
+    }
+    QVERIFY(QFile::exists(path));
+    const QList<audio::SplitPoints> saved = page()->splitPoints();
+    child<QToolButton>("newButton")->click();
+    QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
+    QVERIFY(page()->isFromTemplate());
+    action("openButton", QStringLiteral("Open"))->trigger();
+    QCOMPARE(combo->currentText(), QStringLiteral("42kHz Stereo"));
+    QVERIFY(combo->font().bold());
+    QCOMPARE(child<QLabel>("fileName")->text(), QStringLiteral("Window.ZWT"));
+    QCOMPARE(page()->splitPoints(), saved);
+    QVERIFY(!page()->isChanged());
 }
 
 void TestMainWindowUserWave::closingAsksForAChangedTone_data()
