@@ -1,3 +1,4 @@
+#include "comboitems.h"
 #include "editorpartsdial2.h"
 #include "editorpartsilluminatedswitchbutton.h"
 #include "editortesthost.h"

@@ -4,6 +4,7 @@
 #include "lookupcombobox.h"
 #include "psitemstringtable.h"
 #include "pslookupcombobox.h"
+#include "synthoscampenvelopeeditorwidget.h"
 #include "synthoscsplitnumberdelegate.h"
 #include "synthosctesthost.h"
 
