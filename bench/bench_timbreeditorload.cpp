@@ -5,9 +5,12 @@
 #include "pscategoryinfo.h"
 #include "loopbackinstrument.h"
 #include "psdatacontainer.h"
+#include "psitemstringtable.h"
 #include "psresources.h"
 #include "drumeditorwidget.h"
-#include "psitemstringtable.h"
+#include "layertoneeditorwidget.h"
+#include "spliteditorwidget.h"
+#include "toneeditorsettings.h"
 #include "syntheditorwidget.h"
 #include "toneeditorwidget.h"
 
@@ -88,10 +91,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         initPsResources();
+        // The fixed value texts the program installs at start.
+        kez::ted::data::PsItemStringTable::initialize();
         m_instrument = std::make_unique<qztest::LoopbackInstrument>();
         QVERIFY(KeyboardCommunicatorTed::instance()->isOpened());
         QVERIFY(m_lists.isValid());
         QVERIFY(writeFullLists(m_lists));
+        // The table, filter-table and LFO wave lists the program carries.
+        auto &cache = kez::ted::data::g_toneEditorSettings->cache;
+        for (const char *key : {"TableListPath", "FilterTableListPath", "LfoWaveListPath"})
+            cache[QLatin1String(key)] = QString();
     }
     void cleanupTestCase()
     {
@@ -138,6 +147,42 @@ private Q_SLOTS:
         qInfo("Drum editor key change: %.2f ms per key change, median of %d passes of %d changes "
               "(range %.2f-%.2f); goal 20 ms in Release",
               spread.median, Passes, LoadsPerPass, spread.min, spread.max);
+    }
+
+    // A whole layer-tone set: the LFOs and detune, and six layers each
+    // with its split, converted fine tune and ranges.
+    void layerToneSet()
+    {
+        PsDataContainer container(PS::LayerTone);
+        kez::ted::gui::LayerToneEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (ushort layer = 0; layer < kez::ted::gui::LayerToneEditorWidget::OscCount; ++layer) {
+            sets[1].insert(container.key(1, {layer}, 0), QString::number(layer * 20 + 5));
+            sets[1].insert(container.key(5, {layer}, 0), QString::number(quint16(layer * 100 - 250)));
+            sets[1].insert(container.key(15, {layer}, 0), QString::number(layer * 10));
+            sets[1].insert(container.key(16, {layer}, 0), QString::number(100 + layer));
+        }
+        sets[1].insert(container.key(19, {}, 0), QStringLiteral("12"));
+        reportLoads("Layer-tone editor load", editor, container, sets, *m_instrument);
+    }
+
+    // A whole split set loaded into the split editor and its four windows,
+    // the wave split window's key pass included; the second set has other
+    // key ranges, pitch and cent.
+    void splitSet()
+    {
+        PsDataContainer container(PS::Split);
+        kez::ted::gui::SplitEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        for (ushort split = 0; split < 16; ++split) {
+            sets[1].insert(container.key(18, {split}, 0), QString::number(8 * split));
+            sets[1].insert(container.key(19, {split}, 0), QString::number(8 * split + 7));
+        }
+        sets[1].insert(container.key(0, {}, 0), QStringLiteral("70"));
+        sets[1].insert(container.key(1, {}, 0), QStringLiteral("65436"));
+        reportLoads("Split editor load", editor, container, sets, *m_instrument);
     }
 
     // The synth page set up with its six oscillator windows, two LFO units,

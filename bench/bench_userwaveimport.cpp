@@ -11,6 +11,7 @@
 #include "userwaveimport.h"
 #include "userwavepcm.h"
 #include "wavinfo.h"
+#include "workfolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -115,11 +116,18 @@ int main(int argc, char **argv)
         UserWaveConverter converter;
         WavInfo info;
         ImportFailure failure;
-        return readImportWavInfo(in, info, failure)
-            && !importChannels(readImportWave(converter, in, info, 0, failure), false).first.isEmpty();
+        if (!readImportWavInfo(in, info, failure))
+            return false;
+        // A failed read gives no frames (the channels would still hold their silence).
+        const QByteArray frames = readImportWave(converter, in, info, 0, failure);
+        return !frames.isEmpty() && !importChannels(frames, false).first.isEmpty();
     });
     std::printf("user-wave import of %d s stereo 44100 Hz (kept %u frames): %.1f ms\n", Seconds,
                 truncationLimit(InRate), importMs);
+    // Where the conversion's work files go (TMPDIR set sends them to that folder).
+    const QString memoryBacked = WorkFolder::fastFolder();
+    std::printf("work folder: %s (memory-backed folder: %s)\n", qPrintable(WorkFolder::forBytes(0)),
+                memoryBacked.isEmpty() ? "none" : qPrintable(memoryBacked));
 
     const QString sox = QStandardPaths::findExecutable("sox");
     if (sox.isEmpty())

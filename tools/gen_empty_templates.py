@@ -4,7 +4,8 @@
 Writes resources/empty/q60/Untitled.<ext> for every category with a template and
 the five melody group templates, and resources/empty/emptytemplates.qrc, which
 serves the same files under ":/empty/q60/" and ":/empty/q60u/" (both revision
-ranges share the layout). Parameter-set bodies hold the attribute defaults of
+ranges share the layout). The empty user-wave tone file is written to
+resources/empty/q70/Untitled.ZWT and served as ":/empty/q70/Untitled.ZWT". Parameter-set bodies hold the attribute defaults of
 tools/psdefs/parameters.txt packed by the placement of tools/gen_ps_tables.py;
 the other bodies are zero bytes of the sizes below. Run it after editing either;
 a test checks that the committed output is current.
@@ -21,6 +22,8 @@ import generated_files  # noqa: E402
 ROOT = ps.ROOT
 OUTPUT_DIR = ROOT / "resources" / "empty"
 MODEL_DIR = OUTPUT_DIR / "q60"
+USER_WAVE_DIR = OUTPUT_DIR / "q70"
+USER_WAVE_TEMPLATE = "Untitled.ZWT"
 QRC = OUTPUT_DIR / "emptytemplates.qrc"
 FOLDERS = ("q60", "q60u")
 TONE = 3
@@ -60,9 +63,11 @@ def alignment(number):
     return 2 if number in TWO_BYTE_ALIGNED else 4
 
 
-def default_blob(cat):
-    """The whole set's attribute defaults packed into the category's blob."""
+def default_blob(cat, overrides=None):
+    """The whole set's attribute defaults, with `overrides` (name: value),
+    packed into the category's blob."""
     defaults = {name: record["def"] for name, record in cat.params.values()}
+    defaults.update(overrides or {})
     value = 0
     end = 0
     for key, first, last in ps.place(cat):
@@ -112,12 +117,36 @@ def template_files(categories):
     return files
 
 
+# The user-wave tone: wave data, ten wave parameters, ten instruments, the
+# sampling set and the tone set, in the container's entry order.
+USER_WAVE_PARTS = 10
+USER_WAVE_DATA_BYTES = 524284
+# Values of the empty user-wave tone that differ from the attribute defaults.
+USER_WAVE_OVERRIDES = {"WaveParam": {"WAVEPARAM_NORMALIZATION_VALUE": 64}}
+
+
+def user_wave_template(categories):
+    """A mono tone without existing splits and a silent wave."""
+    def entry(name):
+        cat = categories[name]
+        return (cat.number, default_blob(cat, USER_WAVE_OVERRIDES.get(name, {})))
+
+    entries = [(categories["WaveData"].number, bytes(USER_WAVE_DATA_BYTES))]
+    entries += [entry("WaveParam")] * USER_WAVE_PARTS
+    entries += [entry("Inst")] * USER_WAVE_PARTS
+    entries += [entry("Sampling"), entry("Tone")]
+    return entry_table_file("ZWT", entries)
+
+
 def render_qrc(names):
     out = ["<!DOCTYPE RCC>", '<RCC version="1.0">']
     for folder in FOLDERS:
         out.append(f'<qresource prefix="/empty/{folder}">')
         out += [f'    <file alias="{name}">q60/{name}</file>' for name in names]
         out.append("</qresource>")
+    out.append('<qresource prefix="/empty/q70">')
+    out.append(f'    <file alias="{USER_WAVE_TEMPLATE}">q70/{USER_WAVE_TEMPLATE}</file>')
+    out.append("</qresource>")
     out.append("</RCC>")
     return ("\n".join(out) + "\n").encode("ascii")
 
@@ -128,6 +157,7 @@ def outputs():
     by_name = {cat.name: cat for cat in categories}
     templates = template_files(by_name)
     files = {MODEL_DIR / name: data for name, data in templates.items()}
+    files[USER_WAVE_DIR / USER_WAVE_TEMPLATE] = user_wave_template(by_name)
     files[QRC] = render_qrc(sorted(templates))
     return files
 

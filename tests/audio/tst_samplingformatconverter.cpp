@@ -365,8 +365,8 @@ void TestSamplingFormatConverter::workFileLimit()
     const TempPathOverride temp(work.path());
     auto converter = std::make_unique<SamplingFormatConverter>();
     {
-        // The input fits; a channel of doubles (80,000 bytes) does not.
-        FileSizeLimit limit(60000);
+        // A channel of single-precision samples (40,032 bytes) does not fit.
+        FileSizeLimit limit(30000);
         QVERIFY(limit.isActive());
         QCOMPARE(converter->convert(path("in.wav"), path("out.wav"), Taps, 42819), 5);
     }

@@ -5,6 +5,7 @@
 #include "userwavepcm.h"
 #include "wavchunks.h"
 #include "wavfile.h"
+#include "waveconverter.h"
 #include "wavsamples.h"
 
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void nothingToDoReturnsTheInput();
     void invalidInputGivesDataFormatError();
     void dataOnlyKeepsThePadByte();
+    void inMemoryStepsMatchTheFileSteps_data();
+    void inMemoryStepsMatchTheFileSteps();
     void unknownOperationChangesNothing();
     void workFileFailureIsCaught_data();
     void workFileFailureIsCaught();
@@ -333,6 +336,58 @@ void TestUserWavePcm::dataOnlyKeepsThePadByte()
     QCOMPARE(converter.lastConvertError(), 0);
     // Widened to 16 bits, the same samples as whole frames.
     QCOMPARE(converter.waveBitDepth(wav, 16, true).size(), 6);
+}
+
+// The header rewrite and the truncation run in memory: each gives the file
+// the wave converter writes for the same input.
+void TestUserWavePcm::inMemoryStepsMatchTheFileSteps_data()
+{
+    QTest::addColumn<QByteArray>("wav");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("frames");
+    const QByteArray odd8 = wavchunks::canonical(QByteArray("\x10\x20\x30", 3), wavchunks::pcm(1, 21409, 8));
+    const QByteArray five8 = wavchunks::canonical(QByteArray("\x10\x20\x30\x40\x50", 5), wavchunks::pcm(1, 21409, 8));
+    const QByteArray afterList = wavchunks::riff(wavchunks::fmtChunk(wavchunks::pcm(1, 21409, 8))
+                                                 + wavchunks::chunk("LIST", QByteArray("INFOabcd"))
+                                                 + wavchunks::chunk("data", QByteArray("\x10\x20\x30\x40\x50", 5)));
+    const QByteArray stereo = wavchunks::canonical(pcm16Data(Samples(20, 3)), wavchunks::pcm(2, 44100, 16));
+    const int rewrite = UserWaveConverter::RewriteHeader;
+    const int truncate = UserWaveConverter::Truncate;
+    QTest::newRow("rewrite, canonical, odd") << odd8 << rewrite << 0;
+    QTest::newRow("rewrite, after a LIST chunk") << afterList << rewrite << 0;
+    QTest::newRow("truncate, odd, pad from the input") << five8 << truncate << 3;
+    QTest::newRow("truncate, after a LIST chunk") << afterList << truncate << 4;
+    QTest::newRow("truncate to every frame") << stereo << truncate << 10;
+    QTest::newRow("truncate to fewer frames") << stereo << truncate << 7;
+}
+
+void TestUserWavePcm::inMemoryStepsMatchTheFileSteps()
+{
+    QFETCH(QByteArray, wav);
+    QFETCH(int, operation);
+    QFETCH(int, frames);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile in(dir.filePath(QStringLiteral("in.wav")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    QCOMPARE(in.write(wav), wav.size());
+    in.close();
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    WaveConverter fileSteps;
+    const WaveConverter::Result result = operation == UserWaveConverter::Truncate
+        ? fileSteps.truncate(in.fileName(), out, quint32(frames))
+        : fileSteps.rewriteHeader(in.fileName(), out);
+    QByteArray expected;
+    if (result == WaveConverter::NothingToDo) {
+        expected = wav;
+    } else if (result == WaveConverter::Done) {
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        expected = written.readAll();
+    }
+    QVERIFY(!expected.isEmpty());
+    UserWaveConverter converter;
+    QCOMPARE(converter.convertWave(operation, wav, frames, false), expected);
 }
 
 void TestUserWavePcm::unknownOperationChangesNothing()

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void everyTemplateParses_data();
     void everyTemplateParses();
     void melodyGroupTemplates();
+    void userWaveToneTemplate();
     void emptyDataSizeFollowsModel();
     void newFileUsesModelFlag();
     void transferItemsOfFile();
@@ -149,6 +150,43 @@ void TestEmptyTemplates::melodyGroupTemplates()
         QzMelodyDataFile file;
         QCOMPARE(file.parse(bytes), 0);
     }
+}
+
+// The empty user-wave tone: 23 entries in the container's order, defaults
+// but the normalisation, a silent wave.
+void TestEmptyTemplates::userWaveToneTemplate()
+{
+    QzSamplingDataFile file;
+    QCOMPARE(file.load(QStringLiteral(":/empty/q70/Untitled.ZWT")), 0);
+    const QList<QzFile::Entry> entries = file.entries();
+    QCOMPARE(entries.size(), 23);
+    const QHash<int, int> sizes{{15, 524284}, {14, 76}, {13, 86}, {10, 496}, {3, 60}};
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].id, file.entryIds().at(i));
+        QCOMPARE(entries[i].data.size(), sizes.value(entries[i].id));
+    }
+    QCOMPARE(entries.first().data.count('\0'), 524284);
+    const QString normalisation = QStringLiteral("|WAVEPARAM_NORMALIZATION_VALUE|0");
+    for (const QzFile::Entry &entry : entries) {
+        if (entry.id == PS::WaveData)
+            continue;
+        const auto cat = PS::Category(entry.id);
+        for (const auto &[key, value] : kez::ted::data::decodePsBlobToList(cat, entry.data)) {
+            const uint expected = key == normalisation
+                ? 64u
+                : PsGetParameterAttrib(cat, kez::ted::data::parameterIdOfKey(cat, key)).defaultValue;
+            QVERIFY2(value == expected, qPrintable(key));
+        }
+    }
+    // The values the page relies on, as the defaults give them.
+    const auto sampling = kez::ted::data::decodePsBlob(PS::Sampling, entries.at(21).data);
+    QCOMPARE(sampling.value(QStringLiteral("|SAMPLING_LOOPER_CHANNEL|0")), 0u);
+    QCOMPARE(sampling.value(QStringLiteral("4|SAMPLING_SPLIT_KEY_RANGE_HIGH|0")), 127u);
+    QCOMPARE(sampling.value(QStringLiteral("9|SAMPLING_SPLIT_ORIGINAL_KEY|0")), 65u);
+    QCOMPARE(sampling.value(QStringLiteral("0|SAMPLING_SPLIT_EXISTENCE|0")), 0u);
+    const auto waveParam = kez::ted::data::decodePsBlob(PS::WaveParam, entries.at(1).data);
+    QCOMPARE(waveParam.value(QStringLiteral("|WAVEPARAM_SAMPLING_RATE|0")), 46875u);
+    QCOMPARE(waveParam.value(QStringLiteral("|WAVEPARAM_WAVE_FORMAT|0")), 2u);
 }
 
 void TestEmptyTemplates::emptyDataSizeFollowsModel()

@@ -1,4 +1,6 @@
+#include "boxwatcher.h"
 #include "dmguiresources.h"
+#include "messagedialog.h"
 #include "splitpointeditor.h"
 #include "userwaveconvertwidget.h"
 #include "waitingnotifierwindow.h"
@@ -114,6 +116,7 @@ private:
 void TestUserWaveConvertWidget::initTestCase()
 {
     initDmGuiResources();
+    MessageDialog::createInstance();
 }
 
 void TestUserWaveConvertWidget::init()
@@ -240,14 +243,26 @@ void TestUserWaveConvertWidget::newGivesTheEmptyTemplate()
     m_page->onSplitPointChanged(2, 2, 0.5);
     QVERIFY(m_page->isChanged());
 
-    button("newButton")->click();
-    QCOMPARE(m_page->splitPoints(), PointList(5));
+    {
+        // The changed tone is given up without saving.
+        BoxWatcher watcher(QMessageBox::No);
+        button("newButton")->click();
+        QCOMPARE(watcher.seen.size(), 1);
+    }
+    // The template: a silent mono tone at its stored rate, five splits at 0
+    // moved into shape as on a page just built.
+    const UserWaveConvertWidget fresh;
+    QCOMPARE(m_page->splitPoints(), fresh.splitPoints());
+    QCOMPARE(m_page->splitPoints().at(0).start, 0u);
     QVERIFY(!m_page->isChanged());
     QVERIFY(m_page->isFromTemplate());
     QVERIFY(m_page->toneFileName().isEmpty());
     QCOMPARE(format()->currentIndex(), 0);
-    QVERIFY(m_page->sourcePcm().first.isEmpty());
-    QVERIFY(!m_page->isConvertedPcmCurrent());
+    QCOMPARE(m_page->sourceRate(), 46875);
+    QCOMPARE(m_page->sourcePcm().first, QByteArray(2 * 521730, '\0'));
+    QVERIFY(m_page->sourcePcm().second.isEmpty());
+    QVERIFY(!m_page->loadedStereo());
+    QVERIFY(m_page->isConvertedPcmCurrent());
     QCOMPARE(fileName()->text(), QStringLiteral("User Wave Tone File"));
     QCOMPARE(m_page->resolution(), 410000u);
 }
@@ -378,6 +393,7 @@ void TestUserWaveConvertWidget::editorPointsAreStored()
     QFETCH(PointList, expected);
     QFETCH(bool, changed);
     button("newButton")->click();
+    m_page->setSplitPoints(PointList(5));
     QVERIFY(!m_page->isChanged());
     m_page->onSplitPointChanged(split, type, position);
     QCOMPARE(m_page->splitPoints(), expected);
@@ -524,11 +540,12 @@ void TestUserWaveConvertWidget::failedConversionLeavesThePage()
 
 void TestUserWaveConvertWidget::noWaveOnlyRescales()
 {
+    m_page->setSourceWave({}, 0);
     m_page->setSplitPoints({{5, 7, 9}});
     NoticeProbe probe([] {});
     format()->setCurrentIndex(2);
     QCOMPARE(probe.shown, 0);
-    QVERIFY(m_page->convertedPcm().first.isEmpty());
+    QCOMPARE(m_page->convertedRate(), 21409);
     QVERIFY(!m_page->isConvertedPcmCurrent());
     QCOMPARE(m_page->splitPoints().at(0), (SplitPoints{10, 14, 18}));
     for (int i = 0; i < format()->count(); ++i)

@@ -238,8 +238,9 @@ void TestUserWaveImportPage::multipleImportCancelledOrEmpty()
     QFETCH(bool, chooseFile);
     const QString a =
         writeFile(QStringLiteral("c.wav"), wavchunks::canonical(pcm16Data(Samples(10, 5)), wavchunks::pcm(1, 42819, 16)));
+    const QByteArray before = m_page->sourcePcm().first;
     importSeveral(chooseFile ? QStringList{a} : QStringList(), accept);
-    QVERIFY(m_page->sourcePcm().first.isEmpty());
+    QCOMPARE(m_page->sourcePcm().first, before);
     QVERIFY(m_page->importedWaveNames().isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "messagedialog.h"
 #include "modalanswerer.h"
 #include "parametereditorrootwidget.h"
+#include "pedtabrig.h"
 #include "performanceareaswitchinfo.h"
 #include "psitemstringtable.h"
 #include "toneareaswitchinfo.h"
@@ -185,7 +186,7 @@ private:
     void setTimbreType(int type) { instrument().setParameter(PS::Tone, kTimbreTypeId, 0, quint32(type)); }
     // Everything the instrument heard since the last call, once the queue is idle.
     QList<QByteArray> heard() { return m_rig.heard(); }
-    QList<int> requestedMessages() const;
+    QList<int> requestedMessages() const { return m_messages->ids(); }
     bool noWaitingWindowLeft() const
     {
         return WaitingNotifierWindow::instanceCount() == 0 && shownWaitingWindows() == 0;
@@ -193,22 +194,12 @@ private:
 
     tedtest::InstrumentRig m_rig;
     std::unique_ptr<ParameterEditorRootWidget> m_root;
-    std::unique_ptr<QSignalSpy> m_requested;
-    std::unique_ptr<BoxWatcher> m_boxes;
+    std::unique_ptr<pedtest::TabMessages> m_messages;
 };
 
 void TestParameterEditorTransfer::initTestCase()
 {
-    // The program's communicator (the data selector reads area names through
-    // it) on the loopback instrument.
-    kez::dman::sysex::initPsResources();
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
-    m_rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
-    QVERIFY(m_rig.communicator->isOpened());
-    kez::dman::data::initDataResources();
-    kez::dman::data::setCurrentKeyboardInfo(kez::dman::data::keyboardInfoInUse());
-    kez::ted::data::PsItemStringTable::initialize();
-    kez::dman::gui::MessageDialog::createInstance();
+    QVERIFY(pedtest::startProgramCommunicatorRig(m_rig));
 }
 
 void TestParameterEditorTransfer::cleanupTestCase()
@@ -224,27 +215,14 @@ void TestParameterEditorTransfer::init()
     setTimbreType(0);
     instrument().setParameter(PS::Patch, kPartToneNumberId, 0, 0);
     m_root = std::make_unique<ParameterEditorRootWidget>();
-    m_requested = std::make_unique<QSignalSpy>(kez::dman::gui::MessageDialog::instance(),
-                                               qOverload<int>(&kez::dman::gui::MessageDialog::requested));
-    m_boxes = std::make_unique<BoxWatcher>(QMessageBox::Ok);
+    m_messages = std::make_unique<pedtest::TabMessages>();
 }
 
 void TestParameterEditorTransfer::cleanup()
 {
-    // Message boxes still asked for open and are answered now.
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(pedtest::modalWidgetsClosed());
     m_root.reset();
-    m_boxes.reset();
-    m_requested.reset();
-}
-
-QList<int> TestParameterEditorTransfer::requestedMessages() const
-{
-    QList<int> ids;
-    for (const QList<QVariant> &arguments : *m_requested)
-        ids.append(arguments.at(0).toInt());
-    return ids;
+    m_messages.reset();
 }
 
 ParameterEditorPage *TestParameterEditorTransfer::addSynthPage(ParameterEditorWidget *tab)

@@ -8,6 +8,7 @@
 #include "parametereditorpage.h"
 #include "parametereditorwidget.h"
 #include "patchtesteditor.h"
+#include "pedtabrig.h"
 #include "performanceareaswitchinfo.h"
 #include "psblobtransfer.h"
 #include "psitemstringtable.h"
@@ -134,10 +135,7 @@ private:
 void TestParameterEditorWidget::initTestCase()
 {
     QVERIFY(m_rig.start());
-    kez::dman::data::initDataResources();
-    kez::dman::data::setCurrentKeyboardInfo(kez::dman::data::keyboardInfoInUse());
-    kez::ted::data::PsItemStringTable::initialize();
-    kez::dman::gui::MessageDialog::createInstance();
+    pedtest::initTabServices();
 }
 
 void TestParameterEditorWidget::cleanupTestCase()

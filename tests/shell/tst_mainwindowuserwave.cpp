@@ -1,11 +1,18 @@
+#include "boxwatcher.h"
+#include "commandprogressindicator.h"
 #include "fakepreviewplayer.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
+#include "modalanswerer.h"
 #include "splitpointeditor.h"
+#include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwidget.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -45,6 +52,9 @@ private Q_SLOTS:
     void waveIsConvertedOnThePage();
     void previewLocksTheModesUntilItEnds();
     void closingTheWindowStopsThePreview();
+    void toneSavedAndOpenedThroughTheMenus();
+    void closingAsksForAChangedTone_data();
+    void closingAsksForAChangedTone();
 
 private:
     template<class T>
@@ -182,6 +192,84 @@ void TestMainWindowUserWave::closingTheWindowStopsThePreview()
     QVERIFY(!log->playing);
     QCOMPARE(log->stops, 1);
     QCOMPARE(log->destroyed, 1);
+}
+
+// The page's menus save the tone and open it again; New brings back the template.
+void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
+{
+    showPage();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Window.ZWT"));
+    page()->setFileChoosers([&path](QWidget *, const QString &, const QString &, const QString &) { return path; },
+                            [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
+                            [&path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    auto *combo = child<QComboBox>("format");
+    QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
+    combo->setCurrentIndex(3);
+    page()->setSourceNames(QString(), {QStringLiteral("sine.wav")});
+    page()->setSourceWave({userWaveSine(20000, 42819, 12000), userWaveSine(20000, 42819, 6000)}, 42819);
+    page()->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 30004, 30005},
+                            {30009, 30009, 30010}});
+    const auto action = [this](const char *button, const QString &text) {
+        for (QAction *entry : child<QToolButton>(button)->menu()->actions()) {
+            if (entry->text() == text)
+                return entry;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    {
+        ModalAnswerer<UserWaveConvertGainDialog> gain({[](UserWaveConvertGainDialog *dialog) { dialog->accept(); }});
+        action("saveButton", QStringLiteral("Save"))->trigger();
+        QCOMPARE(gain.answered(), 1);
+    }
+    QVERIFY(QFile::exists(path));
+    const QList<audio::SplitPoints> saved = page()->splitPoints();
+    child<QToolButton>("newButton")->click();
+    QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
+    QVERIFY(page()->isFromTemplate());
+    action("openButton", QStringLiteral("Open"))->trigger();
+    QCOMPARE(combo->currentText(), QStringLiteral("42kHz Stereo"));
+    QVERIFY(combo->font().bold());
+    QCOMPARE(child<QLabel>("fileName")->text(), QStringLiteral("Window.ZWT"));
+    QCOMPARE(page()->splitPoints(), saved);
+    QVERIFY(!page()->isChanged());
+}
+
+void TestMainWindowUserWave::closingAsksForAChangedTone_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("questions");
+    const QString tone = QStringLiteral("User Wave Tone Data has Changed.\nSave Changes?");
+    // Cancel ends the close before "Exit?"; No goes on to it (answered No: the window stays).
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{tone};
+    QTest::newRow("no") << int(QMessageBox::No) << QStringList{tone, QStringLiteral("Exit?")};
+}
+
+// A changed tone with a name is asked about when the window closes: after the
+// package question (the package here is unchanged, so not asked) and before "Exit?".
+void TestMainWindowUserWave::closingAsksForAChangedTone()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, questions);
+    showPage();
+    page()->setSourceNames(QStringLiteral("Named.ZWT"), {});
+    page()->onSplitPointChanged(0, 2, 0.01);
+    QVERIFY(page()->isChanged());
+    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
+    indicator->incrementCommandCountMax();
+    indicator->start(QStringLiteral("Sending"));
+    QVERIFY(indicator->isVisible());
+    BoxWatcher watcher(QList<QMessageBox::StandardButton>{QMessageBox::StandardButton(answer), QMessageBox::No});
+    QVERIFY(!m_rig.window->close());
+    QStringList seen;
+    for (const BoxWatcher::Seen &box : std::as_const(watcher.seen))
+        seen << box.text;
+    QCOMPARE(seen, questions);
+    QVERIFY(m_rig.window->isVisible());
+    QVERIFY(page()->isChanged());
+    QCOMPARE(page()->toneFileName(), QStringLiteral("Named.ZWT"));
+    indicator->hide();
 }
 
 QTEST_MAIN(TestMainWindowUserWave)

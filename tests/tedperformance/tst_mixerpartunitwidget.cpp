@@ -82,6 +82,7 @@ private Q_SLOTS:
     void toneSelection_data();
     void toneSelection();
     void toneSelectionOffersTimbresToPartOneOnly();
+    void toneOfNoTimbreOpensOnPcmTones();
     void toneSelectionRefusedOrCancelled();
     void toneButtonShowsLabelAndName();
 
@@ -280,6 +281,25 @@ void TestMixerPartUnitWidget::toneSelectionOffersTimbresToPartOneOnly()
         host.stripUi(part).toneSelect->click();
         QCOMPARE(enabled, QList<bool>(3, part == 0));
     }
+}
+
+// A stored tone number that no kind lists still leaves every tone to choose.
+void TestMixerPartUnitWidget::toneOfNoTimbreOpensOnPcmTones()
+{
+    tedtest::ShownMixerPage host;
+    host.store(kStripToneId, 5, 620);
+    host.editor.loadAllPartValues();
+    QString timbre;
+    bool user = false;
+    ModalAnswerer<EditDataSelector> answerer({[&](EditDataSelector *dialog) {
+        timbre = dialog->findChild<QRadioButton *>(QStringLiteral("pcm"))->isChecked() ? "pcm" : "other";
+        user = dialog->findChild<QRadioButton *>(QStringLiteral("user"))->isChecked();
+        dialog->reject();
+    }});
+    host.stripUi(5).toneSelect->click();
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(timbre, QStringLiteral("pcm"));
+    QVERIFY(user);
 }
 
 void TestMixerPartUnitWidget::toneSelectionRefusedOrCancelled()

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace timbretest {
@@ -64,6 +66,33 @@ QString formSetupMismatch(const QString &topName, const QSize &size)
     if (named.objectName() != QLatin1String("alreadyNamed"))
         return QStringLiteral("renamed to %1").arg(named.objectName());
     return {};
+}
+
+// The columns of a form table (name, class, text, holder) and its rows, each
+// a list of those four texts, named after the widget.
+inline void addFormTable(const QList<QStringList> &rows)
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("inside");
+    for (const QStringList &row : rows)
+        QTest::newRow(qPrintable(row.at(0))) << row.at(0) << row.at(1) << row.at(2) << row.at(3);
+}
+
+// Empty when the current row of a form table holds for the generated form
+// set up on a plain widget; else what differs.
+template <typename Form>
+QString formTableRowMismatch()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, text);
+    QFETCH(QString, inside);
+    QWidget page;
+    Form form;
+    form.setupUi(&page);
+    return formMismatch(page, name, className, text, inside);
 }
 
 } // namespace timbretest

@@ -332,10 +332,6 @@ void TestSynthOscUnit::syncGroups()
 
 void TestSynthOscUnit::form_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("inside");
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lamp = QStringLiteral("kez::ted::gui::EditorPartsIlluminatedSwitchButton");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
@@ -389,21 +385,13 @@ void TestSynthOscUnit::form_data()
             {"pitchShifterMode", lookup, "", "groupBox_9"},
             {"pitchShifterMix", dial, "", "groupBox_9"},
     };
-    for (const QStringList &row : rows)
-        QTest::newRow(qPrintable(row.at(0))) << row.at(0) << row.at(1) << row.at(2) << row.at(3);
+    timbretest::addFormTable(rows);
 }
 
 // The form's widgets, their classes, texts and holders right after setupUi.
 void TestSynthOscUnit::form()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, text);
-    QFETCH(QString, inside);
-    QWidget page;
-    Ui::SynthOscUnitWidget ui;
-    ui.setupUi(&page);
-    QCOMPARE(timbretest::formMismatch(page, name, className, text, inside), QString());
+    QCOMPARE(timbretest::formTableRowMismatch<Ui::SynthOscUnitWidget>(), QString());
 }
 
 // Size, dial and lamp sizes, the key boxes' first font.

@@ -8,7 +8,10 @@
 
 namespace kez::dman::audio {
 
-ConversionWorkFiles::ConversionWorkFiles() = default;
+ConversionWorkFiles::ConversionWorkFiles(const QString &folder)
+    : m_folder(folder)
+{
+}
 
 ConversionWorkFiles::~ConversionWorkFiles() = default;
 
@@ -17,7 +20,7 @@ QString ConversionWorkFiles::create(int n)
     release(n);
     // A missing temporary folder gives an empty path, which would mean the
     // working folder.
-    const QString folder = QDir::tempPath();
+    const QString folder = m_folder.isEmpty() ? QDir::tempPath() : m_folder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
     auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("qz-cardwork-XXXXXX.wav")));

@@ -9,13 +9,14 @@ class QTemporaryFile;
 
 namespace kez::dman::audio {
 
-// The numbered work files of one conversion, in the temporary folder under
-// names that start with "qz-cardwork-". A file is made when a step asks for
-// it and removed from the disk when it is released or its owner goes.
+// The numbered work files of one conversion, in one folder (the temporary
+// folder unless the owner names another) under names that start with
+// "qz-cardwork-". A file is made when a step asks for it and removed from the
+// disk when it is released or its owner goes.
 class ConversionWorkFiles
 {
 public:
-    ConversionWorkFiles();
+    explicit ConversionWorkFiles(const QString &folder = QString());
     ~ConversionWorkFiles();
     ConversionWorkFiles(const ConversionWorkFiles &) = delete;
     ConversionWorkFiles &operator=(const ConversionWorkFiles &) = delete;
@@ -28,6 +29,7 @@ public:
     void releaseBelow(int n);
 
 private:
+    QString m_folder;
     std::map<int, std::unique_ptr<QTemporaryFile>> m_files;
 };
 

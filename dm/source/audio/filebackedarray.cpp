@@ -11,11 +11,12 @@ namespace kez::dman::etc {
 
 namespace {
 
-// A name in the temporary folder; empty when that folder is missing (then
-// QDir::tempPath() is empty too, which would mean the working folder).
-QString workFileTemplate()
+// A name in `folder`, or in the temporary folder when `folder` is empty;
+// empty when that folder is missing (an empty folder would mean the working
+// folder).
+QString workFileTemplate(const QString &chosenFolder)
 {
-    const QString folder = QDir::tempPath();
+    const QString folder = chosenFolder.isEmpty() ? QDir::tempPath() : chosenFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
     return QDir(folder).filePath(QStringLiteral("qz-audio-XXXXXX"));
@@ -24,8 +25,8 @@ QString workFileTemplate()
 } // namespace
 
 template <typename T>
-FileBackedArray<T>::FileBackedArray(qint64 pageSize)
-    : m_ownedDevice(std::make_unique<QTemporaryFile>(workFileTemplate()))
+FileBackedArray<T>::FileBackedArray(qint64 pageSize, const QString &folder)
+    : m_ownedDevice(std::make_unique<QTemporaryFile>(workFileTemplate(folder)))
     , m_device(m_ownedDevice.get())
     , m_pageSize(qMax<qint64>(pageSize, 1))
     , m_page(size_t(m_pageSize))
@@ -34,7 +35,7 @@ FileBackedArray<T>::FileBackedArray(qint64 pageSize)
     if (m_ownedDevice->fileTemplate().isEmpty()
         || !static_cast<QFile *>(m_ownedDevice.get())->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         if (m_ownedDevice->fileTemplate().isEmpty())
-            qCWarning(kez::dman::audio::lcAudio) << "no work file: the temporary folder is missing";
+            qCWarning(kez::dman::audio::lcAudio) << "no work file: the work folder is missing";
         else
             qCWarning(kez::dman::audio::lcAudio) << "cannot create a work file:" << m_ownedDevice->errorString();
         fail(OpenError);
@@ -142,6 +143,7 @@ qint64 FileBackedArray<T>::size() const
 }
 
 template class FileBackedArray<double>;
+template class FileBackedArray<float>;
 template class FileBackedArray<qint16>;
 template class FileBackedArray<quint8>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -23,8 +24,9 @@ public:
     enum Error { NoError, OpenError, ResizeError, ReadError, WriteError };
     static constexpr qint64 DefaultPageSize = 1024;
 
-    // Elements in a private work file in the temporary folder, removed with the array.
-    explicit FileBackedArray(qint64 pageSize = DefaultPageSize);
+    // Elements in a private work file in `folder` (the temporary folder when
+    // empty), removed with the array.
+    explicit FileBackedArray(qint64 pageSize = DefaultPageSize, const QString &folder = QString());
     // Elements on the caller's device, opened by the caller; not owned.
     explicit FileBackedArray(QIODevice *device, qint64 pageSize = DefaultPageSize);
     ~FileBackedArray(); // writes the page back
@@ -83,6 +85,7 @@ private:
 };
 
 extern template class FileBackedArray<double>;
+extern template class FileBackedArray<float>;
 extern template class FileBackedArray<qint16>;
 extern template class FileBackedArray<quint8>;
 

@@ -8,12 +8,14 @@
 namespace kez::dman::audio {
 
 struct WavInfo;
+class LagrangeCoefficients;
 
 // Changes the sampling rate of a 16-bit stereo WAV file: a band-limiting
 // low-pass when the rate goes down, Lagrange interpolation at a fractional
 // read position, a low-pass when the rate goes up, clipping to 16 bits and a
-// canonical output header. Every intermediate signal lives in work files, so
-// files of any length convert in bounded memory.
+// canonical output header. The input's channels live in work files of single
+// precision (in a memory-backed folder when it has room); the output is made
+// from them in one pass, so files of any length convert in bounded memory.
 //
 // The caller creates it on the heap and runs convert() once in its own thread;
 // cancel() and suspendChangeRequired() may come from any thread through
@@ -46,16 +48,18 @@ Q_SIGNALS:
 private:
     struct Plan;
     struct Work;
+    struct PhaseSpan;
 
     // Reports progress within `phase` unless counter (the low 16 bits of a
     // loop index) is non-zero, waits while suspended, throws when cancelled.
     void emitProgress(unsigned phase, double fraction, quint16 counter = 0);
-    int readInput(const QString &inPath, const WavInfo &info, Work &work);
-    void splitChannels(Work &work, const Plan &plan);
-    void extendWithZeros(Work &work, const Plan &plan);
-    void interpolate(Work &work, const Plan &plan);
-    void lowPassOutput(Work &work, const Plan &plan);
-    int writeOutput(const QString &outPath, Work &work, const Plan &plan);
+    // Progress of a loop that runs the phases of `span` as one.
+    void emitSpanProgress(PhaseSpan &span, double fraction, quint16 counter);
+    void finishSpan(PhaseSpan &span);
+    int readChannels(const QString &inPath, const WavInfo &info, Work &work, const Plan &plan);
+    int resampleToOutput(const QString &outPath, Work &work, const Plan &plan);
+    static void interpolateFrame(Work &work, const Plan &plan, LagrangeCoefficients &lagrange, double position,
+                                 double &left, double &right);
 
     ConversionControl m_control;
     QByteArray m_ioBuffer; // block buffer for file copies

@@ -47,14 +47,17 @@ QByteArray readImportPrefix(const QString &path, const WavInfo &info)
         return QByteArray();
     const qint64 limitBytes = qint64(truncationLimit(info.samplingRate)) * info.blockAlign;
     const qint64 keep = std::min<qint64>(info.dataSize, limitBytes);
-    const QByteArray data = file.read(keep);
-    if (data.size() != keep)
-        return QByteArray();
     WavInfo kept = info;
     kept.dataSize = quint32(keep);
-    QByteArray wav = makeWavHeader(kept) + data;
+    // The header, then the kept data read straight behind it, and a zero pad
+    // byte after odd data.
+    QByteArray wav = makeWavHeader(kept);
+    const qsizetype headerBytes = wav.size();
+    wav.resize(headerBytes + keep + keep % 2);
+    if (file.read(wav.data() + headerBytes, keep) != keep)
+        return QByteArray();
     if (keep % 2 != 0)
-        wav.append('\0');
+        wav[headerBytes + keep] = '\0';
     return wav;
 }
 
@@ -133,13 +136,10 @@ PcmPair importChannels(const QByteArray &frames, bool mono)
     QByteArray padded = frames;
     if (padded.size() % 4 != 0)
         padded.append(4 - padded.size() % 4, '\0');
-    deinterleaveStereo(padded, pcm.first, pcm.second);
     const qsizetype silence = mono ? qsizetype(UserWaveMonoCapacity) * 2 : qsizetype(UserWaveStereoCapacity) * 2;
-    pcm.first.append(silence, '\0');
+    deinterleaveStereo(padded, pcm.first, pcm.second, silence);
     if (mono)
         pcm.second.clear();
-    else
-        pcm.second.append(silence, '\0');
     return pcm;
 }
 

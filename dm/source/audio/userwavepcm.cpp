@@ -7,11 +7,15 @@
 #include "waveconverter.h"
 #include "wavfile.h"
 #include "wavinfo.h"
+#include "workfolder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kez::dman::audio {
@@ -28,17 +32,13 @@ constexpr int kUserWaveBlockBytes = 512;
 // Frames kept beyond the mono capacity by the import's truncation.
 constexpr int kUserWaveTruncationMargin = 1000;
 constexpr double kUserWaveUnityTolerance = 1e-7;
+// The work files of one step, in bytes per byte of its input: the input, an
+// output up to twice as large, and the resampler's two channels.
+constexpr qint64 kUserWaveWorkBytesPerInputByte = 5;
 
 qint16 userWaveSampleAt(const char *data, qsizetype offset)
 {
     return qFromLittleEndian<qint16>(data + offset);
-}
-
-void appendUserWaveSample(QByteArray &out, qint16 sample)
-{
-    char bytes[kUserWaveSampleBytes];
-    qToLittleEndian<qint16>(sample, bytes);
-    out.append(bytes, kUserWaveSampleBytes);
 }
 
 void appendUserWaveInt32(QByteArray &out, qint32 value)
@@ -48,22 +48,66 @@ void appendUserWaveInt32(QByteArray &out, qint32 value)
     out.append(bytes, 4);
 }
 
-// The first sample of each frame into `left`, the second into `right` when given.
-void splitUserWaveFrames(const QByteArray &frames, int frameBytes, QByteArray &left, QByteArray *right)
+// The first sample of each frame into `left`, the second into `right` when
+// given, each channel followed by `silence` zero bytes.
+void splitUserWaveFrames(const QByteArray &frames, int frameBytes, QByteArray &left, QByteArray *right,
+                         qsizetype silence)
 {
-    left.clear();
     const qsizetype count = frames.size() / frameBytes;
-    left.reserve(count * kUserWaveSampleBytes);
-    if (right) {
-        right->clear();
-        right->reserve(count * kUserWaveSampleBytes);
-    }
+    const qsizetype bytes = count * kUserWaveSampleBytes;
     const char *data = frames.constData();
+    const auto take = [&](QByteArray &channel, int offset) {
+        channel = QByteArray(bytes + silence, Qt::Uninitialized);
+        char *out = channel.data();
+        for (qsizetype f = 0; f < count; ++f)
+            std::memcpy(out + f * kUserWaveSampleBytes, data + f * frameBytes + offset, kUserWaveSampleBytes);
+        std::fill(out + bytes, out + bytes + silence, '\0');
+    };
+    take(left, 0);
+    if (right)
+        take(*right, kUserWaveSampleBytes);
+}
+
+// Writes the frames of interleaveStereo(source) to `out`, which has room.
+void interleaveUserWaveFrames(const PcmPair &source, char *out)
+{
+    const QByteArray &left = source.first;
+    const QByteArray &right = source.second.isEmpty() ? left : source.second;
+    const qsizetype count = left.size() / kUserWaveSampleBytes;
     for (qsizetype f = 0; f < count; ++f) {
-        left.append(data + f * frameBytes, kUserWaveSampleBytes);
-        if (right)
-            right->append(data + f * frameBytes + kUserWaveSampleBytes, kUserWaveSampleBytes);
+        std::memcpy(out + f * kUserWaveFrameBytes, left.constData() + f * kUserWaveSampleBytes, kUserWaveSampleBytes);
+        std::memcpy(out + f * kUserWaveFrameBytes + kUserWaveSampleBytes, right.constData() + f * kUserWaveSampleBytes,
+                    kUserWaveSampleBytes);
     }
+}
+
+// Whether interleaveStereo takes `source`: whole samples, and a stereo
+// source's channels of equal length.
+bool isInterleavableUserWave(const PcmPair &source)
+{
+    return source.first.size() % kUserWaveSampleBytes == 0
+        && (source.second.isEmpty() || source.second.size() == source.first.size());
+}
+
+// What copying `dataBytes` of a WAV file's data behind a canonical header
+// gives: the output sized for the data and a zero pad byte after odd data,
+// the pad taken from the input's next byte when `padFromInput`, and zeros
+// where the input ends early. A wave that already is that copy comes back
+// as it is, uncopied.
+QByteArray canonicalUserWaveCopy(const QByteArray &wav, const WavInfo &info, qint64 dataBytes, bool padFromInput)
+{
+    const QByteArray header = makeWavHeader(quint32(dataBytes), info.samplingRate, info.bitsPerSample, info.channels);
+    const qint64 paddedBytes = dataBytes + (dataBytes & 1);
+    const qint64 copyBytes = padFromInput ? paddedBytes : dataBytes;
+    if (info.dataStart == header.size() && wav.size() == header.size() + paddedBytes && wav.startsWith(header)
+        && (copyBytes == paddedBytes || wav.back() == '\0'))
+        return wav;
+    QByteArray copy(header.size() + paddedBytes, Qt::Uninitialized);
+    std::memcpy(copy.data(), header.constData(), size_t(header.size()));
+    const qint64 present = std::clamp<qint64>(wav.size() - info.dataStart, 0, copyBytes);
+    std::memcpy(copy.data() + header.size(), wav.constData() + info.dataStart, size_t(present));
+    std::fill(copy.data() + header.size() + present, copy.data() + copy.size(), '\0');
+    return copy;
 }
 
 bool isUserWaveFormatIndex(int index)
@@ -125,9 +169,9 @@ QByteArray applyGain(const QByteArray &samples, double factor)
     return out;
 }
 
-void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right)
+void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right, qsizetype silenceBytes)
 {
-    splitUserWaveFrames(frames, kUserWaveFrameBytes, left, &right);
+    splitUserWaveFrames(frames, kUserWaveFrameBytes, left, &right, std::max<qsizetype>(silenceBytes, 0));
 }
 
 void splitChannels(const QByteArray &converted, bool stereo, QByteArray &left, QByteArray &right)
@@ -136,7 +180,7 @@ void splitChannels(const QByteArray &converted, bool stereo, QByteArray &left, Q
     if (stereo)
         deinterleaveStereo(converted, left, right);
     else
-        splitUserWaveFrames(converted, kUserWaveSampleBytes, left, nullptr);
+        splitUserWaveFrames(converted, kUserWaveSampleBytes, left, nullptr, 0);
     const int room = stereo ? kUserWaveStereoChannelBytes : kUserWaveMonoChannelBytes;
     left.truncate(room);
     right.truncate(room);
@@ -164,35 +208,25 @@ QByteArray emptyWaveBlock()
 
 QByteArray interleaveStereo(const PcmPair &source)
 {
-    const QByteArray &left = source.first;
-    const bool stereo = !source.second.isEmpty();
-    if (left.size() % kUserWaveSampleBytes != 0 || (stereo && source.second.size() != left.size()))
+    if (!isInterleavableUserWave(source))
         return QByteArray();
-    const QByteArray &right = stereo ? source.second : left;
-    QByteArray out;
-    out.reserve(left.size() * 2);
-    for (qsizetype i = 0; i < left.size(); i += kUserWaveSampleBytes) {
-        out.append(left.constData() + i, kUserWaveSampleBytes);
-        out.append(right.constData() + i, kUserWaveSampleBytes);
-    }
+    QByteArray out(source.first.size() * 2, Qt::Uninitialized);
+    interleaveUserWaveFrames(source, out.data());
     return out;
 }
 
 QByteArray stereoToMono(const QByteArray &frames, bool mix)
 {
-    QByteArray out;
     const qsizetype count = frames.size() / kUserWaveFrameBytes;
-    out.reserve(count * kUserWaveSampleBytes);
+    QByteArray out(count * kUserWaveSampleBytes, Qt::Uninitialized);
     const char *data = frames.constData();
+    char *target = out.data();
     for (qsizetype f = 0; f < count; ++f) {
         const int left = userWaveSampleAt(data, f * kUserWaveFrameBytes);
-        if (!mix) {
-            appendUserWaveSample(out, qint16(left));
-            continue;
-        }
-        const int right = userWaveSampleAt(data, f * kUserWaveFrameBytes + kUserWaveSampleBytes);
+        const int right = mix ? userWaveSampleAt(data, f * kUserWaveFrameBytes + kUserWaveSampleBytes) : left;
         // Integer division truncates toward zero: (-3 + 0) / 2 is -1.
-        appendUserWaveSample(out, qint16((left + right) / 2));
+        const qint16 sample = mix ? qint16((left + right) / 2) : qint16(left);
+        qToLittleEndian<qint16>(sample, target + f * kUserWaveSampleBytes);
     }
     return out;
 }
@@ -203,7 +237,10 @@ QByteArray UserWaveConverter::convertWave(int operation, const QByteArray &wav, 
 {
     if (operation < SamplingRate || operation > RewriteHeader)
         return QByteArray();
-    ConversionWorkFiles files;
+    QByteArray inMemory;
+    if (convertInMemory(operation, wav, argument, dataOnly, inMemory))
+        return inMemory;
+    ConversionWorkFiles files(WorkFolder::forBytes(kUserWaveWorkBytesPerInputByte * wav.size()));
     const QString in = files.create(0);
     if (in.isEmpty() || !writeInput(in, wav)) {
         m_lastConvertError = comm::CommandErrorCode::FileWriteError;
@@ -249,6 +286,42 @@ QByteArray UserWaveConverter::convertWave(int operation, const QByteArray &wav, 
     return readResult(out, dataOnly);
 }
 
+// The steps that need no work file, with the result the file route gives:
+// one whose property the wave already has gives its input; the header
+// rewrite and a truncation copy the data behind a canonical header. False,
+// with nothing changed, when the file route must run (for its error too).
+bool UserWaveConverter::convertInMemory(int operation, const QByteArray &wav, int argument, bool dataOnly,
+                                        QByteArray &result)
+{
+    QBuffer buffer;
+    buffer.setData(wav);
+    WavInfo info;
+    if (readWavInfo(info, buffer) != WavReadOk || info.blockAlign == 0)
+        return false;
+    const qint64 padded = qint64(info.dataSize) + (info.dataSize & 1);
+    const bool nothingToDo = (operation == SamplingRate && info.samplingRate == argument)
+        || (operation == BitDepth && info.bitsPerSample == argument)
+        || (operation == MonoToStereo && info.channels == 2)
+        || (operation == Truncate && info.dataSize / info.blockAlign < quint32(argument));
+    if (nothingToDo) {
+        if (dataOnly && wav.size() < info.dataStart + padded)
+            return false;
+        m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::NothingToDo);
+        result = dataOnly ? wav.mid(info.dataStart, padded) : wav;
+        return true;
+    }
+    if (operation != RewriteHeader && operation != Truncate)
+        return false;
+    const bool truncating = operation == Truncate;
+    const qint64 dataBytes = truncating ? qint64(quint32(argument)) * info.blockAlign : qint64(info.dataSize);
+    if (!fitsWavSizeFields(dataBytes))
+        return false;
+    const QByteArray copy = canonicalUserWaveCopy(wav, info, dataBytes, truncating);
+    m_lastConvertError = gui::waveConvertResultMessageId(WaveConverter::Done);
+    result = dataOnly ? copy.mid(copy.size() - dataBytes - (dataBytes & 1)) : copy;
+    return true;
+}
+
 bool UserWaveConverter::writeInput(const QString &path, const QByteArray &wav)
 {
     QFile input(path);
@@ -287,17 +360,24 @@ QByteArray UserWaveConverter::readResult(const QString &path, bool dataOnly)
 
 QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRate, int targetRate, bool targetStereo)
 {
-    QByteArray frames = interleaveStereo(source);
-    if (frames.isEmpty())
-        return frames;
-    if (targetRate != sourceRate) {
-        if (!fitsWavSizeFields(frames.size())) {
-            qCWarning(lcAudio) << "user wave too long to convert:" << frames.size() << "bytes";
+    if (!isInterleavableUserWave(source) || source.first.isEmpty())
+        return QByteArray();
+    QByteArray frames;
+    if (targetRate == sourceRate) {
+        frames = interleaveStereo(source);
+    } else {
+        const qsizetype dataBytes = source.first.size() * 2;
+        if (!fitsWavSizeFields(dataBytes)) {
+            qCWarning(lcAudio) << "user wave too long to convert:" << dataBytes << "bytes";
             return QByteArray();
         }
+        // The header and the interleaved frames in one buffer, built in place.
         const QByteArray header =
-            makeWavHeader(quint32(frames.size()), sourceRate, kUserWaveSampleBytes * 8, kUserWaveFrameBytes / 2);
-        frames = waveSamplingRate(header + frames, targetRate, true);
+            makeWavHeader(quint32(dataBytes), sourceRate, kUserWaveSampleBytes * 8, kUserWaveFrameBytes / 2);
+        QByteArray wav(header.size() + dataBytes, Qt::Uninitialized);
+        std::memcpy(wav.data(), header.constData(), size_t(header.size()));
+        interleaveUserWaveFrames(source, wav.data() + header.size());
+        frames = waveSamplingRate(wav, targetRate, true);
     }
     if (!targetStereo && !frames.isEmpty())
         frames = stereoToMono(frames, !source.second.isEmpty());

@@ -78,8 +78,9 @@ quint32 truncationLimit(int sourceRate);
 // 1e-7 of 1 returns the input itself. A trailing odd byte is kept as it is.
 QByteArray applyGain(const QByteArray &samples, double factor);
 
-// The left and right samples of 16-bit stereo frames, whole frames only.
-void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right);
+// The left and right samples of 16-bit stereo frames, whole frames only, each
+// channel followed by `silenceBytes` zero bytes.
+void deinterleaveStereo(const QByteArray &frames, QByteArray &left, QByteArray &right, qsizetype silenceBytes = 0);
 // The channels of a converted wave (interleaved left/right when `stereo`),
 // cut to the tone file's room: 820000 bytes for mono, 410000 per channel for
 // stereo. `right` stays empty for mono.
@@ -99,8 +100,9 @@ QByteArray interleaveStereo(const PcmPair &source);
 // zero when `mix`, else the left sample.
 QByteArray stereoToMono(const QByteArray &frames, bool mix);
 
-// One WAV conversion step at a time on a file held in memory, through work
-// files in the temporary folder. The code of the last step's failure (a
+// One WAV conversion step at a time on a file held in memory. A step with
+// nothing to do, the header rewrite and the truncation stay in memory; the
+// others go through work files in the work folder. The code of the last step's failure (a
 // command error code, 0 for success) is kept for the caller's message.
 class UserWaveConverter
 {
@@ -134,6 +136,7 @@ public:
     int lastConvertError() const { return m_lastConvertError; }
 
 private:
+    bool convertInMemory(int operation, const QByteArray &wav, int argument, bool dataOnly, QByteArray &result);
     static bool writeInput(const QString &path, const QByteArray &wav);
     QByteArray readResult(const QString &path, bool dataOnly);
 

@@ -5,6 +5,7 @@
 #include "dmguilogging.h"
 #include "dmguiresources.h"
 #include "dspsamplingresources.h"
+#include "fileresult.h"
 #include "fileutils.h"
 #include "messagedialog.h"
 #include "qzdatafiles.h"
@@ -14,6 +15,7 @@
 #include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwavmultiselectdialog.h"
 #include "userwaveimport.h"
+#include "userwavetonefile.h"
 #include "waitingnotifierwindow.h"
 #include "wavfile.h"
 
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QToolButton>
 
@@ -55,6 +58,9 @@ uint userWaveFrameAt(double position, uint resolution)
         return 0;
     return uint(std::min(std::floor(frames + 0.5), double(std::numeric_limits<uint>::max())));
 }
+
+// The empty tone that New loads.
+constexpr char kUserWaveTemplatePath[] = ":/empty/q70/Untitled.ZWT";
 
 // How often a split's loop part (or the looper's whole part) follows its head in a preview.
 constexpr int kUserWavePreviewRepeats = 10;
@@ -149,10 +155,16 @@ void UserWaveConvertWidget::setPreviewPlayerFactory(PreviewPlayerFactory factory
 
 void UserWaveConvertWidget::setSourceWave(const audio::PcmPair &pcm, int rate)
 {
-    m_sourcePcm = pcm;
-    m_sourceRate = rate;
+    takeSourceWave(pcm, rate);
     updateFormatComboBoxFont();
     updateWaveInfoByPcmInfo();
+}
+
+void UserWaveConvertWidget::takeSourceWave(const audio::PcmPair &pcm, int rate)
+{
+    m_sourcePcm = pcm;
+    m_sourceRate = rate;
+    ++m_sourceVersion;
 }
 
 void UserWaveConvertWidget::setSourceNames(const QString &toneFileName, const QStringList &importedWaveNames)
@@ -173,8 +185,18 @@ void UserWaveConvertWidget::setSplitPoints(const QList<audio::SplitPoints> &poin
 
 bool UserWaveConvertWidget::confirmSaveIfChanged()
 {
-    // Nothing can be saved yet, so nothing is lost.
-    return true;
+    // Nothing loaded or imported: nothing to lose.
+    if (!m_changed || (m_toneFileName.isEmpty() && m_importedWaveNames.isEmpty()))
+        return true;
+    switch (MessageDialog::confirmSaveUserWaveTone()) {
+    case QMessageBox::Yes:
+        saveZwtFile();
+        return !m_changed;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 ted::gui::SplitPointEditor *UserWaveConvertWidget::splitPointEditor() const
@@ -199,7 +221,7 @@ bool UserWaveConvertWidget::isConvertedPcmCurrent() const
     const QByteArray &converted = m_convertedPcm.first;
     return !converted.isEmpty() && !m_convertedPcm.second.isEmpty() && converted.size() == m_convertedPcm.second.size()
         && (!m_convertedStereo || converted.size() % 2 == 0) && m_convertedRate == formatRate()
-        && m_convertedStereo == formatStereo();
+        && m_convertedStereo == formatStereo() && m_convertedVersion == m_sourceVersion;
 }
 
 bool UserWaveConvertWidget::isFromToneFile() const
@@ -326,6 +348,7 @@ void UserWaveConvertWidget::updateWaveInfoByPcmInfo()
     m_convertedPcm.first = frames;
     m_convertedStereo = targetStereo;
     m_convertedRate = targetRate;
+    m_convertedVersion = m_sourceVersion;
     m_convertedPcm.second = isFromToneFile() ? audio::applyGain(frames, audio::UserWaveWavLevel) : frames;
 }
 
@@ -353,22 +376,66 @@ void UserWaveConvertWidget::on_newButton_clicked()
 {
     if (!confirmSaveIfChanged())
         return;
-    // What the empty template holds: five empty splits of a mono 21 kHz wave.
-    m_splitPoints = QList<audio::SplitPoints>(SplitCount);
-    m_sourcePcm = audio::PcmPair();
-    m_convertedPcm = audio::PcmPair();
-    m_importedWaveNames.clear();
-    m_loadedStereo = false;
-    m_ui->format->setCurrentIndex(0);
+    loadToneFile(QString::fromLatin1(kUserWaveTemplatePath));
     m_fromTemplate = true;
     m_toneFileName.clear();
-    updateSplitEditorWidgetResolution();
-    m_changed = false;
     updateFileNameLabel();
     updateFormatComboBoxFont();
 }
 
-void UserWaveConvertWidget::openZwtFile() {}
+void UserWaveConvertWidget::openZwtFile()
+{
+    if (!confirmSaveIfChanged())
+        return;
+    const QString folder = etc::Settings::instance()->mainDataDirectory;
+    etc::Settings::makePath(folder);
+    const QString path = m_openChooser(this, tr("Open User Wave Tone File"), QDir(folder).absolutePath(),
+                                       tr("User Wave Tone File (*.ZWT *.zwt)"));
+    if (path.isEmpty() || !loadToneFile(path))
+        return;
+    m_fromTemplate = false;
+    m_changed = false;
+    updateFileNameLabel();
+}
+
+bool UserWaveConvertWidget::loadToneFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // A fresh object: a refused file leaves the loaded tone, which every save starts from.
+    auto loaded = std::make_unique<file::QzSamplingDataFile>();
+    int result = loaded->load(path);
+    WaitingNotifierWindow notice(this);
+    audio::UserWaveToneLoad tone;
+    if (result == file::FileResult::Success) {
+        notice.showNotice();
+        if (!audio::readUserWaveTone(loaded->entries(), tone))
+            result = file::FileResult::InvalidContent;
+    }
+    if (result != file::FileResult::Success) {
+        MessageDialog::requestFileError(result, name);
+        return false;
+    }
+    m_toneFile = std::move(loaded);
+    {
+        // The wave and points are replaced below: no conversion of the old ones.
+        const QSignalBlocker blocker(m_ui->format);
+        m_ui->format->setCurrentIndex(audio::formatIndexOf(tone.rate, tone.stereo));
+    }
+    m_loadedStereo = tone.stereo;
+    takeSourceWave(tone.pcm, tone.rate);
+    // The stored points count in frames of the selected format.
+    m_pointsIn42kHz = formatRate() == audio::UserWaveRate42kHz;
+    m_splitPoints = tone.splits;
+    m_toneFileName = name;
+    m_importedWaveNames.clear();
+    updateWaveInfoByPcmInfo();
+    updateSplitEditorWidgetPoints();
+    updateSplitEditorWidgetResolution();
+    updateFormatComboBoxFont();
+    m_ui->splitPointEditor->constrainAllPoints();
+    m_changed = false;
+    return true;
+}
 
 // --- WAV import --------------------------------------------------------------------
 
@@ -444,8 +511,7 @@ void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringLis
         reportImportFailure(failure);
         return;
     }
-    m_sourcePcm = audio::importChannels(frames, info.channels == 1);
-    m_sourceRate = info.samplingRate;
+    takeSourceWave(audio::importChannels(frames, info.channels == 1), info.samplingRate);
     const double ratio = double(formatRate()) / info.samplingRate;
     const uint usable = audio::importUsableLength(m_capacity, ratio, frames.size());
     m_splitPoints = audio::importSplitPoints(records, ratio, usable);
@@ -462,7 +528,53 @@ void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringLis
     m_changed = !m_toneFileName.isEmpty();
 }
 
-void UserWaveConvertWidget::saveZwtFile() {}
+void UserWaveConvertWidget::saveZwtFile()
+{
+    const QString folder = etc::Settings::instance()->mainDataDirectory;
+    etc::Settings::makePath(folder);
+    QString path = QDir(QDir(folder).absolutePath()).filePath(sourceBaseName());
+    // Cancelling the gain goes back to the choice of the file.
+    do {
+        path = m_saveChooser(this, tr("Save User Wave Tone File"), path, tr("User Wave Tone File (*.ZWT *.zwt)"));
+        if (path.isEmpty())
+            return;
+    } while (m_gainDialog->exec() != QDialog::Accepted);
+    if (writeToneFile(path, m_gainDialog->gain()))
+        m_changed = false;
+}
+
+bool UserWaveConvertWidget::writeToneFile(const QString &path, double gain)
+{
+    const QString name = QFileInfo(path).fileName();
+    // The constraint pass saves what the editor shows; it is no edit of its own.
+    const bool changed = m_changed;
+    m_ui->splitPointEditor->constrainAllPoints();
+    m_changed = changed;
+    if (!isConvertedPcmCurrent())
+        updateWaveInfoByPcmInfo();
+    if (!isConvertedPcmCurrent()) {
+        MessageDialog::requestFileError(file::FileResult::CannotWrite, name);
+        return false;
+    }
+    audio::UserWaveToneSave save;
+    save.converted = m_convertedPcm.first;
+    save.stereo = formatStereo();
+    save.rate = formatRate();
+    save.splits = m_splitPoints;
+    save.level = effectiveGain(true, gain);
+    save.importedWaveName = m_importedWaveNames.value(0);
+    save.fromTemplate = m_fromTemplate;
+    save.loadedStereo = m_loadedStereo;
+    // A copy: the loaded tone stays what every save starts from.
+    file::QzSamplingDataFile written(*m_toneFile);
+    written.setEntries(audio::userWaveToneEntries(m_toneFile->entries(), save));
+    const int result = written.save(path);
+    if (result != file::FileResult::Success) {
+        MessageDialog::requestFileError(result, name);
+        return false;
+    }
+    return true;
+}
 
 void UserWaveConvertWidget::saveWavFile() {}
 

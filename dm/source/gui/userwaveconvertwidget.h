@@ -78,13 +78,15 @@ public:
     // Takes five splits in frames of the selected rate and shows them; no edit.
     void setSplitPoints(const QList<audio::SplitPoints> &points);
 
-    // True when nothing unsaved would be lost.
+    // True when the current tone may be discarded: nothing unsaved, or the
+    // user saved it or chose not to. Asks when there is something to lose.
     bool confirmSaveIfChanged();
 
     // The selected format's rate (1 when none is selected) and layout.
     int formatRate() const;
     bool formatStereo() const;
-    // True when the converted wave is complete and in the selected format.
+    // True when the converted wave is complete, in the selected format and made
+    // from the wave held now.
     bool isConvertedPcmCurrent() const;
     // The factor that brings the held wave to the tone file's level
     // (`forToneFile`) or to WAV level, times the chosen gain.
@@ -163,6 +165,13 @@ private:
     void setMagnification(double magnification);
     void updateFileNameLabel();
     bool isFromToneFile() const;
+    // Holds a new wave; the conversion of the previous one is no longer current.
+    void takeSourceWave(const audio::PcmPair &pcm, int rate);
+    // Reads a tone file (or the empty template) into the page; a file that
+    // cannot be read or holds no tone is reported and changes nothing.
+    bool loadToneFile(const QString &path);
+    // Writes the current tone to `path`; false, reported, when it cannot.
+    bool writeToneFile(const QString &path, double gain);
     // Reads one WAV file into the wave and the five splits (derived from the
     // file when `splits` is empty); `sourcePaths` name the imported files. A
     // failure is reported and leaves the page as it was.
@@ -193,6 +202,9 @@ private:
     audio::PcmPair m_convertedPcm;
     bool m_convertedStereo = false;
     int m_convertedRate = 0;
+    // Which held wave the converted one was made from.
+    quint64 m_sourceVersion = 0;
+    quint64 m_convertedVersion = 0;
     bool m_fromTemplate = true;
     bool m_loadedStereo = false;
     QSharedPointer<QTemporaryFile> m_playbackFile;

@@ -1,21 +1,17 @@
 #include "mixerpartunitwidget.h"
 
-#include "datacategory.h"
 #include "dsplineselectbutton.h"
-#include "editdataselector.h"
 #include "editorpartsstyle.h"
 #include "editorpartsundobufferitem.h"
-#include "keyboardinfo.h"
 #include "keynamefont.h"
 #include "mixereditorwidget.h"
 #include "partfinetune.h"
 #include "partssyncbutton.h"
 #include "partssynchronizer.h"
+#include "parttoneselection.h"
 #include "patchitemids.h"
 #include "performancepartcontrols.h"
 #include "psdatacontainer.h"
-#include "tonearealabel.h"
-#include "toneareaswitchinfo.h"
 #include "ui_mixerpartunitwidget.h"
 
 #include <QLayout>
@@ -192,8 +188,7 @@ void MixerPartUnitWidget::setPart1234DataWithoutSend(uint part, uint item, const
 
 void MixerPartUnitWidget::onSentPsData(dman::sysex::PS::Category category, uint id, BlockNumber blocks, uint)
 {
-    if (category == dman::sysex::PS::Patch && id == uint(PatchItem::PartToneNumber) && m_part == 0
-        && !blocks.isEmpty() && blocks.first() == 0)
+    if (m_part == 0 && PartToneSelection::isPart1Tone(category, id, blocks))
         Q_EMIT part1ToneSent();
 }
 
@@ -205,7 +200,7 @@ bool MixerPartUnitWidget::isLineOn(int part) const
 void MixerPartUnitWidget::onChangedPsData(dman::sysex::PS::Category category, uint id, BlockNumber blocks,
                                           uint index)
 {
-    if (category != dman::sysex::PS::Patch || blocks.isEmpty() || blocks.first() != m_part || !m_psDataContainer)
+    if (!PartToneSelection::isOwnPartValue(m_part, category, blocks) || !m_psDataContainer)
         return;
     if (m_part < 4)
         Q_EMIT part1234Changed(uint(m_part), id, m_psDataContainer->valueText(int(id), blocks, index));
@@ -248,59 +243,21 @@ void MixerPartUnitWidget::spreadOverDspLine(uint id, const BlockNumber &blocks, 
     }
 }
 
-int MixerPartUnitWidget::toneNumberOfText(const QString &text) const
+PartToneSelection MixerPartUnitWidget::toneSelection()
 {
-    if (!m_psDataContainer)
-        return 0;
-    const QString key = m_psDataContainer->key(PatchItem::PartToneNumber, {ushort(m_part)}, 0);
-    return m_psDataContainer->textToValue(text, key);
+    return PartToneSelection(*this, m_part, *m_ui->tone);
 }
 
 void MixerPartUnitWidget::setToneNameTextFromToneComboBoxText(const QString &text)
 {
-    const auto [label, name] = toneAreaLabelAndName(toneNumberOfText(text));
-    m_ui->toneSelect->setText(label + QLatin1Char('\n') + name);
+    m_ui->toneSelect->setText(toneSelection().buttonText(text));
 }
 
-// The dialog and its owner live only while the choice is made.
 void MixerPartUnitWidget::onToneSelectClicked()
 {
-    using ped::gui::EditDataSelector;
-    int category = 0;
-    bool isPreset = true;
-    int index = 0;
-    dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumberOfText(m_ui->tone->currentText())), &category,
-                                                     &isPreset, &index);
-    const EditDataSelector::Selection current{isPreset ? EditDataSelector::PresetMemType
-                                                       : EditDataSelector::UserMemType,
-                                              category, index, QString()};
-    QWidget owner;
-    EditDataSelector selector(&owner);
-    // Only part 1 can play a synth, layer or drawbar tone.
-    if (m_part != 0)
-        selector.disableSynthTimbres();
-    selector.setSelection(&current);
-    if (selector.exec() != QDialog::Accepted || !isBulkSessionEnabled())
-        return;
-    const EditDataSelector::Selection chosen = selector.selection();
-    selectToneArea(chosen.memType, chosen.category, chosen.number);
-}
-
-void MixerPartUnitWidget::selectToneArea(int memType, int category, int number)
-{
-    if (number < 0)
-        return;
-    if (memType != ped::gui::EditDataSelector::PresetMemType) {
-        const dman::data::DataCategory *dataCategory = dman::data::DataCategory::fromCategoryNumber(uint(category));
-        const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
-        if (dataCategory && model)
-            number += int(model->presetNameList(dataCategory).size());
-    }
-    const dman::data::ToneAreaSwitchInfo areas(category);
-    const int toneIndex = areas.psNumberOfArea(number);
-    if (toneIndex < 0 || toneIndex >= m_ui->tone->count())
-        return;
-    m_ui->tone->setCurrentIndex(toneIndex);
+    const PartToneSelection selection = toneSelection();
+    if (const std::optional<PartToneSelection::Choice> chosen = selection.ask())
+        selection.select(*chosen);
 }
 
 } // namespace kez::ted::gui

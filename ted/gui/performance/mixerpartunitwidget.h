@@ -12,6 +12,7 @@ namespace kez::ted::gui {
 
 class PartsSyncButton;
 struct PerformancePartControls;
+class PartToneSelection;
 
 // One part strip of the mixer page: part `part` (0..15, its block) with its
 // switch, tone, tunings, DSP line, sends, pan and volume. The fine tune is
@@ -83,12 +84,7 @@ private Q_SLOTS:
                          uint index);
 
 private:
-    // The tone of a memory type (1 preset, other user), category and area
-    // number, chosen through the normal edit path; a negative number or one
-    // outside the tone list changes nothing.
-    void selectToneArea(int memType, int category, int number);
-    // The linear tone number of a tone list text.
-    int toneNumberOfText(const QString &text) const;
+    PartToneSelection toneSelection();
     bool isLineOn(int part) const;
     // This part just joined the line: it takes the first other line part's
     // linked values, unsent.

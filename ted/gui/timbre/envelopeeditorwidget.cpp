@@ -16,6 +16,13 @@ namespace kez::ted::gui {
 EnvelopeEditorWidget::EnvelopeEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::EnvelopeEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+                &data::PsDataContainer::changed);
+        return QList<QMetaObject::Connection>{
+                connect(container, itemChanged, this,
+                        qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph))};
+    })
 {
     m_ui->setupUi(this);
 }
@@ -39,12 +46,7 @@ void EnvelopeEditorWidget::setupParts()
         m_ui->envelopeNumber->addItem(QString::number(number));
     connect(m_ui->envelopeNumber, &QComboBox::currentIndexChanged, this,
             qOverload<int>(&EnvelopeEditorWidget::switchEnvelopeNumber));
-    if (m_psDataContainer) {
-        connect(m_psDataContainer,
-                qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-                        &data::PsDataContainer::changed),
-                this, qOverload<dman::sysex::PS::Category, uint>(&EnvelopeEditorWidget::reloadGraph));
-    }
+    m_containerListener.listenTo(m_psDataContainer);
     registerParts(m_ui->loopEnvelopeControl, loopStepItemId(), {}, 0);
     for (uint step = 0; step < stepCount(); ++step) {
         auto *unit = new EnvelopeStepUnitWidget(int(step), this);
@@ -53,6 +55,13 @@ void EnvelopeEditorWidget::setupParts()
         m_stepUnits.append(unit);
     }
     switchEnvelopeNumber(m_ui->envelopeNumber->currentIndex());
+}
+
+void EnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    EditorWidgetBase::setPsDataContainer(container);
+    if (!m_stepUnits.isEmpty())
+        m_containerListener.listenTo(container);
 }
 
 void EnvelopeEditorWidget::switchEnvelopeNumber(int number)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <QList>
@@ -37,6 +38,8 @@ public:
     virtual uint stepCount() const = 0;
 
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     // All parts of the shown envelope, then the graph.
     void loadAllPartValues() override;
 
@@ -63,6 +66,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Ui::EnvelopeEditorWidget> m_ui;
+    PsDataContainerListener m_containerListener;
     QList<EnvelopeStepUnitWidget *> m_stepUnits;
 };
 

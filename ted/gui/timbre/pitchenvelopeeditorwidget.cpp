@@ -12,6 +12,13 @@ namespace kez::ted::gui {
 PitchEnvelopeEditorWidget::PitchEnvelopeEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::PitchEnvelopeEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        const auto itemChanged = qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
+                &data::PsDataContainer::changed);
+        return QList<QMetaObject::Connection>{
+                connect(container, itemChanged, this,
+                        qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph))};
+    })
 {
     m_ui->setupUi(this);
 }
@@ -23,15 +30,17 @@ PitchEnvelopeGraph *PitchEnvelopeEditorWidget::graph() const
     return m_ui->graphWidget;
 }
 
+void PitchEnvelopeEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    EditorWidgetBase::setPsDataContainer(container);
+    if (m_unitsReady)
+        m_containerListener.listenTo(container);
+}
+
 void PitchEnvelopeEditorWidget::setupParts()
 {
     setWindowTitle(editorName());
-    if (m_psDataContainer) {
-        connect(m_psDataContainer,
-                qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
-                        &data::PsDataContainer::changed),
-                this, qOverload<dman::sysex::PS::Category, uint>(&PitchEnvelopeEditorWidget::reloadGraph));
-    }
+    m_containerListener.listenTo(m_psDataContainer);
     if (!m_ui->stepBase->layout())
         new QHBoxLayout(m_ui->stepBase);
     for (uint step = 0; step < stepCount(); ++step) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <QList>
@@ -35,6 +36,8 @@ public:
 
     // Builds the step units; stores, loads and draws nothing.
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     // Every part, then the graph.
     void loadAllPartValues() override;
 
@@ -52,6 +55,7 @@ public Q_SLOTS:
 
 private:
     std::unique_ptr<Ui::PitchEnvelopeEditorWidget> m_ui;
+    PsDataContainerListener m_containerListener;
     QList<PitchEnvelopeStepUnitWidget *> m_stepUnits;
     bool m_unitsReady = false;
 };

@@ -30,6 +30,13 @@ enum WaveSplitWindowItemId : int {
 WaveSplitEditorWidget::WaveSplitEditorWidget(QWidget *parent)
     : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::WaveSplitEditorWidget>())
+    , m_containerListener([this](data::PsDataContainer *container) {
+        return QList<QMetaObject::Connection>{
+                connect(container, qOverload<>(&data::PsDataContainer::changed), this,
+                        &WaveSplitEditorWidget::updateKeySplitOnChange),
+                connect(container, &data::PsDataContainer::changeStepEnded, this,
+                        &WaveSplitEditorWidget::updateKeySplitAfterStep)};
+    })
 {
     m_ui->setupUi(this);
     setWindowTitle(tr("WaveSplitEditor"));
@@ -45,12 +52,7 @@ EditorWidgetBase::Category WaveSplitEditorWidget::psCategory() const
 void WaveSplitEditorWidget::setupParts()
 {
     data::PsItemStringTable::setItemsFromPresetList(PS::Split, WaveSplitWindowWaveNumberId, PS::WaveParam);
-    if (m_psDataContainer) {
-        connect(m_psDataContainer, qOverload<>(&data::PsDataContainer::changed), this,
-                &WaveSplitEditorWidget::updateKeySplitOnChange);
-        connect(m_psDataContainer, &data::PsDataContainer::changeStepEnded, this,
-                &WaveSplitEditorWidget::updateKeySplitAfterStep);
-    }
+    m_containerListener.listenTo(m_psDataContainer);
     connect(m_ui->blockSelectComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &WaveSplitEditorWidget::changeSplitNumbers);
 
@@ -67,6 +69,16 @@ void WaveSplitEditorWidget::setupParts()
     if (m_psDataContainer)
         m_ui->psNameLabel->setText(m_psDataContainer->name());
     changeSplitNumbers(m_ui->blockSelectComboBox->currentIndex());
+}
+
+void WaveSplitEditorWidget::setPsDataContainer(data::PsDataContainer *container)
+{
+    // A pass left pending by the old set's step belongs to that set.
+    if (container != m_psDataContainer)
+        m_keySplitPending = false;
+    EditorWidgetBase::setPsDataContainer(container);
+    if (!m_units.isEmpty())
+        m_containerListener.listenTo(container);
 }
 
 void WaveSplitEditorWidget::loadAllPartValues()

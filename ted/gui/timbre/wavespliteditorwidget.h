@@ -1,5 +1,6 @@
 #pragma once
 
+#include "containertree.h"
 #include "editorwidgetbase.h"
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
 
     const QList<WaveSplitUnitWidget *> &units() const { return m_units; }
     void setupParts() override;
+    // Hands the window another set; once set up it follows that set's changes.
+    void setPsDataContainer(data::PsDataContainer *container) override;
     void loadAllPartValues() override;
     Category psCategory() const override;
 
@@ -46,6 +49,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Ui::WaveSplitEditorWidget> m_ui;
+    PsDataContainerListener m_containerListener;
     QList<WaveSplitUnitWidget *> m_units;
     // Set while a pass runs, so that the changes of its own writes start none.
     bool m_updatingKeySplit = false;

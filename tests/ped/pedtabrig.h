@@ -1,0 +1,72 @@
+#pragma once
+
+// What the tests of the parameter-edit page's tabs start with: the model in
+// use chosen, the value-text tables, the message dialog through which the tabs
+// report, and, where the data selector reads area names, the program's
+// communicator on the loopback instrument.
+
+#include "boxwatcher.h"
+#include "dataresources.h"
+#include "editortesthost.h"
+#include "keyboardcommunicator.h"
+#include "keyboardinfo.h"
+#include "loopbackinstrument.h"
+#include "messagedialog.h"
+#include "psitemstringtable.h"
+#include "psresources.h"
+
+#include <QApplication>
+#include <QList>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace pedtest {
+
+inline void initTabServices()
+{
+    kez::dman::data::initDataResources();
+    kez::dman::data::setCurrentKeyboardInfo(kez::dman::data::keyboardInfoInUse());
+    kez::ted::data::PsItemStringTable::initialize();
+    kez::dman::gui::MessageDialog::createInstance();
+}
+
+// The rig with the program's communicator in place of the editors' own, and
+// the tab services; false when the communicator did not open.
+inline bool startProgramCommunicatorRig(tedtest::InstrumentRig &rig)
+{
+    kez::dman::sysex::initPsResources();
+    rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
+    rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
+    initTabServices();
+    return rig.communicator->isOpened();
+}
+
+// The messages the tabs ask the message dialog for, with every box that
+// opens answered OK; made before a test's steps.
+struct TabMessages
+{
+    QSignalSpy requested{kez::dman::gui::MessageDialog::instance(),
+                         qOverload<int>(&kez::dman::gui::MessageDialog::requested)};
+    BoxWatcher boxes{QMessageBox::Ok};
+
+    // The ids asked for, in order.
+    QList<int> ids() const
+    {
+        QList<int> asked;
+        for (const QList<QVariant> &arguments : requested)
+            asked.append(arguments.at(0).toInt());
+        return asked;
+    }
+};
+
+// After a test: boxes still asked for open are answered; false when a modal
+// widget stays open.
+inline bool modalWidgetsClosed()
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+}
+
+} // namespace pedtest
