@@ -1,4 +1,5 @@
 #include "actionwithtext.h"
+#include "copygroupsupport.h"
 #include "defaultcontainer.h"
 #include "editorpartsdial2.h"
 #include "editorpartsilluminatedswitchbutton.h"
@@ -131,18 +132,6 @@ struct SynthPageHost
     template <typename T>
     T *child(const char *name) const { return editor->template findChild<T *>(QLatin1String(name)); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
-    // The keys of every stored path one of the page's copy groups takes.
-    QStringList copiedPaths(QWidget *receiver, const QString &title)
-    {
-        QAction *copy = tedtest::actionWithText(receiver->actions(), QStringLiteral("Copy %1").arg(title));
-        if (!copy)
-            return {QStringLiteral("no copy action")};
-        copy->trigger();
-        QStringList paths;
-        for (const auto &entry : editor->clipboard().value(title))
-            paths << entry.first;
-        return paths;
-    }
 };
 
 } // namespace
@@ -534,9 +523,9 @@ void TestSynthEditor::copyGroups()
     auto matching = [&all](const QString &pattern) {
         return all.filter(QRegularExpression(pattern));
     };
-    QCOMPARE(host.copiedPaths(host.editor.get(), "All Synth"), all);
+    QCOMPARE(timbretest::copiedGroupPaths(*host.editor, {}, "All Synth"), all);
 
-    const QStringList osc = host.copiedPaths(host.child<QWidget>("oscGroupBox"), "All OSC");
+    const QStringList osc = timbretest::copiedGroupPaths(*host.editor, "oscGroupBox", "All OSC");
     QCOMPARE(osc, matching("^[0-5]\\|SYNTH_OSC_"));
     QVERIFY(osc.filter("SYNTH_EXT_OSC_").isEmpty());
     QVERIFY(osc.filter("SYNTH_SYNC_OSC").isEmpty());
@@ -544,12 +533,12 @@ void TestSynthEditor::copyGroups()
     for (int block = 0; block < SynthEditorWidget::OscCount; ++block)
         QVERIFY(osc.contains(synthPagePath(block, "SYNTH_OSC_AMP_LEVEL")));
 
-    const QStringList lfo = host.copiedPaths(host.child<QWidget>("lfoGroupBox"), "Both LFO");
+    const QStringList lfo = timbretest::copiedGroupPaths(*host.editor, "lfoGroupBox", "Both LFO");
     QCOMPARE(lfo, matching("^[01]\\|SYNTH_LFO_"));
     QVERIFY(!lfo.filter(QRegularExpression("^0\\|")).isEmpty());
     QVERIFY(!lfo.filter(QRegularExpression("^1\\|")).isEmpty());
 
-    const QStringList filter = host.copiedPaths(host.child<QWidget>("totalFilterGroupBox"), "Total Filter");
+    const QStringList filter = timbretest::copiedGroupPaths(*host.editor, "totalFilterGroupBox", "Total Filter");
     QCOMPARE(filter, matching("^\\|SYNTH_TOTAL_FILTER_"));
     for (const QString &path : filter) {
         const int id = host.container.parameterIdOfKey(path);
@@ -599,23 +588,14 @@ void TestSynthEditor::arrangeHook()
 
 void TestSynthEditor::form_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("inside");
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString combo = QStringLiteral("kez::ted::gui::LookupComboBox");
     const QString button = QStringLiteral("QPushButton");
     const QString group = QStringLiteral("QGroupBox");
     const QString label = QStringLiteral("QLabel");
-    struct Row {
-        const char *name;
-        QString className;
-        const char *text;
-        const char *inside;
-    };
-    const QList<Row> rows = {
-            {"widgetForToneEditor", QStringLiteral("QWidget"), "", ""},
+    const QString plain = QStringLiteral("QWidget");
+    timbretest::addFormTable({
+            {"widgetForToneEditor", plain, "", ""},
             {"oscGroupBox", group, "OSC", "widgetForToneEditor"},
             {"synthOsc1Button", button, "Synth OSC 1", "oscGroupBox"},
             {"synthOsc2Button", button, "Synth OSC 2", "oscGroupBox"},
@@ -626,7 +606,7 @@ void TestSynthEditor::form_data()
             {"lfoGroupBox", group, "LFO Info", "widgetForToneEditor"},
             {"totalFilterGroupBox", group, "TotalFilter", "widgetForToneEditor"},
             {"totalFilterParams", group, "", "totalFilterGroupBox"},
-            {"widget_13", QStringLiteral("QWidget"), "", "totalFilterParams"},
+            {"widget_13", plain, "", "totalFilterParams"},
             {"label_17", label, "Type", "widget_11"},
             {"totalFilterType", combo, "", "widget_11"},
             {"label", label, "Cutoff", "widget"},
@@ -645,25 +625,17 @@ void TestSynthEditor::form_data()
             {"keyFollow", dial, "", "widget_4"},
             {"label_8", label, "KeyFol Base", "widget_10"},
             {"totalFilterKeyFollowBase", combo, "", "widget_10"},
-            {"egRetrigger", QStringLiteral("kez::ted::gui::EditorPartsIlluminatedSwitchButton"), "Env Retrigger",
-             "totalFilterParams"},
+            {"egRetrigger", "kez::ted::gui::EditorPartsIlluminatedSwitchButton", "Env Retrigger", "totalFilterParams"},
             {"totalFilterEnvelope", button, "Envelope", "totalFilterParams"},
-            {"widget_12", QStringLiteral("QWidget"), "", "widgetForToneEditor"},
+            {"widget_12", plain, "", "widgetForToneEditor"},
             {"virtualController", button, "Virtual Controller", "widget_12"},
-    };
-    for (const Row &row : rows)
-        QTest::newRow(row.name) << row.name << row.className << row.text << row.inside;
+    });
 }
 
 // Names, classes, texts and places of the form's widgets.
 void TestSynthEditor::form()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, className);
-    QFETCH(QString, text);
-    QFETCH(QString, inside);
-    SynthEditorWidget page;
-    QCOMPARE(timbretest::formMismatch(page, name, className, text, inside), QString());
+    QCOMPARE(timbretest::formTableRowMismatch<Ui::SynthEditorWidget>(), QString());
 }
 
 // The settings the form makes, before the page adds its units.
