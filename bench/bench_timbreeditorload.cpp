@@ -2,6 +2,7 @@
 #include "defaultcontainer.h"
 #include "keyboardcommunicatorted.h"
 #include "listsettings.h"
+#include "pscategoryinfo.h"
 #include "loopbackinstrument.h"
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
@@ -10,10 +11,12 @@
 #include "layertoneeditorwidget.h"
 #include "spliteditorwidget.h"
 #include "toneeditorsettings.h"
+#include "syntheditorwidget.h"
 #include "toneeditorwidget.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <array>
@@ -58,15 +61,20 @@ void reportLoads(const char *what, EditorWidgetBase &editor, PsDataContainer &co
           qlonglong(instrument->transcript().size()));
 }
 
-// The editor set up as a frame sets it up, hidden for the parameter editor's
-// page, over a whole set at its defaults.
-void setUpForPage(EditorWidgetBase &editor, PsDataContainer &container)
+// The editor set up as a frame sets it up, hidden for the parameter editor's page.
+void setUpEditorForPage(EditorWidgetBase &editor, PsDataContainer &container)
 {
     editor.attachPsDataContainer(&container);
     editor.reloadListItems();
     editor.setupParts();
     container.decrementWriteBlock();
     editor.hideForParameterEditor();
+}
+
+// The same, over a whole set at its defaults.
+void setUpForPage(EditorWidgetBase &editor, PsDataContainer &container)
+{
+    setUpEditorForPage(editor, container);
     tedtest::fillWithDefaults(container);
 }
 
@@ -175,6 +183,49 @@ private Q_SLOTS:
         sets[1].insert(container.key(0, {}, 0), QStringLiteral("70"));
         sets[1].insert(container.key(1, {}, 0), QStringLiteral("65436"));
         reportLoads("Split editor load", editor, container, sets, *m_instrument);
+    }
+
+    // The synth page set up with its six oscillator windows, two LFO units,
+    // the envelope and controller windows, then a whole synth set loaded; the
+    // wave lists at full length (750 Split and 1520 WaveParam presets, 420
+    // Inst user names). The second set switches the wave select of four
+    // oscillators, so each load refills their wave boxes from the other list.
+    void synthSet()
+    {
+        QVERIFY(m_lists.writePresetList(PS::Split, tedtest::ListSettings::smallPresetNames(PS::Split, 750)));
+        QVERIFY(m_lists.writePresetList(PS::WaveParam, tedtest::ListSettings::smallPresetNames(PS::WaveParam, 1520)));
+        QVERIFY(m_lists.writeUserList(PS::Inst, tedtest::ListSettings::smallUserNames(PS::Inst, 420)));
+
+        QList<double> setUps;
+        for (int pass = 0; pass < Passes; ++pass) {
+            PsDataContainer container(PS::Synth);
+            kez::ted::gui::SynthEditorWidget editor;
+            QElapsedTimer timer;
+            timer.start();
+            setUpEditorForPage(editor, container);
+            setUps << double(timer.nsecsElapsed()) / 1e6;
+        }
+        const BenchSpread setUp = BenchSpread::of(setUps);
+        qInfo("Synth editor set-up: %.2f ms, median of %d set-ups (range %.2f-%.2f)", setUp.median, Passes,
+              setUp.min, setUp.max);
+
+        PsDataContainer container(PS::Synth);
+        kez::ted::gui::SynthEditorWidget editor;
+        setUpForPage(editor, container);
+        std::array<PsDataContainer::ValueMap, 2> sets{container.values(), container.values()};
+        const QStringList waveSelects = kez::ted::data::PsItemStringTable::texts(PS::Synth, 1);
+        QVERIFY(waveSelects.size() >= 2);
+        // Each wave number a name late in its own list.
+        const QString splitName = tedtest::ListSettings::smallPresetNames(PS::Split, 700).constLast();
+        const QString waveParamName = tedtest::ListSettings::smallPresetNames(PS::WaveParam, 1500).constLast();
+        for (ushort osc = 0; osc < 4; ++osc) {
+            const QString select = container.key(1, {osc}, 0);
+            const bool split = sets[0].value(select) == PsGetCategoryInfo(PS::Split).name;
+            sets[1].insert(select, waveSelects.at(waveSelects.at(0) == sets[0].value(select) ? 1 : 0));
+            sets[0].insert(container.key(2, {osc}, 0), split ? splitName : waveParamName);
+            sets[1].insert(container.key(2, {osc}, 0), split ? waveParamName : splitName);
+        }
+        reportLoads("Synth editor load", editor, container, sets, *m_instrument);
     }
 
 private:
