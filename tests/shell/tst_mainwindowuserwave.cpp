@@ -3,10 +3,12 @@
 #include "fakepreviewplayer.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
+#include "messagedialog.h"
 #include "modalanswerer.h"
 #include "splitpointeditor.h"
 #include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwidget.h"
+#include "wavfile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void previewLocksTheModesUntilItEnds();
     void closingTheWindowStopsThePreview();
     void toneSavedAndOpenedThroughTheMenus();
+    void waveExportedThroughTheMenu();
     void closingAsksForAChangedTone_data();
     void closingAsksForAChangedTone();
 
@@ -64,6 +67,8 @@ private:
     }
     UserWaveConvertWidget *page() const { return child<UserWaveConvertWidget>("pageUserWave"); }
     void showPage();
+    // The entry `text` of the menu of the page's tool button `button`; null when missing.
+    QAction *menuAction(const char *button, const QString &text) const;
     // Shows the page with a short stereo wave and a fake player writing into `log`.
     void showPageWithWave(const std::shared_ptr<FakePreviewLog> &log);
 
@@ -97,6 +102,15 @@ void TestMainWindowUserWave::showPage()
     child<QStackedWidget>("stackedWidget")->setCurrentWidget(page());
     QTRY_VERIFY(page()->isVisible());
     QCOMPARE(transitioned.size(), 1);
+}
+
+QAction *TestMainWindowUserWave::menuAction(const char *button, const QString &text) const
+{
+    for (QAction *entry : child<QToolButton>(button)->menu()->actions()) {
+        if (entry->text() == text)
+            return entry;
+    }
+    return nullptr;
 }
 
 void TestMainWindowUserWave::pageIsPlacedButNotOffered()
@@ -211,16 +225,9 @@ void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
     page()->setSourceWave({userWaveSine(20000, 42819, 12000), userWaveSine(20000, 42819, 6000)}, 42819);
     page()->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 30004, 30005},
                             {30009, 30009, 30010}});
-    const auto action = [this](const char *button, const QString &text) {
-        for (QAction *entry : child<QToolButton>(button)->menu()->actions()) {
-            if (entry->text() == text)
-                return entry;
-        }
-        return static_cast<QAction *>(nullptr);
-    };
     {
         ModalAnswerer<UserWaveConvertGainDialog> gain({[](UserWaveConvertGainDialog *dialog) { dialog->accept(); }});
-        action("saveButton", QStringLiteral("Save"))->trigger();
+        menuAction("saveButton", QStringLiteral("Save"))->trigger();
         QCOMPARE(gain.answered(), 1);
     }
     QVERIFY(QFile::exists(path));
@@ -228,12 +235,57 @@ void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
     child<QToolButton>("newButton")->click();
     QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
     QVERIFY(page()->isFromTemplate());
-    action("openButton", QStringLiteral("Open"))->trigger();
+    menuAction("openButton", QStringLiteral("Open"))->trigger();
     QCOMPARE(combo->currentText(), QStringLiteral("42kHz Stereo"));
     QVERIFY(combo->font().bold());
     QCOMPARE(child<QLabel>("fileName")->text(), QStringLiteral("Window.ZWT"));
     QCOMPARE(page()->splitPoints(), saved);
     QVERIFY(!page()->isChanged());
+}
+
+// "Export as WAVE File" in the page's save menu writes the whole wave and the
+// split folder; the open menu is grabbed to be looked at.
+void TestMainWindowUserWave::waveExportedThroughTheMenu()
+{
+    showPage();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Exported.wav"));
+    QString caption;
+    page()->setFileChoosers([](QWidget *, const QString &, const QString &, const QString &) { return QString(); },
+                            [](QWidget *, const QString &, const QString &, const QString &) { return QStringList(); },
+                            [&](QWidget *, const QString &asked, const QString &, const QString &) {
+                                caption = asked;
+                                return path;
+                            });
+    child<QComboBox>("format")->setCurrentIndex(3);
+    page()->setSourceNames(QString(), {QStringLiteral("sine.wav")});
+    page()->setSourceWave({userWaveSine(20000, 42819, 12000), userWaveSine(20000, 42819, 6000)}, 42819);
+    page()->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 30004, 30005},
+                            {30009, 30009, 30010}});
+    QMenu *menu = child<QToolButton>("saveButton")->menu();
+    menu->popup(child<QToolButton>("saveButton")->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("userwavesavemenu.png"))));
+    menu->hide();
+    QSignalSpy messages(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
+    {
+        ModalAnswerer<UserWaveConvertGainDialog> gain({[](UserWaveConvertGainDialog *dialog) { dialog->accept(); }});
+        menuAction("saveButton", QStringLiteral("Export as WAVE File"))->trigger();
+        QCOMPARE(gain.answered(), 1);
+    }
+    QCOMPARE(caption, QStringLiteral("Export as WAVE File"));
+    QCOMPARE(messages.size(), 0);
+    audio::WavInfo info;
+    QCOMPARE(audio::readWavInfo(info, path), 0);
+    QCOMPARE(info.samplingRate, 42819);
+    QCOMPARE(info.channels, quint16(2));
+    QCOMPARE(info.dataSize, quint32(20000 * 4));
+    QCOMPARE(info.sampler.unityNote, quint8(0));
+    QCOMPARE(info.sampler.loops, (QList<QPair<qint32, qint32>>{{0, 30010}}));
+    const QStringList splits = QDir(dir.filePath(QStringLiteral("Exported-splits"))).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(splits, (QStringList{"Exported-1.WAV", "Exported-2.WAV", "Exported-3.WAV", "Exported-4.WAV",
+                                  "Exported-5.WAV"}));
 }
 
 void TestMainWindowUserWave::closingAsksForAChangedTone_data()

@@ -35,6 +35,29 @@ inline QStringList pythonWavFacts(const QStringList &paths)
     return answer.split('\n');
 }
 
+// The sampler chunk of every file as Python's struct module reads it: one
+// line per file, "unity-note start end" for each loop after the unity note
+// ("none" without a "smpl" chunk), or {"skip"} when no Python is found.
+inline QStringList pythonSmplLoops(const QStringList &paths)
+{
+    const QString answer = runPython("import struct, sys\n"
+                                     "for path in sys.argv[1:]:\n"
+                                     "    data = open(path, 'rb').read()\n"
+                                     "    pos, found = 12, 'none'\n"
+                                     "    while pos + 8 <= len(data):\n"
+                                     "        tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]\n"
+                                     "        if tag == b'smpl':\n"
+                                     "            body = data[pos + 8:pos + 8 + size]\n"
+                                     "            unity, count = struct.unpack('<I', body[12:16])[0], struct.unpack('<I', body[28:32])[0]\n"
+                                     "            loops = [struct.unpack('<6i', body[36 + 24 * i:60 + 24 * i]) for i in range(count)]\n"
+                                     "            found = ' '.join([str(unity)] + ['%d %d' % (l[2], l[3]) for l in loops])\n"
+                                     "            break\n"
+                                     "        pos += 8 + size + (size & 1)\n"
+                                     "    print(found)\n",
+                                     paths);
+    return answer.split('\n');
+}
+
 // The facts of the file as `sox --i` reports them; "skip" without sox.
 inline QString soxWavFacts(const QString &path)
 {

@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwavmultiselectdialog.h"
+#include "userwaveexport.h"
 #include "userwaveimport.h"
 #include "userwavetonefile.h"
 #include "waitingnotifierwindow.h"
@@ -528,31 +529,53 @@ void UserWaveConvertWidget::importWaveFile(const QString &path, const QStringLis
     m_changed = !m_toneFileName.isEmpty();
 }
 
-void UserWaveConvertWidget::saveZwtFile()
+QString UserWaveConvertWidget::chooseSaveTarget(const QString &folder, const QString &caption, const QString &filter)
 {
-    const QString folder = etc::Settings::instance()->mainDataDirectory;
     etc::Settings::makePath(folder);
     QString path = QDir(QDir(folder).absolutePath()).filePath(sourceBaseName());
     // Cancelling the gain goes back to the choice of the file.
     do {
-        path = m_saveChooser(this, tr("Save User Wave Tone File"), path, tr("User Wave Tone File (*.ZWT *.zwt)"));
+        path = m_saveChooser(this, caption, path, filter);
         if (path.isEmpty())
-            return;
+            return {};
     } while (m_gainDialog->exec() != QDialog::Accepted);
-    if (writeToneFile(path, m_gainDialog->gain()))
+    return path;
+}
+
+void UserWaveConvertWidget::constrainPointsKeepingChange()
+{
+    // The constraint pass writes what the editor shows; it is no edit of its own.
+    const bool changed = m_changed;
+    m_ui->splitPointEditor->constrainAllPoints();
+    m_changed = changed;
+}
+
+bool UserWaveConvertWidget::makeConvertedPcmCurrent()
+{
+    if (!isConvertedPcmCurrent())
+        updateWaveInfoByPcmInfo();
+    return isConvertedPcmCurrent();
+}
+
+audio::PreviewSource UserWaveConvertWidget::convertedSource(bool previewCopy) const
+{
+    return {previewCopy ? m_convertedPcm.second : m_convertedPcm.first, m_convertedStereo, m_convertedRate,
+            m_splitPoints};
+}
+
+void UserWaveConvertWidget::saveZwtFile()
+{
+    const QString path = chooseSaveTarget(etc::Settings::instance()->mainDataDirectory, tr("Save User Wave Tone File"),
+                                          tr("User Wave Tone File (*.ZWT *.zwt)"));
+    if (!path.isEmpty() && writeToneFile(path, m_gainDialog->gain()))
         m_changed = false;
 }
 
 bool UserWaveConvertWidget::writeToneFile(const QString &path, double gain)
 {
     const QString name = QFileInfo(path).fileName();
-    // The constraint pass saves what the editor shows; it is no edit of its own.
-    const bool changed = m_changed;
-    m_ui->splitPointEditor->constrainAllPoints();
-    m_changed = changed;
-    if (!isConvertedPcmCurrent())
-        updateWaveInfoByPcmInfo();
-    if (!isConvertedPcmCurrent()) {
+    constrainPointsKeepingChange();
+    if (!makeConvertedPcmCurrent()) {
         MessageDialog::requestFileError(file::FileResult::CannotWrite, name);
         return false;
     }
@@ -576,7 +599,23 @@ bool UserWaveConvertWidget::writeToneFile(const QString &path, double gain)
     return true;
 }
 
-void UserWaveConvertWidget::saveWavFile() {}
+void UserWaveConvertWidget::saveWavFile()
+{
+    const QString path = chooseSaveTarget(etc::Settings::instance()->waveDataDirectory, tr("Export as WAVE File"),
+                                          tr("WAVE File (*.WAV *.wav)"));
+    if (path.isEmpty())
+        return;
+    const double level = effectiveGain(false, m_gainDialog->gain());
+    constrainPointsKeepingChange();
+    // Without a wave in the selected format there is nothing to write: no empty files.
+    if (!makeConvertedPcmCurrent()) {
+        MessageDialog::requestFileError(file::FileResult::CannotWrite, QFileInfo(path).fileName());
+        return;
+    }
+    const audio::UserWaveExportFailure failure = audio::exportUserWave(convertedSource(false), level, path);
+    if (failure.failed())
+        MessageDialog::requestFileError(file::FileResult::CannotWrite, failure.detail);
+}
 
 // --- previews ----------------------------------------------------------------------
 
@@ -585,13 +624,9 @@ audio::PreviewAudio UserWaveConvertWidget::splitAudio(int index, int repeats, bo
 {
     if (index >= SplitCount)
         return {};
-    if (!isConvertedPcmCurrent())
-        updateWaveInfoByPcmInfo();
-    if (!isConvertedPcmCurrent())
+    if (!makeConvertedPcmCurrent())
         return {};
-    const audio::PreviewSource source{previewCopy ? m_convertedPcm.second : m_convertedPcm.first, m_convertedStereo,
-                                      m_convertedRate, m_splitPoints};
-    return audio::splitAudio(source, index, repeats, withHeader, headAtEarlierLoop);
+    return audio::splitAudio(convertedSource(previewCopy), index, repeats, withHeader, headAtEarlierLoop);
 }
 
 QString UserWaveConvertWidget::makePlaybackFile(int index, int repeats, qint64 *durationMs)

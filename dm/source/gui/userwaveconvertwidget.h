@@ -170,6 +170,16 @@ private:
     // Reads a tone file (or the empty template) into the page; a file that
     // cannot be read or holds no tone is reported and changes nothing.
     bool loadToneFile(const QString &path);
+    // Asks for the file to save to (proposing the source's name in `folder`,
+    // made when missing), then for the gain; a cancelled gain asks for the
+    // file again. "" when no file was chosen.
+    QString chooseSaveTarget(const QString &folder, const QString &caption, const QString &filter);
+    // Runs the editor's constraint pass, which is no edit of its own.
+    void constrainPointsKeepingChange();
+    // Converts the wave into the selected format unless that is done; false when it cannot be.
+    bool makeConvertedPcmCurrent();
+    // The converted wave (or its preview copy at WAV level) with its layout, rate and splits.
+    audio::PreviewSource convertedSource(bool previewCopy) const;
     // Writes the current tone to `path`; false, reported, when it cannot.
     bool writeToneFile(const QString &path, double gain);
     // Reads one WAV file into the wave and the five splits (derived from the
