@@ -14,7 +14,6 @@
 #include <array>
 #include <memory>
 
-namespace PS = kez::dman::sysex::PS;
 using kez::ted::comm::KeyboardCommunicatorTed;
 using kez::ted::data::PsDataContainer;
 
@@ -38,7 +37,7 @@ class BenchPublishEditorLoad : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        initPsResources();
+        kez::dman::sysex::initPsResources();
         kez::ted::data::PsItemStringTable::initialize();
         m_instrument = std::make_unique<qztest::LoopbackInstrument>();
         QVERIFY(KeyboardCommunicatorTed::instance()->isOpened());

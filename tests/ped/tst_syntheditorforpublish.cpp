@@ -186,6 +186,11 @@ void TestSynthEditorForPublish::tabsAndLamps()
     QVERIFY(!editor.virtualControllerWindow()->isWindow());
     QVERIFY(host.child<QWidget>("widgetForToneEditor")->isHidden());
     QVERIFY(host.child<QWidget>("totalFilterEnvelope")->isHidden());
+    // The total filter beside its envelope, looked at in the grab.
+    tabs->setCurrentIndex(7);
+    QVERIFY(host.show());
+    QVERIFY(editor.totalFilterEnvelopeEditor()->isVisible());
+    QVERIFY(!tedtest::saveGrab(editor, QStringLiteral("syntheditorforpublish_tfilter")).isEmpty());
 }
 
 void TestSynthEditorForPublish::unitPages_data()
