@@ -120,6 +120,7 @@ private Q_SLOTS:
     void scaling_data();
     void scaling();
     void loopTopDefault();
+    void loopTopUndoRedo();
     void formatChange();
     void blocks();
     void limits_data();
@@ -290,6 +291,23 @@ void TestWaveParamEditor::loopTopDefault()
     QCOMPARE(defaulted.heard, QList<QByteArray>{waveParamMessage(kWaveParamTestLoopTopId, 0, 0)});
     QCOMPARE(defaulted.undoSteps, 1);
     QCOMPARE(host.shown(QStringList{"loopTopWidget", "loopTopDecWidget"}), (QStringList{"0", "0"}));
+}
+
+// Undo and redo of a fraction edit under "PCM" reload one part, which shows
+// both loop-top faders; each step is heard once.
+void TestWaveParamEditor::loopTopUndoRedo()
+{
+    WaveParamEditorHost host({{waveParamPath(kWaveParamTestFormatId), "PCM"},
+                              {waveParamPath(kWaveParamTestLoopTopId, 0), "149130"}});
+    const QStringList top{"loopTopWidget", "loopTopDecWidget"};
+    tedtest::typeIntoFader(host.fader("loopTopDecWidget"), QStringLiteral("80"));
+    QCOMPARE(host.stored(kWaveParamTestLoopTopId, 0), QStringLiteral("149248"));
+    const tedtest::StepEffects undone = m_rig.effectsOf(*host.editor, [&] { host.editor->undoCurrentData(); });
+    QCOMPARE(undone.heard, QList<QByteArray>{waveParamMessage(kWaveParamTestLoopTopId, 0, 149130)});
+    QCOMPARE(host.shown(top), (QStringList{"123", "45"}));
+    const tedtest::StepEffects redone = m_rig.effectsOf(*host.editor, [&] { host.editor->redoCurrentData(); });
+    QCOMPARE(redone.heard, QList<QByteArray>{waveParamMessage(kWaveParamTestLoopTopId, 0, 149248)});
+    QCOMPARE(host.shown(top), (QStringList{"123", "80"}));
 }
 
 // A format change stores only the format and leaves the shown points; the
