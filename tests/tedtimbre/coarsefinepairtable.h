@@ -1,7 +1,8 @@
 #pragma once
 
 // The shown coarse and fine of a stored 16-bit pitch, as every editor with a
-// coarse and fine pair over one value shows it: a QTest data table.
+// coarse and fine pair over one value shows it: a QTest data table; and the
+// pairs within -63..+63 that store their own sum.
 
 #include <QString>
 #include <QTest>
@@ -29,5 +30,21 @@ inline void addCoarseFinePairLoadRows()
         QTest::newRow(row.stored) << QString::fromLatin1(row.stored) << QString::fromLatin1(row.coarse)
                                   << QString::fromLatin1(row.fine);
 }
+
+// A pair of raw fader positions (coarse centred on 64, fine on 512) and the
+// text it stores.
+struct CoarseFinePairStoreRow
+{
+    const char *name;
+    quint64 coarse;
+    quint64 fine;
+    const char *stored;
+};
+
+inline constexpr CoarseFinePairStoreRow kCoarseFinePairStoreRows[] = {
+        {"-63, -512", 1, 0, "32768"},
+        {"+63, +511", 127, 1023, "32767"},
+        {"0, +300", 64, 812, "300"},
+};
 
 } // namespace timbretest

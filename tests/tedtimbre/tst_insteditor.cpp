@@ -184,9 +184,9 @@ void TestInstEditor::pitchStoring_data()
     QTest::addColumn<quint64>("fine");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("value");
-    QTest::newRow("-63, -512") << quint64(1) << quint64(0) << "32768" << 32768;
-    QTest::newRow("+63, +511") << quint64(127) << quint64(1023) << "32767" << 32767;
-    QTest::newRow("0, +300") << quint64(64) << quint64(812) << "300" << 300;
+    for (const timbretest::CoarseFinePairStoreRow &row : timbretest::kCoarseFinePairStoreRows)
+        QTest::newRow(row.name) << row.coarse << row.fine << QString::fromLatin1(row.stored)
+                                << QString::fromLatin1(row.stored).toInt();
 }
 
 // The shown pair joined, stored under the one key, heard once, one undo step.

@@ -8,6 +8,14 @@
 
 namespace kez::ted::gui {
 
+namespace {
+
+// The signed 16-bit pitch a pair may store.
+constexpr qint64 kCoarseFinePairLowest = -32768;
+constexpr qint64 kCoarseFinePairHighest = 32767;
+
+} // namespace
+
 CoarseFinePair::CoarseFinePair(SimpleFader *coarse, SimpleFader *fine, quint64 coarseMinimum)
     : m_coarse(coarse)
     , m_fine(fine)
@@ -43,13 +51,24 @@ void CoarseFinePair::show(const QString &stored, data::PsDataContainer *containe
     m_fine->setValue(quint64(fine));
 }
 
-QString CoarseFinePair::storedText() const
+qint64 CoarseFinePair::shownSum() const
 {
     constexpr qint64 step = qint64(1) << data::CoarseFineConverter::fineBits;
     const qint64 coarse = qint64(m_coarse->value()) - qint64(CoarseCentre);
     const qint64 fine = qint64(m_fine->value()) - qint64(FineCentre);
-    const qint64 pitch = std::clamp<qint64>(step * coarse + fine, -32768, 32767);
+    return step * coarse + fine;
+}
+
+QString CoarseFinePair::storedText() const
+{
+    const qint64 pitch = std::clamp<qint64>(shownSum(), kCoarseFinePairLowest, kCoarseFinePairHighest);
     return QString::number(quint16(pitch));
+}
+
+bool CoarseFinePair::isLimited() const
+{
+    const qint64 sum = shownSum();
+    return sum < kCoarseFinePairLowest || sum > kCoarseFinePairHighest;
 }
 
 } // namespace kez::ted::gui

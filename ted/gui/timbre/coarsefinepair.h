@@ -35,10 +35,16 @@ public:
     // 512 × coarse + fine as shown, limited to -32768..32767, as the
     // unsigned 16-bit text to store.
     QString storedText() const;
+    // True when the shown pair lies outside -32768..32767, so that
+    // storedText() is the nearest end and not the pair's own sum.
+    bool isLimited() const;
     SimpleFader *coarse() const { return m_coarse; }
     SimpleFader *fine() const { return m_fine; }
 
 private:
+    // 512 × coarse + fine as shown, unlimited.
+    qint64 shownSum() const;
+
     SimpleFader *const m_coarse;
     SimpleFader *const m_fine;
     const quint64 m_coarseMinimum;
