@@ -1,5 +1,4 @@
 #include "comboitems.h"
-#include "detachabletabsettings.h"
 #include "layertoneeditorwidgetforpublish.h"
 #include "layertoneoscunitwidget.h"
 #include "partssyncbutton.h"
@@ -8,10 +7,8 @@
 #include "publishresourcelists.h"
 #include "publishtonebasehost.h"
 #include "pslookupcombobox.h"
-#include "settings.h"
 
 #include <QStandardPaths>
-#include <QTabBar>
 #include <QTest>
 
 using kez::ted::gui::LayerToneEditorWidgetForPublish;
@@ -23,19 +20,6 @@ namespace {
 using LayerPublishHost = publishtest::PublishToneBaseHost<LayerToneEditorWidgetForPublish>;
 
 constexpr int kLayerPublishLayerCount = 6;
-
-QStringList layerPublishTabTitles(const QTabWidget *tabs)
-{
-    QStringList titles;
-    for (int i = 0; i < tabs->count(); ++i)
-        titles << tabs->tabText(i);
-    return titles;
-}
-
-PartsSyncButton *layerPublishLamp(const LayerToneEditorWidgetForPublish &editor, int tab)
-{
-    return qobject_cast<PartsSyncButton *>(editor.tabWidget()->tabBar()->tabButton(tab, QTabBar::RightSide));
-}
 
 // The model's layer-tone list read straight from its file: names in file order.
 QStringList layerPublishListOfFile()
@@ -95,16 +79,16 @@ void TestLayerToneEditorForPublish::tabsAndLamps()
 {
     LayerPublishHost host;
     LayerToneEditorWidgetForPublish &editor = *host.editor;
-    QCOMPARE(layerPublishTabTitles(editor.tabWidget()),
+    QCOMPARE(publishtest::tabTitles(editor.tabWidget()),
              (QStringList{"Layer 1", "Layer 2", "Layer 3", "Layer 4", "Layer 5", "Layer 6", "ETC", "Common"}));
     QCOMPARE(editor.tabWidget()->property("ID").toString(), QStringLiteral("ZevLayerEdit"));
     QCOMPARE(editor.commonTab(), editor.tabWidget()->widget(7));
     QCOMPARE(editor.syncButtons().size(), kLayerPublishLayerCount);
-    QVERIFY(!layerPublishLamp(editor, 6));
-    QVERIFY(!layerPublishLamp(editor, 7));
+    QVERIFY(!publishtest::tabLamp(editor.tabWidget(), 6));
+    QVERIFY(!publishtest::tabLamp(editor.tabWidget(), 7));
     kez::ted::gui::PartsSynchronizer *synchronizer = editor.partsSynchronizer();
     for (int tab = 0; tab < kLayerPublishLayerCount; ++tab) {
-        PartsSyncButton *lamp = layerPublishLamp(editor, tab);
+        PartsSyncButton *lamp = publishtest::tabLamp(editor.tabWidget(), tab);
         QVERIFY(lamp);
         QCOMPARE(editor.syncButtons().at(tab), lamp);
         // Each lamp switches its own group only.
@@ -178,12 +162,7 @@ void TestLayerToneEditorForPublish::detachedTabKeys()
     QWidget *window = tabs->tabWindow(1);
     QTRY_VERIFY(window->isVisible());
 
-    // Saved as the main window saves it, found under the tab's key.
-    kez::dman::etc::Settings *settings = kez::dman::etc::Settings::instance();
-    QVERIFY(settings->saveDetachableTabSettings({tabs->settingsId(1), true, window->geometry(), false}));
-    DetachableTabSettings saved;
-    settings->loadDetachableTabSettings(saved, QStringLiteral("ZevLayerEdit-Layer 2"));
-    QVERIFY(saved.detached);
+    QVERIFY(publishtest::savedDetachedUnder(tabs, 1, QStringLiteral("ZevLayerEdit-Layer 2")));
 
     editor.setDetachedWindowVisibles(false);
     QVERIFY(!window->isVisible());

@@ -1,5 +1,4 @@
 #include "comboitems.h"
-#include "detachabletabsettings.h"
 #include "editorpartsmixin.h"
 #include "layertoneeditorwidgetforpublish.h"
 #include "layertoneoscunitwidget.h"
@@ -8,7 +7,6 @@
 #include "publishresourcelists.h"
 #include "publishtonebasehost.h"
 #include "pslookupcombobox.h"
-#include "settings.h"
 #include "syntheditorwidgetforpublish.h"
 #include "synthlfounitwidget.h"
 #include "synthoscpitchenvelopeeditorwidget.h"
@@ -17,7 +15,6 @@
 
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTabBar>
 #include <QTest>
 
 #include <set>
@@ -39,14 +36,6 @@ constexpr int kSynthPublishOscCount = 6;
 constexpr int kSynthPublishExtOsc = 4;
 // A split number that no list carries.
 constexpr int kSynthPublishUnknownSplit = 60000;
-
-QStringList synthPublishTabTitles(const QTabWidget *tabs)
-{
-    QStringList titles;
-    for (int i = 0; i < tabs->count(); ++i)
-        titles << tabs->tabText(i);
-    return titles;
-}
 
 SynthOscUnitWidgetForPublish *synthPublishUnit(const SynthEditorWidgetForPublish &editor, int index)
 {
@@ -162,13 +151,13 @@ void TestSynthEditorForPublish::tabsAndLamps()
     SynthPublishHost host;
     SynthEditorWidgetForPublish &editor = *host.editor;
     kez::dman::gui::DetachableTabWidget *tabs = editor.tabWidget();
-    QCOMPARE(synthPublishTabTitles(tabs), (QStringList{"Synth1", "Synth2", "PCM1", "PCM2", "EXT", "Noise", "LFO",
+    QCOMPARE(publishtest::tabTitles(tabs), (QStringList{"Synth1", "Synth2", "PCM1", "PCM2", "EXT", "Noise", "LFO",
                                                         "T-Filter", "V-Ctrl", "Common"}));
     QCOMPARE(tabs->property("ID").toString(), QStringLiteral("SynthEdit"));
     QCOMPARE(editor.commonTab(), tabs->widget(9));
     QCOMPARE(editor.syncButtons().size(), kSynthPublishOscCount);
     for (int tab = 0; tab < tabs->count(); ++tab) {
-        auto *lamp = qobject_cast<kez::ted::gui::PartsSyncButton *>(tabs->tabBar()->tabButton(tab, QTabBar::RightSide));
+        kez::ted::gui::PartsSyncButton *lamp = publishtest::tabLamp(tabs, tab);
         QCOMPARE(lamp != nullptr, tab < kSynthPublishOscCount);
         if (lamp)
             QCOMPARE(lamp->groupName(), QString::number(tab));
@@ -218,7 +207,7 @@ void TestSynthEditorForPublish::unitPages()
     SynthOscUnitWidgetForPublish *unit = synthPublishUnit(*host.editor, index);
     QVERIFY(unit && unit->tabWidget());
     QCOMPARE(unit->tabWidget()->property("ID").toString(), QStringLiteral("SynthOsc%1Edit").arg(index + 1));
-    QCOMPARE(synthPublishTabTitles(unit->tabWidget()), pages);
+    QCOMPARE(publishtest::tabTitles(unit->tabWidget()), pages);
     if (!etc.isEmpty())
         QVERIFY(unit->tabWidget()->widget(3)->isAncestorOf(unit->findChild<QWidget *>(etc)));
     for (const char *hidden : {"splitWaveSelect", "type", "bottomWidget"})
@@ -377,11 +366,7 @@ void TestSynthEditorForPublish::detachedWindows()
     QWidget *pitchWindow = unitTabs->tabWindow(0);
     QTRY_VERIFY(synth2Window->isVisible() && pitchWindow->isVisible());
 
-    kez::dman::etc::Settings *settings = kez::dman::etc::Settings::instance();
-    QVERIFY(settings->saveDetachableTabSettings({unitTabs->settingsId(0), true, pitchWindow->geometry(), false}));
-    DetachableTabSettings saved;
-    settings->loadDetachableTabSettings(saved, QStringLiteral("SynthOsc3Edit-Pitch"));
-    QVERIFY(saved.detached);
+    QVERIFY(publishtest::savedDetachedUnder(unitTabs, 0, QStringLiteral("SynthOsc3Edit-Pitch")));
 
     editor.setDetachedWindowVisibles(false);
     QVERIFY(!synth2Window->isVisible());
