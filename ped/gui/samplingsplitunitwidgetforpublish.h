@@ -1,12 +1,11 @@
 #pragma once
 
 #include "samplingsplitunitwidget.h"
+#include "samplingsplitwaveparamunitwidget.h"
 
 #include <QPointer>
 
 namespace kez::ted::gui {
-
-class SamplingSplitWaveParamUnitWidget;
 
 // The split unit of the released sampling layout: it carries the
 // wave-parameter unit a page attaches (its point dials placed, hidden, in the

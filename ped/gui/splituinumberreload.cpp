@@ -7,27 +7,30 @@
 #include "variantconverter.h"
 #include "writeblockscope.h"
 
+#include <algorithm>
+
 namespace kez::ted::gui {
 
 namespace {
 
 constexpr Qt::MatchFlags kSplitUiExactMatch = Qt::MatchFixedString | Qt::MatchCaseSensitive;
 
-// Lowers for its life a write block that a load raised (never below 0), so
-// that one corrected value is stored inside the load.
+// Lowers for its life the write block that a load raised, nested loads of
+// the editor and its units included, so that one corrected value is stored
+// inside the load; raises it back to where it was.
 class SplitUiWriteBackScope
 {
 public:
     explicit SplitUiWriteBackScope(data::PsDataContainer &container)
         : m_container(container)
-        , m_lowered(container.writeBlock() > 0)
+        , m_lowered(std::max(container.writeBlock(), 0))
     {
-        if (m_lowered)
+        for (int i = 0; i < m_lowered; ++i)
             m_container.decrementWriteBlock();
     }
     ~SplitUiWriteBackScope()
     {
-        if (m_lowered)
+        for (int i = 0; i < m_lowered; ++i)
             m_container.incrementWriteBlock();
     }
     SplitUiWriteBackScope(const SplitUiWriteBackScope &) = delete;
@@ -35,7 +38,7 @@ public:
 
 private:
     data::PsDataContainer &m_container;
-    bool m_lowered;
+    int m_lowered;
 };
 
 bool selectorHasText(const PsLookupComboBox &selector, const QString &text)

@@ -20,7 +20,8 @@ class PsLookupComboBox;
 // converter: a negative UI number selects the first entry, another one the
 // entry of its value text (item `uiItem`); either way the shown text is then
 // stored under the selector's path, sent when the container sends. The store
-// happens also inside a load, whose write block it lowers for this one write.
+// happens also inside a load, whose write block (raised once per nested load)
+// it lowers for this one write.
 // A selector without entries shows nothing and stores nothing; a UI number
 // whose text names no entry is reported ("Failed to Set Value: ") and the
 // stored values stay. GUI thread only.

@@ -6,14 +6,19 @@
 // whose common controls it then takes over, and loaded with a whole set.
 
 #include "defaultcontainer.h"
+#include "detachabletabsettings.h"
+#include "detachabletabwidget.h"
 #include "editortesthost.h"
 #include "parametereditorwidget.h"
 #include "psdatacontainer.h"
+#include "partssyncbutton.h"
 #include "publishresourcelists.h"
+#include "settings.h"
 #include "tonetesthost.h"
 
 #include <QFile>
 #include <QLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -62,6 +67,34 @@ inline bool heldWithoutMargins(const QWidget *receiver, const QWidget *widget)
     const QLayout *layout = receiver->layout();
     return layout && qobject_cast<const QVBoxLayout *>(layout) && layout->contentsMargins().isNull()
            && layout->indexOf(widget) >= 0;
+}
+
+// The titles of the tabs, in order.
+inline QStringList tabTitles(const QTabWidget *tabs)
+{
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
+}
+
+// The sync lamp on a tab, or null.
+inline kez::ted::gui::PartsSyncButton *tabLamp(const QTabWidget *tabs, int tab)
+{
+    return qobject_cast<kez::ted::gui::PartsSyncButton *>(tabs->tabBar()->tabButton(tab, QTabBar::RightSide));
+}
+
+// Saves a detached tab's state as the main window saves it; true when the
+// settings then hold it as detached under `key`.
+inline bool savedDetachedUnder(const kez::dman::gui::DetachableTabWidget *tabs, int tab, const QString &key)
+{
+    kez::dman::etc::Settings *settings = kez::dman::etc::Settings::instance();
+    if (!settings->saveDetachableTabSettings({tabs->settingsId(tab), tabs->isDetached(tab),
+                                              tabs->tabWindow(tab)->geometry(), false}))
+        return false;
+    DetachableTabSettings saved;
+    settings->loadDetachableTabSettings(saved, key);
+    return saved.detached;
 }
 
 // A model's drum list read straight from its file: numbers and names in

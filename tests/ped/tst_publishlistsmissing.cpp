@@ -1,6 +1,10 @@
+#include "defaultcontainer.h"
+#include "detachabletabwidget.h"
 #include "drumeditorwidgetforpublish.h"
+#include "layertoneeditorwidgetforpublish.h"
 #include "pslookupcombobox.h"
 #include "synthsplittesteditor.h"
+#include "syntheditorwidgetforpublish.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -29,6 +33,8 @@ private slots:
     void emptyCaches();
     void emptySelectorKeepsUiNumber();
     void drumSelectorsEmpty();
+    void tabEditorsLoadWithoutLists_data();
+    void tabEditorsLoadWithoutLists();
 };
 
 void TestPublishListsMissing::initTestCase()
@@ -79,6 +85,43 @@ void TestPublishListsMissing::drumSelectorsEmpty()
         QCOMPARE(selector->count(), 0);
     editor.reloadListItems();
     QCOMPARE(g_missingListOpens.value(QStringLiteral(":/q60/DrumInsts.txt")), 1);
+}
+
+void TestPublishListsMissing::tabEditorsLoadWithoutLists_data()
+{
+    QTest::addColumn<bool>("synth");
+    QTest::newRow("layer tone") << false;
+    QTest::newRow("synth") << true;
+}
+
+void TestPublishListsMissing::tabEditorsLoadWithoutLists()
+{
+    // Empty wave selectors; a load shows the set and writes nothing.
+    QFETCH(bool, synth);
+    std::unique_ptr<kez::ted::gui::EditorWidgetBase> editor;
+    if (synth)
+        editor = std::make_unique<kez::ted::gui::SynthEditorWidgetForPublish>();
+    else
+        editor = std::make_unique<kez::ted::gui::LayerToneEditorWidgetForPublish>();
+    kez::ted::data::PsDataContainer set(editor->psCategory());
+    tedtest::driveAsFrame(*editor, set);
+    editor->hideForParameterEditor();
+    const int uiItem = synth ? 3 : 2;
+    tedtest::fillWithDefaults(set, {{set.key(uiItem, {1}, 0), QStringLiteral("900")}});
+    const kez::ted::data::PsDataContainer::ValueMap before = set.values();
+    editor->loadAllPartValues();
+    QCOMPARE(set.values(), before);
+    QCOMPARE(set.writeBlock(), 0);
+    const auto selectors = editor->findChildren<kez::ted::gui::PsLookupComboBox *>(QStringLiteral("splitNumber"));
+    QCOMPARE(selectors.size(), 6);
+    for (const kez::ted::gui::PsLookupComboBox *selector : selectors) {
+        QCOMPARE(selector->count(), 0);
+        QCOMPARE(selector->currentIndex(), -1);
+    }
+    // The tabs are all there.
+    const auto *tabs = editor->findChild<kez::dman::gui::DetachableTabWidget *>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), synth ? 10 : 8);
 }
 
 QTEST_MAIN(TestPublishListsMissing)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "publishtabframe.h"
+#include "syntheditorwidget.h"
+#include "timbreeditorwidgetforpublishmixin.h"
+
+namespace kez::ted::gui {
+
+// The synth tone as the parameter-edit page shows it: the oscillator units,
+// the LFOs, the total filter with its envelope and the virtual controllers,
+// windows of the stand-alone page, become detachable tabs ("Synth1" to
+// "Noise", "LFO", "T-Filter", "V-Ctrl"), each oscillator tab with a sync lamp
+// for its group, and the tone editor's level and reverb send sit on
+// "Common". Hiding and showing the detached windows reaches the oscillator
+// units' own tabs too. GUI thread only.
+class SynthEditorWidgetForPublish : public PublishTabFrame<SynthEditorWidget>,
+                                    public TimbreEditorWidgetForPublishMixin
+{
+    Q_OBJECT
+public:
+    explicit SynthEditorWidgetForPublish(QWidget *parent = nullptr);
+
+    // The tone editor's chorus send and line select are hidden, then the
+    // common controls go into the "Common" tab.
+    void attachToneEditor(ToneEditorWidget *toneEditor) override;
+
+protected:
+    SynthOscUnitWidget *createOscUnit(int index) override;
+    // Builds the tab frame.
+    void arrangeUnits() override;
+
+private:
+    // A plain widget holding `widgets` side by side, 3 apart.
+    QWidget *sideBySide(const QList<QWidget *> &widgets);
+};
+
+} // namespace kez::ted::gui
