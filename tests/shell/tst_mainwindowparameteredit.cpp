@@ -16,7 +16,8 @@
 #include "sysexmessage.h"
 
 #include <QProgressBar>
-#include <QSpinBox>
+#include <QAbstractSlider>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -55,7 +56,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pageIsBuilt();
-    void editsReachTheInstrument_data();
     void editsReachTheInstrument();
     void connectionReachesThePage();
     void detachedTabFollowsThePage();
@@ -92,7 +92,7 @@ void TestMainWindowParameterEdit::init()
     m_rig.prepare();
     if (QByteArray(QTest::currentTestFunction()) == "detachedTabFollowsThePage") {
         // The Mixer tab saved as detached before the window is built.
-        kez::dman::etc::DetachableTabSettings saved;
+        DetachableTabSettings saved;
         saved.id = QStringLiteral("ParameterEdit-Mixer");
         saved.detached = true;
         saved.geometry = QRect(40, 40, 600, 400);
@@ -117,57 +117,54 @@ void TestMainWindowParameterEdit::pageIsBuilt()
     QCOMPARE(parameterEditPages(page()->tabTone()).size(), 5);
 }
 
-void TestMainWindowParameterEdit::editsReachTheInstrument_data()
-{
-    QTest::addColumn<QString>("tab");
-    QTest::addColumn<int>("toneCategory");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("Performance") << "tabPatch" << -1 << int(kez::dman::sysex::MsgKind::IPS);
-    QTest::newRow("Tone (synth)") << "tabTone" << int(PS::Synth) << int(kez::dman::sysex::MsgKind::IPS);
-    QTest::newRow("Tone (drawbar)") << "tabTone" << int(PS::Drawbar) << -1;
-    QTest::newRow("DSP") << "tabDsp" << -1 << int(kez::dman::sysex::MsgKind::IPS);
-    QTest::newRow("Mixer") << "tabMixer" << -1 << int(kez::dman::sysex::MsgKind::IPS);
-    QTest::newRow("Setting") << "tabSpec" << -1 << int(kez::dman::sysex::MsgKind::IPS);
-}
-
 // An edit of a value shown on each tab reaches the instrument: a parameter
-// message, or a control change from the drawbar organ.
+// message, or a control change from the drawbar organ. One window serves
+// every tab.
 void TestMainWindowParameterEdit::editsReachTheInstrument()
 {
-    QFETCH(QString, tab);
-    QFETCH(int, toneCategory);
-    QFETCH(int, kind);
+    struct TabEdit
+    {
+        const char *tab;
+        int toneCategory;
+        bool controlChange;
+        const char *control; // a control of that name, or the first that moves
+    };
+    const TabEdit edits[] = {{"tabPatch", -1, false, nullptr}, {"tabTone", PS::Synth, false, nullptr},
+                             {"tabTone", PS::Drawbar, true, "bar8"}, {"tabDsp", -1, false, nullptr},
+                             {"tabMixer", -1, false, nullptr},       {"tabSpec", -1, false, nullptr}};
     openParameterEdit();
-    auto *frame = page()->findChild<ParameterEditorWidget *>(tab);
-    QVERIFY(frame);
-    QList<ParameterEditorPage *> pages = parameterEditPages(frame);
-    ParameterEditorPage *editPage = pages.constFirst();
-    for (ParameterEditorPage *candidate : pages) {
-        if (candidate->category() == toneCategory)
-            editPage = candidate;
-    }
-    kez::ted::gui::EditorWidgetBase *editor = editPage->editors().constFirst();
-    QVERIFY(m_rig.instrument().waitIdle(5000));
-    m_rig.instrument().clearTranscript();
-    QSpinBox *spin = nullptr;
-    for (QSpinBox *candidate : editor->findChildren<QSpinBox *>()) {
-        if (candidate->isEnabled() && candidate->maximum() > candidate->minimum()) {
-            spin = candidate;
-            break;
+    for (const TabEdit &edit : edits) {
+        const QString row = QStringLiteral("%1 %2").arg(QLatin1String(edit.tab)).arg(edit.toneCategory);
+        auto *frame = page()->findChild<ParameterEditorWidget *>(QLatin1String(edit.tab));
+        QVERIFY2(frame, qPrintable(row));
+        const QList<ParameterEditorPage *> pages = parameterEditPages(frame);
+        ParameterEditorPage *editPage = pages.constFirst();
+        for (ParameterEditorPage *candidate : pages) {
+            if (candidate->category() == edit.toneCategory)
+                editPage = candidate;
         }
-    }
-    QVERIFY2(spin, "a number to edit");
-    spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->value() + 1);
-    if (kind >= 0) {
-        QVERIFY(m_rig.instrument().waitForReceived(kind, 1, 5000));
-    } else {
-        QTRY_VERIFY([this] {
+        QAbstractSlider *control = nullptr;
+        for (QAbstractSlider *candidate : editPage->editors().constFirst()->findChildren<QAbstractSlider *>()) {
+            const bool named = !edit.control || candidate->objectName() == QLatin1String(edit.control);
+            if (named && !qobject_cast<QScrollBar *>(candidate) && candidate->isEnabled()
+                && candidate->maximum() > candidate->minimum()) {
+                control = candidate;
+                break;
+            }
+        }
+        QVERIFY2(control, qPrintable(row));
+        QVERIFY(m_rig.instrument().waitIdle(5000));
+        m_rig.instrument().clearTranscript();
+        control->setValue(control->value() == control->maximum() ? control->minimum() : control->value() + 1);
+        const auto heard = [this, &edit] {
             for (const auto &entry : m_rig.instrument().transcript()) {
-                if (!entry.msg.isEmpty() && (quint8(entry.msg.at(0)) & 0xF0) == 0xB0)
+                const bool controlChange = !entry.msg.isEmpty() && (quint8(entry.msg.at(0)) & 0xF0) == 0xB0;
+                if (edit.controlChange ? controlChange : entry.kind == kez::dman::sysex::MsgKind::IPS)
                     return true;
             }
             return false;
-        }());
+        };
+        QVERIFY2(QTest::qWaitFor(heard, 5000), qPrintable(row));
     }
 }
 
