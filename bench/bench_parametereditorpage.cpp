@@ -59,7 +59,16 @@ private Q_SLOTS:
             clock.start();
             auto page = std::make_unique<kez::ped::gui::ParameterEditorRootWidget>();
             const qint64 built = clock.nsecsElapsed();
+            // Where the time goes: the elapsed time at each progress value.
+            QStringList steps;
+            connect(page.get(), &kez::ped::gui::ParameterEditorRootWidget::signalInitializeProgress, this,
+                    [&steps, &clock, built](double value) {
+                        steps.append(QStringLiteral("%1@%2").arg(value, 0, 'f', 2)
+                                             .arg(double(clock.nsecsElapsed() - built) / 1e6, 0, 'f', 0));
+                    });
             page->initialize();
+            if (pass == kPageBuildPasses - 1)
+                qInfo("progress@ms: %s", qPrintable(steps.join(QLatin1Char(' '))));
             const qint64 initialized = clock.nsecsElapsed();
             communicator->decrementBusy();
             buildMs.append(double(built) / 1e6);
