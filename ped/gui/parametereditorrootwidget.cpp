@@ -5,6 +5,9 @@
 #include "parametereditorwidget.h"
 #include "pedlogging.h"
 #include "pedresources.h"
+#include "dspeditorwidget.h"
+#include "tonedspeditorwidget.h"
+#include "toneeditorwidget.h"
 #include "ui_parametereditorrootwidget.h"
 
 namespace kez::ped::gui {
@@ -66,6 +69,21 @@ void ParameterEditorRootWidget::reloadRelatedPcToKeyboard(int category)
         m_ui->tabTone->reloadPcToKeyboard();
         m_ui->tabDsp->reloadPcToKeyboard();
     }
+}
+
+void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
+{
+    if (source != tabTone() && source != tabDsp())
+        return;
+    auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(dman::sysex::PS::Tone));
+    ted::gui::DspEditorWidget *toneDsp = tone ? tone->toneDspEditor() : nullptr;
+    auto *dsp = qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(dman::sysex::PS::Dsp));
+    if (!toneDsp || !dsp)
+        return;
+    ted::gui::DspEditorWidget *from = source == tabTone() ? toneDsp : dsp;
+    ted::gui::DspEditorWidget *to = source == tabTone() ? dsp : toneDsp;
+    to->syncAllDspData(from->psDataContainer());
+    to->setNameFromAlgorithm();
 }
 
 void ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging(dman::sysex::PS::Category category,

@@ -49,6 +49,10 @@ public:
     // data goes with it write theirs: the DSP tab after a tone, the tone and
     // then the DSP tab after a performance.
     void reloadRelatedPcToKeyboard(int category);
+    // After a user data file was loaded into the Tone or the DSP tab, the
+    // other one takes its DSP values: the DSP tab's editor and the tone's
+    // embedded DSP editor stay equal. Other tabs do nothing.
+    void syncDspDataFrom(ParameterEditorWidget *source);
 
 public slots:
     // A tab switched the instrument to another area.

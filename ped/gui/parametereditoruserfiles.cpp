@@ -223,7 +223,9 @@ void ParameterEditorUserFiles::open()
     const QList<QzFile::Entry> entries = file->entries();
     for (const auto &[entry, editor] : matchEntriesToEditors(entries, page->editors()))
         m_tab->loadEditorFromBlob(entry->data, editor);
-    // SYNC-PLACEHOLDER
+    // The Tone and DSP tabs keep one DSP between them.
+    if (ParameterEditorRootWidget *root = m_tab->rootWidget())
+        root->syncDspDataFrom(m_tab);
     m_tab->reloadPcToKeyboard();
 }
 
