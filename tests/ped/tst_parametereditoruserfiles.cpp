@@ -1,5 +1,6 @@
 #include "datacategory.h"
 #include "dspareaswitchinfo.h"
+#include "dspeditorwidgetforpublish.h"
 #include "editortesthost.h"
 #include "fileresult.h"
 #include "modalanswerer.h"
@@ -8,6 +9,8 @@
 #include "qzfile.h"
 #include "settings.h"
 #include "toneareaswitchinfo.h"
+#include "tonedspeditorwidget.h"
+#include "toneeditorwidget.h"
 #include "transfertestpages.h"
 #include "waitingnotifierwindow.h"
 #include "filesizelimit.h"
@@ -199,6 +202,7 @@ private slots:
     void saveCannotWrite_data();
     void saveCannotWrite();
     void openMatchesEntriesByCategory();
+    void openOnToneTabSyncsDspTab();
     void openFails_data();
     void openFails();
     void roundTrip();
@@ -510,6 +514,30 @@ void TestParameterEditorUserFiles::openMatchesEntriesByCategory()
     QVERIFY(tab->isParameterEdited());
     QCOMPARE(areaValue(instrument(), PS::Synth, PS::User, 0, SynthPortamento), 71);
     QCOMPARE(areaValue(instrument(), PS::Tone, PS::User, 0, ToneLevel), 72);
+}
+
+void TestParameterEditorUserFiles::openOnToneTabSyncsDspTab()
+{
+    const QString dspList = QStringLiteral(":/dsp/dsp.lst");
+    auto *tone = new kez::ted::gui::ToneEditorWidget;
+    tone->setDspListPath(dspList);
+    addTestPage(m_root->tabTone(), PS::Synth, new kez::dman::data::ToneAreaSwitchInfo(PS::Synth),
+                {new ParamTestEditor(PS::Synth, {SynthPortamento}), tone});
+    auto *dsp = new kez::ted::gui::DspEditorWidgetForPublish;
+    dsp->setDspListPath(dspList);
+    addTestPage(m_root->tabDsp(), PS::Dsp, new kez::dman::data::DspAreaSwitchInfo, {dsp});
+    const ushort toneParameter7 = ushort(tone->toneDspEditor()->parameter7ItemId());
+    const auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Synth)->newFile().dynamicCast<QzFile>();
+    file->setEntries({{PS::Synth, blobOf(PS::Synth, {})},
+                      {PS::Tone, blobOf(PS::Tone, {{PsDataContainer::makeKey(PS::Tone, toneParameter7, {}, 1), 100}})}});
+    const QString path = inWork(QStringLiteral("tone with dsp.ZSY"));
+    QCOMPARE(file->save(path), 0);
+    setCurrentSynth(0, 0, 0);
+
+    openThroughButton(m_root->tabTone(), path);
+
+    QCOMPARE(tone->psDataContainer()->valueText(toneParameter7, {}, 1), QStringLiteral("100"));
+    QCOMPARE(dsp->psDataContainer()->valueText(dsp->parameter7ItemId(), {}, 1), QStringLiteral("100"));
 }
 
 void TestParameterEditorUserFiles::openFails_data()
