@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace kez::ped::gui {
 
 namespace {
@@ -40,17 +42,6 @@ using ted::gui::EditorWidgetBase;
 
 // The memory type the C source of an exported set is written for.
 constexpr PS::MemType kUserFileSourceMemType = PS::Preset;
-
-const dman::data::DataCategory *userFileCategory(const ParameterEditorWidget *tab)
-{
-    return dman::data::DataCategory::fromCategoryNumber(uint(tab->category()));
-}
-
-// A new data file of the category; null when the category has none.
-QSharedPointer<QzFile> newUserDataFile(const dman::data::DataCategory *category)
-{
-    return category ? category->newFile().dynamicCast<QzFile>() : QSharedPointer<QzFile>();
-}
 
 // The settings' user data folder, made when missing.
 QString userDataFolder()
@@ -159,6 +150,42 @@ void reportUnwrittenFile(const QString &path)
     MessageDialog::request(dman::gui::MessageId::FileWriteError, path);
 }
 
+// What a save or an open works on: the visible page and a new data file of
+// the tab's category with its dialog filter.
+struct UserFileJob
+{
+    ParameterEditorPage *page = nullptr;
+    QString extension;
+    QSharedPointer<QzFile> file;
+    QString filter;
+};
+
+std::optional<UserFileJob> userFileJob(const ParameterEditorWidget &tab)
+{
+    const dman::data::DataCategory *category = dman::data::DataCategory::fromCategoryNumber(uint(tab.category()));
+    UserFileJob job{tab.visiblePage(), category ? category->extension() : QString(),
+                    category ? category->newFile().dynamicCast<QzFile>() : nullptr, QString()};
+    if (!job.page || !job.file) {
+        qCDebug(lcPed) << "no data file for category" << tab.category();
+        return std::nullopt;
+    }
+    job.filter = userDataFileFilter(*job.file, job.extension);
+    return job;
+}
+
+// The visible page's editors that hold a set, in page order.
+QList<EditorWidgetBase *> editorsWithSets(const ParameterEditorWidget &tab)
+{
+    QList<EditorWidgetBase *> editors;
+    if (const ParameterEditorPage *page = tab.visiblePage()) {
+        for (EditorWidgetBase *editor : page->editors()) {
+            if (editor->psDataContainer())
+                editors.append(editor);
+        }
+    }
+    return editors;
+}
+
 } // namespace
 
 ParameterEditorUserFiles::ParameterEditorUserFiles(ParameterEditorWidget *tab)
@@ -168,18 +195,13 @@ ParameterEditorUserFiles::ParameterEditorUserFiles(ParameterEditorWidget *tab)
 
 void ParameterEditorUserFiles::save()
 {
-    ParameterEditorPage *page = m_tab->visiblePage();
-    const dman::data::DataCategory *category = userFileCategory(m_tab);
-    const QSharedPointer<QzFile> file = newUserDataFile(category);
-    if (!page || !file) {
-        qCDebug(lcPed) << "no data file for category" << m_tab->category();
+    const std::optional<UserFileJob> job = userFileJob(*m_tab);
+    if (!job)
         return;
-    }
     // The entries come from the page shown now, whatever the transfers show.
-    const QList<EditorWidgetBase *> editors = page->editors();
-    const QString proposed = QDir(userDataFolder()).filePath(proposedUserFileName(*page, category->extension()));
-    const QString path = dman::etc::getSaveFileName(m_tab, tr("Save User Data File"), proposed,
-                                                    userDataFileFilter(*file, category->extension()));
+    const QList<EditorWidgetBase *> editors = job->page->editors();
+    const QString proposed = QDir(userDataFolder()).filePath(proposedUserFileName(*job->page, job->extension));
+    const QString path = dman::etc::getSaveFileName(m_tab, tr("Save User Data File"), proposed, job->filter);
     if (path.isEmpty())
         return;
     const PedWaitingScope waiting;
@@ -193,35 +215,31 @@ void ParameterEditorUserFiles::save()
         if (const ted::data::PsDataContainer *container = editor->psDataContainer())
             entries.append({editor->psCategory(), ted::data::encodePsDataContainer(*container)});
     }
-    file->setEntries(entries);
-    const int result = file->save(path);
+    job->file->setEntries(entries);
+    const int result = job->file->save(path);
     if (result != dman::file::FileResult::Success)
         MessageDialog::requestFileError(result, path);
 }
 
 void ParameterEditorUserFiles::open()
 {
-    ParameterEditorPage *page = m_tab->visiblePage();
-    const dman::data::DataCategory *category = userFileCategory(m_tab);
-    const QSharedPointer<QzFile> file = newUserDataFile(category);
-    if (!page || !file) {
-        qCDebug(lcPed) << "no data file for category" << m_tab->category();
+    const std::optional<UserFileJob> job = userFileJob(*m_tab);
+    if (!job)
         return;
-    }
-    if (QLineEdit *nameEdit = page->nameEdit())
+    if (QLineEdit *nameEdit = job->page->nameEdit())
         nameEdit->clearFocus();
-    const QString path = QFileDialog::getOpenFileName(m_tab, tr("Open User Data File"), userDataFolder(),
-                                                      userDataFileFilter(*file, category->extension()));
+    const QString path =
+        QFileDialog::getOpenFileName(m_tab, tr("Open User Data File"), userDataFolder(), job->filter);
     if (path.isEmpty())
         return;
     const PedWaitingScope waiting;
     // With an area selected, the loaded values mark the data as edited.
     if (m_tab->number() < 0)
         m_tab->setSelection(m_tab->category(), m_tab->memType(), 0);
-    if (!loadUserDataFile(*file, path))
+    if (!loadUserDataFile(*job->file, path))
         return;
-    const QList<QzFile::Entry> entries = file->entries();
-    for (const auto &[entry, editor] : matchEntriesToEditors(entries, page->editors()))
+    const QList<QzFile::Entry> entries = job->file->entries();
+    for (const auto &[entry, editor] : matchEntriesToEditors(entries, job->page->editors()))
         m_tab->loadEditorFromBlob(entry->data, editor);
     // The Tone and DSP tabs keep one DSP between them.
     if (ParameterEditorRootWidget *root = m_tab->rootWidget())
@@ -231,50 +249,41 @@ void ParameterEditorUserFiles::open()
 
 void ParameterEditorUserFiles::exportToToneEditorFile()
 {
-    const ParameterEditorPage *page = m_tab->visiblePage();
-    for (const EditorWidgetBase *editor : page ? page->editors() : QList<EditorWidgetBase *>()) {
-        const ted::data::PsDataContainer *set = editor->psDataContainer();
-        const QString name = PsGetCategoryInfo(editor->psCategory()).name;
-        if (!set)
-            continue;
-        const QString path = dman::etc::getSaveFileName(
-            m_tab, tr("ExportToToneEditorFile : ") + name, m_toneEditorFileFolder,
-            tr("%1 File (*.%2);;Text (*.txt)").arg(name, name.toLower()));
-        if (path.isEmpty())
-            continue;
-        m_toneEditorFileFolder = QFileInfo(path).absolutePath();
-        if (!saveParameterSetText(*set, path))
-            reportUnwrittenFile(path);
-    }
+    exportSets(tr("ExportToToneEditorFile : "), &m_toneEditorFileFolder, [](const QString &name) {
+        return tr("%1 File (*.%2);;Text (*.txt)").arg(name, name.toLower());
+    }, [](const ted::data::PsDataContainer &set, const QString &path) { return saveParameterSetText(set, path); });
 }
 
 void ParameterEditorUserFiles::exportToSource()
 {
-    const ParameterEditorPage *page = m_tab->visiblePage();
-    for (const EditorWidgetBase *editor : page ? page->editors() : QList<EditorWidgetBase *>()) {
-        const ted::data::PsDataContainer *set = editor->psDataContainer();
+    exportSets(tr("ExportToSource : "), &m_sourceFolder, [](const QString &) {
+        return tr("C Source (*.c);;Text (*.txt)");
+    }, [](const ted::data::PsDataContainer &set, const QString &path) {
+        const QByteArray source = parameterSetSource(set);
+        return !source.isEmpty() && saveCompletely(path, source);
+    });
+}
+
+void ParameterEditorUserFiles::exportSets(const QString &caption, QString *folder,
+                                          const std::function<QString(const QString &)> &filterOf,
+                                          const std::function<bool(const ted::data::PsDataContainer &, const QString &)> &write)
+{
+    for (const EditorWidgetBase *editor : editorsWithSets(*m_tab)) {
         const QString name = PsGetCategoryInfo(editor->psCategory()).name;
-        if (!set)
-            continue;
-        const QString path = dman::etc::getSaveFileName(m_tab, tr("ExportToSource : ") + name, m_sourceFolder,
-                                                        tr("C Source (*.c);;Text (*.txt)"));
+        const QString path = dman::etc::getSaveFileName(m_tab, caption + name, *folder, filterOf(name));
         if (path.isEmpty())
             continue;
-        m_sourceFolder = QFileInfo(path).absolutePath();
-        const QByteArray source = parameterSetSource(*set);
-        if (source.isEmpty() || !saveCompletely(path, source))
+        *folder = QFileInfo(path).absolutePath();
+        if (!write(*editor->psDataContainer(), path))
             reportUnwrittenFile(path);
     }
 }
 
 void ParameterEditorUserFiles::receiveAll()
 {
-    const ParameterEditorPage *page = m_tab->visiblePage();
     const QString folder = userDataFolder();
-    for (const EditorWidgetBase *editor : page ? page->editors() : QList<EditorWidgetBase *>()) {
+    for (const EditorWidgetBase *editor : editorsWithSets(*m_tab)) {
         ted::data::PsDataContainer *set = editor->psDataContainer();
-        if (!set)
-            continue;
         bool received = false;
         {
             const PedWaitingScope waiting;

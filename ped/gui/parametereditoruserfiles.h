@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
+namespace kez::ted::data {
+class PsDataContainer;
+}
+
 namespace kez::ped::gui {
 
 class ParameterEditorWidget;
@@ -32,6 +38,12 @@ public:
     void receiveAll();
 
 private:
+    // Asks for a file per set of the visible page, starting in `folder` and
+    // keeping the chosen file's folder there, and writes the set; message 3
+    // when it cannot be written.
+    void exportSets(const QString &caption, QString *folder, const std::function<QString(const QString &)> &filterOf,
+                    const std::function<bool(const ted::data::PsDataContainer &, const QString &)> &write);
+
     ParameterEditorWidget *m_tab;
     QString m_toneEditorFileFolder;
     QString m_sourceFolder;
