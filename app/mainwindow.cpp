@@ -27,6 +27,7 @@
 #include "multipletransferforcheckwidget.h"
 #include "ownedfusionstyle.h"
 #include "packagedatasendbutton.h"
+#include "parametereditorrootwidget.h"
 #include "pctreeview.h"
 #include "programversion.h"
 #include "psitemstringtable.h"
@@ -187,6 +188,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     setSplashProgress(0, 1.0);
     initializeEditorTables();
+    initializeParameterEditor();
     restoreDetachedTabs();
     setSplashProgress(2, 0.0);
 
@@ -431,6 +433,17 @@ void MainWindow::initializeEditorTables()
     createDisabledToneEditorSettings();
 }
 
+// Builds every editor of the parameter-edit page while the splash shows its
+// progress; the page hears of each new connection to the instrument.
+void MainWindow::initializeParameterEditor()
+{
+    connect(m_ui->pageParameterEditor, &ped::gui::ParameterEditorRootWidget::signalInitializeProgress, this,
+            &MainWindow::slotParameterEditorInitializeProgress);
+    m_ui->pageParameterEditor->initialize();
+    connect(this, &MainWindow::midiDeviceConnectionSucceeded, m_ui->pageParameterEditor,
+            &ped::gui::ParameterEditorRootWidget::midiDeviceConnectionSucceeded);
+}
+
 void MainWindow::restoreDetachedTabs()
 {
     etc::Settings *settings = etc::Settings::instance();
@@ -490,7 +503,10 @@ void MainWindow::onClickModeButton()
 
 void MainWindow::on_stackedWidget_currentChanged(int index)
 {
-    emitModeTransitionedSignal(m_ui->stackedWidget->widget(index));
+    QWidget *page = m_ui->stackedWidget->widget(index);
+    emitModeTransitionedSignal(page);
+    // The parameter editor's detached windows show only with its page.
+    m_ui->pageParameterEditor->setDetachedWindowVisibles(page == m_ui->pageParameterEditor);
 }
 
 void MainWindow::emitModeTransitionedSignal(QWidget *page)

@@ -132,6 +132,7 @@ private:
     void selectCurrentModel();
     void restoreGeometry();
     void initializeEditorTables();
+    void initializeParameterEditor();
     void restoreDetachedTabs();
     void connectModeButtons();
     // Releases the heavy-work lock (mode buttons, backup and package-transfer

@@ -1,16 +1,118 @@
 #include "parametereditorrootwidget.h"
 
 #include "dataresources.h"
+#include "datacategories.h"
 #include "datacategory.h"
+#include "detachabletabwidget.h"
+#include "drawbareditorwidgetforpublish.h"
+#include "drumeditorwidgetforpublish.h"
+#include "dspareaswitchinfo.h"
+#include "dspeditorwidgetforpublish.h"
+#include "editorpartslineedit.h"
+#include "keyboardcommunicatorted.h"
+#include "layertoneeditorwidgetforpublish.h"
+#include "melodyeditorwidgetforpublish.h"
+#include "mixereditorwidget.h"
+#include "parametereditorpage.h"
 #include "parametereditorwidget.h"
+#include "patcheditorwidgetforpublish.h"
+#include "patchetceffectunitwidget.h"
 #include "pedlogging.h"
 #include "pedresources.h"
-#include "dspeditorwidget.h"
+#include "performanceareaswitchinfo.h"
+#include "psblobtransfer.h"
+#include "psdatacontainer.h"
+#include "qzfile.h"
+#include "settingareaswitchinfo.h"
+#include "speceditorwidget.h"
+#include "syntheditorwidgetforpublish.h"
+#include "timbreeditorwidgetforpublishmixin.h"
+#include "toneareaswitchinfo.h"
 #include "tonedspeditorwidget.h"
 #include "toneeditorwidget.h"
 #include "ui_parametereditorrootwidget.h"
+#include "undobuffer.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QScopedValueRollback>
 
 namespace kez::ped::gui {
+
+namespace PS = dman::sysex::PS;
+using ted::gui::EditorWidgetBase;
+
+namespace {
+
+const QString kRootDspListPath = QStringLiteral(":/dsp/dsp.lst");
+const char *const kRootResizeAtDetach = "RESIZE_AT_DETACH";
+
+// Tone parameters of Algorithm "area follow": the sends and the line select
+// at the top level of a tone set.
+constexpr ushort kRootToneChorusSendId = 0;
+constexpr ushort kRootToneReverbSendId = 1;
+constexpr ushort kRootToneLineSelectId = 4;
+// Performance parameters: part 1's sends, line select and tone number, the
+// master line select and the DSP setup number.
+constexpr ushort kRootPatchPartChorusSendId = 111;
+constexpr ushort kRootPatchPartReverbSendId = 112;
+constexpr ushort kRootPatchPartLineSelectId = 114;
+constexpr ushort kRootPatchPartToneNumberId = 105;
+constexpr ushort kRootPatchMasterLineSelectId = 4;
+constexpr ushort kRootPatchDspSetupNumberId = 131;
+
+// Every undo buffer suspended for the life of the scope.
+class RootUndoSuspendAllScope
+{
+public:
+    RootUndoSuspendAllScope() { ted::gui::UndoBuffer::suspendAll(); }
+    ~RootUndoSuspendAllScope() { ted::gui::UndoBuffer::resumeAll(); }
+    RootUndoSuspendAllScope(const RootUndoSuspendAllScope &) = delete;
+    RootUndoSuspendAllScope &operator=(const RootUndoSuspendAllScope &) = delete;
+};
+
+// One parameter read from the instrument's current area and written back
+// after the switch.
+struct RootKeptValue
+{
+    int category;
+    ushort id;
+    QVector<ushort> blocks;
+    int value = 0;
+    bool ok = false;
+};
+
+void readRootKeptValues(QList<RootKeptValue> &values)
+{
+    auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
+    for (RootKeptValue &kept : values)
+        kept.value = communicator->getParameterValue(kept.category, kept.id, 0, 0, kept.blocks, 0, &kept.ok);
+}
+
+// Writes the values back only when every read succeeded; the line selects as 0 or 1.
+void writeRootKeptValues(const QList<RootKeptValue> &values)
+{
+    for (const RootKeptValue &kept : values) {
+        if (!kept.ok)
+            return;
+    }
+    auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
+    for (const RootKeptValue &kept : values) {
+        const bool lineSelect = (kept.category == PS::Tone && kept.id == kRootToneLineSelectId)
+                || (kept.category == PS::Patch
+                    && (kept.id == kRootPatchPartLineSelectId || kept.id == kRootPatchMasterLineSelectId));
+        const int value = lineSelect ? (kept.value != 0 ? 1 : 0) : kept.value;
+        communicator->sendParameterValue(kept.category, kept.id, value, 0, 0, kept.blocks, 0);
+    }
+}
+
+void zeroRootLayoutMargins(QWidget *widget)
+{
+    if (widget->layout())
+        widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+} // namespace
 
 ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
     : QWidget(parent)
@@ -56,6 +158,301 @@ ParameterEditorWidget *ParameterEditorRootWidget::tabSpec() const
     return m_ui->tabSpec;
 }
 
+// --- building -----------------------------------------------------------------------
+
+void ParameterEditorRootWidget::initialize()
+{
+    const RootUndoSuspendAllScope suspended;
+    emit signalInitializeProgress(0.0);
+    createToneEditors();
+    emit signalInitializeProgress(0.6);
+    createDspEditor();
+    emit signalInitializeProgress(0.7);
+    createPerformanceEditor();
+    emit signalInitializeProgress(0.85);
+    createMixerEditor();
+    emit signalInitializeProgress(1.0);
+    createSettingEditor();
+    linkEffectUnits();
+}
+
+ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor()
+{
+    auto *tone = new ted::gui::ToneEditorWidget;
+    connect(tone, &ted::gui::ToneEditorWidget::dspLineSelectChanged, this,
+            &ParameterEditorRootWidget::toneDspLineSelectChanged);
+    connect(tone, &ted::gui::ToneEditorWidget::parameterChanged, this,
+            &ParameterEditorRootWidget::onToneParameterChanged);
+    connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, tone, &ted::gui::ToneEditorWidget::setFromPatch);
+    connect(this, &ParameterEditorRootWidget::zonePart1234Changed, tone, &ted::gui::ToneEditorWidget::setFromPatch);
+    connect(this, &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone, tone,
+            &ted::gui::ToneEditorWidget::setDspOnOffFromPatch);
+    tone->syncPartEnabled = false;
+    tone->setDspListPath(kRootDspListPath);
+    return tone;
+}
+
+void ParameterEditorRootWidget::createToneEditors()
+{
+    auto *synth = new ted::gui::SynthEditorWidgetForPublish;
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, synth,
+            &ted::gui::SynthEditorWidget::keyboardConnected);
+    const QList<EditorWidgetBase *> timbres{synth, new ted::gui::LayerToneEditorWidgetForPublish,
+                                            new ted::gui::DrawbarEditorWidgetForPublish,
+                                            new ted::gui::MelodyEditorWidgetForPublish,
+                                            new ted::gui::DrumEditorWidgetForPublish};
+    const int pageCount = int(timbres.size());
+    QList<ParameterEditorPage *> pages;
+    QList<PS::Category> categories;
+    for (int i = 0; i < pageCount; ++i) {
+        EditorWidgetBase *timbre = timbres.at(i);
+        const auto progress = [this, i, pageCount](int step) {
+            emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
+        };
+        progress(0);
+        ted::gui::ToneEditorWidget *tone = createPageToneEditor();
+        tabTone()->prepareEditor(tone);
+        progress(1);
+        tabTone()->prepareEditor(timbre);
+        progress(2);
+        const PS::Category category = timbre->psCategory();
+        if (category == PS::Drawbar) {
+            connect(this, &ParameterEditorRootWidget::dspPsDataChanged, tone->toneDspEditor(),
+                    &ted::gui::DspEditorWidget::syncDspData);
+            connect(tone->psDataContainer(),
+                    qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed),
+                    this, &ParameterEditorRootWidget::tonePsDataChanged);
+        }
+        tone->hideForParameterEditor();
+        timbre->hideForParameterEditor();
+
+        auto *page = new ParameterEditorPage(tabTone());
+        auto *layout = new QHBoxLayout(page);
+        layout->addWidget(tone);
+        layout->addWidget(timbre);
+        layout->setContentsMargins(0, 0, 0, 0);
+        zeroRootLayoutMargins(timbre);
+        tone->hide();
+        page->setCategory(category, new dman::data::ToneAreaSwitchInfo(category, page));
+        page->appendEditor(timbre);
+        page->appendEditor(tone);
+        if (auto *publish = dynamic_cast<ted::gui::TimbreEditorWidgetForPublishMixin *>(timbre))
+            publish->attachToneEditor(tone);
+        setPageNameEdit(page, tone->nameLineEdit());
+
+        progress(3);
+        const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(category);
+        loadInitialData(tone, file.get());
+        loadInitialData(timbre, file.get());
+        pages.append(page);
+        categories.append(category);
+    }
+    tabTone()->addPages(pages, categories);
+}
+
+void ParameterEditorRootWidget::createDspEditor()
+{
+    auto *page = new ParameterEditorPage;
+    auto *editor = new ted::gui::DspEditorWidgetForPublish(page);
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *info = new dman::data::DspAreaSwitchInfo(page);
+    connect(editor, &ted::gui::DspEditorWidget::algorithmTypeChanged, tabDsp(),
+            &ParameterEditorWidget::setWidgetVisiblesForDsp);
+    editor->setDspListPath(kRootDspListPath);
+    page->setCategory(PS::Dsp, info);
+    page->appendEditor(editor);
+    setPageNameEdit(page, editor->nameLineEdit());
+    tabDsp()->prepareEditor(editor);
+    loadInitialData(editor, createFileFromTemplate(PS::Dsp).get());
+    tabDsp()->addPage(page);
+    editor->hideForParameterEditor();
+
+    connect(this, &ParameterEditorRootWidget::pcCurrentAreaChanged, editor,
+            &ted::gui::DspEditorWidget::setRotSwVisibleByTimbre);
+    connect(this, &ParameterEditorRootWidget::tonePsDataChanged, editor, &ted::gui::DspEditorWidget::syncDspData);
+    connect(editor->psDataContainer(),
+            qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed), this,
+            &ParameterEditorRootWidget::dspPsDataChanged);
+    tabDsp()->setProperty(kRootResizeAtDetach, true);
+}
+
+void ParameterEditorRootWidget::createPerformanceEditor()
+{
+    using ted::gui::PatchEditorWidget;
+    using ted::gui::PatchEditorWidgetForPublish;
+    auto *page = new ParameterEditorPage(tabPatch());
+    auto *editor = new PatchEditorWidgetForPublish(page);
+    connect(editor, &PatchEditorWidgetForPublish::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
+    connect(this, &ParameterEditorRootWidget::dspAreaChanged, editor,
+            &PatchEditorWidget::dspNumberChangedFromExternal);
+    connect(this, &ParameterEditorRootWidget::part1ToneAreaChanged, editor,
+            &PatchEditorWidget::part1ToneAreaChangedFromExternal);
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
+            &PatchEditorWidget::masterDspLineChangedFromExternal);
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
+            &PatchEditorWidget::part1DspLineChangedFromExternal);
+    connect(editor, &PatchEditorWidget::part1234ChangedFromInternal, this,
+            &ParameterEditorRootWidget::zonePart1234Changed);
+    connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, editor,
+            &PatchEditorWidget::part1234ChangedFromExternal);
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, editor,
+            &PatchEditorWidgetForPublish::changeZoneMidiTabVisibleByKeyboard);
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, editor,
+            &PatchEditorWidget::keyboardConnected);
+
+    tabPatch()->prepareEditor(editor);
+    const int tabIndex = m_ui->tabWidget->indexOf(tabPatch());
+    m_ui->tabWidget->setTabIcon(tabIndex, dman::data::PatchDataCategory::instance()->icon16());
+    loadInitialData(editor, createFileFromTemplate(PS::Patch).get());
+    editor->hideForParameterEditor();
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page->setCategory(PS::Patch, new dman::data::PerformanceAreaSwitchInfo(page));
+    setPageNameEdit(page, editor->nameLineEdit());
+    page->appendEditor(editor);
+    tabPatch()->addPage(page);
+    editor->changeZoneMidiTabVisibleByKeyboard();
+    m_performanceEditor = editor;
+}
+
+void ParameterEditorRootWidget::createMixerEditor()
+{
+    using ted::gui::MixerEditorWidget;
+    auto *page = new ParameterEditorPage(tabMixer());
+    auto *editor = new MixerEditorWidget(page);
+    connect(editor, &MixerEditorWidget::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
+    connect(editor, &MixerEditorWidget::dspStateChangedForTone, this,
+            &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone);
+    connect(this, &ParameterEditorRootWidget::part1ToneAreaChanged, editor,
+            &MixerEditorWidget::part1ToneAreaChangedFromExternal);
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
+            &MixerEditorWidget::part1DspLineChangedFromExternal);
+    connect(editor, &MixerEditorWidget::part1234ChangedFromInternal, this,
+            &ParameterEditorRootWidget::mixerPart1234Changed);
+    connect(this, &ParameterEditorRootWidget::zonePart1234Changed, editor,
+            &MixerEditorWidget::part1234ChangedFromExternal);
+
+    tabMixer()->prepareEditor(editor);
+    tabMixer()->hideButtonsForMixer();
+    tabMixer()->setReloadButtonToReceive();
+    loadInitialData(editor, createFileFromTemplate(PS::Patch).get());
+    editor->hideForParameterEditor();
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page->setCategory(PS::Patch, new dman::data::PerformanceAreaSwitchInfo(page));
+    page->appendEditor(editor);
+    tabMixer()->addPage(page);
+    m_mixerEditor = editor;
+
+    ted::gui::PatchEtcEffectUnitWidget *effectUnit = editor->effectUnit();
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, effectUnit,
+            &ted::gui::PatchEtcEffectUnitWidget::setDspLineWithoutSend);
+    connect(this, &ParameterEditorRootWidget::dspAreaChanged, effectUnit,
+            &ted::gui::PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
+}
+
+void ParameterEditorRootWidget::createSettingEditor()
+{
+    auto *page = new ParameterEditorPage(tabSpec());
+    auto *editor = new ted::gui::SpecEditorWidget(page);
+    page->setCategory(PS::Spec, new dman::data::SettingAreaSwitchInfo(page));
+    page->appendEditor(editor);
+    tabSpec()->prepareEditor(editor);
+    loadInitialData(editor, createFileFromTemplate(PS::Spec).get());
+    tabSpec()->addPage(page);
+    tabSpec()->hideButtonsForSetting();
+    tabSpec()->setProperty(kRootResizeAtDetach, true);
+}
+
+// The performance's and the mixer's effect units are partners: a change in
+// one is copied into the other, and both ask the DSP tab to select a DSP.
+void ParameterEditorRootWidget::linkEffectUnits()
+{
+    if (!m_performanceEditor || !m_mixerEditor)
+        return;
+    ted::gui::PatchEtcEffectUnitWidget *performanceUnit = m_performanceEditor->effectUnit();
+    ted::gui::PatchEtcEffectUnitWidget *mixerUnit = m_mixerEditor->effectUnit();
+    performanceUnit->setLinkedEffectUnit(mixerUnit);
+    mixerUnit->setLinkedEffectUnit(performanceUnit);
+    for (ted::gui::PatchEtcEffectUnitWidget *unit : {performanceUnit, mixerUnit}) {
+        connect(unit, &ted::gui::PatchEtcEffectUnitWidget::dspSelectRequired, tabDsp(),
+                &ParameterEditorWidget::clickDataSelectButton);
+        connect(unit, &ted::gui::PatchEtcEffectUnitWidget::dspSelected, tabDsp(),
+                &ParameterEditorWidget::onSelectData);
+    }
+}
+
+void ParameterEditorRootWidget::setPageNameEdit(ParameterEditorPage *page, QLineEdit *edit)
+{
+    if (auto *name = qobject_cast<ted::gui::EditorPartsLineEdit *>(edit))
+        name->fileNameMode = true;
+    edit->hide();
+    page->setNameEdit(edit);
+}
+
+// A new file of the category filled from its empty template; the parse
+// result is not looked at: a template that does not parse leaves the editors
+// at their defaults.
+QSharedPointer<dman::file::QzFile> ParameterEditorRootWidget::createFileFromTemplate(int categoryNumber)
+{
+    const dman::data::DataCategory *category = dman::data::DataCategory::fromCategoryNumber(uint(categoryNumber));
+    if (!category)
+        return {};
+    const QSharedPointer<dman::file::QzFile> file = category->newFile().dynamicCast<dman::file::QzFile>();
+    if (file)
+        file->parse(category->emptyFileData(0));
+    return file;
+}
+
+void ParameterEditorRootWidget::loadInitialData(EditorWidgetBase *editor, const dman::file::QzFile *file)
+{
+    ted::data::PsDataContainer *container = editor->psDataContainer();
+    if (!container)
+        return;
+    QHash<int, QByteArray> blobs;
+    if (file) {
+        for (const dman::data::DataFileEntry &entry : file->entries())
+            blobs.insert(entry.id, entry.data);
+    }
+    const auto blob = blobs.constFind(container->category());
+    if (blob != blobs.cend())
+        ted::data::decodePsBlobInto(*container, blob.value());
+    container->setReference(container->values());
+    container->revert(false);
+    editor->attachPsDataContainer(container);
+    // Attaching may store what the parts derive from the loaded values (the
+    // synth's wave selectors fill in their UI numbers): that is the initial
+    // data too, not an edit.
+    container->setReference(container->values());
+}
+
+// --- keeping the tabs in step ---------------------------------------------------------
+
+void ParameterEditorRootWidget::setDetachedWindowVisibles(bool visible)
+{
+    m_ui->tabWidget->setDetachedWindowVisibles(visible);
+    tabTone()->setDetachedWindowVisibles(visible);
+    tabPatch()->setDetachedWindowVisibles(visible);
+    tabMixer()->setDetachedWindowVisibles(visible);
+}
+
+void ParameterEditorRootWidget::onToneParameterChanged(uint id, const QString &text)
+{
+    uint patchId = 0;
+    if (id == kRootToneChorusSendId)
+        patchId = kRootPatchPartChorusSendId;
+    else if (id == kRootToneReverbSendId)
+        patchId = kRootPatchPartReverbSendId;
+    else
+        return;
+    emit mixerPart1234Changed(0, patchId, text);
+    emit zonePart1234Changed(0, patchId, text);
+}
+
 void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()
 {
     m_ui->tabDsp->selectDataByKeyboardCurrent();
@@ -75,9 +472,9 @@ void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
 {
     if (source != tabTone() && source != tabDsp())
         return;
-    auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(dman::sysex::PS::Tone));
+    auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(PS::Tone));
     ted::gui::DspEditorWidget *toneDsp = tone ? tone->toneDspEditor() : nullptr;
-    auto *dsp = qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(dman::sysex::PS::Dsp));
+    auto *dsp = qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(PS::Dsp));
     if (!toneDsp || !dsp)
         return;
     ted::gui::DspEditorWidget *from = source == tabTone() ? toneDsp : dsp;
@@ -86,11 +483,99 @@ void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
     to->setNameFromAlgorithm();
 }
 
-void ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging(dman::sysex::PS::Category category,
-                                                                     dman::sysex::PS::MemType memType, int number)
+void ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging(PS::Category category, PS::MemType memType,
+                                                                     int number)
 {
-    // The tabs follow once the page places its editors in them.
     qCDebug(lcPed) << "instrument switched to area" << category << memType << number;
+    if (dman::data::DataCategory::isToneCategory(category)) {
+        if (!m_toneAreaBusy)
+            followToneArea(category, memType, number);
+    } else if (category == PS::Patch) {
+        if (!m_performanceAreaBusy)
+            followPerformanceArea();
+    } else if (category == PS::Dsp && !m_dspAreaBusy) {
+        const QScopedValueRollback<bool> busy(m_dspAreaBusy, true);
+        const dman::data::DspAreaSwitchInfo info;
+        emit dspAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
+    }
+}
+
+// The tone changed: the tone's sends and line select as they were, part 1's
+// tone number for the other tabs, and the tone's own DSP.
+void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemType memType, int number)
+{
+    const QScopedValueRollback<bool> busy(m_toneAreaBusy, true);
+    QList<RootKeptValue> sends{{PS::Tone, kRootToneReverbSendId, {}},
+                               {PS::Tone, kRootToneChorusSendId, {}},
+                               {PS::Tone, kRootToneLineSelectId, {}}};
+    readRootKeptValues(sends);
+    reloadDsp();
+    const dman::data::ToneAreaSwitchInfo info(category);
+    emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
+    emit dspAreaChanged(0);
+    writeRootKeptValues(sends);
+}
+
+// The performance changed: part 1's sends and line select, the master line
+// select and the DSP setup number as they were.
+void ParameterEditorRootWidget::followPerformanceArea()
+{
+    const QScopedValueRollback<bool> busy(m_performanceAreaBusy, true);
+    const QVector<ushort> part1{0};
+    QList<RootKeptValue> partSends{{PS::Patch, kRootPatchPartReverbSendId, part1},
+                                   {PS::Patch, kRootPatchPartChorusSendId, part1},
+                                   {PS::Patch, kRootPatchPartLineSelectId, part1}};
+    QList<RootKeptValue> dspSettings{{PS::Patch, kRootPatchMasterLineSelectId, {}},
+                                     {PS::Patch, kRootPatchDspSetupNumberId, {}}};
+    readRootKeptValues(partSends);
+    readRootKeptValues(dspSettings);
+    reloadTone();
+    writeRootKeptValues(dspSettings);
+    writeRootKeptValues(partSends);
+}
+
+void ParameterEditorRootWidget::reloadTone()
+{
+    switch (m_followMode) {
+    case ReceiveCurrentData:
+        tabTone()->reloadKeyboardToPc();
+        break;
+    case SelectCurrentArea:
+        tabTone()->selectDataByKeyboardCurrent();
+        break;
+    case SwitchToOwnArea: {
+        const EditorWidgetBase *performance = tabPatch()->editorOfCategory(PS::Patch);
+        if (!performance)
+            return;
+        const int toneNumber = performance->psDataContainer()->value(kRootPatchPartToneNumberId, {0}, 0);
+        int category = PS::None;
+        bool preset = false;
+        int index = 0;
+        dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumber), &category, &preset, &index);
+        tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
+        tabTone()->changeKeyboardCurrentArea();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ParameterEditorRootWidget::reloadDsp()
+{
+    switch (m_followMode) {
+    case ReceiveCurrentData:
+        tabDsp()->reloadKeyboardToPc();
+        break;
+    case SelectCurrentArea:
+        tabDsp()->selectDataByKeyboardCurrent();
+        break;
+    case SwitchToOwnArea:
+        tabDsp()->changeKeyboardCurrentArea();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace kez::ped::gui

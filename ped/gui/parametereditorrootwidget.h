@@ -2,6 +2,7 @@
 
 #include "pstypes.h"
 
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <memory>
@@ -10,14 +11,36 @@ namespace Ui {
 class ParameterEditorRootWidget;
 }
 
+namespace kez::dman::file {
+class QzFile;
+}
+
+namespace kez::ted::data {
+class PsDataContainer;
+}
+
+namespace kez::ted::gui {
+class EditorWidgetBase;
+class MixerEditorWidget;
+class PatchEditorWidgetForPublish;
+class ToneEditorWidget;
+} // namespace kez::ted::gui
+
+class QLineEdit;
+
 namespace kez::ped::gui {
 
+class ParameterEditorPage;
 class ParameterEditorWidget;
 
 // The parameter-edit page: a detachable tab widget with the tabs Performance,
-// Tone, DSP, Mixer and Setting, each a ParameterEditorWidget. The tabs call
-// back into it when one of them switched the instrument to another area or
-// wrote its data, so that the other tabs follow.
+// Tone, DSP, Mixer and Setting, each a ParameterEditorWidget. initialize()
+// builds the editors into the tabs and loads each with its category's
+// initial data; the page then keeps the tabs in step: part 1's tone and DSP
+// numbers, the tone's sends and DSP line, the DSP tab and the tone's own DSP
+// editor, and the send values across the instrument's area switches. The
+// tabs call back into it when one of them switched the instrument to another
+// area or wrote its data, so that the other tabs follow.
 class ParameterEditorRootWidget : public QWidget
 {
     Q_OBJECT
@@ -32,11 +55,18 @@ public:
     explicit ParameterEditorRootWidget(QWidget *parent = nullptr);
     ~ParameterEditorRootWidget() override;
 
+    // Builds every editor of the five tabs, reporting its progress; called
+    // once, with the undo buffers suspended for the whole build.
+    void initialize();
+
     ParameterEditorWidget *tabPatch() const;
     ParameterEditorWidget *tabTone() const;
     ParameterEditorWidget *tabDsp() const;
     ParameterEditorWidget *tabMixer() const;
     ParameterEditorWidget *tabSpec() const;
+
+    ted::gui::PatchEditorWidgetForPublish *performanceEditor() const { return m_performanceEditor; }
+    ted::gui::MixerEditorWidget *mixerEditor() const { return m_mixerEditor; }
 
     // A tab that writes its data sets the mode for that time and restores the
     // value it found.
@@ -55,17 +85,59 @@ public:
     void syncDspDataFrom(ParameterEditorWidget *source);
 
 public slots:
-    // A tab switched the instrument to another area.
+    // A tab switched the instrument to another area: the other tabs follow
+    // and the send values the instrument had are kept.
     void propagateKeyboardCurrentAreaChanging(kez::dman::sysex::PS::Category category,
                                               kez::dman::sysex::PS::MemType memType, int number);
+    // A tone's chorus (0) or reverb (1) send changed: part 1's send of the
+    // mixer and the performance follow.
+    void onToneParameterChanged(uint id, const QString &text);
+    // The detached windows of the tab widget and of the Tone, Performance and
+    // Mixer tabs show only while the page is current.
+    void setDetachedWindowVisibles(bool visible);
 
 signals:
+    void part1ToneAreaChanged(int toneNumber);
+    void lineSelectStateChanged_PatchToTone(bool dsp);
+    // 0 the tone's own DSP, 1 to 100 preset DSPs, 101 and up user DSPs.
+    void dspAreaChanged(int dspNumber);
+    void dspPsDataChanged(kez::ted::data::PsDataContainer *container, const QString &key);
+    void tonePsDataChanged(kez::ted::data::PsDataContainer *container, const QString &key);
+    void toneDspLineSelectChanged(bool dsp);
+    // (part index, performance parameter id, value text)
+    void mixerPart1234Changed(uint part, uint id, const QString &text);
+    void zonePart1234Changed(uint part, uint id, const QString &text);
     // The tone tab selected other data.
     void pcCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
                               int number);
+    void midiDeviceConnectionSucceeded();
+    // Building progress from 0.0 to 1.0.
+    void signalInitializeProgress(double progress);
+
+private slots:
+    void reloadTone();
+    void reloadDsp();
 
 private:
+    void createToneEditors();
+    ted::gui::ToneEditorWidget *createPageToneEditor();
+    void createDspEditor();
+    void createPerformanceEditor();
+    void createMixerEditor();
+    void createSettingEditor();
+    void linkEffectUnits();
+    static void setPageNameEdit(ParameterEditorPage *page, QLineEdit *edit);
+    static QSharedPointer<dman::file::QzFile> createFileFromTemplate(int categoryNumber);
+    static void loadInitialData(ted::gui::EditorWidgetBase *editor, const dman::file::QzFile *file);
+    void followToneArea(dman::sysex::PS::Category category, dman::sysex::PS::MemType memType, int number);
+    void followPerformanceArea();
+
     std::unique_ptr<Ui::ParameterEditorRootWidget> m_ui;
+    ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
+    ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
+    bool m_toneAreaBusy = false;
+    bool m_performanceAreaBusy = false;
+    bool m_dspAreaBusy = false;
     int m_followMode = SelectCurrentArea;
 };
 

@@ -120,7 +120,12 @@ ParameterEditorWidget::ParameterEditorWidget(QWidget *parent)
     m_ui->exportToToneEditorFile->hide();
 }
 
-ParameterEditorWidget::~ParameterEditorWidget() = default;
+ParameterEditorWidget::~ParameterEditorWidget()
+{
+    // The tool row shows the pages' name fields, which are parts of their
+    // editors: the editors go first, while their parts still live.
+    delete m_ui->pages;
+}
 
 void ParameterEditorWidget::prepareEditor(EditorWidgetBase *editor)
 {

@@ -91,6 +91,10 @@ public:
     // The first editor of the visible page whose container has the category.
     ted::gui::EditorWidgetBase *editorOfCategory(Category category) const;
 
+    // The value of the switching parameter that selects the area: 0 for the
+    // special areas, user areas counted after the category's presets.
+    static int switchValue(Category category, int memType, int number, const dman::data::AreaSwitchInfo &info);
+
     ParameterEditorRootWidget *rootWidget() const { return m_rootWidget; }
     void setRootWidget(ParameterEditorRootWidget *root) { m_rootWidget = root; }
 
@@ -124,6 +128,8 @@ public:
 
 public slots:
     void setDetachedWindowVisibles(bool visible);
+    // The DSP page's tools follow the algorithm list the DSP editor offers.
+    void setWidgetVisiblesForDsp(bool visible);
     bool changeKeyboardCurrentArea();
     // Selects an area and shows its data: the kept edits of the area (sent to
     // the instrument) or else the instrument's data. False when the area
@@ -154,7 +160,6 @@ private slots:
     void onChangePage(int index);
     void setParameterEditedFlag();
     void unsetParameterEditedFlag();
-    void setWidgetVisiblesForDsp(bool visible);
     void showCommunicationError();
     void on_dataSelect_clicked();
     void setupReloadMenu();
@@ -189,8 +194,6 @@ private:
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);
     QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
-    // The value of the switching parameter that selects the area.
-    static int switchValue(Category category, int memType, int number, const dman::data::AreaSwitchInfo &info);
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
     QHash<int, ParameterEditorPage *> m_pageByCategory;

@@ -1,3 +1,6 @@
+#include "abstractcommand.h"
+#include "datacategories.h"
+#include "detachabletabwidget.h"
 #include "dspareaswitchinfo.h"
 #include "dspeditorwidgetforpublish.h"
 #include "editorpartslineedit.h"
@@ -10,8 +13,18 @@
 #include "toneareaswitchinfo.h"
 #include "tonedspeditorwidget.h"
 #include "toneeditorwidget.h"
+#include "keyboardcommunicator.h"
+#include "mixereditorwidget.h"
+#include "patcheditorwidgetforpublish.h"
+#include "patchetceffectunitwidget.h"
+#include "undobuffer.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 using kez::ped::gui::ParameterEditorPage;
@@ -59,6 +72,38 @@ struct DspTwinTabs
     DspEditorWidget *toneDsp() const { return tone->toneDspEditor(); }
 };
 
+QList<ParameterEditorPage *> rootTabPages(ParameterEditorWidget *tab)
+{
+    QList<ParameterEditorPage *> pages;
+    auto *stack = tab->findChild<QStackedWidget *>(QStringLiteral("pages"));
+    for (int i = 0; stack && i < stack->count(); ++i) {
+        if (auto *page = qobject_cast<ParameterEditorPage *>(stack->widget(i)))
+            pages.append(page);
+    }
+    return pages;
+}
+
+QList<ParameterEditorWidget *> rootTabs(const ParameterEditorRootWidget &root)
+{
+    return {root.tabPatch(), root.tabTone(), root.tabDsp(), root.tabMixer(), root.tabSpec()};
+}
+
+// The parameter writes of one category the instrument heard.
+QList<QByteArray> rootWritesOf(const QList<QByteArray> &heard, int category)
+{
+    QList<QByteArray> writes;
+    for (const QByteArray &msg : heard) {
+        if (msg.size() > kez::dman::sysex::BodyOffset && quint8(msg.at(kez::dman::sysex::BodyOffset)) == category)
+            writes.append(msg);
+    }
+    return writes;
+}
+
+bool rootImagesEqual(const QIcon &a, const QIcon &b)
+{
+    return a.pixmap(16).toImage() == b.pixmap(16).toImage();
+}
+
 } // namespace
 
 class TestParameterEditorRoot : public QObject
@@ -68,19 +113,284 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void syncDspDataFrom();
+    void initializeProgressAndData();
+    void structure();
+    void toneTabWiring();
+    void relays();
+    void areaSwitch_data();
+    void areaSwitch();
+    void areaSwitchNested();
+    void detachedWindows();
+    void grabTabs();
 
 private:
     tedtest::InstrumentRig m_rig;
+    std::unique_ptr<ParameterEditorRootWidget> m_page;
+    QList<double> m_progress;
 };
 
 void TestParameterEditorRoot::initTestCase()
 {
     QVERIFY(pedtest::startProgramCommunicatorRig(m_rig));
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(150);
+    m_page = std::make_unique<ParameterEditorRootWidget>();
+    connect(m_page.get(), &ParameterEditorRootWidget::signalInitializeProgress, this,
+            [this](double value) { m_progress.append(value); });
+    m_rig.communicator->incrementBusy();
+    m_page->initialize();
+    m_rig.communicator->decrementBusy();
+    m_page->resize(1200, 800);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
 }
 
 void TestParameterEditorRoot::cleanupTestCase()
 {
+    m_page.reset();
     m_rig.stop();
+}
+
+void TestParameterEditorRoot::initializeProgressAndData()
+{
+    QList<double> expected{0.0};
+    for (int m = 0; m < 20; ++m)
+        expected.append(0.6 * m / 20);
+    expected << 0.6 << 0.7 << 0.85 << 1.0;
+    QCOMPARE(m_progress.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(m_progress.at(i) - expected.at(i)) < 1e-9, qPrintable(QString::number(i)));
+
+    QVERIFY(!kez::ted::gui::UndoBuffer::isAllSuspended());
+    int containers = 0;
+    for (ParameterEditorWidget *tab : rootTabs(*m_page)) {
+        for (ParameterEditorPage *page : rootTabPages(tab)) {
+            for (EditorWidgetBase *editor : page->editors()) {
+                const kez::ted::gui::UndoBuffer *undo = editor->undoBuffer();
+                QVERIFY(!undo || undo->isCursorAtFirst());
+                PsDataContainer *set = editor->psDataContainer();
+                QVERIFY(set);
+                QCOMPARE(set->reference(), set->values());
+                ++containers;
+            }
+        }
+    }
+    // Ten Tone-tab editors, DSP, performance, mixer and setting.
+    QCOMPARE(containers, 14);
+}
+
+void TestParameterEditorRoot::structure()
+{
+    auto *tabs = m_page->findChild<kez::dman::gui::DetachableTabWidget *>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    QStringList labels;
+    for (int i = 0; i < tabs->count(); ++i)
+        labels.append(tabs->tabText(i));
+    QCOMPARE(labels, (QStringList{"Performance", "Tone", "DSP", "Mixer", "Setting"}));
+    QVERIFY(rootImagesEqual(tabs->tabIcon(0), kez::dman::data::PatchDataCategory::instance()->icon16()));
+    for (ParameterEditorWidget *tab : rootTabs(*m_page))
+        QVERIFY2(!rootTabPages(tab).isEmpty(), qPrintable(tab->objectName()));
+
+    const QList<ParameterEditorPage *> tonePages = rootTabPages(m_page->tabTone());
+    QList<int> categories;
+    for (ParameterEditorPage *page : tonePages) {
+        categories.append(page->category());
+        QCOMPARE(page->editors().size(), 2);
+        QCOMPARE(page->editors().at(0)->psCategory(), page->category());
+        auto *tone = qobject_cast<ToneEditorWidget *>(page->editors().at(1));
+        QVERIFY(tone);
+        QVERIFY(tone->isHidden());
+        QVERIFY(!tone->syncPartEnabled);
+        QCOMPARE(page->nameEdit(), static_cast<QLineEdit *>(tone->nameLineEdit()));
+    }
+    QCOMPARE(categories, (QList<int>{PS::Synth, PS::LayerTone, PS::Drawbar, PS::Melody, PS::Drum}));
+    QVERIFY(m_page->tabDsp()->property("RESIZE_AT_DETACH").toBool());
+    QVERIFY(m_page->tabSpec()->property("RESIZE_AT_DETACH").toBool());
+    QVERIFY(!m_page->tabTone()->property("RESIZE_AT_DETACH").toBool());
+    QVERIFY(m_page->performanceEditor());
+    QVERIFY(m_page->mixerEditor());
+}
+
+void TestParameterEditorRoot::toneTabWiring()
+{
+    const QList<ParameterEditorPage *> tonePages = rootTabPages(m_page->tabTone());
+    QSignalSpy toneChanges(m_page.get(), &ParameterEditorRootWidget::tonePsDataChanged);
+    for (ParameterEditorPage *page : tonePages) {
+        auto *tone = static_cast<ToneEditorWidget *>(page->editors().at(1));
+        PsDataContainer *set = tone->psDataContainer();
+        const int before = int(toneChanges.size());
+        set->setValueText(QStringLiteral("21"), int(tone->toneDspEditor()->revSendItemId()), {}, 0, false);
+        QCOMPARE(int(toneChanges.size()) - before, page->category() == PS::Drawbar ? 1 : 0);
+    }
+    // A DSP tab change reaches only the Drawbar page's tone.
+    auto *dsp = static_cast<DspEditorWidget *>(rootTabPages(m_page->tabDsp()).at(0)->editors().at(0));
+    dsp->psDataContainer()->setValueText(QStringLiteral("77"), int(dsp->revSendItemId()), {}, 0, false);
+    for (ParameterEditorPage *page : tonePages) {
+        auto *tone = static_cast<ToneEditorWidget *>(page->editors().at(1));
+        const QString sent = tone->psDataContainer()->valueText(int(tone->toneDspEditor()->revSendItemId()), {}, 0);
+        QCOMPARE(sent, page->category() == PS::Drawbar ? QStringLiteral("77") : QStringLiteral("21"));
+    }
+}
+
+void TestParameterEditorRoot::relays()
+{
+    QStringList events;
+    {
+        // The recorders go with their context at the end of the block.
+        QObject recorders;
+        connect(m_page.get(), &ParameterEditorRootWidget::mixerPart1234Changed, &recorders,
+                [&events](uint part, uint id, const QString &text) {
+                    events.append(QStringLiteral("mixer %1 %2 %3").arg(part).arg(id).arg(text));
+                });
+        connect(m_page.get(), &ParameterEditorRootWidget::zonePart1234Changed, &recorders,
+                [&events](uint part, uint id, const QString &text) {
+                    events.append(QStringLiteral("zone %1 %2 %3").arg(part).arg(id).arg(text));
+                });
+        m_page->onToneParameterChanged(5, QStringLiteral("40"));
+        QCOMPARE(events, QStringList());
+        // The tone editors take the send too; those that store a new value
+        // echo it with the same values.
+        m_page->onToneParameterChanged(1, QStringLiteral("40"));
+        QCOMPARE(events.mid(0, 2), (QStringList{"mixer 0 112 40", "zone 0 112 40"}));
+        QCOMPARE(QSet<QString>(events.cbegin(), events.cend()), (QSet<QString>{"mixer 0 112 40", "zone 0 112 40"}));
+        events.clear();
+        m_page->onToneParameterChanged(0, QStringLiteral("12"));
+        QCOMPARE(events.mid(0, 2), (QStringList{"mixer 0 111 12", "zone 0 111 12"}));
+        QCOMPARE(QSet<QString>(events.cbegin(), events.cend()), (QSet<QString>{"mixer 0 111 12", "zone 0 111 12"}));
+    }
+
+    // A DSP number chosen on the performance's effect unit shows on the mixer's, sent once.
+    auto *performanceDsp = m_page->performanceEditor()->effectUnit()->findChild<QComboBox *>(QStringLiteral("dspSetup"));
+    auto *mixerDsp = m_page->mixerEditor()->effectUnit()->findChild<QComboBox *>(QStringLiteral("dspSetup"));
+    QVERIFY(performanceDsp && mixerDsp);
+    QCOMPARE(m_page->performanceEditor()->effectUnit()->linkedEffectUnit(), m_page->mixerEditor()->effectUnit());
+    QCOMPARE(m_page->mixerEditor()->effectUnit()->linkedEffectUnit(), m_page->performanceEditor()->effectUnit());
+    m_rig.heard();
+    const int index = performanceDsp->currentIndex() == 5 ? 6 : 5;
+    performanceDsp->setCurrentIndex(index);
+    QCOMPARE(mixerDsp->currentIndex(), index);
+    const QList<QByteArray> writes = rootWritesOf(m_rig.heardParameters(), PS::Patch);
+    QCOMPARE(writes.size(), 1);
+}
+
+void TestParameterEditorRoot::areaSwitch_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("memType");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("failRead");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("writesBack");
+
+    QTest::newRow("DSP preset 1") << int(PS::Dsp) << int(PS::Preset) << 0 << false << QStringList{"dsp 1"} << false;
+    QTest::newRow("DSP user 2") << int(PS::Dsp) << int(PS::Store) << 1 << false << QStringList{"dsp 102"} << false;
+    QTest::newRow("DSP special") << int(PS::Dsp) << -1 << 0 << false << QStringList{"dsp 0"} << false;
+    const kez::dman::data::ToneAreaSwitchInfo melody(PS::Melody);
+    const int melodyTone = ParameterEditorWidget::switchValue(PS::Melody, PS::Preset, 3, melody);
+    QTest::newRow("tone switch") << int(PS::Melody) << int(PS::Preset) << 3 << false
+                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << true;
+    QTest::newRow("tone special") << int(PS::Melody) << -1 << 0 << false << QStringList{"tone 0", "dsp 0"} << true;
+    QTest::newRow("failed send read") << int(PS::Melody) << int(PS::Preset) << 3 << true
+                                      << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false;
+    QTest::newRow("setting") << int(PS::Spec) << int(PS::Preset) << 0 << false << QStringList{} << false;
+}
+
+void TestParameterEditorRoot::areaSwitch()
+{
+    QFETCH(int, category);
+    QFETCH(int, memType);
+    QFETCH(int, number);
+    QFETCH(bool, failRead);
+    QFETCH(QStringList, events);
+    QFETCH(bool, writesBack);
+    pedtest::TabMessages messages;
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    instrument.setParameter(PS::Tone, 1, 0, 33);
+    instrument.setParameter(PS::Tone, 0, 0, 22);
+    instrument.setParameter(PS::Tone, 4, 0, 1);
+    qztest::InstrumentFaults faults;
+    if (failRead)
+        faults.silentKeys.insert({PS::Tone, 0});
+    instrument.setFaults(faults);
+    QStringList seen;
+    m_rig.heard();
+    {
+        QObject recorders;
+        connect(m_page.get(), &ParameterEditorRootWidget::part1ToneAreaChanged, &recorders,
+                [&seen](int n) { seen.append(QStringLiteral("tone %1").arg(n)); });
+        connect(m_page.get(), &ParameterEditorRootWidget::dspAreaChanged, &recorders,
+                [&seen](int n) { seen.append(QStringLiteral("dsp %1").arg(n)); });
+        m_page->propagateKeyboardCurrentAreaChanging(PS::Category(category), PS::MemType(memType), number);
+    }
+    // The tone branch lets the DSP tab follow first, which may report its own switch.
+    QCOMPARE(seen.mid(seen.size() - events.size()), events);
+    if (category == PS::Dsp || category == PS::Spec)
+        QCOMPARE(seen, events);
+    const QList<QByteArray> expected = writesBack
+            ? QList<QByteArray>{qztest::parameterMessage(PS::Tone, 1, {}, 0, 33),
+                                qztest::parameterMessage(PS::Tone, 0, {}, 0, 22),
+                                qztest::parameterMessage(PS::Tone, 4, {}, 0, 1)}
+            : QList<QByteArray>{};
+    QCOMPARE(rootWritesOf(m_rig.heardParameters(), PS::Tone), expected);
+    instrument.setFaults({});
+    QVERIFY(pedtest::modalWidgetsClosed());
+}
+
+void TestParameterEditorRoot::areaSwitchNested()
+{
+    pedtest::TabMessages messages;
+    m_rig.instrument().setParameter(PS::Patch, 131, 0, 7);
+    m_rig.instrument().setParameter(PS::Patch, 4, 0, 1);
+    int toneSwitches = 0;
+    m_rig.heard();
+    {
+        QObject nesting;
+        connect(m_page.get(), &ParameterEditorRootWidget::part1ToneAreaChanged, &nesting, [this, &toneSwitches] {
+            if (++toneSwitches > 1)
+                return;
+            m_page->propagateKeyboardCurrentAreaChanging(PS::Drum, PS::Preset, 1);
+            m_page->propagateKeyboardCurrentAreaChanging(PS::Patch, PS::Preset, 1);
+        });
+        m_page->propagateKeyboardCurrentAreaChanging(PS::Synth, PS::Preset, 2);
+    }
+    // The nested tone notification is dropped; the performance's is followed:
+    // its DSP settings are written back.
+    QCOMPARE(toneSwitches, 1);
+    const QList<QByteArray> patchWrites = rootWritesOf(m_rig.heardParameters(), PS::Patch);
+    QVERIFY(patchWrites.contains(qztest::parameterMessage(PS::Patch, 131, {}, 0, 7)));
+    QVERIFY(patchWrites.contains(qztest::parameterMessage(PS::Patch, 4, {}, 0, 1)));
+    QVERIFY(pedtest::modalWidgetsClosed());
+}
+
+void TestParameterEditorRoot::detachedWindows()
+{
+    // A detached tab of an editor on each tab that has one.
+    QList<QWidget *> windows;
+    for (ParameterEditorWidget *tab : {m_page->tabTone(), m_page->tabPatch(), m_page->tabMixer()}) {
+        QWidget *shownPage = tab->findChild<QStackedWidget *>(QStringLiteral("pages"))->currentWidget();
+        auto *tabs = shownPage->findChild<kez::dman::gui::DetachableTabWidget *>();
+        QVERIFY2(tabs, qPrintable(tab->objectName()));
+        tabs->detach(tabs->count() - 1, true);
+        QWidget *window = tabs->tabWindow(tabs->count() - 1);
+        QVERIFY2(window && window->isVisible(), qPrintable(tab->objectName()));
+        windows.append(window);
+    }
+    m_page->setDetachedWindowVisibles(false);
+    for (QWidget *window : windows)
+        QVERIFY(!window->isVisible());
+    m_page->setDetachedWindowVisibles(true);
+    for (QWidget *window : windows)
+        QVERIFY(window->isVisible());
+}
+
+void TestParameterEditorRoot::grabTabs()
+{
+    auto *tabs = m_page->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        tedtest::saveGrab(*m_page, QStringLiteral("parametereditorroot-%1").arg(i));
+    }
+    tabs->setCurrentIndex(0);
 }
 
 void TestParameterEditorRoot::syncDspDataFrom()
