@@ -219,6 +219,8 @@ private:
     QString inWork(const QString &name) const { return m_work->filePath(name); }
     // The tone tab's synth page: a synth and a tone editor, with a data name.
     ParameterEditorPage *addSynthPage();
+    // The DSP tab's page of a small DSP editor, which the Tone tab's
+    // transfers bring along; made once per test.
     ParameterEditorPage *addDspPage();
     QLineEdit *synthNameEdit() const { return m_nameEdit; }
     // The instrument's current tone is synth area `number` with the given data.
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<QObject> m_requestWatch;
     QList<QPair<int, QVariant>> m_requests;
     QLineEdit *m_nameEdit = nullptr;
+    ParameterEditorPage *m_dspPage = nullptr;
 };
 
 void TestParameterEditorUserFiles::initTestCase()
@@ -265,6 +268,11 @@ void TestParameterEditorUserFiles::init()
     QVERIFY(m_work->isValid());
     kez::dman::etc::Settings::instance()->mainDataDirectory = dataFolder();
     m_root = std::make_unique<ParameterEditorRootWidget>();
+    m_dspPage = nullptr;
+    // The DSP tab has a page as in the program; the sync test gives it the real editor.
+    if (QByteArray(QTest::currentTestFunction()) != "openOnToneTabSyncsDspTab")
+        addDspPage();
+    setCurrentDsp(0, 0);
     m_messages = std::make_unique<pedtest::TabMessages>();
     m_requests.clear();
     m_requestWatch = std::make_unique<QObject>();
@@ -298,8 +306,11 @@ ParameterEditorPage *TestParameterEditorUserFiles::addSynthPage()
 
 ParameterEditorPage *TestParameterEditorUserFiles::addDspPage()
 {
-    return addTestPage(m_root->tabDsp(), PS::Dsp, new kez::dman::data::DspAreaSwitchInfo,
-                       {new ParamTestEditor(PS::Dsp, {DspReverbSend})});
+    if (!m_dspPage) {
+        m_dspPage = addTestPage(m_root->tabDsp(), PS::Dsp, new kez::dman::data::DspAreaSwitchInfo,
+                                {new ParamTestEditor(PS::Dsp, {DspReverbSend})});
+    }
+    return m_dspPage;
 }
 
 void TestParameterEditorUserFiles::setCurrentSynth(int number, int portamento, int level)
