@@ -11,9 +11,11 @@
 #include "messagetable.h"
 #include "ownedfusionstyle.h"
 #include "parametereditorpage.h"
+#include "parametereditoruserfiles.h"
 #include "partssynchronizer.h"
 #include "pedlogging.h"
 #include "pedresources.h"
+#include "pedwaitingscope.h"
 #include "psblobtransfer.h"
 #include "parametereditorrootwidget.h"
 #include "pscategoryinfo.h"
@@ -22,7 +24,6 @@
 #include "tonedatacategory.h"
 #include "typewriterfont.h"
 #include "ui_parametereditorwidget.h"
-#include "waitingnotifierwindow.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -63,17 +64,6 @@ ted::comm::KeyboardCommunicatorTed *frameCommunicator()
     return ted::comm::KeyboardCommunicatorTed::instance();
 }
 
-// The "Please Wait ..." window for the life of an operation. Nested
-// operations each make one; only the outermost shows.
-class PedWaitingScope
-{
-public:
-    PedWaitingScope() { m_window.showNotice(); }
-
-private:
-    dman::gui::WaitingNotifierWindow m_window;
-};
-
 // The root widget's follow mode, set for the life of the scope.
 class FollowModeScope
 {
@@ -112,6 +102,7 @@ void waitForInstrumentToStoreArea()
 ParameterEditorWidget::ParameterEditorWidget(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::ParameterEditorWidget>())
+    , m_userFiles(std::make_unique<ParameterEditorUserFiles>(this))
 {
     // The form names the tool-row images.
     initPedResources();
@@ -838,6 +829,31 @@ bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
     const bool sent = ted::data::sendPsDataContainers(items);
     waitForInstrumentToStoreArea();
     return sent;
+}
+
+void ParameterEditorWidget::on_saveToFile_clicked()
+{
+    m_userFiles->save();
+}
+
+void ParameterEditorWidget::on_loadFromFile_clicked()
+{
+    m_userFiles->open();
+}
+
+void ParameterEditorWidget::on_exportToToneEditorFile_clicked()
+{
+    m_userFiles->exportToToneEditorFile();
+}
+
+void ParameterEditorWidget::on_exportToSource_clicked()
+{
+    m_userFiles->exportToSource();
+}
+
+void ParameterEditorWidget::on_receiveAll_clicked()
+{
+    m_userFiles->receiveAll();
 }
 
 } // namespace kez::ped::gui

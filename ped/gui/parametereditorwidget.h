@@ -30,6 +30,7 @@ namespace kez::ped::gui {
 
 class ParameterEditorPage;
 class ParameterEditorRootWidget;
+class ParameterEditorUserFiles;
 
 // The frame around one tab of the parameter-edit page: a tool row above a
 // stack of pages of editors. It keeps the area the tab edits (category,
@@ -111,6 +112,14 @@ public:
     // The names whose unsaved edits are kept.
     QStringList cachedDataNames() const { return m_editCache.keys(); }
 
+    // The page shown now; null before the tab has pages.
+    ParameterEditorPage *visiblePage() const;
+
+    // Reads every value of each editor's set from the instrument and writes
+    // it as a parameter-set text file. No button calls it; it is no slot, so
+    // that the form's connections by name do not look for one.
+    void on_receiveAll_clicked();
+
     // The mixer tab's reload button receives at once instead of offering its menu.
     void setReloadButtonToReceive();
     // Drops the kept edits of the selected data and reads it again from the
@@ -156,6 +165,11 @@ private slots:
     void setupReloadMenu();
     void on_reset_clicked();
     void on_saveToMemory_clicked();
+    void on_saveToFile_clicked();
+    void on_loadFromFile_clicked();
+    // The buttons of these two exports stay hidden.
+    void on_exportToToneEditorFile_clicked();
+    void on_exportToSource_clicked();
 
 private:
     struct AreaSelection
@@ -179,7 +193,6 @@ private:
     // Sends the page's data into user area `number`; false when the data is
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);
-    ParameterEditorPage *visiblePage() const;
     QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
@@ -191,6 +204,7 @@ private:
     MemType m_memType = dman::sysex::PS::Preset;
     int m_number = -1;
     ParameterEditorRootWidget *m_rootWidget = nullptr;
+    std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
 };
 
 } // namespace kez::ped::gui

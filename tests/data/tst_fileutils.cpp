@@ -419,6 +419,7 @@ void TestFileUtils::filterSuffixIsAppendedWhenMissing_data()
     QTest::newRow("plain filter") << "/d/Take" << "*.ZAL" << "/d/Take.ZAL";
     QTest::newRow("dot in folder") << "/d.x/Take" << "*.ZAL" << "/d.x/Take.ZAL";
     QTest::newRow("two suffixes") << "/d/Take" << "Data (*.ZAL *.ZPK)" << "/d/Take";
+    QTest::newRow("one suffix in both cases") << "/d/Take" << "Data (*.ZPF *.zpf)" << "/d/Take.ZPF";
     QTest::newRow("no suffix named") << "/d/Take" << "*." << "/d/Take";
     QTest::newRow("cancelled") << "" << "*.ZAL" << "";
 }

@@ -206,7 +206,12 @@ QString filterSuffix(const QString &filter)
     if (!matches.hasNext())
         return QString();
     const QString suffix = matches.next().captured(1);
-    return matches.hasNext() ? QString() : suffix;
+    // The same suffix in another letter case names no other one.
+    while (matches.hasNext()) {
+        if (matches.next().captured(1).compare(suffix, Qt::CaseInsensitive) != 0)
+            return QString();
+    }
+    return suffix;
 }
 
 QString withFilterSuffix(const QString &path, const QString &filter)

@@ -72,8 +72,8 @@ bool renameFile(const QString &oldPath, const QString &newPath);
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
                         const QString &filter);
 
-// The one suffix a file filter names ("ZPK" for "Package Files (*.ZPK)");
-// "" when it names none or several.
+// The one suffix a file filter names ("ZPK" for "Package Files (*.ZPK)", also
+// for "(*.ZPK *.zpk)": the first spelling); "" when it names none or several.
 QString filterSuffix(const QString &filter);
 // The path with the filter's one suffix appended when the file name has no
 // suffix of its own ("MyGig" gives "MyGig.ZPK", "Take.zal" stays); an empty

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "waitingnotifierwindow.h"
+
+namespace kez::ped::gui {
+
+// The "Please Wait ..." window for the life of an operation: shown when made,
+// closed on every way out of the scope. Nested operations each make one; only
+// the outermost shows.
+class PedWaitingScope
+{
+public:
+    PedWaitingScope() { m_window.showNotice(); }
+    PedWaitingScope(const PedWaitingScope &) = delete;
+    PedWaitingScope &operator=(const PedWaitingScope &) = delete;
+
+private:
+    dman::gui::WaitingNotifierWindow m_window;
+};
+
+} // namespace kez::ped::gui
