@@ -168,9 +168,14 @@ private:
     // Settings of the category's frame at the default entry counts, with the
     // program's built-in value lists (LFO waves, tables).
     bool createSettings(PS::Category category);
-    // Makes the row's frame on settings of its category, opened as its owner
-    // opens it: initialised, writable and shown.
-    EditorFormBase &openFrame(const EditorFrameRow &row);
+    // Makes the row's frame. Its editor registers the category's value texts,
+    // which a set file of the category's defaults then holds.
+    EditorFormBase &makeFrame(const EditorFrameRow &row);
+    // Opens the frame as its owner does: initialised, writable and shown.
+    void openFrame();
+    // A list of one entry on the preset side whose set file holds the
+    // category's defaults with the row's one changed value; gives the values.
+    PsDataContainer::ValueMap writeChangedSet(const EditorFrameRow &row, const QString &name);
     QWidget *editorArea() const { return m_frame->findChild<QWidget *>(QStringLiteral("widget")); }
     int listRows() const
     {
@@ -226,13 +231,27 @@ bool TestEditorFrames::createSettings(PS::Category category)
     return true;
 }
 
-EditorFormBase &TestEditorFrames::openFrame(const EditorFrameRow &row)
+EditorFormBase &TestEditorFrames::makeFrame(const EditorFrameRow &row)
 {
     m_frame.reset(row.create(nullptr));
+    return *m_frame;
+}
+
+void TestEditorFrames::openFrame()
+{
     m_frame->initialize();
     m_frame->enablePsDataWrite();
     m_frame->show();
-    return *m_frame;
+}
+
+PsDataContainer::ValueMap TestEditorFrames::writeChangedSet(const EditorFrameRow &row, const QString &name)
+{
+    PsDataContainer set(row.category);
+    tedtest::fillWithDefaults(set, {{row.changedPath, row.changedText}});
+    if (!tedtest::FrameSettings::write(m_settings->presetList(), name.toUtf8() + '\n')
+        || !m_settings->writeSet(name, set.values()))
+        return {};
+    return set.values();
 }
 
 // --- what each frame is ------------------------------------------------------------
@@ -288,7 +307,8 @@ void TestEditorFrames::menusAndExports()
     m_settings->set(ToneEditorSettings::UserNumber, 1);
     const QString sourceFolder = m_settings->path(QStringLiteral("Source"));
     m_settings->settings->cache[QStringLiteral("SourceOutputPath")] = sourceFolder;
-    EditorFormBase &frame = openFrame(frameRow);
+    EditorFormBase &frame = makeFrame(frameRow);
+    openFrame();
     QVERIFY(m_drawbarMenus.size() > 20);
     QCOMPARE(editorFrameMenus(frame), m_drawbarMenus);
 
@@ -324,19 +344,19 @@ void TestEditorFrames::listsAndLoading()
     const PsCategoryInfo &info = PsGetCategoryInfo(frameRow.category);
     QCOMPARE(bool(frameRow.changedPath), info.presetCount > 0);
     QVERIFY(createSettings(frameRow.category));
+    EditorFormBase &frame = makeFrame(frameRow);
     PsDataContainer::ValueMap values;
     if (frameRow.changedPath) {
-        PsDataContainer set(frameRow.category);
-        tedtest::fillWithDefaults(set, {{frameRow.changedPath, frameRow.changedText}});
-        values = set.values();
-        QVERIFY(values.value(frameRow.changedPath) == frameRow.changedText);
-        QVERIFY(tedtest::FrameSettings::write(m_settings->presetList(), "Changed\n"));
-        QVERIFY(m_settings->writeSet(QStringLiteral("Changed"), values));
+        values = writeChangedSet(frameRow, QStringLiteral("Changed"));
+        QCOMPARE(values.value(frameRow.changedPath), QString::fromLatin1(frameRow.changedText));
     }
     MessageCatcher catcher;
-    EditorFormBase &frame = openFrame(frameRow);
+    openFrame();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
+    // The window gives its editor the room the editor asks for.
+    const QSize editorSize = frame.editorWidget()->size();
+    QCOMPARE(editorSize.expandedTo(frame.editorWidget()->sizeHint()), editorSize);
     QCOMPARE(listRows(), info.presetCount);
     QCOMPARE(editorArea()->isEnabled(), info.presetCount > 0);
     if (frameRow.changedPath) {
@@ -369,14 +389,14 @@ void TestEditorFrames::bulkSend()
     QFETCH(int, row);
     const EditorFrameRow &frameRow = kEditorFrameRows[row];
     QVERIFY(createSettings(frameRow.category));
-    PsDataContainer set(frameRow.category);
-    tedtest::fillWithDefaults(set, {{frameRow.changedPath, frameRow.changedText}});
-    QVERIFY(tedtest::FrameSettings::write(m_settings->presetList(), "Sent\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("Sent"), set.values()));
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     for (const auto &[category, memType, number] : instrument.areaKeys())
         instrument.removeArea(category, memType, number);
-    EditorFormBase &frame = openFrame(frameRow);
+    EditorFormBase &frame = makeFrame(frameRow);
+    PsDataContainer set(frameRow.category);
+    set.setValues(writeChangedSet(frameRow, QStringLiteral("Sent")));
+    QVERIFY(!set.values().isEmpty());
+    openFrame();
     QVERIFY(m_rig.reset());
     ModalAnswerer<PsSelectionDialog> dialog({transferTargetChosen(0, 3)});
 
