@@ -57,7 +57,10 @@ struct FrameSettings
         set(ToneEditorSettings::UserList, userList());
         return true;
     }
-    void set(int item, const QVariant &value) { settings->cache[ToneEditorSettings::categoryKey(category, item)] = value; }
+    void set(int item, const QVariant &value)
+    {
+        settings->cache[ToneEditorSettings::categoryKey(category, item)] = value;
+    }
     QVariant value(int item) const { return settings->cache.value(ToneEditorSettings::categoryKey(category, item)); }
     QString path(const QString &relative) const { return dir.filePath(relative); }
     QString folder() const { return path(QStringLiteral("Data")); }

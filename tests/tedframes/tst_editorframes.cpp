@@ -64,7 +64,8 @@ const EditorFrameRow kEditorFrameRows[] = {
         {"SamplingEditor", PS::Sampling, "Sampling", "SamplingEditorWidget", &createEditorFrame<SamplingEditor>,
          nullptr, nullptr},
         {"SpecEditor", PS::Spec, "Spec", "SpecEditorWidget", &createEditorFrame<SpecEditor>, "|SPEC_TRANSPOSE|0", "60"},
-        {"PatchEditor", PS::Patch, "Patch", "PatchEditorWidget", &createEditorFrame<PatchEditor>, "0|PATCH_SG_PART_PAN|0", "30"},
+        {"PatchEditor", PS::Patch, "Patch", "PatchEditorWidget", &createEditorFrame<PatchEditor>,
+         "0|PATCH_SG_PART_PAN|0", "30"},
         {"SynthEditor", PS::Synth, "Synth", "SynthEditorWidget", &createEditorFrame<SynthEditor>,
          "|SYNTH_TOTAL_FILTER_RESONANCE|0", "10"},
         {"LayerToneEditor", PS::LayerTone, "LayerTone", "LayerToneEditorWidget",
@@ -75,11 +76,13 @@ const EditorFrameRow kEditorFrameRows[] = {
         {"ToneEditor", PS::Tone, "Tone", "ToneEditorWidget", &createEditorFrame<ToneEditor>,
          "|TONE_SYS_FX_SEND_REV_SEND|0", "90"},
         {"PianoEditor", PS::Piano, "Piano", "PianoEditorWidget", &createEditorFrame<PianoEditor>, nullptr, nullptr},
-        {"DrumEditor", PS::Drum, "Drum", "DrumEditorWidget", &createEditorFrame<DrumEditor>, "|DRUM_LFO_VIB_RATE|0", "90"},
+        {"DrumEditor", PS::Drum, "Drum", "DrumEditorWidget", &createEditorFrame<DrumEditor>,
+         "|DRUM_LFO_VIB_RATE|0", "90"},
         {"MelodyEditor", PS::Melody, "Melody", "MelodyEditorWidget", &createEditorFrame<MelodyEditor>,
          "|MELODY_LFO_VIB_RATE|0", "90"},
         {"InstEditor", PS::Inst, "Inst", "InstEditorWidget", &createEditorFrame<InstEditor>, "|INST_VOLUME|0", "90"},
-        {"SplitEditor", PS::Split, "Split", "SplitEditorWidget", &createEditorFrame<SplitEditor>, "|SPLIT_TVF_CUTOFF|0", "90"},
+        {"SplitEditor", PS::Split, "Split", "SplitEditorWidget", &createEditorFrame<SplitEditor>,
+         "|SPLIT_TVF_CUTOFF|0", "90"},
         {"WaveParamEditor", PS::WaveParam, "WaveParam", "WaveParamEditorWidget",
          &createEditorFrame<WaveParamEditor>, "|WAVEPARAM_ORIGINAL_KEY|0", "72"},
 };
@@ -321,7 +324,8 @@ void TestEditorFrames::menusAndExports()
     const QString name = QString::fromLatin1(frameRow.displayName);
     const QString ending = name.toLower();
     const QString source =
-            QString::fromUtf8(tedtest::FrameSettings::read(sourceFolder + QStringLiteral("/ps_preset_%1.c").arg(ending)));
+            QString::fromUtf8(tedtest::FrameSettings::read(sourceFolder + QStringLiteral("/ps_preset_%1.c")
+                                                                                    .arg(ending)));
     const QString declaration = QStringLiteral("%1 %1PresetData[PS_%2_PRESET_NUM] = {").arg(name, name.toUpper());
     QVERIFY2(source.contains(declaration), qPrintable(source.left(300)));
     QVERIFY2(source.contains(QStringLiteral("// %1 0").arg(name)), qPrintable(source.left(300)));
@@ -369,8 +373,8 @@ void TestEditorFrames::listsAndLoading()
     }
     QCOMPARE(catcher.texts().filter(QStringLiteral("Failed to Set Value")), QStringList());
     // The frame as it first shows, for a developer to look at.
-    QVERIFY(!tedtest::saveGrab(frame, QStringLiteral("frame_%1").arg(QString::fromLatin1(frameRow.displayName).toLower()))
-                     .isEmpty());
+    const QString grabName = QStringLiteral("frame_%1").arg(QString::fromLatin1(frameRow.displayName).toLower());
+    QVERIFY(!tedtest::saveGrab(frame, grabName).isEmpty());
 
     frame.findChild<QComboBox *>(QStringLiteral("memTypeComboBox"))->setCurrentIndex(1);
     QCOMPARE(listRows(), info.userCount);

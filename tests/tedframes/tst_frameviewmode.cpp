@@ -112,7 +112,8 @@ void TestFrameViewMode::boxesFollowTheirDials()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     auto *editor = qobject_cast<kez::ted::gui::SynthEditorWidget *>(frame.editorWidget());
     QVERIFY(editor);
-    QAction *viewMode = tedtest::actionWithText(frame.findChildren<QAction *>(), QStringLiteral("Change Parts View Mode"));
+    QAction *viewMode =
+            tedtest::actionWithText(frame.findChildren<QAction *>(), QStringLiteral("Change Parts View Mode"));
     // The dials bound as parts; view mode reaches those.
     QList<EditorPartsDial2 *> dials = frame.findChildren<EditorPartsDial2 *>();
     dials.removeIf([](const EditorPartsDial2 *dial) { return !dial->editor(); });
