@@ -2,12 +2,13 @@
 
 // An editor frame of the Drawbar sets for the frame's tests, with a small
 // editor (a check box on the percussion switch, a fader on the first bar's
-// position), and the tone-editor settings it reads, in a temporary folder.
+// position); the tone-editor settings it reads come from FrameSettings.
 
 #include "actionwithtext.h"
 #include "editorformbase.h"
 #include "editorpartscheckbox.h"
 #include "editorwidgetbase.h"
+#include "framesettings.h"
 #include "parametermessage.h"
 #include "pslisttreewidget.h"
 #include "psparameterid.h"
@@ -16,12 +17,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -120,59 +118,12 @@ public:
     DrawbarTestEditor *editor;
 };
 
-// The settings the frame reads, in a temporary folder: the set folder "Data",
-// the lists "List/Preset.lst" and "List/User.lst", and the entry counts.
-struct FrameSettings
+// The values of a set file the test editor shows: the percussion switch and
+// the first bar's position (FrameSettings::writeSet).
+inline kez::ted::data::PsDataContainer::ValueMap drawbarValues(int percussion, int position)
 {
-    QTemporaryDir dir;
-    ToneEditorSettings *settings = nullptr;
-
-    bool create(const QVariant &presetCount = 2, const QVariant &userCount = 2)
-    {
-        if (!dir.isValid())
-            return false;
-        QFile ini(path(QStringLiteral("te.ini")));
-        if (!ini.open(QIODevice::WriteOnly))
-            return false;
-        ini.close();
-        settings = ToneEditorSettings::createInstance(ini.fileName());
-        set(ToneEditorSettings::Directory, folder());
-        set(ToneEditorSettings::PresetList, presetList());
-        set(ToneEditorSettings::UserList, userList());
-        set(ToneEditorSettings::PresetNumber, presetCount);
-        set(ToneEditorSettings::UserNumber, userCount);
-        return true;
-    }
-    void set(int item, const QVariant &value)
-    {
-        settings->cache[ToneEditorSettings::categoryKey(kez::dman::sysex::PS::Drawbar, item)] = value;
-    }
-    QString path(const QString &relative) const { return dir.filePath(relative); }
-    QString folder() const { return path(QStringLiteral("Data")); }
-    QString presetList() const { return path(QStringLiteral("List/Preset.lst")); }
-    QString userList() const { return path(QStringLiteral("List/User.lst")); }
-    QString setFile(const QString &name) const { return folder() + QLatin1Char('/') + name + QStringLiteral(".drawbar"); }
-
-    // Writes a text file, creating its folder.
-    static bool write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
-    // A set file holding the two values the test editor shows.
-    bool writeSet(const QString &name, int percussion, int position) const
-    {
-        return write(setFile(name), QStringLiteral("%1\t%2\n%3\t%4\n")
-                                            .arg(PositionPath).arg(position).arg(PercussionPath).arg(percussion)
-                                            .toUtf8());
-    }
-};
+    return {{PercussionPath, QString::number(percussion)}, {PositionPath, QString::number(position)}};
+}
 
 // The frame a test works on, opened afresh by each test that needs one.
 struct FrameFixture

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void sliderToolTip();
     void sharedStyle();
     void rightClickFocusesTheBox();
+    void viewModeBoxFollowsItsDial();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -279,6 +280,41 @@ void TestDials::rightClickFocusesTheBox()
 
     QVERIFY(m_dial->lineEdit()->isVisible());
     QTRY_VERIFY(m_dial->lineEdit()->hasFocus());
+}
+
+// In view mode the box is a plain child centred over its dial, so it shows
+// and hides with the dial and its window and keeps to the dial's size.
+void TestDials::viewModeBoxFollowsItsDial()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *dial = new EditorPartsDial2(&window);
+    layout->addWidget(dial);
+    const auto centred = [dial] {
+        const QLineEdit *box = dial->lineEdit();
+        return box->parentWidget() == dial
+            && box->geometry() == QRect(0, (dial->height() - box->height()) / 2, dial->width(), box->height());
+    };
+    // Turned on before the window is laid out: the dial gets its size later.
+    dial->setViewMode(true);
+    window.resize(300, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(dial->lineEdit()->isVisible());
+    QVERIFY(centred());
+
+    window.resize(420, 360);
+    QTRY_COMPARE(dial->width(), 420 - layout->contentsMargins().left() - layout->contentsMargins().right());
+    QVERIFY(centred());
+    window.hide();
+    QVERIFY(!dial->lineEdit()->isVisible());
+    window.show();
+    QVERIFY(dial->lineEdit()->isVisible());
+    QVERIFY(centred());
+
+    dial->setViewMode(false);
+    QVERIFY(!dial->lineEdit()->isVisible());
+    QVERIFY(dial->lineEdit()->isWindow());
 }
 
 QTEST_MAIN(TestDials)

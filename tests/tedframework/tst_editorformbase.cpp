@@ -232,7 +232,7 @@ void TestEditorFormBase::noSettingsReadsEmpty()
 void TestEditorFormBase::emptySlotLoadsNothing()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n/NA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 1, 6));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(1, 6)));
     MessageCatcher catcher;
     DrawbarTestFrame &frame = openFrame();
     QVERIFY(frame.editor->isEnabled());
@@ -249,7 +249,7 @@ void TestEditorFormBase::emptySlotLoadsNothing()
 void TestEditorFormBase::missingSetIsReportedOnce()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\nGone\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 1, 6));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(1, 6)));
     DrawbarTestFrame &frame = openFrame();
     MessageCatcher catcher;
 
@@ -266,8 +266,8 @@ void TestEditorFormBase::selectedEntriesAreLinked()
 {
     m_settings->set(ToneEditorSettings::PresetNumber, 3);
     QVERIFY(writeList(m_settings->presetList(), "A\nB\nA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
-    QVERIFY(m_settings->writeSet(QStringLiteral("B"), 0, 2));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
+    QVERIFY(m_settings->writeSet(QStringLiteral("B"), drawbarValues(0, 2)));
     DrawbarTestFrame &frame = openFrame();
     frame.tree()->topLevelItem(1)->setSelected(true);
     QCOMPARE(frame.currentPsName(), QStringLiteral("A"));
@@ -294,7 +294,7 @@ void TestEditorFormBase::sameNameIsNotLinked()
 {
     m_settings->set(ToneEditorSettings::PresetNumber, 3);
     QVERIFY(writeList(m_settings->presetList(), "A\nB\nA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.tree()->topLevelItem(2)->setSelected(true);
     QCOMPARE(frame.tree()->selectedItems().size(), 2);
@@ -310,7 +310,7 @@ void TestEditorFormBase::loadNumberIsTheCurrentRow()
     m_settings->set(ToneEditorSettings::PresetNumber, 3);
     QVERIFY(writeList(m_settings->presetList(), "A\nB\nC\n"));
     for (const char *name : {"A", "B", "C"})
-        QVERIFY(m_settings->writeSet(QString::fromLatin1(name), 0, 3));
+        QVERIFY(m_settings->writeSet(QString::fromLatin1(name), drawbarValues(0, 3)));
     DrawbarTestFrame &frame = openFrame();
     select(2);
     QCOMPARE(frame.psData()->number(), 2);
@@ -334,8 +334,8 @@ void TestEditorFormBase::loadNumberIsTheCurrentRow()
 void TestEditorFormBase::editMarksAndBufferKeepsIt()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\nB\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
-    QVERIFY(m_settings->writeSet(QStringLiteral("B"), 0, 2));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
+    QVERIFY(m_settings->writeSet(QStringLiteral("B"), drawbarValues(0, 2)));
     DrawbarTestFrame &frame = openFrame();
     QCOMPARE(frame.unsavedRows(), QList<int>());
 
@@ -357,7 +357,7 @@ void TestEditorFormBase::editMarksAndBufferKeepsIt()
 void TestEditorFormBase::resetDropsTheBuffer()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(7);
     frame.editor->percussion->click();
@@ -374,7 +374,7 @@ void TestEditorFormBase::memorySidesShareBuffers()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n/NA\n"));
     QVERIFY(writeList(m_settings->userList(), "/NA\nA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(4);
 
@@ -390,7 +390,7 @@ void TestEditorFormBase::memorySidesShareBuffers()
 void TestEditorFormBase::emptySlotCannotBeSaved()
 {
     QVERIFY(writeList(m_settings->presetList(), "/NA\nA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     QCOMPARE(frame.currentPsName(), QStringLiteral("/NA"));
     QVERIFY(!frame.action(QStringLiteral("Save Overwrite"))->isEnabled());
@@ -411,7 +411,7 @@ void TestEditorFormBase::emptySlotCannotBeSaved()
 void TestEditorFormBase::undoRedoAndReloadThroughMenus()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(6);
     frame.action(QStringLiteral("Undo"))->trigger();
@@ -452,7 +452,7 @@ void TestEditorFormBase::badNames()
     QFETCH(QString, name);
     QFETCH(QString, warning);
     QVERIFY(writeList(m_settings->presetList(), "A\n/NA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     const QByteArray listBefore = FrameSettings::read(m_settings->presetList());
     const QStringList filesBefore = QDir(m_settings->folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -479,7 +479,7 @@ void TestEditorFormBase::badNames()
 void TestEditorFormBase::createOnEmptySlot()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n/NA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 1, 6));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(1, 6)));
     DrawbarTestFrame &frame = openFrame();
     select(1);
     InputAnswerer inputs({typed(QStringLiteral("Fresh"))});
@@ -534,8 +534,8 @@ void TestEditorFormBase::importAndCopy()
     QFETCH(QStringList, rows);
     QFETCH(int, position);
     QVERIFY(writeList(m_settings->presetList(), "A\n/NA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
-    QVERIFY(m_settings->writeSet(QStringLiteral("B"), 0, 2));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
+    QVERIFY(m_settings->writeSet(QStringLiteral("B"), drawbarValues(0, 2)));
     QVERIFY(FrameSettings::write(m_settings->path(QStringLiteral("outside/Imp.drawbar")),
                                  PositionPath.toUtf8() + "\t7\n"));
     QVERIFY(FrameSettings::write(m_settings->path(QStringLiteral("outside/A.drawbar")),
@@ -602,7 +602,7 @@ void TestEditorFormBase::listWriteFailureIsReported()
 void TestEditorFormBase::closeCancelKeepsFrame()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(3);
     ModalAnswerer<UnsavedFileCheckForm> form({[](UnsavedFileCheckForm *f) { f->reject(); }});
@@ -618,8 +618,8 @@ void TestEditorFormBase::closeCancelKeepsFrame()
 void TestEditorFormBase::closeWritesCheckedOnly()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\nB\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
-    QVERIFY(m_settings->writeSet(QStringLiteral("B"), 0, 2));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
+    QVERIFY(m_settings->writeSet(QStringLiteral("B"), drawbarValues(0, 2)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(3);
     select(1);
@@ -646,7 +646,7 @@ void TestEditorFormBase::closeWritesCheckedOnly()
 void TestEditorFormBase::closeWithFailedCommitStays()
 {
     QVERIFY(writeList(m_settings->presetList(), "A\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 0, 1));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(0, 1)));
     DrawbarTestFrame &frame = openFrame();
     frame.editor->position->setValue(3);
     const QString plain = m_settings->path(QStringLiteral("plain"));

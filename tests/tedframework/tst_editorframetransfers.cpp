@@ -176,8 +176,8 @@ void TestEditorFrameTransfers::init()
     QVERIFY(m_settings->create(3, 2));
     m_settings->settings->cache[QStringLiteral("SourceOutputPath")] = sourceFolder();
     QVERIFY(FrameSettings::write(m_settings->presetList(), "A\nB\n/NA\n"));
-    QVERIFY(m_settings->writeSet(QStringLiteral("A"), 1, 3));
-    QVERIFY(m_settings->writeSet(QStringLiteral("B"), 0, 6));
+    QVERIFY(m_settings->writeSet(QStringLiteral("A"), drawbarValues(1, 3)));
+    QVERIFY(m_settings->writeSet(QStringLiteral("B"), drawbarValues(0, 6)));
 }
 
 void TestEditorFrameTransfers::cleanup()

@@ -25,6 +25,7 @@
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -678,6 +679,19 @@ void EditorFormBase::closeEvent(QCloseEvent *event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+void EditorFormBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The editor's size hint is known only once its widgets show; later
+    // sizes are the user's.
+    if (!m_sizedToEditor && !event->spontaneous()) {
+        m_sizedToEditor = true;
+        // The splitter's size hint leaves its handle out.
+        resize(size().expandedTo(sizeHint() + QSize(m_ui->splitter->handleWidth(), 0)));
+        m_ui->splitter->setSizes({m_ui->widget_2->sizeHint().width(), m_ui->frame->sizeHint().width()});
+    }
 }
 
 // --- transfers ---------------------------------------------------------------------

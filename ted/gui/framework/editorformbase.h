@@ -16,6 +16,7 @@
 
 class QAction;
 class QCloseEvent;
+class QShowEvent;
 class QIODevice;
 class QTemporaryFile;
 
@@ -132,6 +133,9 @@ protected:
     // Called once by the subclass's constructor with the editor it shows.
     void setEditorWidget(EditorWidgetBase *widget);
     void closeEvent(QCloseEvent *event) override;
+    // The first time the window shows, it grows to its size hint, so that the
+    // editor is not squeezed into the form's small first size.
+    void showEvent(QShowEvent *event) override;
 
     QString getOpenPsFileName(const QString &caption);
     // Asks for a name until it is a plain name of no existing file; empty when
@@ -187,6 +191,7 @@ private:
     EditorWidgetBase *m_editorWidget = nullptr;
     QHash<QString, QSharedPointer<QTemporaryFile>> m_unsavedBuffers;
     bool m_partsViewMode = false;
+    bool m_sizedToEditor = false;
     QAction *m_createNewAction = nullptr;
     QAction *m_importAction = nullptr;
     QAction *m_copyFromAction = nullptr;

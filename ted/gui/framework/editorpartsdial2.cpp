@@ -116,6 +116,15 @@ void EditorPartsDial2::wheelEvent(QWheelEvent *event)
     m_hideTimer.start();
 }
 
+void EditorPartsDial2::resizeEvent(QResizeEvent *event)
+{
+    EditorPartsDial::resizeEvent(event);
+    // A dial on a page or in a window not shown yet gets its size only when
+    // laid out; its view-mode box follows, so it stays centred over the dial.
+    if (m_viewMode)
+        placeLineEdit();
+}
+
 void EditorPartsDial2::paintEvent(QPaintEvent *event)
 {
     EditorPartsDial::paintEvent(event);
@@ -170,13 +179,18 @@ void EditorPartsDial2::hideLineEdit()
 
 void EditorPartsDial2::showLineEdit()
 {
-    m_lineEdit->resize(width(), m_lineEdit->sizeHint().height());
-    const QPoint corner((width() - m_lineEdit->width()) / 2, (height() - m_lineEdit->height()) / 2);
-    m_lineEdit->move(m_lineEdit->isWindow() ? mapToGlobal(corner) : corner);
+    placeLineEdit();
     onDialValueChanged(value());
     // A child box shows with its dial.
     if (isVisible() || !m_lineEdit->isWindow())
         m_lineEdit->show();
+}
+
+void EditorPartsDial2::placeLineEdit()
+{
+    m_lineEdit->resize(width(), m_lineEdit->sizeHint().height());
+    const QPoint corner((width() - m_lineEdit->width()) / 2, (height() - m_lineEdit->height()) / 2);
+    m_lineEdit->move(m_lineEdit->isWindow() ? mapToGlobal(corner) : corner);
 }
 
 void EditorPartsDial2::onSliderPressed()

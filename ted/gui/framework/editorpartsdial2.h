@@ -56,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private Q_SLOTS:
@@ -68,6 +69,8 @@ private Q_SLOTS:
 
 private:
     QString shownText(int value) const;
+    // Sizes the box to the dial's width and centres it over the dial.
+    void placeLineEdit();
 
     std::unique_ptr<SimpleFaderLineEdit> m_lineEdit;
     QTimer m_hideTimer;
