@@ -60,6 +60,7 @@ namespace {
 
 std::atomic<int> g_arrivalDelayMs{MainWindow::ArrivalDelayMs};
 std::atomic<int> g_retryDelayMs{MainWindow::RetryDelayMs};
+std::atomic<bool> g_parameterEditorBuilt{true};
 
 // Set by tests before windows are made, on the GUI thread.
 QList<int> &listedPortsRetryDelays()
@@ -96,6 +97,11 @@ void MainWindow::setReconnectDelays(int arrivalMs, int retryMs)
 {
     g_arrivalDelayMs = arrivalMs;
     g_retryDelayMs = retryMs;
+}
+
+void MainWindow::setParameterEditorBuilt(bool built)
+{
+    g_parameterEditorBuilt = built;
 }
 
 void MainWindow::setListedPortsRetryDelays(const QList<int> &delaysMs)
@@ -437,6 +443,8 @@ void MainWindow::initializeEditorTables()
 // progress; the page hears of each new connection to the instrument.
 void MainWindow::initializeParameterEditor()
 {
+    if (!g_parameterEditorBuilt)
+        return;
     connect(m_ui->pageParameterEditor, &ped::gui::ParameterEditorRootWidget::signalInitializeProgress, this,
             &MainWindow::slotParameterEditorInitializeProgress);
     m_ui->pageParameterEditor->initialize();

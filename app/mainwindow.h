@@ -52,6 +52,10 @@ public:
     // The delays of the attempts made while the instrument's ports are listed
     // but it is not connected (empty: ReconnectSchedule's own).
     static void setListedPortsRetryDelays(const QList<int> &delaysMs);
+    // Whether new windows build the parameter-edit page's editors at start
+    // (the default). Tests of the other pages leave them out, since they take
+    // most of the start-up time; the page then stays empty.
+    static void setParameterEditorBuilt(bool built);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;

@@ -56,6 +56,9 @@ struct WindowRig
     std::unique_ptr<qztest::LoopbackInstrument> loopback;
     std::unique_ptr<QTemporaryDir> data;
     std::unique_ptr<kez::dman::gui::MainWindow> window;
+    // Whether build() makes the parameter-edit page's editors; only the tests
+    // of that page need them, and they are most of a window's start-up.
+    bool withParameterEditor = false;
 
     // For initTestCase(); false when the communicator did not open.
     bool start()
@@ -89,6 +92,7 @@ struct WindowRig
     // A shown window, connected to the instrument.
     void build()
     {
+        kez::dman::gui::MainWindow::setParameterEditorBuilt(withParameterEditor);
         window = std::make_unique<kez::dman::gui::MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -79,6 +79,7 @@ private:
 
 void TestMainWindowParameterEdit::initTestCase()
 {
+    m_rig.withParameterEditor = true;
     QVERIFY(m_rig.start());
 }
 

@@ -88,6 +88,7 @@ private:
 
 void TestMainWindowParameterFiles::initTestCase()
 {
+    m_rig.withParameterEditor = true;
     QVERIFY(m_rig.start());
 }
 
