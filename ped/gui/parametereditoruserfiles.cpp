@@ -59,7 +59,8 @@ QString userDataFileFilter(const QzFile &file, const QString &extension)
 }
 
 // The name a save proposes: the data name without blanks at its ends, else
-// the model and the time of day; either way a plain file name.
+// (no name edit, or a blank name, which would leave only the extension) the
+// model and the time of day; either way a plain file name.
 QString proposedUserFileName(const ParameterEditorPage &page, const QString &extension)
 {
     QString stem;
@@ -67,7 +68,8 @@ QString proposedUserFileName(const ParameterEditorPage &page, const QString &ext
         stem = nameEdit->text().trimmed();
         // The edit stores what was typed when it loses the focus.
         nameEdit->clearFocus();
-    } else {
+    }
+    if (stem.isEmpty()) {
         const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
         stem = (model ? model->modelId().trimmed() : QString()) + QLatin1Char('_')
                + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));

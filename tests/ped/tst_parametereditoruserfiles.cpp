@@ -353,6 +353,7 @@ void TestParameterEditorUserFiles::proposedNames_data()
     for (const QChar c : QStringLiteral("<>:\"/\\|?*"))
         QTest::addRow("%s", qPrintable(QStringLiteral("a%1b").arg(c))) << QStringLiteral("a%1b").arg(c) << "a_b";
     QTest::newRow("no data name") << QString() << R"(^QZ-N5_\d{6}-\d{6}$)";
+    QTest::newRow("blank data name") << "            " << R"(^QZ-N5_\d{6}-\d{6}$)";
 }
 
 void TestParameterEditorUserFiles::proposedNames()
@@ -384,10 +385,10 @@ void TestParameterEditorUserFiles::proposedNames()
     const QString name = QFileInfo(view.proposed).fileName();
     QVERIFY2(name.endsWith(extension), qPrintable(name));
     const QString stem = name.chopped(extension.size());
-    if (named)
-        QCOMPARE(stem, proposed);
-    else
+    if (proposed.startsWith(QLatin1Char('^')))
         QVERIFY2(QRegularExpression(proposed).match(stem).hasMatch(), qPrintable(stem));
+    else
+        QCOMPARE(stem, proposed);
     auto file = kez::dman::data::DataCategory::fromCategoryNumber(uint(category))->newFile();
     QCOMPARE(view.filters, QStringList{QStringLiteral("%1 (*%2 *%3)").arg(file->fileTypeName(), extension.toUpper(),
                                                                            extension.toLower())});
