@@ -88,6 +88,10 @@ void TestMainWindowParameterEdit::init()
 void TestMainWindowParameterEdit::cleanup()
 {
     m_rig.tearDown();
+    // The settings outlive the test: no tab stays saved as detached.
+    DetachableTabSettings attached;
+    attached.id = QStringLiteral("ParameterEdit-Mixer");
+    QVERIFY(kez::dman::etc::Settings::instance()->saveDetachableTabSettings(attached));
 }
 
 void TestMainWindowParameterEdit::pageIsBuilt()
@@ -119,7 +123,12 @@ void TestMainWindowParameterEdit::editsReachTheInstrument()
     openParameterEdit();
     for (const TabEdit &edit : edits) {
         const QString row = QStringLiteral("%1 %2").arg(QLatin1String(edit.tab)).arg(edit.toneCategory);
-        auto *frame = page()->findChild<ParameterEditorWidget *>(QLatin1String(edit.tab));
+        ParameterEditorWidget *frame = nullptr;
+        for (ParameterEditorWidget *tab :
+             {page()->tabPatch(), page()->tabTone(), page()->tabDsp(), page()->tabMixer(), page()->tabSpec()}) {
+            if (tab->objectName() == QLatin1String(edit.tab))
+                frame = tab;
+        }
         QVERIFY2(frame, qPrintable(row));
         const QList<ParameterEditorPage *> pages = frame->pages();
         ParameterEditorPage *editPage = pages.constFirst();
