@@ -47,7 +47,7 @@ namespace {
 const QString kRootDspListPath = QStringLiteral(":/dsp/dsp.lst");
 const char *const kRootResizeAtDetach = "RESIZE_AT_DETACH";
 
-// Tone parameters of Algorithm "area follow": the sends and the line select
+// Tone parameters kept across an area switch: the sends and the line select
 // at the top level of a tone set.
 constexpr ushort kRootToneChorusSendId = 0;
 constexpr ushort kRootToneReverbSendId = 1;
