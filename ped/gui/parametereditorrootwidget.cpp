@@ -47,7 +47,7 @@ namespace {
 const QString kRootDspListPath = QStringLiteral(":/dsp/dsp.lst");
 const char *const kRootResizeAtDetach = "RESIZE_AT_DETACH";
 
-// Tone parameters of Algorithm "area follow": the sends and the line select
+// Tone parameters kept across an area switch: the sends and the line select
 // at the top level of a tone set.
 constexpr ushort kRootToneChorusSendId = 0;
 constexpr ushort kRootToneReverbSendId = 1;
@@ -104,6 +104,14 @@ void writeRootKeptValues(const QList<RootKeptValue> &values)
         const int value = lineSelect ? (kept.value != 0 ? 1 : 0) : kept.value;
         communicator->sendParameterValue(kept.category, kept.id, value, 0, 0, kept.blocks, 0);
     }
+}
+
+// The page shows the one editor, edge to edge.
+void placeRootPageEditor(ParameterEditorPage *page, QWidget *editor)
+{
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 void zeroRootLayoutMargins(QWidget *widget)
@@ -254,9 +262,7 @@ void ParameterEditorRootWidget::createDspEditor()
 {
     auto *page = new ParameterEditorPage;
     auto *editor = new ted::gui::DspEditorWidgetForPublish(page);
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
+    placeRootPageEditor(page, editor);
     auto *info = new dman::data::DspAreaSwitchInfo(page);
     connect(editor, &ted::gui::DspEditorWidget::algorithmTypeChanged, tabDsp(),
             &ParameterEditorWidget::setWidgetVisiblesForDsp);
@@ -307,9 +313,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
     m_ui->tabWidget->setTabIcon(tabIndex, dman::data::PatchDataCategory::instance()->icon16());
     loadInitialData(editor, createFileFromTemplate(PS::Patch).get());
     editor->hideForParameterEditor();
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
+    placeRootPageEditor(page, editor);
     page->setCategory(PS::Patch, new dman::data::PerformanceAreaSwitchInfo(page));
     setPageNameEdit(page, editor->nameLineEdit());
     page->appendEditor(editor);
@@ -340,9 +344,7 @@ void ParameterEditorRootWidget::createMixerEditor()
     tabMixer()->setReloadButtonToReceive();
     loadInitialData(editor, createFileFromTemplate(PS::Patch).get());
     editor->hideForParameterEditor();
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
+    placeRootPageEditor(page, editor);
     page->setCategory(PS::Patch, new dman::data::PerformanceAreaSwitchInfo(page));
     page->appendEditor(editor);
     tabMixer()->addPage(page);

@@ -170,6 +170,16 @@ void ParameterEditorWidget::addPage(ParameterEditorPage *page)
     addPages({page}, {page->category()});
 }
 
+QList<ParameterEditorPage *> ParameterEditorWidget::pages() const
+{
+    QList<ParameterEditorPage *> added;
+    for (int i = 0; i < m_ui->pages->count(); ++i) {
+        if (auto *page = qobject_cast<ParameterEditorPage *>(m_ui->pages->widget(i)))
+            added.append(page);
+    }
+    return added;
+}
+
 void ParameterEditorWidget::onChangePage(int index)
 {
     auto *page = qobject_cast<ParameterEditorPage *>(m_ui->pages->widget(index));

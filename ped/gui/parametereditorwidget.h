@@ -57,6 +57,8 @@ public:
     void prepareEditor(ted::gui::EditorWidgetBase *editor);
     void addPages(const QList<ParameterEditorPage *> &pages, const QList<Category> &categories);
     void addPage(ParameterEditorPage *page);
+    // The pages in the order they were added.
+    QList<ParameterEditorPage *> pages() const;
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);

@@ -72,16 +72,6 @@ struct DspTwinTabs
     DspEditorWidget *toneDsp() const { return tone->toneDspEditor(); }
 };
 
-QList<ParameterEditorPage *> rootTabPages(ParameterEditorWidget *tab)
-{
-    QList<ParameterEditorPage *> pages;
-    auto *stack = tab->findChild<QStackedWidget *>(QStringLiteral("pages"));
-    for (int i = 0; stack && i < stack->count(); ++i) {
-        if (auto *page = qobject_cast<ParameterEditorPage *>(stack->widget(i)))
-            pages.append(page);
-    }
-    return pages;
-}
 
 QList<ParameterEditorWidget *> rootTabs(const ParameterEditorRootWidget &root)
 {
@@ -163,7 +153,7 @@ void TestParameterEditorRoot::initializeProgressAndData()
     QVERIFY(!kez::ted::gui::UndoBuffer::isAllSuspended());
     int containers = 0;
     for (ParameterEditorWidget *tab : rootTabs(*m_page)) {
-        for (ParameterEditorPage *page : rootTabPages(tab)) {
+        for (ParameterEditorPage *page : tab->pages()) {
             for (EditorWidgetBase *editor : page->editors()) {
                 const kez::ted::gui::UndoBuffer *undo = editor->undoBuffer();
                 QVERIFY(!undo || undo->isCursorAtFirst());
@@ -188,9 +178,9 @@ void TestParameterEditorRoot::structure()
     QCOMPARE(labels, (QStringList{"Performance", "Tone", "DSP", "Mixer", "Setting"}));
     QVERIFY(rootImagesEqual(tabs->tabIcon(0), kez::dman::data::PatchDataCategory::instance()->icon16()));
     for (ParameterEditorWidget *tab : rootTabs(*m_page))
-        QVERIFY2(!rootTabPages(tab).isEmpty(), qPrintable(tab->objectName()));
+        QVERIFY2(!tab->pages().isEmpty(), qPrintable(tab->objectName()));
 
-    const QList<ParameterEditorPage *> tonePages = rootTabPages(m_page->tabTone());
+    const QList<ParameterEditorPage *> tonePages = m_page->tabTone()->pages();
     QList<int> categories;
     for (ParameterEditorPage *page : tonePages) {
         categories.append(page->category());
@@ -212,7 +202,7 @@ void TestParameterEditorRoot::structure()
 
 void TestParameterEditorRoot::toneTabWiring()
 {
-    const QList<ParameterEditorPage *> tonePages = rootTabPages(m_page->tabTone());
+    const QList<ParameterEditorPage *> tonePages = m_page->tabTone()->pages();
     QSignalSpy toneChanges(m_page.get(), &ParameterEditorRootWidget::tonePsDataChanged);
     for (ParameterEditorPage *page : tonePages) {
         auto *tone = static_cast<ToneEditorWidget *>(page->editors().at(1));
@@ -222,7 +212,7 @@ void TestParameterEditorRoot::toneTabWiring()
         QCOMPARE(int(toneChanges.size()) - before, page->category() == PS::Drawbar ? 1 : 0);
     }
     // A DSP tab change reaches only the Drawbar page's tone.
-    auto *dsp = static_cast<DspEditorWidget *>(rootTabPages(m_page->tabDsp()).at(0)->editors().at(0));
+    auto *dsp = static_cast<DspEditorWidget *>(m_page->tabDsp()->pages().at(0)->editors().at(0));
     dsp->psDataContainer()->setValueText(QStringLiteral("77"), int(dsp->revSendItemId()), {}, 0, false);
     for (ParameterEditorPage *page : tonePages) {
         auto *tone = static_cast<ToneEditorWidget *>(page->editors().at(1));

@@ -215,6 +215,12 @@ void TestParameterEditorTransfer::init()
     setTimbreType(0);
     instrument().setParameter(PS::Patch, kPartToneNumberId, 0, 0);
     m_root = std::make_unique<ParameterEditorRootWidget>();
+    // These tests follow one tab's traffic; how the other tabs follow an
+    // area switch is the root's own test.
+    for (ParameterEditorWidget *tab :
+         {m_root->tabPatch(), m_root->tabTone(), m_root->tabDsp(), m_root->tabMixer(), m_root->tabSpec()})
+        disconnect(tab, &ParameterEditorWidget::keyboardCurrentAreaChanged, m_root.get(),
+                   &ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging);
     m_messages = std::make_unique<pedtest::TabMessages>();
 }
 

@@ -30,22 +30,6 @@ using kez::ped::gui::ParameterEditorRootWidget;
 using kez::ped::gui::ParameterEditorWidget;
 namespace PS = kez::dman::sysex::PS;
 
-namespace {
-
-// The pages of one parameter-editor tab, in stack order.
-QList<ParameterEditorPage *> parameterEditPages(ParameterEditorWidget *tab)
-{
-    QList<ParameterEditorPage *> pages;
-    auto *stack = tab->findChild<QStackedWidget *>(QStringLiteral("pages"));
-    for (int i = 0; stack && i < stack->count(); ++i) {
-        if (auto *page = qobject_cast<ParameterEditorPage *>(stack->widget(i)))
-            pages.append(page);
-    }
-    return pages;
-}
-
-} // namespace
-
 // The parameter-edit page in the built window, the instrument on a loopback pair.
 class TestMainWindowParameterEdit : public QObject
 {
@@ -105,6 +89,10 @@ void TestMainWindowParameterEdit::init()
 void TestMainWindowParameterEdit::cleanup()
 {
     m_rig.tearDown();
+    // The settings outlive the test: no tab stays saved as detached.
+    DetachableTabSettings attached;
+    attached.id = QStringLiteral("ParameterEdit-Mixer");
+    QVERIFY(kez::dman::etc::Settings::instance()->saveDetachableTabSettings(attached));
 }
 
 void TestMainWindowParameterEdit::pageIsBuilt()
@@ -114,8 +102,8 @@ void TestMainWindowParameterEdit::pageIsBuilt()
     QCOMPARE(stack->indexOf(page()), 6);
     for (ParameterEditorWidget *tab :
          {page()->tabPatch(), page()->tabTone(), page()->tabDsp(), page()->tabMixer(), page()->tabSpec()})
-        QVERIFY2(!parameterEditPages(tab).isEmpty(), qPrintable(tab->objectName()));
-    QCOMPARE(parameterEditPages(page()->tabTone()).size(), 5);
+        QVERIFY2(!tab->pages().isEmpty(), qPrintable(tab->objectName()));
+    QCOMPARE(page()->tabTone()->pages().size(), 5);
 }
 
 // An edit of a value shown on each tab reaches the instrument: a parameter
@@ -136,9 +124,14 @@ void TestMainWindowParameterEdit::editsReachTheInstrument()
     openParameterEdit();
     for (const TabEdit &edit : edits) {
         const QString row = QStringLiteral("%1 %2").arg(QLatin1String(edit.tab)).arg(edit.toneCategory);
-        auto *frame = page()->findChild<ParameterEditorWidget *>(QLatin1String(edit.tab));
+        ParameterEditorWidget *frame = nullptr;
+        for (ParameterEditorWidget *tab :
+             {page()->tabPatch(), page()->tabTone(), page()->tabDsp(), page()->tabMixer(), page()->tabSpec()}) {
+            if (tab->objectName() == QLatin1String(edit.tab))
+                frame = tab;
+        }
         QVERIFY2(frame, qPrintable(row));
-        const QList<ParameterEditorPage *> pages = parameterEditPages(frame);
+        const QList<ParameterEditorPage *> pages = frame->pages();
         ParameterEditorPage *editPage = pages.constFirst();
         for (ParameterEditorPage *candidate : pages) {
             if (candidate->category() == edit.toneCategory)
