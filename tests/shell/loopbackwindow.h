@@ -5,12 +5,14 @@
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
+#include "parametereditorrootwidget.h"
 #include "settings.h"
 #include "windowtestprocess.h"
 
 #include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -99,6 +101,19 @@ struct WindowRig
         QVERIFY(window->isConnected());
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+    // The window's parameter-edit page.
+    kez::ped::gui::ParameterEditorRootWidget *parameterEditorPage() const
+    {
+        return window->findChild<kez::ped::gui::ParameterEditorRootWidget *>(QStringLiteral("pageParameterEditor"));
+    }
+    // Switches the window to the parameter-edit page and waits until it shows.
+    void openParameterEditor()
+    {
+        auto *button = window->findChild<QToolButton *>(QStringLiteral("toolButtonParameterEdit"));
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(parameterEditorPage()->isVisible());
+    }
 };
 
 } // namespace loopbackwindow

@@ -46,17 +46,7 @@ private Q_SLOTS:
     void progressDrivesTheSplash();
 
 private:
-    ParameterEditorRootWidget *page() const
-    {
-        return m_rig.window->findChild<ParameterEditorRootWidget *>(QStringLiteral("pageParameterEditor"));
-    }
-    void openParameterEdit()
-    {
-        auto *button = m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonParameterEdit"));
-        QVERIFY(button);
-        button->click();
-        QTRY_VERIFY(page()->isVisible());
-    }
+    ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -121,7 +111,7 @@ void TestMainWindowParameterEdit::editsReachTheInstrument()
     const TabEdit edits[] = {{"tabPatch", -1, false, nullptr}, {"tabTone", PS::Synth, false, nullptr},
                              {"tabTone", PS::Drawbar, true, "bar8"}, {"tabDsp", -1, false, nullptr},
                              {"tabMixer", -1, false, nullptr},       {"tabSpec", -1, false, nullptr}};
-    openParameterEdit();
+    m_rig.openParameterEditor();
     for (const TabEdit &edit : edits) {
         const QString row = QStringLiteral("%1 %2").arg(QLatin1String(edit.tab)).arg(edit.toneCategory);
         ParameterEditorWidget *frame = nullptr;
@@ -178,7 +168,7 @@ void TestMainWindowParameterEdit::detachedTabFollowsThePage()
         window = tabs->tabWindow(i);
     QVERIFY2(window, "the Mixer tab restored detached");
     QVERIFY(!window->isVisible());
-    openParameterEdit();
+    m_rig.openParameterEditor();
     QTRY_VERIFY(window->isVisible());
     m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonTransfer"))->click();
     QTRY_VERIFY(!window->isVisible());

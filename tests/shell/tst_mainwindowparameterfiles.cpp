@@ -76,10 +76,7 @@ private Q_SLOTS:
     void performanceSavedAndOpened();
 
 private:
-    ParameterEditorRootWidget *page() const
-    {
-        return m_rig.window->findChild<ParameterEditorRootWidget *>(QStringLiteral("pageParameterEditor"));
-    }
+    ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
     // Clicks the tab's tool button and answers the file dialog with `path`.
     void clickWithFile(ParameterEditorWidget *tab, const char *button, const QString &path);
 
@@ -132,8 +129,7 @@ void TestMainWindowParameterFiles::performanceSavedAndOpened()
             [&requested](int id, const QVariant &) { requested.append(id); });
     BoxWatcher boxes(QMessageBox::Ok);
 
-    m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonParameterEdit"))->click();
-    QTRY_VERIFY(page()->isVisible());
+    m_rig.openParameterEditor();
     ParameterEditorWidget *tab = page()->tabPatch();
     page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
     QTRY_VERIFY(tab->isVisible());
