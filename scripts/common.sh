@@ -4,6 +4,34 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Parallel build jobs and test processes: every core unless JOBS says otherwise.
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
+# The sanitizer tree build/test: a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (no recovery) that scripts/test builds and tests.
+# With clang it also holds the libFuzzer targets that scripts/fuzz runs, so
+# that one compile of the libraries serves the tests and the fuzz targets;
+# without clang it holds the tests alone and the fuzz targets cannot be built.
+TEST_TREE="$ROOT/build/test"
+
+# configure_test_tree: configures build/test (after scripts/deps, which
+# installs clang).
+configure_test_tree() {
+  local args=(-DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON -DQZ_BUILD_TESTS=ON)
+  if command -v clang++ >/dev/null; then
+    args+=(-DCMAKE_CXX_COMPILER=clang++ -DQZ_FUZZ=ON)
+  else
+    echo "clang++ is missing: build/test is built with the default compiler and without the fuzz targets" >&2
+  fi
+  configure "$TEST_TREE" "${args[@]}"
+}
+
+# configure <build dir> <cmake arguments...>
+configure() {
+  local dir="$1"; shift
+  # Ask for CMake's file API reply from the first configure on (the build
+  # layout check reads the targets' sources from it).
+  mkdir -p "$dir/.cmake/api/v1/query" && touch "$dir/.cmake/api/v1/query/codemodel-v2"
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+}
+
 # wants_phase <name>: whether this run does the phase <name>. A run does every
 # phase unless QZ_PHASE names one; scripts/ci-cost runs and times them one at
 # a time. The phases, in order: deps, configure, build, tests,
@@ -12,15 +40,11 @@ wants_phase() {
   [ -z "${QZ_PHASE:-}" ] || [ "$QZ_PHASE" = "$1" ]
 }
 
+
 # configure_and_build <build dir> <cmake arguments...>
 configure_and_build() {
   local dir="$1"; shift
-  if wants_phase configure; then
-    # Ask for CMake's file API reply from the first configure on (the build
-    # layout check reads the targets' sources from it).
-    mkdir -p "$dir/.cmake/api/v1/query" && touch "$dir/.cmake/api/v1/query/codemodel-v2"
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  fi
+  wants_phase configure && configure "$dir" "$@"
   if wants_phase build; then
     cmake --build "$dir" --parallel "$JOBS"
   fi

@@ -17,8 +17,6 @@ using namespace kez::dman::data;
 using namespace kez::dman::file;
 namespace PS = kez::dman::sysex::PS;
 
-Q_DECLARE_METATYPE(const KeyboardInfo *)
-
 namespace {
 
 const QList<const DataCategory *> &categoriesWithTemplates()

@@ -48,8 +48,6 @@ QList<int> ids(const QList<QzFile::Entry> &entries)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<QzFile::Entry>)
-
 class TestQzFile : public QObject
 {
     Q_OBJECT

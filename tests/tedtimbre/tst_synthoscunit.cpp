@@ -252,7 +252,9 @@ void TestSynthOscUnit::detune()
     QCOMPARE(detune->displayOffset(), 256);
     const QString path = synthOscPath(0, "SYNTH_OSC_PITCH_DETUNE");
     const QList<QPair<int, int>> stores = {{511, 1023}, {510, 1020}, {0, 0}};
-    for (const auto &[position, value] : stores) {
+    for (const auto &[target, value] : stores) {
+        // A lambda captures variables, not structured bindings (before C++20).
+        const int position = target;
         const tedtest::StepEffects effects = m_rig.effectsOf(*host.editor, [&] { detune->setValue(position); });
         QCOMPARE(host.stored(path), QString::number(value));
         QCOMPARE(effects.heard, QList<QByteArray>{synthOscMessage(10, 0, value)});

@@ -5,11 +5,13 @@
 namespace kez::ted::gui {
 
 // The kind of a sample point of a split. Registered with the meta-object
-// system so that signals carrying it can be queued and spied on.
+// system so that signals carrying it can be queued and spied on. The fixed
+// underlying type lets a value outside the three kinds arrive (and be ignored)
+// without undefined behaviour.
 namespace SplitPointType {
 Q_NAMESPACE
 
-enum E {
+enum E : int {
     Start = 0,
     Loop = 1,
     End = 2,
