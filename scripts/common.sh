@@ -40,7 +40,6 @@ wants_phase() {
   [ -z "${QZ_PHASE:-}" ] || [ "$QZ_PHASE" = "$1" ]
 }
 
-
 # configure_and_build <build dir> <cmake arguments...>
 configure_and_build() {
   local dir="$1"; shift
