@@ -16,14 +16,10 @@ constexpr int CandidateListHeight = 100;
 
 LookupComboBox::LookupComboBox(QWidget *parent)
     : EditorPartsComboBox(parent)
-    , m_candidateModel(new QSortFilterProxyModel(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-
-    m_candidateModel->setSourceModel(model());
-    m_candidateModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     connect(this, &QComboBox::editTextChanged, this, &LookupComboBox::changeSearchText);
 }
@@ -46,6 +42,9 @@ QListView *LookupComboBox::candidateList() const
 
 void LookupComboBox::createCandidateList()
 {
+    m_candidateModel = new QSortFilterProxyModel(this);
+    m_candidateModel->setSourceModel(model());
+    m_candidateModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_candidateList = new QListView(this);
     m_candidateList->setWindowFlags(Qt::Popup);
     m_candidateList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,7 +83,7 @@ void LookupComboBox::changeSearchText(const QString &text)
 {
     if (text != itemText(currentIndex()))
         showCandidate();
-    if (m_candidateShown)
+    if (m_candidateShown && m_candidateModel)
         m_candidateModel->setFilterFixedString(text);
 }
 
@@ -92,8 +91,8 @@ void LookupComboBox::showCandidate()
 {
     if (m_candidateShown || !hasFocus())
         return;
-    m_candidateModel->setFilterFixedString(currentText());
     QListView *list = candidateList();
+    m_candidateModel->setFilterFixedString(currentText());
     list->setCurrentIndex(m_candidateModel->index(0, modelColumn()));
     list->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), CandidateListHeight)));
     m_candidateShown = true;
@@ -102,7 +101,8 @@ void LookupComboBox::showCandidate()
 
 void LookupComboBox::decideCurrentCandidate()
 {
-    const QModelIndex source = m_candidateModel->mapToSource(candidateList()->currentIndex());
+    const QModelIndex current = candidateList()->currentIndex();
+    const QModelIndex source = m_candidateModel->mapToSource(current);
     if (source.row() >= 0)
         QComboBox::setCurrentIndex(source.row());
     hideCandidateList();

@@ -46,10 +46,10 @@ private:
     void createCandidateList();
     void hideCandidateList();
 
-    // Made when first needed: a hidden list view costs a layout of all items
-    // at every restyle of the box.
-    mutable QListView *m_candidateList = nullptr;
-    QSortFilterProxyModel *m_candidateModel;
+    // Made with the list when first needed: a hidden list view costs a
+    // layout of all items at every restyle of the box.
+    QListView *m_candidateList = nullptr;
+    QSortFilterProxyModel *m_candidateModel = nullptr;
     std::optional<QFont> m_candidateFont;
     bool m_candidateShown = false;
 };
