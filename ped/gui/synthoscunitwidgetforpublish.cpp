@@ -110,21 +110,24 @@ void SynthOscUnitWidgetForPublish::addTabPages()
 
 void SynthOscUnitWidgetForPublish::addTabPage(const QString &title, QWidget *controls, QWidget *envelope)
 {
+    // The page joins the tabs while empty and the controls move only once,
+    // straight into it: every move restyles the widgets moved.
+    auto *page = new QWidget(m_tabWidget);
+    m_tabWidget->addTab(page, title);
+    auto *grid = new QGridLayout(page);
     QWidget *content = controls;
     if (envelope) {
-        content = new QWidget(this);
+        content = new QWidget(page);
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(controls);
-        envelope->setWindowFlags(Qt::WindowFlags());
+        // No longer a window, and inside the page in one move.
+        envelope->setParent(content, Qt::WindowFlags());
         row->addWidget(envelope);
         envelope->show();
     }
-    auto *page = new QWidget(m_tabWidget);
-    auto *grid = new QGridLayout(page);
     grid->addWidget(content, 0, 0);
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
-    m_tabWidget->addTab(page, title);
 }
 
 } // namespace kez::ted::gui

@@ -3,6 +3,10 @@
 #include "editorpartsstyle.h"
 #include "tedframeworklogging.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace kez::ted::gui {
 
 EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
@@ -10,6 +14,7 @@ EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
 {
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { Q_EMIT psDataChangeRequired(itemText(index)); });
+    holdHiddenViewStyleChanges();
     setStyle(editorPartsStyle());
 }
 
@@ -63,6 +68,45 @@ QString EditorPartsComboBox::valueString() const
 
 void EditorPartsComboBox::setParameterAttribute(const PsParameterAttrib *)
 {
+}
+
+void EditorPartsComboBox::showPopup()
+{
+    deliverHeldViewStyleChange();
+    QComboBox::showPopup();
+}
+
+void EditorPartsComboBox::holdHiddenViewStyleChanges()
+{
+    if (m_watchedView)
+        m_watchedView->removeEventFilter(this);
+    m_watchedView = view();
+    m_viewStyleChangeHeld = false;
+    m_watchedView->installEventFilter(this);
+}
+
+bool EditorPartsComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedView && !m_deliveringViewStyleChange) {
+        if (event->type() == QEvent::StyleChange && !m_watchedView->isVisible()) {
+            m_viewStyleChangeHeld = true;
+            return true;
+        }
+        if (event->type() == QEvent::Show)
+            deliverHeldViewStyleChange();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void EditorPartsComboBox::deliverHeldViewStyleChange()
+{
+    if (!m_viewStyleChangeHeld || !m_watchedView)
+        return;
+    m_viewStyleChangeHeld = false;
+    m_deliveringViewStyleChange = true;
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_watchedView, &change);
+    m_deliveringViewStyleChange = false;
 }
 
 bool orderComboBoxIndexes(QComboBox *changed, QComboBox *lower, QComboBox *upper)

@@ -3,6 +3,7 @@
 #include "editorpartsmixin.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 namespace kez::ted::gui {
 
@@ -26,6 +27,8 @@ public:
     void setItemTexts(const QStringList &texts) override;
     QString valueString() const override;
     void setParameterAttribute(const PsParameterAttrib *attrib) override;
+    // Delivers a held-back style change to the drop-down list first.
+    void showPopup() override;
 
 Q_SIGNALS:
     void psDataChangeRequired(const QString &value);
@@ -33,6 +36,21 @@ Q_SIGNALS:
 protected:
     // Replaces every item by the texts, one item each.
     virtual void fillItems(const QStringList &texts);
+    // Holds back the style changes of the drop-down list while it is hidden;
+    // called again by a box that replaces the list with setView().
+    void holdHiddenViewStyleChanges();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void deliverHeldViewStyleChange();
+
+    // A list view lays all its items out again at each style change, and an
+    // editor's set-up restyles its boxes many times (style sheets, moves into
+    // tabs): while the list is hidden only the last change matters, and it is
+    // delivered before the list shows.
+    QPointer<QWidget> m_watchedView;
+    bool m_viewStyleChangeHeld = false;
+    bool m_deliveringViewStyleChange = false;
 };
 
 // Keeps a low/high pair of combo boxes strictly ordered after `changed` moved:

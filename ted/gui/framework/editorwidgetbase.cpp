@@ -686,8 +686,9 @@ void EditorWidgetBase::addChildEditor(EditorWidgetBase *child)
     child->m_synchronizer = m_synchronizer;
     child->reloadListItems();
     child->setupParts();
-    child->setMinimumSize(child->sizeHint());
-    child->resize(child->sizeHint());
+    const QSize hint = child->sizeHint();
+    child->setMinimumSize(hint);
+    child->resize(hint);
     connect(child, &EditorWidgetBase::otherEditorRequired, this, &EditorWidgetBase::otherEditorRequired);
     connect(child, &EditorWidgetBase::communicationErrorOccured, this, &EditorWidgetBase::communicationErrorOccured);
 }

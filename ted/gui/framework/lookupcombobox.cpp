@@ -16,52 +16,74 @@ constexpr int CandidateListHeight = 100;
 
 LookupComboBox::LookupComboBox(QWidget *parent)
     : EditorPartsComboBox(parent)
-    , m_candidateList(new QListView(this))
-    , m_candidateModel(new QSortFilterProxyModel(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
 
-    m_candidateModel->setSourceModel(model());
-    m_candidateModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_candidateList->setWindowFlags(Qt::Popup);
-    m_candidateList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_candidateList->setFocusProxy(this);
-    m_candidateList->installEventFilter(this);
-    m_candidateList->setModel(m_candidateModel);
-    m_candidateList->hide();
-
     connect(this, &QComboBox::editTextChanged, this, &LookupComboBox::changeSearchText);
-    connect(m_candidateList, &QListView::clicked, this, &LookupComboBox::decideCurrentCandidate);
 }
 
 LookupComboBox::~LookupComboBox()
 {
+    if (!m_candidateList)
+        return;
     // The list's hide handling must not reach a box that is half destroyed.
     m_candidateList->removeEventFilter(this);
     delete m_candidateList;
 }
 
+QListView *LookupComboBox::candidateList() const
+{
+    if (!m_candidateList)
+        const_cast<LookupComboBox *>(this)->createCandidateList();
+    return m_candidateList;
+}
+
+void LookupComboBox::createCandidateList()
+{
+    m_candidateModel = new QSortFilterProxyModel(this);
+    m_candidateModel->setSourceModel(model());
+    m_candidateModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_candidateList = new QListView(this);
+    m_candidateList->setWindowFlags(Qt::Popup);
+    m_candidateList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_candidateList->setFocusProxy(this);
+    m_candidateList->installEventFilter(this);
+    m_candidateList->setModel(m_candidateModel);
+    if (m_candidateFont)
+        m_candidateList->setFont(*m_candidateFont);
+    m_candidateList->hide();
+    connect(m_candidateList, &QListView::clicked, this, &LookupComboBox::decideCurrentCandidate);
+}
+
+void LookupComboBox::hideCandidateList()
+{
+    if (m_candidateList)
+        m_candidateList->hide();
+}
+
 void LookupComboBox::setAllFonts(const QFont &font)
 {
     setFont(font);
-    m_candidateList->setFont(font);
+    m_candidateFont = font;
+    if (m_candidateList)
+        m_candidateList->setFont(font);
     if (QLineEdit *edit = lineEdit())
         edit->setFont(font);
 }
 
 void LookupComboBox::showPopup()
 {
-    QComboBox::showPopup();
-    m_candidateList->hide();
+    EditorPartsComboBox::showPopup();
+    hideCandidateList();
 }
 
 void LookupComboBox::changeSearchText(const QString &text)
 {
     if (text != itemText(currentIndex()))
         showCandidate();
-    if (m_candidateShown)
+    if (m_candidateShown && m_candidateModel)
         m_candidateModel->setFilterFixedString(text);
 }
 
@@ -69,20 +91,21 @@ void LookupComboBox::showCandidate()
 {
     if (m_candidateShown || !hasFocus())
         return;
+    QListView *list = candidateList();
     m_candidateModel->setFilterFixedString(currentText());
-    m_candidateList->setCurrentIndex(m_candidateModel->index(0, modelColumn()));
-    m_candidateList->setGeometry(QRect(mapToGlobal(QPoint(0, height())),
-                                       QSize(width(), CandidateListHeight)));
+    list->setCurrentIndex(m_candidateModel->index(0, modelColumn()));
+    list->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), CandidateListHeight)));
     m_candidateShown = true;
-    m_candidateList->show();
+    list->show();
 }
 
 void LookupComboBox::decideCurrentCandidate()
 {
-    const QModelIndex source = m_candidateModel->mapToSource(m_candidateList->currentIndex());
+    const QModelIndex current = candidateList()->currentIndex();
+    const QModelIndex source = m_candidateModel->mapToSource(current);
     if (source.row() >= 0)
         QComboBox::setCurrentIndex(source.row());
-    m_candidateList->hide();
+    hideCandidateList();
 }
 
 void LookupComboBox::keyPressEvent(QKeyEvent *event)
@@ -106,7 +129,7 @@ void LookupComboBox::keyPressEvent(QKeyEvent *event)
 
 bool LookupComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_candidateList)
+    if (m_candidateList && watched == m_candidateList)
         return filterCandidateListEvent(event);
     return EditorPartsComboBox::eventFilter(watched, event);
 }

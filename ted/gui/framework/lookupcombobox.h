@@ -2,6 +2,10 @@
 
 #include "editorpartscombobox.h"
 
+#include <QFont>
+
+#include <optional>
+
 class QListView;
 class QSortFilterProxyModel;
 
@@ -24,7 +28,8 @@ public:
     void setAllFonts(const QFont &font);
     void showPopup() override;
 
-    QListView *candidateList() const { return m_candidateList; }
+    // The pop-up list, made on first use.
+    QListView *candidateList() const;
     bool isCandidateShown() const { return m_candidateShown; }
 
 protected:
@@ -38,9 +43,14 @@ private Q_SLOTS:
 
 private:
     bool filterCandidateListEvent(QEvent *event);
+    void createCandidateList();
+    void hideCandidateList();
 
-    QListView *m_candidateList;
-    QSortFilterProxyModel *m_candidateModel;
+    // Made with the list when first needed: a hidden list view costs a
+    // layout of all items at every restyle of the box.
+    QListView *m_candidateList = nullptr;
+    QSortFilterProxyModel *m_candidateModel = nullptr;
+    std::optional<QFont> m_candidateFont;
     bool m_candidateShown = false;
 };
 

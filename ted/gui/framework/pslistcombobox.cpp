@@ -25,6 +25,7 @@ PsListComboBox::PsListComboBox(QWidget *parent)
     m_treeView->setRootIsDecorated(false);
     m_treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     setView(m_treeView);
+    holdHiddenViewStyleChanges();
     setModelColumn(ComboNameColumn);
     installItemCompleter(this, ComboNameColumn);
 }
