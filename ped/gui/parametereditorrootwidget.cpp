@@ -184,9 +184,9 @@ void ParameterEditorRootWidget::initialize()
     linkEffectUnits();
 }
 
-ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor()
+ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor(ParameterEditorPage *page)
 {
-    auto *tone = new ted::gui::ToneEditorWidget;
+    auto *tone = new ted::gui::ToneEditorWidget(page);
     connect(tone, &ted::gui::ToneEditorWidget::dspLineSelectChanged, this,
             &ParameterEditorRootWidget::toneDspLineSelectChanged);
     connect(tone, &ted::gui::ToneEditorWidget::parameterChanged, this,
@@ -202,23 +202,36 @@ ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor()
 
 void ParameterEditorRootWidget::createToneEditors()
 {
-    auto *synth = new ted::gui::SynthEditorWidgetForPublish;
-    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, synth,
-            &ted::gui::SynthEditorWidget::keyboardConnected);
-    const QList<EditorWidgetBase *> timbres{synth, new ted::gui::LayerToneEditorWidgetForPublish,
-                                            new ted::gui::DrawbarEditorWidgetForPublish,
-                                            new ted::gui::MelodyEditorWidgetForPublish,
-                                            new ted::gui::DrumEditorWidgetForPublish};
-    const int pageCount = int(timbres.size());
+    // Every editor is made inside its page, which sits in the tab's page stack
+    // already: nothing styled moves afterwards.
+    using TimbreFactory = EditorWidgetBase *(*)(QWidget *);
+    static const TimbreFactory timbreFactories[] = {
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::SynthEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::LayerToneEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrawbarEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::MelodyEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrumEditorWidgetForPublish(page); },
+    };
+    const int pageCount = int(std::size(timbreFactories));
     QList<ParameterEditorPage *> pages;
+    QList<EditorWidgetBase *> timbres;
+    for (const TimbreFactory factory : timbreFactories) {
+        ParameterEditorPage *page = tabTone()->createPage();
+        pages.append(page);
+        timbres.append(factory(page));
+    }
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded,
+            static_cast<ted::gui::SynthEditorWidget *>(timbres.first()),
+            &ted::gui::SynthEditorWidget::keyboardConnected);
     QList<PS::Category> categories;
     for (int i = 0; i < pageCount; ++i) {
+        ParameterEditorPage *page = pages.at(i);
         EditorWidgetBase *timbre = timbres.at(i);
         const auto progress = [this, i, pageCount](int step) {
             emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
         };
         progress(0);
-        ted::gui::ToneEditorWidget *tone = createPageToneEditor();
+        ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
         tabTone()->prepareEditor(tone);
         progress(1);
         tabTone()->prepareEditor(timbre);
@@ -234,7 +247,6 @@ void ParameterEditorRootWidget::createToneEditors()
         tone->hideForParameterEditor();
         timbre->hideForParameterEditor();
 
-        auto *page = new ParameterEditorPage(tabTone());
         auto *layout = new QHBoxLayout(page);
         layout->addWidget(tone);
         layout->addWidget(timbre);
@@ -252,7 +264,6 @@ void ParameterEditorRootWidget::createToneEditors()
         const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(category);
         loadInitialData(tone, file.get());
         loadInitialData(timbre, file.get());
-        pages.append(page);
         categories.append(category);
     }
     tabTone()->addPages(pages, categories);
@@ -260,7 +271,7 @@ void ParameterEditorRootWidget::createToneEditors()
 
 void ParameterEditorRootWidget::createDspEditor()
 {
-    auto *page = new ParameterEditorPage;
+    ParameterEditorPage *page = tabDsp()->createPage();
     auto *editor = new ted::gui::DspEditorWidgetForPublish(page);
     placeRootPageEditor(page, editor);
     auto *info = new dman::data::DspAreaSwitchInfo(page);
@@ -288,7 +299,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
 {
     using ted::gui::PatchEditorWidget;
     using ted::gui::PatchEditorWidgetForPublish;
-    auto *page = new ParameterEditorPage(tabPatch());
+    ParameterEditorPage *page = tabPatch()->createPage();
     auto *editor = new PatchEditorWidgetForPublish(page);
     connect(editor, &PatchEditorWidgetForPublish::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
     connect(this, &ParameterEditorRootWidget::dspAreaChanged, editor,
@@ -325,7 +336,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
 void ParameterEditorRootWidget::createMixerEditor()
 {
     using ted::gui::MixerEditorWidget;
-    auto *page = new ParameterEditorPage(tabMixer());
+    ParameterEditorPage *page = tabMixer()->createPage();
     auto *editor = new MixerEditorWidget(page);
     connect(editor, &MixerEditorWidget::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
     connect(editor, &MixerEditorWidget::dspStateChangedForTone, this,
@@ -359,7 +370,7 @@ void ParameterEditorRootWidget::createMixerEditor()
 
 void ParameterEditorRootWidget::createSettingEditor()
 {
-    auto *page = new ParameterEditorPage(tabSpec());
+    ParameterEditorPage *page = tabSpec()->createPage();
     auto *editor = new ted::gui::SpecEditorWidget(page);
     page->setCategory(PS::Spec, new dman::data::SettingAreaSwitchInfo(page));
     page->appendEditor(editor);
