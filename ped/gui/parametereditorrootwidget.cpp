@@ -39,7 +39,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QSet>
 
 namespace kez::ped::gui {
 
@@ -106,15 +105,17 @@ protected:
         auto *view = qobject_cast<QAbstractItemView *>(watched);
         if (!view)
             return false;
-        if (!m_seen.contains(view)) {
-            m_seen.insert(view);
+        // A view made at the address of a deleted one is a new view.
+        QPointer<QAbstractItemView> &seen = m_seen[view];
+        if (!seen) {
+            seen = view;
             m_views.append(view);
         }
         return true;
     }
 
 private:
-    QSet<const QObject *> m_seen;
+    QHash<const QObject *, QPointer<QAbstractItemView>> m_seen;
     QList<QPointer<QAbstractItemView>> m_views;
 };
 
