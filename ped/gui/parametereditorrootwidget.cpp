@@ -281,6 +281,10 @@ void ParameterEditorRootWidget::createToneEditors()
         };
         progress(0);
         ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
+        // The tone editor comes first among the page's children, so it goes
+        // first when the page is deleted: its common controls live in the
+        // timbre editor's form and must not be handed back to it then.
+        tone->stackUnder(timbre);
         tabTone()->prepareEditor(tone);
         progress(1);
         tabTone()->prepareEditor(timbre);
