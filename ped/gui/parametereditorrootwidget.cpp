@@ -33,8 +33,11 @@
 #include "ui_parametereditorrootwidget.h"
 #include "undobuffer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace kez::ped::gui {
@@ -69,6 +72,51 @@ public:
     ~RootUndoSuspendAllScope() { ted::gui::UndoBuffer::resumeAll(); }
     RootUndoSuspendAllScope(const RootUndoSuspendAllScope &) = delete;
     RootUndoSuspendAllScope &operator=(const RootUndoSuspendAllScope &) = delete;
+};
+
+// Delays the style-change notices of item views (the combo boxes' list
+// popups) for the life of the scope, and gives each view one at the end. A
+// view lays all its items out again on each notice, and building the page
+// restyles the same views many times (every move of a widget inside a styled
+// editor restyles its tree); what a notice does depends only on the style in
+// place, so the last one alone leaves the same state.
+class RootItemViewStyleChangeDelay : public QObject
+{
+public:
+    RootItemViewStyleChangeDelay() { qApp->installEventFilter(this); }
+    ~RootItemViewStyleChangeDelay() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QAbstractItemView> &view : std::as_const(m_views)) {
+            if (view) {
+                QEvent styleChange(QEvent::StyleChange);
+                QCoreApplication::sendEvent(view.data(), &styleChange);
+            }
+        }
+    }
+    RootItemViewStyleChangeDelay(const RootItemViewStyleChangeDelay &) = delete;
+    RootItemViewStyleChangeDelay &operator=(const RootItemViewStyleChangeDelay &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::StyleChange)
+            return false;
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (!view)
+            return false;
+        // A view made at the address of a deleted one is a new view.
+        QPointer<QAbstractItemView> &seen = m_seen[view];
+        if (!seen) {
+            seen = view;
+            m_views.append(view);
+        }
+        return true;
+    }
+
+private:
+    QHash<const QObject *, QPointer<QAbstractItemView>> m_seen;
+    QList<QPointer<QAbstractItemView>> m_views;
 };
 
 // One parameter read from the instrument's current area and written back
@@ -171,6 +219,7 @@ ParameterEditorWidget *ParameterEditorRootWidget::tabSpec() const
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
+    const RootItemViewStyleChangeDelay styleChangesDelayed;
     emit signalInitializeProgress(0.0);
     createToneEditors();
     emit signalInitializeProgress(0.6);
@@ -184,9 +233,9 @@ void ParameterEditorRootWidget::initialize()
     linkEffectUnits();
 }
 
-ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor()
+ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor(ParameterEditorPage *page)
 {
-    auto *tone = new ted::gui::ToneEditorWidget;
+    auto *tone = new ted::gui::ToneEditorWidget(page);
     connect(tone, &ted::gui::ToneEditorWidget::dspLineSelectChanged, this,
             &ParameterEditorRootWidget::toneDspLineSelectChanged);
     connect(tone, &ted::gui::ToneEditorWidget::parameterChanged, this,
@@ -202,23 +251,40 @@ ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor()
 
 void ParameterEditorRootWidget::createToneEditors()
 {
-    auto *synth = new ted::gui::SynthEditorWidgetForPublish;
-    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, synth,
-            &ted::gui::SynthEditorWidget::keyboardConnected);
-    const QList<EditorWidgetBase *> timbres{synth, new ted::gui::LayerToneEditorWidgetForPublish,
-                                            new ted::gui::DrawbarEditorWidgetForPublish,
-                                            new ted::gui::MelodyEditorWidgetForPublish,
-                                            new ted::gui::DrumEditorWidgetForPublish};
-    const int pageCount = int(timbres.size());
+    // Every editor is made inside its page, which sits in the tab's page stack
+    // already: nothing styled moves afterwards.
+    using TimbreFactory = EditorWidgetBase *(*)(QWidget *);
+    static const TimbreFactory timbreFactories[] = {
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::SynthEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::LayerToneEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrawbarEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::MelodyEditorWidgetForPublish(page); },
+        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrumEditorWidgetForPublish(page); },
+    };
+    const int pageCount = int(std::size(timbreFactories));
     QList<ParameterEditorPage *> pages;
+    QList<EditorWidgetBase *> timbres;
+    for (const TimbreFactory factory : timbreFactories) {
+        ParameterEditorPage *page = tabTone()->createPage();
+        pages.append(page);
+        timbres.append(factory(page));
+    }
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded,
+            static_cast<ted::gui::SynthEditorWidget *>(timbres.first()),
+            &ted::gui::SynthEditorWidget::keyboardConnected);
     QList<PS::Category> categories;
     for (int i = 0; i < pageCount; ++i) {
+        ParameterEditorPage *page = pages.at(i);
         EditorWidgetBase *timbre = timbres.at(i);
         const auto progress = [this, i, pageCount](int step) {
             emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
         };
         progress(0);
-        ted::gui::ToneEditorWidget *tone = createPageToneEditor();
+        ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
+        // The tone editor comes first among the page's children, so it goes
+        // first when the page is deleted: its common controls live in the
+        // timbre editor's form and must not be handed back to it then.
+        tone->stackUnder(timbre);
         tabTone()->prepareEditor(tone);
         progress(1);
         tabTone()->prepareEditor(timbre);
@@ -234,7 +300,6 @@ void ParameterEditorRootWidget::createToneEditors()
         tone->hideForParameterEditor();
         timbre->hideForParameterEditor();
 
-        auto *page = new ParameterEditorPage(tabTone());
         auto *layout = new QHBoxLayout(page);
         layout->addWidget(tone);
         layout->addWidget(timbre);
@@ -252,7 +317,6 @@ void ParameterEditorRootWidget::createToneEditors()
         const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(category);
         loadInitialData(tone, file.get());
         loadInitialData(timbre, file.get());
-        pages.append(page);
         categories.append(category);
     }
     tabTone()->addPages(pages, categories);
@@ -260,7 +324,7 @@ void ParameterEditorRootWidget::createToneEditors()
 
 void ParameterEditorRootWidget::createDspEditor()
 {
-    auto *page = new ParameterEditorPage;
+    ParameterEditorPage *page = tabDsp()->createPage();
     auto *editor = new ted::gui::DspEditorWidgetForPublish(page);
     placeRootPageEditor(page, editor);
     auto *info = new dman::data::DspAreaSwitchInfo(page);
@@ -288,7 +352,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
 {
     using ted::gui::PatchEditorWidget;
     using ted::gui::PatchEditorWidgetForPublish;
-    auto *page = new ParameterEditorPage(tabPatch());
+    ParameterEditorPage *page = tabPatch()->createPage();
     auto *editor = new PatchEditorWidgetForPublish(page);
     connect(editor, &PatchEditorWidgetForPublish::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
     connect(this, &ParameterEditorRootWidget::dspAreaChanged, editor,
@@ -325,7 +389,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
 void ParameterEditorRootWidget::createMixerEditor()
 {
     using ted::gui::MixerEditorWidget;
-    auto *page = new ParameterEditorPage(tabMixer());
+    ParameterEditorPage *page = tabMixer()->createPage();
     auto *editor = new MixerEditorWidget(page);
     connect(editor, &MixerEditorWidget::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
     connect(editor, &MixerEditorWidget::dspStateChangedForTone, this,
@@ -359,7 +423,7 @@ void ParameterEditorRootWidget::createMixerEditor()
 
 void ParameterEditorRootWidget::createSettingEditor()
 {
-    auto *page = new ParameterEditorPage(tabSpec());
+    ParameterEditorPage *page = tabSpec()->createPage();
     auto *editor = new ted::gui::SpecEditorWidget(page);
     page->setCategory(PS::Spec, new dman::data::SettingAreaSwitchInfo(page));
     page->appendEditor(editor);

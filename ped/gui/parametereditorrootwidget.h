@@ -120,7 +120,7 @@ private slots:
 
 private:
     void createToneEditors();
-    ted::gui::ToneEditorWidget *createPageToneEditor();
+    ted::gui::ToneEditorWidget *createPageToneEditor(ParameterEditorPage *page);
     void createDspEditor();
     void createPerformanceEditor();
     void createMixerEditor();

@@ -139,6 +139,11 @@ void ParameterEditorWidget::prepareEditor(EditorWidgetBase *editor)
     container->decrementWriteBlock();
 }
 
+ParameterEditorPage *ParameterEditorWidget::createPage()
+{
+    return new ParameterEditorPage(m_ui->pages);
+}
+
 void ParameterEditorWidget::wirePage(ParameterEditorPage *page)
 {
     m_ui->pages->addWidget(page);

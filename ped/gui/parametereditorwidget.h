@@ -38,8 +38,9 @@ class ParameterEditorUserFiles;
 // data-select button, runs undo and redo across the editors of the visible
 // page and switches the instrument to the selected area.
 //
-// A tab is built page by page: prepareEditor() for each editor, the page's
-// setCategory(), then addPage() (or addPages() for several).
+// A tab is built page by page: a page from createPage(), prepareEditor() for
+// each editor, the page's setCategory(), then addPage() (or addPages() for
+// several).
 class ParameterEditorWidget : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,10 @@ public:
     // Gives the editor its own container, the model's group-box style and its
     // parts, as a plain child widget that accepts values from now on.
     void prepareEditor(ted::gui::EditorWidgetBase *editor);
+    // A new page already inside the tab's page stack, not yet shown there:
+    // its editors are styled where they stay, so adding the page restyles
+    // nothing.
+    ParameterEditorPage *createPage();
     void addPages(const QList<ParameterEditorPage *> &pages, const QList<Category> &categories);
     void addPage(ParameterEditorPage *page);
     // The pages in the order they were added.
