@@ -39,6 +39,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSet>
 
 namespace kez::ped::gui {
 
@@ -105,17 +106,15 @@ protected:
         auto *view = qobject_cast<QAbstractItemView *>(watched);
         if (!view)
             return false;
-        // A view made at the address of a deleted one is a new view.
-        QPointer<QAbstractItemView> &seen = m_seen[view];
-        if (!seen) {
-            seen = view;
+        if (!m_seen.contains(view)) {
+            m_seen.insert(view);
             m_views.append(view);
         }
         return true;
     }
 
 private:
-    QHash<const QObject *, QPointer<QAbstractItemView>> m_seen;
+    QSet<const QObject *> m_seen;
     QList<QPointer<QAbstractItemView>> m_views;
 };
 
