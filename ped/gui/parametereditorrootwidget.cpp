@@ -33,13 +33,9 @@
 #include "ui_parametereditorrootwidget.h"
 #include "undobuffer.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QPointer>
 #include <QScopedValueRollback>
-#include <QSet>
 
 namespace kez::ped::gui {
 
@@ -73,49 +69,6 @@ public:
     ~RootUndoSuspendAllScope() { ted::gui::UndoBuffer::resumeAll(); }
     RootUndoSuspendAllScope(const RootUndoSuspendAllScope &) = delete;
     RootUndoSuspendAllScope &operator=(const RootUndoSuspendAllScope &) = delete;
-};
-
-// Delays the style-change notices of item views (the combo boxes' list
-// popups) for the life of the scope, and gives each view one at the end. A
-// view lays all its items out again on each notice, and building the page
-// restyles the same views many times (every move of a widget inside a styled
-// editor restyles its tree); what a notice does depends only on the style in
-// place, so the last one alone leaves the same state.
-class RootItemViewStyleChangeDelay : public QObject
-{
-public:
-    RootItemViewStyleChangeDelay() { qApp->installEventFilter(this); }
-    ~RootItemViewStyleChangeDelay() override
-    {
-        qApp->removeEventFilter(this);
-        for (const QPointer<QAbstractItemView> &view : std::as_const(m_views)) {
-            if (view) {
-                QEvent styleChange(QEvent::StyleChange);
-                QCoreApplication::sendEvent(view.data(), &styleChange);
-            }
-        }
-    }
-    RootItemViewStyleChangeDelay(const RootItemViewStyleChangeDelay &) = delete;
-    RootItemViewStyleChangeDelay &operator=(const RootItemViewStyleChangeDelay &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::StyleChange)
-            return false;
-        auto *view = qobject_cast<QAbstractItemView *>(watched);
-        if (!view)
-            return false;
-        if (!m_seen.contains(view)) {
-            m_seen.insert(view);
-            m_views.append(view);
-        }
-        return true;
-    }
-
-private:
-    QSet<const QObject *> m_seen;
-    QList<QPointer<QAbstractItemView>> m_views;
 };
 
 // One parameter read from the instrument's current area and written back
@@ -218,7 +171,6 @@ ParameterEditorWidget *ParameterEditorRootWidget::tabSpec() const
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
-    const RootItemViewStyleChangeDelay styleChangesDelayed;
     emit signalInitializeProgress(0.0);
     createToneEditors();
     emit signalInitializeProgress(0.6);
