@@ -4,7 +4,6 @@
 #include "psresources.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <array>
 #include <mutex>
@@ -20,16 +19,26 @@ QString templatePath(PS::Category category)
     return name.isEmpty() ? QString() : QStringLiteral(":/tmpl/ps_%1.c.tmpl").arg(name.toLower());
 }
 
+bool isKeyChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '|' || c == ':' || c == '_';
+}
+
+// Every "$$KEY$$" before the first NUL, in order; marks may share their
+// dollars ("$$A$$B$$" holds A and B). A plain scan: a regular expression
+// searched again from each match made this most of an editor's first build.
 QStringList scanKeys(const QByteArray &bytes)
 {
-    static const QRegularExpression token(QStringLiteral("\\$\\$([A-Z0-9\\|:_]+)\\$\\$"));
-    const int end = bytes.indexOf('\0');
-    const QString text = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    const qsizetype nul = bytes.indexOf('\0');
+    const qsizetype end = nul < 0 ? bytes.size() : nul;
     QStringList keys;
-    // Each search restarts one character after the previous match's start.
-    for (QRegularExpressionMatch match = token.match(text); match.hasMatch();
-         match = token.match(text, match.capturedStart() + 1)) {
-        keys.append(match.captured(1));
+    for (qsizetype start = bytes.indexOf("$$"); start >= 0 && start < end; start = bytes.indexOf("$$", start + 1)) {
+        const qsizetype first = start + 2;
+        qsizetype stop = first;
+        while (stop < end && isKeyChar(bytes.at(stop)))
+            ++stop;
+        if (stop > first && stop + 2 <= end && bytes.at(stop) == '$' && bytes.at(stop + 1) == '$')
+            keys.append(QString::fromLatin1(bytes.constData() + first, stop - first));
     }
     return keys;
 }

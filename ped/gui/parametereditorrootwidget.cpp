@@ -4,6 +4,7 @@
 #include "datacategories.h"
 #include "datacategory.h"
 #include "detachabletabwidget.h"
+#include "detachedwindowdeferral.h"
 #include "drawbareditorwidgetforpublish.h"
 #include "drumeditorwidgetforpublish.h"
 #include "dspareaswitchinfo.h"
@@ -231,6 +232,8 @@ void ParameterEditorRootWidget::createToneEditors()
             emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
         };
         progress(0);
+        // Units that the publish editors place in their tabs never become windows.
+        const ted::gui::DetachedWindowDeferral windows;
         ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
         // The tone editor comes first among the page's children, so it goes
         // first when the page is deleted: its common controls live in the
@@ -275,6 +278,7 @@ void ParameterEditorRootWidget::createToneEditors()
 
 void ParameterEditorRootWidget::createDspEditor()
 {
+    const ted::gui::DetachedWindowDeferral windows;
     ParameterEditorPage *page = tabDsp()->createPage();
     auto *editor = new ted::gui::DspEditorWidgetForPublish(page);
     placeRootPageEditor(page, editor);
@@ -301,6 +305,7 @@ void ParameterEditorRootWidget::createDspEditor()
 
 void ParameterEditorRootWidget::createPerformanceEditor()
 {
+    const ted::gui::DetachedWindowDeferral windows;
     using ted::gui::PatchEditorWidget;
     using ted::gui::PatchEditorWidgetForPublish;
     ParameterEditorPage *page = tabPatch()->createPage();
@@ -339,6 +344,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
 
 void ParameterEditorRootWidget::createMixerEditor()
 {
+    const ted::gui::DetachedWindowDeferral windows;
     using ted::gui::MixerEditorWidget;
     ParameterEditorPage *page = tabMixer()->createPage();
     auto *editor = new MixerEditorWidget(page);
@@ -374,6 +380,7 @@ void ParameterEditorRootWidget::createMixerEditor()
 
 void ParameterEditorRootWidget::createSettingEditor()
 {
+    const ted::gui::DetachedWindowDeferral windows;
     ParameterEditorPage *page = tabSpec()->createPage();
     auto *editor = new ted::gui::SpecEditorWidget(page);
     page->setCategory(PS::Spec, new dman::data::SettingAreaSwitchInfo(page));

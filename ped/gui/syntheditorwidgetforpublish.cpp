@@ -30,41 +30,44 @@ void SynthEditorWidgetForPublish::attachToneEditor(ToneEditorWidget *toneEditor)
 
 SynthOscUnitWidget *SynthEditorWidgetForPublish::createOscUnit(int index)
 {
-    return new SynthOscUnitWidgetForPublish(index, this);
+    // Made inside its tab page (the oscillators' tabs come first), so that the
+    // styled unit never moves: a move restyles all of it.
+    const std::array<QString, OscCount> oscTitles = {tr("Synth1"), tr("Synth2"), tr("PCM1"),
+                                                     tr("PCM2"),   tr("EXT"),    tr("Noise")};
+    return new SynthOscUnitWidgetForPublish(index, this, addTabPage(oscTitles.at(std::size_t(index))));
 }
 
 void SynthEditorWidgetForPublish::arrangeUnits()
 {
     installTabFrame(m_ui->widgetForToneEditor);
-    const std::array<QString, OscCount> oscTitles = {tr("Synth1"), tr("Synth2"), tr("PCM1"),
-                                                     tr("PCM2"),   tr("EXT"),    tr("Noise")};
-    for (int index = 0; index < OscCount; ++index)
-        addTabPage(oscTitles.at(std::size_t(index)), m_oscUnits.at(index), true);
+    for (SynthOscUnitWidget *unit : std::as_const(m_oscUnits))
+        placeChildWidget(unit->parentWidget(), unit, true);
 
     QList<QWidget *> lfos;
     for (SynthLfoUnitWidget *lfo : std::as_const(m_lfoUnits))
         lfos.append(lfo);
-    addTabPage(tr("LFO"), sideBySide(lfos), true);
+    addSideBySidePage(tr("LFO"), lfos);
 
     m_totalFilterEnvelopeEditor->setWindowFlags(Qt::WindowFlags());
     m_totalFilterEnvelopeEditor->show();
     m_ui->totalFilterEnvelope->hide();
-    addTabPage(tr("T-Filter"), sideBySide({m_ui->totalFilterParams, m_totalFilterEnvelopeEditor}), true);
+    addSideBySidePage(tr("T-Filter"), {m_ui->totalFilterParams, m_totalFilterEnvelopeEditor});
 
     addTabPage(tr("V-Ctrl"), m_virtualControllerWindow, true);
     addCommonTab();
     addUnitSyncButtons(OscCount);
 }
 
-QWidget *SynthEditorWidgetForPublish::sideBySide(const QList<QWidget *> &widgets)
+void SynthEditorWidgetForPublish::addSideBySidePage(const QString &title, const QList<QWidget *> &widgets)
 {
-    auto *holder = new QWidget(this);
-    holder->setWindowFlags(Qt::WindowFlags());
+    // The holder is made in its page, so that it does not move once filled.
+    QWidget *page = addTabPage(title);
+    auto *holder = new QWidget(page);
     auto *row = new QHBoxLayout(holder);
     row->setSpacing(kPublishSynthPageSpacing);
     for (QWidget *widget : widgets)
         row->addWidget(widget);
-    return holder;
+    placeChildWidget(page, holder, true);
 }
 
 } // namespace kez::ted::gui

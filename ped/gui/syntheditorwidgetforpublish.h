@@ -30,8 +30,8 @@ protected:
     void arrangeUnits() override;
 
 private:
-    // A plain widget holding `widgets` side by side, 3 apart.
-    QWidget *sideBySide(const QList<QWidget *> &widgets);
+    // A tab page holding `widgets` side by side, 3 apart.
+    void addSideBySidePage(const QString &title, const QList<QWidget *> &widgets);
 };
 
 } // namespace kez::ted::gui

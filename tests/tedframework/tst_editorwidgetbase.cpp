@@ -1,4 +1,5 @@
 #include "actionwitheditorparts.h"
+#include "detachedwindowdeferral.h"
 #include "editorpartscheckbox.h"
 #include "editorpartscombobox.h"
 #include "editorpartsdial.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void callsReachGrandchildren();
     void loadByKeyAcrossEditors();
     void detachedChildIsHiddenWindow();
+    void deferredDetachedChildBecomesWindowUnlessPlaced();
     void suspensionStopsLoading();
     void childSignalsReachTheRoot();
     void placedChildFillsTheCorner_data();
@@ -427,6 +429,32 @@ void TestEditorWidgetBase::detachedChildIsHiddenWindow()
     QCOMPARE(window->parentWidget(), page.get());
     QCOMPARE(window->psDataContainer(), container.get());
     QCOMPARE(page->childEditors().last(), window);
+}
+
+void TestEditorWidgetBase::deferredDetachedChildBecomesWindowUnlessPlaced()
+{
+    driveAsFrame(*page, *container);
+    auto *window = new PatchTestUnit(2, false, page.get());
+    auto *placed = new PatchTestUnit(3, false, page.get());
+    auto *holder = new QWidget(page.get());
+    {
+        const DetachedWindowDeferral deferral;
+        page->addDetachedChildEditor(window);
+        page->addDetachedChildEditor(placed);
+        QVERIFY(!window->isWindow());
+        QVERIFY(window->isHidden());
+        EditorWidgetBase::placeChildWidget(holder, placed, true);
+    }
+    page->show();
+
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->parentWidget(), page.get());
+    QCOMPARE(window->psDataContainer(), container.get());
+    QVERIFY(!placed->isWindow());
+    QVERIFY(!placed->isHidden());
+    QCOMPARE(placed->parentWidget(), holder);
+    QCOMPARE(page->childEditors().mid(page->childEditors().size() - 2), QList<EditorWidgetBase *>({window, placed}));
 }
 
 void TestEditorWidgetBase::suspensionStopsLoading()

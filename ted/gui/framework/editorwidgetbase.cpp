@@ -3,6 +3,7 @@
 #include "actionwitheditorparts.h"
 #include "changestepscope.h"
 #include "copyandpasteundobufferitem.h"
+#include "detachedwindowdeferral.h"
 #include "editorpartsmixin.h"
 #include "editorpartsundobufferitem.h"
 #include "errorreport.h"
@@ -696,6 +697,8 @@ void EditorWidgetBase::addChildEditor(EditorWidgetBase *child)
 void EditorWidgetBase::addDetachedChildEditor(EditorWidgetBase *child)
 {
     addChildEditor(child);
+    if (DetachedWindowDeferral::defer(child))
+        return;
     child->setWindowFlags(Qt::Window);
     child->setVisible(false);
 }

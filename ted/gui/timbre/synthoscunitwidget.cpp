@@ -92,8 +92,8 @@ struct SynthOscPartBinding {
 
 } // namespace
 
-SynthOscUnitWidget::SynthOscUnitWidget(int index, SynthEditorWidget *parent)
-    : EditorWidgetBase(parent)
+SynthOscUnitWidget::SynthOscUnitWidget(int index, SynthEditorWidget *parent, QWidget *host)
+    : EditorWidgetBase(host ? host : parent)
     , m_ui(std::make_unique<Ui::SynthOscUnitWidget>())
     , m_oscIndex(index)
     , m_synthEditor(parent)

@@ -33,9 +33,10 @@ public:
     // The pitch dial's positions either side of its centre.
     static constexpr int PitchHalfRange = 256;
 
-    // The synth editor is the unit's Qt parent; adding the unit to it
-    // attaches the container and sets the unit up.
-    SynthOscUnitWidget(int index, SynthEditorWidget *parent);
+    // The synth editor is the unit's Qt parent unless a `host` widget inside
+    // it is given; adding the unit to the editor attaches the container and
+    // sets the unit up.
+    SynthOscUnitWidget(int index, SynthEditorWidget *parent, QWidget *host = nullptr);
     ~SynthOscUnitWidget() override;
 
     Category psCategory() const override;
