@@ -96,7 +96,7 @@ PreferenceWidget::~PreferenceWidget() = default;
 
 void PreferenceWidget::connectPathFields()
 {
-    const auto pair = [this](DirectoryDialogToolButton *button, PathLineEdit *field) {
+    const auto pair = [](DirectoryDialogToolButton *button, PathLineEdit *field) {
         connect(button, &DirectoryDialogToolButton::gotDirectoryPath, field, &PathLineEdit::setPathText);
         connect(field, &PathLineEdit::textChangedOriginal, button, &DirectoryDialogToolButton::setDefaultPath);
     };

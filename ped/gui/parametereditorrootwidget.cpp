@@ -228,7 +228,7 @@ void ParameterEditorRootWidget::createToneEditors()
     for (int i = 0; i < pageCount; ++i) {
         ParameterEditorPage *page = pages.at(i);
         EditorWidgetBase *timbre = timbres.at(i);
-        const auto progress = [this, i, pageCount](int step) {
+        const auto progress = [this, i](int step) {
             emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
         };
         progress(0);

@@ -8,6 +8,7 @@
 #include "sentlog.h"
 #include "sysexmessage.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kez::dman;
@@ -45,7 +46,6 @@ private:
 
 void TestKeyboardCommunicatorTed::initTestCase()
 {
-    comm::BulkDumpCommand::setDefaultReplyTimeout(1000);
     comm::AbstractCommand::setDefaultParameterReplyTimeout(500);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     m_communicator = KeyboardCommunicatorTed::instance();
@@ -210,6 +210,12 @@ void TestKeyboardCommunicatorTed::synchronousReceiveInListOrder()
 
 void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
 {
+    // Each of the three attempts waits out a reply time-out: short ones keep
+    // the test quick. The other tests keep the default, so that a busy
+    // machine's late reply starts no second attempt there.
+    comm::BulkDumpCommand::setDefaultReplyTimeout(1000);
+    const auto defaultTimeout = qScopeGuard(
+            [] { comm::BulkDumpCommand::setDefaultReplyTimeout(comm::BulkDumpCommand::DefaultReplyTimeout); });
     qztest::InstrumentFaults faults;
     faults.silentKinds = {sysex::MsgKind::HBR};
     instrument().setFaults(faults);

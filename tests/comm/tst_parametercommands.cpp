@@ -175,7 +175,7 @@ void TestParameterCommands::unrelatedTrafficIsSkipped()
     (*m_instrument)->setFaults(faults);
     const sysex::IPREncoder request = modelNameRequest();
 
-    std::thread answerer([this, &request] {
+    std::thread answerer([this] {
         if (!(*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, 2000))
             return;
         sysex::IPSEncoder other(sysex::PS::System, sysex::PS::User);
