@@ -22,9 +22,9 @@ void PatchEditorWidgetForPublish::registerItemStrings()
                                       formattedNumberTexts(0, toneCount - 1, "%d"));
 }
 
-PatchPartUnitWidget *PatchEditorWidgetForPublish::createPartUnit(int part)
+PatchPartUnitWidget *PatchEditorWidgetForPublish::createPartUnit(int part, QWidget *parent)
 {
-    auto *unit = new PatchPartUnitWidgetForPublish(part, this);
+    auto *unit = new PatchPartUnitWidgetForPublish(part, this, parent);
     connect(unit, &PatchPartUnitWidgetForPublish::part1ToneSent, this, &PatchEditorWidgetForPublish::part1ToneSent);
     return unit;
 }

@@ -18,7 +18,7 @@ public:
     // The performance texts, with the tone number's texts "0" up to the
     // number of tones less one.
     void registerItemStrings() override;
-    PatchPartUnitWidget *createPartUnit(int part) override;
+    PatchPartUnitWidget *createPartUnit(int part, QWidget *parent) override;
 
 signals:
     // Part 1's tone number was sent to the instrument.

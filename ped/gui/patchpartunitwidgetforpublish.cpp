@@ -20,8 +20,8 @@ constexpr int kToneButtonMargin = 10;
 
 } // namespace
 
-PatchPartUnitWidgetForPublish::PatchPartUnitWidgetForPublish(int part, QWidget *patchEditor)
-    : PatchPartUnitWidget(part, patchEditor)
+PatchPartUnitWidgetForPublish::PatchPartUnitWidgetForPublish(int part, QWidget *patchEditor, QWidget *parent)
+    : PatchPartUnitWidget(part, patchEditor, parent)
 {
 }
 
@@ -34,7 +34,7 @@ void PatchPartUnitWidgetForPublish::setupParts()
 {
     setUpToneButton();
     PatchPartUnitWidget::setupParts();
-    if (!qobject_cast<PatchEditorWidgetForPublish *>(parentWidget()))
+    if (!qobject_cast<PatchEditorWidgetForPublish *>(patchEditor()))
         return;
     ui()->tone->hide();
     ui()->toneSelect->show();

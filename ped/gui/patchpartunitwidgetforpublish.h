@@ -18,8 +18,9 @@ class PatchPartUnitWidgetForPublish : public PatchPartUnitWidget
     Q_OBJECT
 public:
     // `patchEditor` is the performance editor; the tone button appears only
-    // when it is the publish editor.
-    PatchPartUnitWidgetForPublish(int part, QWidget *patchEditor);
+    // when it is the publish editor. `parent` is the Qt parent, the editor
+    // itself when null.
+    PatchPartUnitWidgetForPublish(int part, QWidget *patchEditor, QWidget *parent = nullptr);
 
     void setupParts() override;
 

@@ -9,6 +9,7 @@
 #include "patchitemids.h"
 #include "psdatacontainer.h"
 #include "pstypes.h"
+#include "stylechangereplay.h"
 #include "ui_mixereditorwidget.h"
 
 #include <QEvent>
@@ -123,16 +124,20 @@ void MixerEditorWidget::connectPartUnit(MixerPartUnitWidget *unit)
     }
 }
 
+// Made in their row, in place: the page is styled, and moving the styled
+// strips would style them again. They get the events of that restyle.
 void MixerEditorWidget::createMasterAndExtUnits()
 {
-    m_extUnit = new MixerExtUnitWidget(this);
-    m_masterUnit = new MixerMasterUnitWidget(this);
+    auto *box = new QHBoxLayout;
+    QWidget *row = newMixerStripRow(box);
+    placeMixerStripRow(m_ui->masterextWidget, row);
+    m_extUnit = new MixerExtUnitWidget(row);
+    m_masterUnit = new MixerMasterUnitWidget(row);
     addChildEditor(m_extUnit);
     addChildEditor(m_masterUnit);
-    auto *box = new QHBoxLayout;
     box->addWidget(m_extUnit);
     box->addWidget(m_masterUnit);
-    placeMixerStripRow(m_ui->masterextWidget, newMixerStripRow(box));
+    replayStyleChange(row);
 }
 
 // All eighteen strips at the largest minimum size among a part strip, the
@@ -150,11 +155,13 @@ void MixerEditorWidget::equalizeStripSizes()
         strip->setMinimumSize(common);
 }
 
-// The unit in the top left corner of the "Effect" page.
+// The unit in the top left corner of the "Effect" page, made there and given
+// the events of the restyle that a move would bring.
 void MixerEditorWidget::createEffectUnit()
 {
-    m_effectUnit = new PatchEtcEffectUnitWidget(this);
+    m_effectUnit = new PatchEtcEffectUnitWidget(m_ui->effect);
     addChildEditor(m_effectUnit);
+    replayStyleChange(m_effectUnit);
     auto *grid = new QGridLayout(m_ui->effect);
     grid->addWidget(m_effectUnit, 0, 0);
     auto *filler = new QWidget;

@@ -12,6 +12,7 @@
 #include "patchzonemidioutunitwidget.h"
 #include "performanceitemstrings.h"
 #include "pstypes.h"
+#include "stylechangereplay.h"
 #include "ui_patcheditorwidget.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,11 @@ void PatchEditorWidget::registerItemStrings()
 }
 
 // The units join in their order: the part units before the "Zone" icon, then
-// the zone MIDI-out units, controller, sequences, effect, MIDI.
+// the zone MIDI-out units, controller, sequences, effect, MIDI. Each unit is
+// made in the page it stays on: the page is styled, and a styled unit that
+// moves to another parent is styled again with its whole tree. Once set up,
+// each gets the events of that restyle (replayStyleChange()), so that it
+// measures itself as before.
 void PatchEditorWidget::setupParts()
 {
     installPartsSynchronizer();
@@ -82,17 +87,20 @@ void PatchEditorWidget::installPartsSynchronizer()
     m_synchronizer = new PatchPartsSynchronizer(psDataContainer(), this);
 }
 
-PatchPartUnitWidget *PatchEditorWidget::createPartUnit(int part)
+PatchPartUnitWidget *PatchEditorWidget::createPartUnit(int part, QWidget *parent)
 {
-    return new PatchPartUnitWidget(part, this);
+    return new PatchPartUnitWidget(part, this, parent);
 }
 
 // The four units side by side at the top left of the "Zone" page.
 void PatchEditorWidget::createPartUnits()
 {
-    auto *row = new QHBoxLayout;
+    delete m_ui->tabZone->layout();
+    auto *column = new QVBoxLayout(m_ui->tabZone);
+    auto *units = new QWidget(m_ui->tabZone);
+    auto *row = new QHBoxLayout(units);
     for (int part = 0; part < kPatchPartUnitCount; ++part) {
-        PatchPartUnitWidget *unit = createPartUnit(part);
+        PatchPartUnitWidget *unit = createPartUnit(part, units);
         addChildEditor(unit);
         row->addWidget(unit);
         m_partUnits.append(unit);
@@ -100,14 +108,9 @@ void PatchEditorWidget::createPartUnits()
     }
     row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->setContentsMargins(0, 0, 0, 0);
-    auto *units = new QWidget;
-    units->setLayout(row);
-
-    auto *column = new QVBoxLayout;
+    replayStyleChange(units);
     column->addWidget(units);
     column->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Expanding));
-    delete m_ui->tabZone->layout();
-    m_ui->tabZone->setLayout(column);
 }
 
 void PatchEditorWidget::connectPartUnit(PatchPartUnitWidget *unit)
@@ -127,7 +130,7 @@ void PatchEditorWidget::connectPartUnit(PatchPartUnitWidget *unit)
 // The effect unit alone in a box on the "Effect" page.
 void PatchEditorWidget::createEffectUnit()
 {
-    m_effectUnit = new PatchEtcEffectUnitWidget(this);
+    m_effectUnit = new PatchEtcEffectUnitWidget(m_ui->effect);
     connect(m_effectUnit, &PatchEtcEffectUnitWidget::dspSelectRequired, this, &PatchEditorWidget::dspSelectRequired);
     connect(this, &PatchEditorWidget::dspNumberChangedFromExternal, m_effectUnit,
             &PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
@@ -139,13 +142,14 @@ void PatchEditorWidget::createEffectUnit()
 
 void PatchEditorWidget::addMidiUnitContainer()
 {
-    m_midiUnitContainer = new PatchEtcMidiUnitContainerWidget(this);
+    m_midiUnitContainer = new PatchEtcMidiUnitContainerWidget(m_ui->midi);
     addChildEditor(m_midiUnitContainer);
     placeUnitAlone(m_ui->midi, m_midiUnitContainer);
 }
 
 void PatchEditorWidget::placeUnitAlone(QWidget *page, QWidget *unit)
 {
+    replayStyleChange(unit);
     auto *box = new QHBoxLayout(page);
     box->addWidget(unit);
     box->setSpacing(kPatchUnitBoxSpacing);
@@ -172,31 +176,31 @@ void PatchEditorWidget::setZoneTabIcon()
 // the top left corner of the "Zone MIDI" page.
 void PatchEditorWidget::addZoneMidiOutUnits()
 {
-    auto *row = new QHBoxLayout;
+    auto *units = new QWidget(m_ui->tabZoneMidi);
+    auto *row = new QHBoxLayout(units);
     for (int zone = 0; zone < kZoneMidiOutUnitCount; ++zone) {
-        auto *unit = new PatchZoneMidiOutUnitWidget(zone, this);
+        auto *unit = new PatchZoneMidiOutUnitWidget(zone, units);
         addChildEditor(unit);
         row->addWidget(unit);
         m_zoneMidiOutUnits.append(unit);
     }
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kZoneMidiOutUnitSpacing);
-    auto *units = new QWidget;
-    units->setLayout(row);
+    replayStyleChange(units);
     units->setFixedSize(units->minimumSizeHint());
     placeChildWidget(m_ui->tabZoneMidi, units, false);
 }
 
 void PatchEditorWidget::addControllerUnit()
 {
-    m_controllerUnit = new PatchEtcControllerUnitWidget(this);
+    m_controllerUnit = new PatchEtcControllerUnitWidget(m_ui->controller);
     addChildEditor(m_controllerUnit);
     placeUnitAlone(m_ui->controller, m_controllerUnit);
 }
 
 void PatchEditorWidget::addSequencesUnit()
 {
-    m_sequencesUnit = new PatchEtcSequencesUnitWidget(this);
+    m_sequencesUnit = new PatchEtcSequencesUnitWidget(m_ui->sequencers);
     addChildEditor(m_sequencesUnit);
     placeUnitAlone(m_ui->sequencers, m_sequencesUnit);
 }

@@ -51,8 +51,8 @@ public:
     const QList<PatchPartUnitWidget *> &partUnits() const { return m_partUnits; }
     // The effect unit of the "Effect" page; null before setupParts().
     PatchEtcEffectUnitWidget *effectUnit() const { return m_effectUnit; }
-    // A new unit of the part (0..3) with this page as parent.
-    virtual PatchPartUnitWidget *createPartUnit(int part);
+    // A new unit of the part (0..3) of this page, made in `parent`.
+    virtual PatchPartUnitWidget *createPartUnit(int part, QWidget *parent);
 
     void setupParts() override;
     void registerItemStrings() override;
@@ -90,7 +90,8 @@ private:
     void addZoneMidiOutUnits();
     void addControllerUnit();
     void addSequencesUnit();
-    // The unit as the only item of a new horizontal box on the page.
+    // The unit, made in the page and set up, as the only item of a new
+    // horizontal box on it.
     static void placeUnitAlone(QWidget *page, QWidget *unit);
     void removeMultiFunctionKeyTab();
     void createNameLineEdit();

@@ -28,8 +28,8 @@ const QString kPartParameterNames = QStringLiteral("PATCH_SG_PART_");
 
 } // namespace
 
-PatchPartUnitWidget::PatchPartUnitWidget(int part, QWidget *patchEditor)
-    : EditorWidgetBase(patchEditor)
+PatchPartUnitWidget::PatchPartUnitWidget(int part, QWidget *patchEditor, QWidget *parent)
+    : EditorWidgetBase(parent ? parent : patchEditor)
     , m_ui(new Ui::PatchPartUnitWidget)
     , m_patchEditor(patchEditor)
     , m_part(part)

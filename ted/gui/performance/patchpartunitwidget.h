@@ -27,12 +27,14 @@ class PatchPartUnitWidget : public EditorWidgetBase
     Q_OBJECT
 public:
     // `patchEditor` is the performance page whose units and synchroniser the
-    // unit uses; it is the unit's Qt parent.
-    PatchPartUnitWidget(int part, QWidget *patchEditor);
+    // unit uses; `parent` is the unit's Qt parent, the page itself when null.
+    PatchPartUnitWidget(int part, QWidget *patchEditor, QWidget *parent = nullptr);
     ~PatchPartUnitWidget() override;
 
     Ui::PatchPartUnitWidget *ui() const { return m_ui; }
     int part() const { return m_part; }
+    // The performance page the unit belongs to.
+    QWidget *patchEditor() const { return m_patchEditor; }
     // Null before setupParts().
     PartsSyncButton *syncButton() const { return m_syncButton; }
     // The parts one master DSP line ties together: volume, pan, reverb send.
