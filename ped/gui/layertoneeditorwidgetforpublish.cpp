@@ -36,7 +36,9 @@ void LayerToneEditorWidgetForPublish::registerSplitNumberNames()
 
 LayerToneOscUnitWidget *LayerToneEditorWidgetForPublish::createOscUnit(int index)
 {
-    return new LayerToneOscUnitWidgetForPublish(index, this);
+    // Made inside the units' area it stays in: moving the styled unit there
+    // would restyle all of it.
+    return new LayerToneOscUnitWidgetForPublish(index, this, m_ui->oscillators);
 }
 
 QLayout *LayerToneEditorWidgetForPublish::createOscUnitLayout(QWidget *container)
