@@ -36,11 +36,18 @@ void LayerToneEditorWidgetForPublish::registerSplitNumberNames()
 
 LayerToneOscUnitWidget *LayerToneEditorWidgetForPublish::createOscUnit(int index)
 {
-    return new LayerToneOscUnitWidgetForPublish(index, this);
+    // Made inside the units' area it stays in, its controls taken to their
+    // tab as soon as they are set up: moving a styled widget restyles all of it.
+    auto *unit = new LayerToneOscUnitWidgetForPublish(index, this, m_ui->oscillators);
+    unit->setTabPage(m_layerPages.value(index));
+    return unit;
 }
 
 QLayout *LayerToneEditorWidgetForPublish::createOscUnitLayout(QWidget *container)
 {
+    // The layers' tabs come first; their pages wait for the layers' controls.
+    for (int index = 0; index < OscCount; ++index)
+        m_layerPages.append(addTabPage(tr("Layer %1").arg(index + 1)));
     return new QHBoxLayout(container);
 }
 
@@ -52,8 +59,6 @@ void LayerToneEditorWidgetForPublish::placeOscUnit(QLayout *layout, QWidget *uni
 void LayerToneEditorWidgetForPublish::finishOscUnitLayout()
 {
     installTabFrame(m_ui->root);
-    for (int index = 0; index < OscCount; ++index)
-        addTabPage(tr("Layer %1").arg(index + 1), m_oscUnits.at(index)->oscWidget());
     addTabPage(tr("ETC"), m_ui->etcWidget);
     addCommonTab();
     addUnitSyncButtons(OscCount);

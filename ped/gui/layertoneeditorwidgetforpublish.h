@@ -27,8 +27,12 @@ protected:
     LayerToneOscUnitWidget *createOscUnit(int index) override;
     QLayout *createOscUnitLayout(QWidget *container) override;
     void placeOscUnit(QLayout *layout, QWidget *unit, int index) override;
-    // Builds the tab frame.
+    // Finishes the tab frame.
     void finishOscUnitLayout() override;
+
+private:
+    // The layers' tab pages, made before the layers.
+    QList<QWidget *> m_layerPages;
 };
 
 } // namespace kez::ted::gui

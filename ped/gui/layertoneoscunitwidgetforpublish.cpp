@@ -19,6 +19,13 @@ uint LayerToneOscUnitWidgetForPublish::splitNumberItemId() const
     return kPublishLayerSplitUiNumberItem;
 }
 
+void LayerToneOscUnitWidgetForPublish::setupParts()
+{
+    LayerToneOscUnitWidget::setupParts();
+    if (m_tabPage)
+        placeChildWidget(m_tabPage, oscWidget(), false);
+}
+
 void LayerToneOscUnitWidgetForPublish::loadPartValue(EditorPartsMixin *part)
 {
     if (part != m_ui->splitNumber || !m_psDataContainer) {

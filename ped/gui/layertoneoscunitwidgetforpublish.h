@@ -14,10 +14,17 @@ class LayerToneOscUnitWidgetForPublish : public LayerToneOscUnitWidget
 public:
     using LayerToneOscUnitWidget::LayerToneOscUnitWidget;
 
+    // The tab page that the layer's controls go to once they are set up,
+    // before the unit is measured: styled only there, they never move again.
+    void setTabPage(QWidget *page) { m_tabPage = page; }
+    void setupParts() override;
     void loadPartValue(EditorPartsMixin *part) override;
 
 protected:
     uint splitNumberItemId() const override;
+
+private:
+    QWidget *m_tabPage = nullptr;
 };
 
 } // namespace kez::ted::gui

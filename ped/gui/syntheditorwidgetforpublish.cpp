@@ -37,6 +37,16 @@ SynthOscUnitWidget *SynthEditorWidgetForPublish::createOscUnit(int index)
     return new SynthOscUnitWidgetForPublish(index, this, addTabPage(oscTitles.at(std::size_t(index))));
 }
 
+QWidget *SynthEditorWidgetForPublish::createVirtualControllerWindow()
+{
+    // The tabs before it join first, empty, so that the order stays; the
+    // slots' holder is made in its page, so that it never moves once styled.
+    m_lfoPage = addTabPage(tr("LFO"));
+    m_totalFilterPage = addTabPage(tr("T-Filter"));
+    m_virtualControllerPage = addTabPage(tr("V-Ctrl"));
+    return new QWidget(m_virtualControllerPage);
+}
+
 void SynthEditorWidgetForPublish::arrangeUnits()
 {
     installTabFrame(m_ui->widgetForToneEditor);
@@ -46,22 +56,21 @@ void SynthEditorWidgetForPublish::arrangeUnits()
     QList<QWidget *> lfos;
     for (SynthLfoUnitWidget *lfo : std::as_const(m_lfoUnits))
         lfos.append(lfo);
-    addSideBySidePage(tr("LFO"), lfos);
+    fillSideBySidePage(m_lfoPage, lfos);
 
     m_totalFilterEnvelopeEditor->setWindowFlags(Qt::WindowFlags());
     m_totalFilterEnvelopeEditor->show();
     m_ui->totalFilterEnvelope->hide();
-    addSideBySidePage(tr("T-Filter"), {m_ui->totalFilterParams, m_totalFilterEnvelopeEditor});
+    fillSideBySidePage(m_totalFilterPage, {m_ui->totalFilterParams, m_totalFilterEnvelopeEditor});
 
-    addTabPage(tr("V-Ctrl"), m_virtualControllerWindow, true);
+    placeChildWidget(m_virtualControllerPage, m_virtualControllerWindow, true);
     addCommonTab();
     addUnitSyncButtons(OscCount);
 }
 
-void SynthEditorWidgetForPublish::addSideBySidePage(const QString &title, const QList<QWidget *> &widgets)
+void SynthEditorWidgetForPublish::fillSideBySidePage(QWidget *page, const QList<QWidget *> &widgets)
 {
     // The holder is made in its page, so that it does not move once filled.
-    QWidget *page = addTabPage(title);
     auto *holder = new QWidget(page);
     auto *row = new QHBoxLayout(holder);
     row->setSpacing(kPublishSynthPageSpacing);

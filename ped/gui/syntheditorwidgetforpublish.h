@@ -26,12 +26,18 @@ public:
 
 protected:
     SynthOscUnitWidget *createOscUnit(int index) override;
+    // Made in its "V-Ctrl" tab, after the "LFO" and "T-Filter" tabs.
+    QWidget *createVirtualControllerWindow() override;
     // Builds the tab frame.
     void arrangeUnits() override;
 
 private:
-    // A tab page holding `widgets` side by side, 3 apart.
-    void addSideBySidePage(const QString &title, const QList<QWidget *> &widgets);
+    // The tab page `page` holding `widgets` side by side, 3 apart.
+    void fillSideBySidePage(QWidget *page, const QList<QWidget *> &widgets);
+
+    QWidget *m_lfoPage = nullptr;
+    QWidget *m_totalFilterPage = nullptr;
+    QWidget *m_virtualControllerPage = nullptr;
 };
 
 } // namespace kez::ted::gui

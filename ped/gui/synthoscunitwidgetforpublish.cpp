@@ -68,11 +68,11 @@ void SynthOscUnitWidgetForPublish::hideForParameterEditor()
 {
     hideWaveControls();
     m_ui->bottomWidget->hide();
-    if (!m_tabWidget) {
-        m_tabWidget = new dman::gui::DetachableTabWidget(this);
-        m_tabWidget->setProperty("ID", QStringLiteral("SynthOsc%1Edit").arg(oscIndex() + 1));
-        addTabPages();
+    if (!m_tabPagesFilled) {
+        createTabPages();
+        fillTabPages();
         layout()->addWidget(m_tabWidget);
+        m_tabPagesFilled = true;
     }
     SynthOscUnitWidget::hideForParameterEditor();
 }
@@ -96,37 +96,72 @@ void SynthOscUnitWidgetForPublish::hideWaveControls()
     }
 }
 
-void SynthOscUnitWidgetForPublish::addTabPages()
+QWidget *SynthOscUnitWidgetForPublish::envelopeWindowHost(EnvelopeWindow window)
 {
-    if (oscIndex() != kPublishSynthNoiseOsc)
-        addTabPage(tr("Pitch"), m_ui->pitchGroupBox, m_pitchEnvelopeEditor);
-    addTabPage(tr("Filter"), m_ui->filterGroupBox, m_filterEnvelopeEditor);
-    addTabPage(tr("Amp"), m_ui->ampGroupBox, m_ampEnvelopeEditor);
-    if (oscIndex() == kPublishSynthFirstSynthOsc || oscIndex() == kPublishSynthSecondSynthOsc)
-        addTabPage(tr("Etc"), m_ui->synthOscEtcWidget, nullptr);
-    else if (oscIndex() == kPublishSynthExtOsc)
-        addTabPage(tr("Etc"), m_ui->extOscEtcWidget, nullptr);
+    // Made where it stays, so that no styled envelope moves: a move
+    // restyles all of it.
+    createTabPages();
+    QWidget *row = m_envelopeRows.at(std::size_t(window));
+    return row ? row : this;
 }
 
-void SynthOscUnitWidgetForPublish::addTabPage(const QString &title, QWidget *controls, QWidget *envelope)
+void SynthOscUnitWidgetForPublish::createTabPages()
 {
-    // The page joins the tabs while empty and the controls move only once,
-    // straight into it: every move restyles the widgets moved.
+    if (m_tabWidget)
+        return;
+    m_tabWidget = new dman::gui::DetachableTabWidget(this);
+    m_tabWidget->setProperty("ID", QStringLiteral("SynthOsc%1Edit").arg(oscIndex() + 1));
+    if (oscIndex() != kPublishSynthNoiseOsc)
+        m_envelopeRows.at(PitchEnvelopeWindow) = addTabPage(tr("Pitch"), true);
+    m_envelopeRows.at(FilterEnvelopeWindow) = addTabPage(tr("Filter"), true);
+    m_envelopeRows.at(AmpEnvelopeWindow) = addTabPage(tr("Amp"), true);
+    if (oscIndex() == kPublishSynthFirstSynthOsc || oscIndex() == kPublishSynthSecondSynthOsc
+        || oscIndex() == kPublishSynthExtOsc)
+        m_etcPage = addTabPage(tr("Etc"), false);
+}
+
+QWidget *SynthOscUnitWidgetForPublish::addTabPage(const QString &title, bool withEnvelope)
+{
+    // The page joins the tabs while empty, and its content is made in it.
     auto *page = new QWidget(m_tabWidget);
     m_tabWidget->addTab(page, title);
     auto *grid = new QGridLayout(page);
-    QWidget *content = controls;
-    if (envelope) {
-        content = new QWidget(page);
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(controls);
-        // No longer a window, and inside the page in one move.
-        envelope->setParent(content, Qt::WindowFlags());
-        row->addWidget(envelope);
+    if (!withEnvelope)
+        return page;
+    auto *content = new QWidget(page);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(content, 0, 0);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
+    return content;
+}
+
+void SynthOscUnitWidgetForPublish::fillTabPages()
+{
+    // The controls move only once, straight into their page, left of the
+    // envelope: every move restyles the widgets moved.
+    const std::array<QWidget *, 3> controls = {m_ui->pitchGroupBox, m_ui->filterGroupBox, m_ui->ampGroupBox};
+    const std::array<QWidget *, 3> envelopes = {m_pitchEnvelopeEditor, m_filterEnvelopeEditor, m_ampEnvelopeEditor};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QWidget *row = m_envelopeRows.at(i);
+        if (!row)
+            continue;
+        QWidget *envelope = envelopes.at(i);
+        auto *rowLayout = static_cast<QBoxLayout *>(row->layout());
+        rowLayout->addWidget(controls.at(i));
+        // No longer a window, if it became one, and after the controls among
+        // the row's children, as if moved in after them.
+        if (envelope->isWindow())
+            envelope->setWindowFlags(Qt::WindowFlags());
+        envelope->raise();
+        rowLayout->addWidget(envelope);
         envelope->show();
     }
-    grid->addWidget(content, 0, 0);
+    if (!m_etcPage)
+        return;
+    QWidget *etc = oscIndex() == kPublishSynthExtOsc ? m_ui->extOscEtcWidget : m_ui->synthOscEtcWidget;
+    auto *grid = static_cast<QGridLayout *>(m_etcPage->layout());
+    grid->addWidget(etc, 0, 0);
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
 }
 

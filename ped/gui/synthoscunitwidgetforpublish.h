@@ -2,6 +2,8 @@
 
 #include "synthoscunitwidget.h"
 
+#include <array>
+
 namespace kez::dman::gui {
 class DetachableTabWidget;
 }
@@ -27,21 +29,36 @@ public:
     void setDetachedWindowVisibles(bool visible) override;
     void loadPartValue(EditorPartsMixin *part) override;
 
-    // The unit's tabs, once hidden for the page; null before.
+    // The unit's tabs, made with the envelope windows; filled once hidden
+    // for the page.
     dman::gui::DetachableTabWidget *tabWidget() const { return m_tabWidget; }
 
 protected:
+    // The envelope's place beside its controls on the unit's tabs, made with
+    // the tabs; the noise oscillator's pitch envelope, which has no tab, stays
+    // with the unit.
+    QWidget *envelopeWindowHost(EnvelopeWindow window) override;
     data::PsItemStringTable::Delegate *createSplitNumberDelegate() override;
     void registerWaveParts() override;
     uint splitNumberItemId() const override;
 
 private:
     void hideWaveControls();
-    void addTabPages();
-    // A page whose content holds `controls` and, when given, the envelope beside them.
-    void addTabPage(const QString &title, QWidget *controls, QWidget *envelope);
+    // The tabs and their empty pages, once.
+    void createTabPages();
+    // A page whose content, when `withEnvelope`, is a row that takes the
+    // controls and the envelope beside them; the page's grid otherwise.
+    QWidget *addTabPage(const QString &title, bool withEnvelope);
+    void fillTabPages();
 
     dman::gui::DetachableTabWidget *m_tabWidget = nullptr;
+    // Where each envelope sits beside its controls; null for the noise
+    // oscillator's pitch envelope.
+    std::array<QWidget *, 3> m_envelopeRows = {};
+    // The "Etc" page, for the roles that have one.
+    QWidget *m_etcPage = nullptr;
+    // Whether the page is filled (hidden for the parameter-edit page).
+    bool m_tabPagesFilled = false;
 };
 
 } // namespace kez::ted::gui

@@ -83,8 +83,8 @@ std::pair<int, int> orderedLayerToneRange(int low, int high, bool lowEdited, int
 
 } // namespace
 
-LayerToneOscUnitWidget::LayerToneOscUnitWidget(int index, LayerToneEditorWidget *parent)
-    : EditorWidgetBase(parent)
+LayerToneOscUnitWidget::LayerToneOscUnitWidget(int index, LayerToneEditorWidget *parent, QWidget *host)
+    : EditorWidgetBase(host ? host : parent)
     , m_ui(std::make_unique<Ui::LayerToneOscUnitWidget>())
     , m_oscIndex(index)
     , m_layerToneEditor(parent)

@@ -30,9 +30,10 @@ public:
     // The fine-tune dial's centre position.
     static constexpr int FineTuneCentre = 256;
 
-    // The editor is the unit's Qt parent; adding the unit to it attaches the
-    // container and sets the unit up.
-    LayerToneOscUnitWidget(int index, LayerToneEditorWidget *parent);
+    // The editor is the unit's Qt parent unless a `host` widget inside it is
+    // given; adding the unit to the editor attaches the container and sets
+    // the unit up.
+    LayerToneOscUnitWidget(int index, LayerToneEditorWidget *parent, QWidget *host = nullptr);
     ~LayerToneOscUnitWidget() override;
 
     Category psCategory() const override;

@@ -151,7 +151,7 @@ void SynthEditorWidget::addTotalFilterEnvelopeEditor()
 
 void SynthEditorWidget::addVirtualControllerWindow()
 {
-    m_virtualControllerWindow = new QWidget(this, Qt::Window);
+    m_virtualControllerWindow = createVirtualControllerWindow();
     auto *grid = new QGridLayout(m_virtualControllerWindow);
     grid->setSpacing(kSynthPageControllerGridSpacing);
     for (int index = 0; index < VirtualControllerCount; ++index) {
@@ -208,6 +208,11 @@ void SynthEditorWidget::addCopyAndPasteGroups()
 SynthOscUnitWidget *SynthEditorWidget::createOscUnit(int index)
 {
     return new SynthOscUnitWidget(index, this);
+}
+
+QWidget *SynthEditorWidget::createVirtualControllerWindow()
+{
+    return new QWidget(this, Qt::Window);
 }
 
 void SynthEditorWidget::arrangeUnits()

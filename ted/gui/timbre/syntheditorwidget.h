@@ -63,6 +63,9 @@ Q_SIGNALS:
 protected:
     // The unit of one oscillator; variants build their own.
     virtual SynthOscUnitWidget *createOscUnit(int index);
+    // The widget that holds the virtual-controller slots: a window of the
+    // page here; variants may make it where it stays.
+    virtual QWidget *createVirtualControllerWindow();
     // Called once by setupParts(), when every unit, window and total-filter
     // part exists and before the copy and paste groups are added; variants
     // rearrange the page here. Empty on this class.

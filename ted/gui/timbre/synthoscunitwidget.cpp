@@ -144,12 +144,18 @@ data::PsItemStringTable::Delegate *SynthOscUnitWidget::createSplitNumberDelegate
 
 void SynthOscUnitWidget::createEnvelopeWindows()
 {
-    m_pitchEnvelopeEditor = new SynthOscPitchEnvelopeEditorWidget(m_oscIndex, this);
+    m_pitchEnvelopeEditor = new SynthOscPitchEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(PitchEnvelopeWindow));
     addDetachedChildEditor(m_pitchEnvelopeEditor);
-    m_filterEnvelopeEditor = new SynthOscFilterEnvelopeEditorWidget(m_oscIndex, this);
+    m_filterEnvelopeEditor =
+            new SynthOscFilterEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(FilterEnvelopeWindow));
     addDetachedChildEditor(m_filterEnvelopeEditor);
-    m_ampEnvelopeEditor = new SynthOscAmpEnvelopeEditorWidget(m_oscIndex, this);
+    m_ampEnvelopeEditor = new SynthOscAmpEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(AmpEnvelopeWindow));
     addDetachedChildEditor(m_ampEnvelopeEditor);
+}
+
+QWidget *SynthOscUnitWidget::envelopeWindowHost(EnvelopeWindow)
+{
+    return this;
 }
 
 void SynthOscUnitWidget::hideAreasOfOtherRoles()

@@ -53,6 +53,10 @@ public:
     SynthOscAmpEnvelopeEditorWidget *ampEnvelopeEditor() const { return m_ampEnvelopeEditor; }
 
 protected:
+    // The three envelope windows, in the order they are made.
+    enum EnvelopeWindow { PitchEnvelopeWindow, FilterEnvelopeWindow, AmpEnvelopeWindow };
+    // The Qt parent that an envelope window is made in: the unit itself here.
+    virtual QWidget *envelopeWindowHost(EnvelopeWindow window);
     // The value texts of the wave box; a new one on every call, owned by the caller.
     virtual data::PsItemStringTable::Delegate *createSplitNumberDelegate();
     // Binds the wave select, the wave box and the oscillator type.
