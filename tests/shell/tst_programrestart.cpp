@@ -13,9 +13,12 @@
 // on. Each run is killed (no clean close), some in the middle of their
 // exchange with the instrument, as a crash or a kill would leave them.
 //
-// The server is the test's own, with the options of the suite's shared one,
-// so that no other test's ports meet the program's searches and the long
-// wait a killed program causes holds up no other test.
+// The server is the test's own, so that no other test's ports meet the
+// program's searches. Unlike the suite's shared server it runs asynchronously:
+// a synchronous one waits out every client of a killed program (ten client
+// time-outs each) before it answers anyone again, so each start would mostly
+// wait for the last run's clients. A reply that a client the busy machine runs
+// late misses there is lost; the program tries again, as for any lost reply.
 class TestProgramRestart : public QObject
 {
     Q_OBJECT
@@ -34,9 +37,7 @@ private:
     static void kill(QProcess &program);
     static void printLog(const QByteArray &log);
 
-    // Synchronous as the suite's server: a client the busy machine runs late
-    // delays MIDI instead of dropping it.
-    qztest::OwnJackServer m_server{"qzrestart-", {QStringLiteral("--sync")}};
+    qztest::OwnJackServer m_server{"qzrestart-", {}};
     QProcess m_instrument;
 };
 
@@ -134,9 +135,8 @@ void TestProgramRestart::kill(QProcess &program)
 
 // Killed after it connected (while it still reads the instrument's memory);
 // before every fifth start one more run is killed in its port search: the
-// next start connects every time. A killed program holds up a synchronous
-// JACK server for a while (its clients are gone, the server waits for them),
-// so some starts connect only on a later attempt.
+// next start connects every time, some only on a later attempt (the killed
+// run's ports still listed, or a reply lost on the busy server).
 void TestProgramRestart::everyStartConnects()
 {
     startInstrument({});
