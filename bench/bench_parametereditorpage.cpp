@@ -9,6 +9,7 @@
 #include "psresources.h"
 #include "dataresources.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -19,6 +20,15 @@ using kez::dman::comm::KeyboardCommunicator;
 namespace {
 
 constexpr int kPageBuildPasses = 7;
+
+// QZ_BENCH_PASSES=n runs n passes instead (one pass under a profiler);
+// QZ_BENCH_DRAIN delivers the events a pass left posted before the next one,
+// so a profile of initialize() holds none of the previous pass's.
+int pageBuildPasses()
+{
+    const int asked = qEnvironmentVariableIntValue("QZ_BENCH_PASSES");
+    return asked > 0 ? asked : kPageBuildPasses;
+}
 
 } // namespace
 
@@ -53,7 +63,9 @@ private Q_SLOTS:
         KeyboardCommunicator *communicator = KeyboardCommunicator::instance();
         QList<double> buildMs;
         QList<double> initializeMs;
-        for (int pass = 0; pass < kPageBuildPasses; ++pass) {
+        const int passes = pageBuildPasses();
+        const bool drain = qEnvironmentVariableIsSet("QZ_BENCH_DRAIN");
+        for (int pass = 0; pass < passes; ++pass) {
             communicator->incrementBusy();
             QElapsedTimer clock;
             clock.start();
@@ -67,10 +79,12 @@ private Q_SLOTS:
                                              .arg(double(clock.nsecsElapsed() - built) / 1e6, 0, 'f', 0));
                     });
             page->initialize();
-            if (pass == kPageBuildPasses - 1)
+            if (pass == passes - 1)
                 qInfo("progress@ms: %s", qPrintable(steps.join(QLatin1Char(' '))));
             const qint64 initialized = clock.nsecsElapsed();
             communicator->decrementBusy();
+            if (drain)
+                QCoreApplication::sendPostedEvents();
             buildMs.append(double(built) / 1e6);
             initializeMs.append(double(initialized - built) / 1e6);
         }
@@ -78,7 +92,7 @@ private Q_SLOTS:
         const BenchSpread init = BenchSpread::of(initializeMs);
         qInfo("Parameter-edit page: %.1f ms to build the page, %.1f ms for initialize() (range %.1f-%.1f), "
               "median of %d passes; goal 300 ms in Release",
-              build.median, init.median, init.min, init.max, kPageBuildPasses);
+              build.median, init.median, init.min, init.max, passes);
     }
 
 private:

@@ -14,8 +14,10 @@ EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
 {
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { Q_EMIT psDataChangeRequired(itemText(index)); });
-    holdHiddenViewStyleChanges();
+    // Styled before the drop-down list exists, so the list is made in this
+    // style instead of being restyled.
     setStyle(editorPartsStyle());
+    holdHiddenViewStyleChanges();
 }
 
 void EditorPartsComboBox::setValueFromString(const QString &text)

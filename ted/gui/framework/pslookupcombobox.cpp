@@ -15,9 +15,11 @@ PsLookupComboBox::PsLookupComboBox(QWidget *parent)
     contextMenu()->addAction(m_openEditorAction);
     setCategory(m_category);
 
-    // A resizable drop-down for long lists.
-    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view()->setCornerWidget(new QSizeGrip(this));
+    // A resizable drop-down for long lists. The grip is made in the list it
+    // goes to, so it is not styled for the box first and again for the list.
+    QAbstractItemView *list = view();
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setCornerWidget(new QSizeGrip(list));
 }
 
 void PsLookupComboBox::setCategory(int category)
