@@ -41,10 +41,26 @@ QWidget *SynthEditorWidgetForPublish::createVirtualControllerWindow()
 {
     // The tabs before it join first, empty, so that the order stays; the
     // slots' holder is made in its page, so that it never moves once styled.
+    addTrailingTabPages();
+    return new QWidget(m_virtualControllerPage);
+}
+
+QBoxLayout *SynthEditorWidgetForPublish::createLfoRow()
+{
+    // The form's box keeps the (empty) row it had once its units had left.
+    new QHBoxLayout(m_ui->lfoGroupBox);
+    addTrailingTabPages();
+    m_lfoRow = createSideBySideRow(m_lfoPage);
+    return m_lfoRow;
+}
+
+void SynthEditorWidgetForPublish::addTrailingTabPages()
+{
+    if (m_lfoPage)
+        return;
     m_lfoPage = addTabPage(tr("LFO"));
     m_totalFilterPage = addTabPage(tr("T-Filter"));
     m_virtualControllerPage = addTabPage(tr("V-Ctrl"));
-    return new QWidget(m_virtualControllerPage);
 }
 
 void SynthEditorWidgetForPublish::arrangeUnits()
@@ -53,10 +69,7 @@ void SynthEditorWidgetForPublish::arrangeUnits()
     for (SynthOscUnitWidget *unit : std::as_const(m_oscUnits))
         placeChildWidget(unit->parentWidget(), unit, true);
 
-    QList<QWidget *> lfos;
-    for (SynthLfoUnitWidget *lfo : std::as_const(m_lfoUnits))
-        lfos.append(lfo);
-    fillSideBySidePage(m_lfoPage, lfos);
+    placeSideBySideHolder(m_lfoPage, m_lfoRow);
 
     m_totalFilterEnvelopeEditor->setWindowFlags(Qt::WindowFlags());
     m_totalFilterEnvelopeEditor->show();
@@ -70,13 +83,23 @@ void SynthEditorWidgetForPublish::arrangeUnits()
 
 void SynthEditorWidgetForPublish::fillSideBySidePage(QWidget *page, const QList<QWidget *> &widgets)
 {
-    // The holder is made in its page, so that it does not move once filled.
-    auto *holder = new QWidget(page);
-    auto *row = new QHBoxLayout(holder);
-    row->setSpacing(kPublishSynthPageSpacing);
+    QBoxLayout *row = createSideBySideRow(page);
     for (QWidget *widget : widgets)
         row->addWidget(widget);
-    placeChildWidget(page, holder, true);
+    placeSideBySideHolder(page, row);
+}
+
+QBoxLayout *SynthEditorWidgetForPublish::createSideBySideRow(QWidget *page)
+{
+    // The holder is made in its page, so that it does not move once filled.
+    auto *row = new QHBoxLayout(new QWidget(page));
+    row->setSpacing(kPublishSynthPageSpacing);
+    return row;
+}
+
+void SynthEditorWidgetForPublish::placeSideBySideHolder(QWidget *page, QBoxLayout *row)
+{
+    placeChildWidget(page, row->parentWidget(), true);
 }
 
 } // namespace kez::ted::gui

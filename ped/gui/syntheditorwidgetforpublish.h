@@ -28,14 +28,24 @@ protected:
     SynthOscUnitWidget *createOscUnit(int index) override;
     // Made in its "V-Ctrl" tab, after the "LFO" and "T-Filter" tabs.
     QWidget *createVirtualControllerWindow() override;
+    // Made in the "LFO" tab's holder, after the oscillators' tabs.
+    QBoxLayout *createLfoRow() override;
     // Builds the tab frame.
     void arrangeUnits() override;
 
 private:
+    // The "LFO", "T-Filter" and "V-Ctrl" pages, joining the tabs empty and in
+    // that order, once.
+    void addTrailingTabPages();
     // The tab page `page` holding `widgets` side by side, 3 apart.
     void fillSideBySidePage(QWidget *page, const QList<QWidget *> &widgets);
+    // A holder made in `page`, laying out its widgets side by side, 3 apart;
+    // placed in the page by placeSideBySideHolder().
+    static QBoxLayout *createSideBySideRow(QWidget *page);
+    static void placeSideBySideHolder(QWidget *page, QBoxLayout *row);
 
     QWidget *m_lfoPage = nullptr;
+    QBoxLayout *m_lfoRow = nullptr;
     QWidget *m_totalFilterPage = nullptr;
     QWidget *m_virtualControllerPage = nullptr;
 };

@@ -90,6 +90,10 @@ LayerToneOscUnitWidget::LayerToneOscUnitWidget(int index, LayerToneEditorWidget 
     , m_layerToneEditor(parent)
 {
     m_ui->setupUi(this);
+    // Set while the boxes are empty: a font change lays out every item again.
+    const QFont keyFont = keyNameFont();
+    m_ui->keyRangeLow->setAllFonts(keyFont);
+    m_ui->keyRangeHigh->setAllFonts(keyFont);
 }
 
 LayerToneOscUnitWidget::~LayerToneOscUnitWidget() = default;
@@ -117,9 +121,6 @@ void LayerToneOscUnitWidget::setupParts()
     registerPitchLock();
     m_ui->splitNumber->setCategory(PS::Split);
     m_ui->splitNumber->connectPsFileSpecified(this, SIGNAL(otherEditorRequired(int,QString)));
-    const QFont keyFont = keyNameFont();
-    m_ui->keyRangeLow->setAllFonts(keyFont);
-    m_ui->keyRangeHigh->setAllFonts(keyFont);
     addContextAction(tr("Copy %1").arg(title), SLOT(copyOscBlock()), this);
     addContextAction(tr("Paste %1").arg(title), SLOT(pasteOscBlock()), this);
     if (PartsSynchronizer *synchronizer = partsSynchronizer())

@@ -68,6 +68,8 @@ SynthEditorWidget::SynthEditorWidget(QWidget *parent)
     , m_ui(std::make_unique<Ui::SynthEditorWidget>())
 {
     m_ui->setupUi(this);
+    // Set while the box is empty: a font change lays out every item again.
+    m_ui->totalFilterKeyFollowBase->setAllFonts(keyNameFont());
 }
 
 SynthEditorWidget::~SynthEditorWidget() = default;
@@ -94,7 +96,6 @@ void SynthEditorWidget::setupParts()
     addTotalFilterEnvelopeEditor();
     addVirtualControllerWindow();
     registerTotalFilterParts();
-    m_ui->totalFilterKeyFollowBase->setAllFonts(keyNameFont());
     arrangeUnits();
     addCopyAndPasteGroups();
 }
@@ -133,14 +134,19 @@ void SynthEditorWidget::addOscUnits()
 
 void SynthEditorWidget::addLfoUnits()
 {
-    auto *layout = new QHBoxLayout;
+    // Each unit is made where it stays: a styled unit that moves is restyled.
+    QBoxLayout *row = createLfoRow();
     for (int index = 0; index < LfoCount; ++index) {
-        auto *unit = new SynthLfoUnitWidget(index, this);
+        auto *unit = new SynthLfoUnitWidget(index, row->parentWidget());
         addChildEditor(unit);
-        layout->addWidget(unit);
+        row->addWidget(unit);
         m_lfoUnits.append(unit);
     }
-    m_ui->lfoGroupBox->setLayout(layout);
+}
+
+QBoxLayout *SynthEditorWidget::createLfoRow()
+{
+    return new QHBoxLayout(m_ui->lfoGroupBox);
 }
 
 void SynthEditorWidget::addTotalFilterEnvelopeEditor()

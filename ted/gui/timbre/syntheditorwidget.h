@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QBoxLayout;
+
 namespace Ui {
 class SynthEditorWidget;
 }
@@ -66,6 +68,9 @@ protected:
     // The widget that holds the virtual-controller slots: a window of the
     // page here; variants may make it where it stays.
     virtual QWidget *createVirtualControllerWindow();
+    // The row the LFO units are made in and laid out by: the form's LFO box
+    // here; variants may make it where the units stay.
+    virtual QBoxLayout *createLfoRow();
     // Called once by setupParts(), when every unit, window and total-filter
     // part exists and before the copy and paste groups are added; variants
     // rearrange the page here. Empty on this class.

@@ -99,6 +99,11 @@ SynthOscUnitWidget::SynthOscUnitWidget(int index, SynthEditorWidget *parent, QWi
     , m_synthEditor(parent)
 {
     m_ui->setupUi(this);
+    // Set while the boxes are empty: a font change lays out every item again.
+    const QFont keyFont = keyNameFont();
+    for (LookupComboBox *keyBox :
+         {m_ui->pitchKeyFollowBase, m_ui->ampKeyFollowBase, m_ui->filterKeyFollowBase, m_ui->originalKey})
+        keyBox->setAllFonts(keyFont);
 }
 
 SynthOscUnitWidget::~SynthOscUnitWidget() = default;
@@ -121,10 +126,6 @@ void SynthOscUnitWidget::setupParts()
         connect(m_psDataContainer,
                 qOverload<PS::Category, uint, dman::sysex::BlockNumber, uint>(&data::PsDataContainer::changed), this,
                 &SynthOscUnitWidget::onPsDataChanged);
-    const QFont keyFont = keyNameFont();
-    for (LookupComboBox *keyBox :
-         {m_ui->pitchKeyFollowBase, m_ui->ampKeyFollowBase, m_ui->filterKeyFollowBase, m_ui->originalKey})
-        keyBox->setAllFonts(keyFont);
     addCopyActions();
     joinSyncGroup();
 }
