@@ -659,7 +659,9 @@ void TestSynthEditor::formSettings()
     QCOMPARE(retrigger->maximumHeight(), 20);
     QCOMPARE(retrigger->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     auto *keyBase = page.findChild<kez::ted::gui::LookupComboBox *>(QStringLiteral("totalFilterKeyFollowBase"));
-    QCOMPARE(keyBase->font().family(), QStringLiteral("Courier"));
+    // The form's face is replaced by the key-name face as the page is made,
+    // while the box is still empty.
+    QCOMPARE(keyBase->font().family(), QStringLiteral("MS Gothic"));
     auto *params = page.findChild<QGroupBox *>(QStringLiteral("totalFilterParams"));
     QCOMPARE(params->layout()->spacing(), 3);
     QCOMPARE(params->layout()->contentsMargins(), QMargins(3, 3, 3, 3));
