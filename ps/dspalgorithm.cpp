@@ -29,10 +29,13 @@ void DspAlgorithm::setFromListLine(const QString &line, const QString &listPath)
     shortName = columns.text(ShortNameWidth);
     const QString baseName = columns.rest();
     fileName = baseName + QLatin1String(".pls");
-    if (isBareFileName(baseName))
-        parameters.load(QFileInfo(listPath).absoluteDir().filePath(fileName));
-    else
+    if (isBareFileName(baseName)) {
+        parameterPath = QFileInfo(listPath).absoluteDir().filePath(fileName);
+        parameters.load(parameterPath);
+    } else {
+        parameterPath.clear();
         parameters = DspParameters();
+    }
 }
 
 } // namespace kez::ted::data

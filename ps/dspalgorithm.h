@@ -14,6 +14,7 @@ public:
     QString name = QStringLiteral("/NA"); // display name
     QString fileName;                    // parameter file name, with ".pls"
     QString shortName = QStringLiteral("/NA"); // becomes the DSP's name
+    QString parameterPath;               // the parameter file read; empty when none
     DspParameters parameters;
 
     // Fills the record from one trimmed algorithm line and loads its parameter

@@ -1,5 +1,6 @@
 #include "dspeditorwidget.h"
 
+#include "dspalgorithmlistcache.h"
 #include "dspparameter7unitwidget.h"
 #include "dspparameterdelegate.h"
 #include "dspsamplinglogging.h"
@@ -148,7 +149,8 @@ void DspEditorWidget::registerItemStrings()
         dman::sysex::initPsResources();
         path = kDspBuiltInListPath;
     }
-    m_algorithmList.load(path);
+    // Every editor offering the list shares one reading of its files.
+    m_algorithmList = data::DspAlgorithmListCache::load(path);
     qCDebug(lcDspSampling) << "DSP list" << path << "holds" << m_algorithmList.size() << "algorithms";
 
     QList<int> ids;
