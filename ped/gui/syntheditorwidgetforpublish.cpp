@@ -48,7 +48,7 @@ QWidget *SynthEditorWidgetForPublish::createVirtualControllerWindow()
 QBoxLayout *SynthEditorWidgetForPublish::createLfoRow()
 {
     // The form's box keeps the (empty) row it had once its units had left.
-    new QHBoxLayout(m_ui->lfoGroupBox);
+    SynthEditorWidget::createLfoRow();
     addTrailingTabPages();
     m_lfoRow = createSideBySideRow(m_lfoPage);
     return m_lfoRow;
