@@ -26,10 +26,17 @@ configure_test_tree() {
 # configure <build dir> <cmake arguments...>
 configure() {
   local dir="$1"; shift
+  local generator=()
+  # A new tree builds with Ninja when it is installed: it schedules and checks
+  # a build for a fraction of make's CPU time. A tree keeps the generator it
+  # was made with, and CMAKE_GENERATOR still chooses.
+  if [ ! -f "$dir/CMakeCache.txt" ] && [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+    generator=(-G Ninja)
+  fi
   # Ask for CMake's file API reply from the first configure on (the build
   # layout check reads the targets' sources from it).
   mkdir -p "$dir/.cmake/api/v1/query" && touch "$dir/.cmake/api/v1/query/codemodel-v2"
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null
 }
 
 # wants_phase <name>: whether this run does the phase <name>. A run does every
@@ -50,8 +57,8 @@ configure_and_build() {
 }
 
 # build_quietly <build dir> <target...>: builds only the targets (and what they
-# need) without the progress lines. The compiler's and make's messages still
-# show; the whole output is kept in <build dir>/build.log.
+# need) without the progress lines. The compiler's and the build tool's
+# messages still show; the whole output is kept in <build dir>/build.log.
 build_quietly() {
   local dir="$1"; shift
   local targets=() target
