@@ -36,6 +36,12 @@ function(qz_use_fast_linker)
                 # where scripts/ci-cost counts it.
                 if(linker STREQUAL "mold")
                     add_link_options(LINKER:--no-fork)
+                    # The sanitizer tree links about a hundred programs side
+                    # by side; a link on one thread takes half the CPU time of
+                    # a link on mold's thread pool.
+                    if(QZ_SANITIZE OR QZ_FUZZ)
+                        add_link_options(LINKER:--no-threads)
+                    endif()
                 endif()
                 message(STATUS "Linker: ${linker}")
                 return()
