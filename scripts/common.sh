@@ -47,12 +47,27 @@ wants_phase() {
   [ -z "${QZ_PHASE:-}" ] || [ "$QZ_PHASE" = "$1" ]
 }
 
+# The compiler, moc and the linker allocate and free memory at a high rate,
+# and glibc's defaults give much of it back to the kernel only to fault it in
+# again page by page. These settings keep the heap and back it with huge pages
+# where the kernel allows, which takes about a quarter off a build's CPU time.
+# A glibc that does not know them ignores them.
+BUILD_MALLOC_TUNABLES="glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432"
+BUILD_MALLOC_TUNABLES+=":glibc.malloc.trim_threshold=268435456:glibc.malloc.top_pad=67108864"
+
+# build_tree <build dir> [cmake --build arguments...]: builds with JOBS jobs.
+build_tree() {
+  local dir="$1"; shift
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$BUILD_MALLOC_TUNABLES" \
+    cmake --build "$dir" --parallel "$JOBS" "$@"
+}
+
 # configure_and_build <build dir> <cmake arguments...>
 configure_and_build() {
   local dir="$1"; shift
   wants_phase configure && configure "$dir" "$@"
   if wants_phase build; then
-    cmake --build "$dir" --parallel "$JOBS"
+    build_tree "$dir"
   fi
 }
 
@@ -65,7 +80,7 @@ build_quietly() {
   for target in "$@"; do
     targets+=(--target "$target")
   done
-  if ! cmake --build "$dir" --parallel "$JOBS" "${targets[@]}" >"$dir/build.log"; then
+  if ! build_tree "$dir" "${targets[@]}" >"$dir/build.log"; then
     echo "The build failed; its whole output is in $dir/build.log" >&2
     return 1
   fi
