@@ -1,7 +1,8 @@
 # Cheaper builds that keep every check: the compiler cache, a faster linker
-# when one is installed, and in the sanitizer and fuzz trees light debug
-# information, batched library sources and precompiled Qt headers. Each step says at configure time what it uses; a missing tool only
-# costs time.
+# when one is installed, moc runs that skip the system headers, and in the
+# sanitizer and fuzz trees light debug information, batched library sources
+# and precompiled Qt headers. Each step says at configure time what it uses; a
+# missing tool only costs time.
 
 # qz_use_compiler_cache(): compiles through ccache when it is installed. Paths
 # below the project root are hashed relative to it and the build folder is left
@@ -35,6 +36,12 @@ function(qz_use_fast_linker)
                 # where scripts/ci-cost counts it.
                 if(linker STREQUAL "mold")
                     add_link_options(LINKER:--no-fork)
+                    # The sanitizer tree links about a hundred programs side
+                    # by side; a link on one thread takes half the CPU time of
+                    # a link on mold's thread pool.
+                    if(QZ_SANITIZE OR QZ_FUZZ)
+                        add_link_options(LINKER:--no-threads)
+                    endif()
                 endif()
                 message(STATUS "Linker: ${linker}")
                 return()
@@ -54,6 +61,30 @@ function(qz_light_debug_info)
     endif()
     add_compile_options($<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
     message(STATUS "Debug information: line tables")
+endfunction()
+
+# qz_use_light_moc(): every target runs moc through cmake/lightmoc.sh.in, which
+# leaves out the compiler's implicit include folders that automoc hands moc.
+# Call it after every target exists.
+function(qz_use_light_moc)
+    get_target_property(QZ_MOC_EXECUTABLE Qt6::moc LOCATION)
+    if(NOT QZ_MOC_EXECUTABLE OR NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+        message(STATUS "moc: with every include folder")
+        return()
+    endif()
+    set(patterns "")
+    foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+        list(APPEND patterns "\"-I${folder}\"")
+    endforeach()
+    list(JOIN patterns "|" QZ_MOC_DROPPED_PATTERNS)
+    set(wrapper "${CMAKE_BINARY_DIR}/qz_moc/moc")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/lightmoc.sh.in" "${wrapper}" @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    qz__targets_below("${PROJECT_SOURCE_DIR}" targets)
+    foreach(target IN LISTS targets)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+    endforeach()
+    message(STATUS "moc: without the compiler's own include folders")
 endfunction()
 
 # qz_batch_library_compiles(): the libraries compile their sources in batches
