@@ -121,7 +121,7 @@ void ToneEditorWidget::setupParts()
 
     m_toneDspEditor->setPsDataContainer(m_psDataContainer);
     m_toneDspEditor->reloadListItems();
-    addDetachedChildEditor(m_toneDspEditor);
+    addChildEditorWindow(m_toneDspEditor);
 
     addCopyAndPasteGroup(this, tr("All Tone"), QStringLiteral(".+"));
     addCopyAndPasteGroup(m_ui->basicGroupBox, tr("Basic"), QStringLiteral("TONE_(?!MODULATION_SW_)(?!DSP_)"));
