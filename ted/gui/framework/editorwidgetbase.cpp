@@ -706,10 +706,12 @@ void EditorWidgetBase::addDetachedChildEditor(EditorWidgetBase *child)
 
 void EditorWidgetBase::addChildEditorWindow(EditorWidgetBase *child)
 {
-    // A window while nothing in it is polished yet: turning a set-up editor
-    // into a window restyles all of it.
-    child->setWindowFlags(Qt::Window);
-    child->setVisible(false);
+    // A window while nothing in it is polished yet, unless already one:
+    // turning a set-up editor into a window restyles all of it.
+    if (!child->isWindow()) {
+        child->setWindowFlags(Qt::Window);
+        child->setVisible(false);
+    }
     addChildEditor(child);
     // The style change that turning it into a window once set up brings (its
     // boxes measure their lists again), when that would have come.
