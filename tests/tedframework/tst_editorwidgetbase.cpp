@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using namespace tedtest;
 using kez::ted::data::PsDataContainer;
 using kez::ted::gui::ActionWithEditorParts;
@@ -65,6 +67,22 @@ int nameId() { return patchId("PATCH_ETC_NAME"); }
 QString namePath(int element) { return QStringLiteral("|PATCH_ETC_NAME|%1").arg(element); }
 constexpr int NameLength = 16;
 
+// Notes whether a widget was sent a style change.
+class StyleChangeWatch : public QObject
+{
+public:
+    explicit StyleChangeWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            seen = true;
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PartKind)
@@ -88,8 +106,10 @@ private Q_SLOTS:
     void childrenShareWhatTheParentHad();
     void callsReachGrandchildren();
     void loadByKeyAcrossEditors();
+    void detachedChildIsHiddenWindow_data();
     void detachedChildIsHiddenWindow();
     void deferredDetachedChildBecomesWindowUnlessPlaced();
+    void placedChildWindowIsLeftAlone();
     void suspensionStopsLoading();
     void childSignalsReachTheRoot();
     void placedChildFillsTheCorner_data();
@@ -416,11 +436,38 @@ void TestEditorWidgetBase::loadByKeyAcrossEditors()
     QCOMPARE(m_rig.heard(), QList<QByteArray>());
 }
 
+void TestEditorWidgetBase::detachedChildIsHiddenWindow_data()
+{
+    QTest::addColumn<bool>("windowFirst");
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("detached") << false << false;
+    QTest::newRow("window first") << true << false;
+    QTest::newRow("window first, deferred") << true << true;
+}
+
 void TestEditorWidgetBase::detachedChildIsHiddenWindow()
 {
+    QFETCH(bool, windowFirst);
+    QFETCH(bool, deferred);
     driveAsFrame(*page, *container);
     auto *window = new PatchTestUnit(2, false, page.get());
-    page->addDetachedChildEditor(window);
+    // One made a window before it is set up gets the style change that a
+    // set-up one gets on becoming a window: at once, or when the deferral ends.
+    StyleChangeWatch watch(window);
+    {
+        std::optional<DetachedWindowDeferral> deferral;
+        if (deferred)
+            deferral.emplace();
+        if (windowFirst) {
+            page->addChildEditorWindow(window);
+            QVERIFY(window->isWindow());
+            QCOMPARE(watch.seen, !deferred);
+        } else {
+            page->addDetachedChildEditor(window);
+        }
+    }
+    if (windowFirst)
+        QVERIFY(watch.seen);
     page->show();
 
     QVERIFY(window->isWindow());
@@ -455,6 +502,25 @@ void TestEditorWidgetBase::deferredDetachedChildBecomesWindowUnlessPlaced()
     QVERIFY(!placed->isHidden());
     QCOMPARE(placed->parentWidget(), holder);
     QCOMPARE(page->childEditors().mid(page->childEditors().size() - 2), QList<EditorWidgetBase *>({window, placed}));
+}
+
+void TestEditorWidgetBase::placedChildWindowIsLeftAlone()
+{
+    driveAsFrame(*page, *container);
+    auto *placed = new PatchTestUnit(3, false, page.get());
+    auto *holder = new QWidget(page.get());
+    StyleChangeWatch watch(placed);
+    {
+        const DetachedWindowDeferral deferral;
+        page->addChildEditorWindow(placed);
+        EditorWidgetBase::placeChildWidget(holder, placed, true);
+    }
+    page->show();
+
+    QVERIFY(!watch.seen);
+    QVERIFY(!placed->isWindow());
+    QVERIFY(placed->isVisible());
+    QCOMPARE(placed->parentWidget(), holder);
 }
 
 void TestEditorWidgetBase::suspensionStopsLoading()

@@ -14,6 +14,7 @@
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
 #include "psparameterattrib.h"
+#include "stylechangereplay.h"
 #include "tedframeworklogging.h"
 #include "undobuffer.h"
 #include "undobufferitem.h"
@@ -701,6 +702,21 @@ void EditorWidgetBase::addDetachedChildEditor(EditorWidgetBase *child)
         return;
     child->setWindowFlags(Qt::Window);
     child->setVisible(false);
+}
+
+void EditorWidgetBase::addChildEditorWindow(EditorWidgetBase *child)
+{
+    // A window while nothing in it is polished yet, unless already one:
+    // turning a set-up editor into a window restyles all of it.
+    if (!child->isWindow()) {
+        child->setWindowFlags(Qt::Window);
+        child->setVisible(false);
+    }
+    addChildEditor(child);
+    // The style change that turning it into a window once set up brings (its
+    // boxes measure their lists again), when that would have come.
+    if (!DetachedWindowDeferral::deferStyleChange(child))
+        replayStyleChange(child);
 }
 
 void EditorWidgetBase::placeChildWidget(QWidget *container, QWidget *child, bool zeroMargins)

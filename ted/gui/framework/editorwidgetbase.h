@@ -88,6 +88,9 @@ public:
     void addChildEditor(EditorWidgetBase *child);
     // A child shown as a separate top-level window, hidden until asked for.
     void addDetachedChildEditor(EditorWidgetBase *child);
+    // The same for a child that no owner ever places elsewhere: it is made a
+    // window before it is set up, which is far cheaper.
+    void addChildEditorWindow(EditorWidgetBase *child);
     // A grid layout on `container` with `child` at the top left and an
     // expanding spacer beside and below it; the child gets its size hint.
     static void placeChildWidget(QWidget *container, QWidget *child, bool zeroMargins);

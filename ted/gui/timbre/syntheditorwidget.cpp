@@ -161,12 +161,15 @@ void SynthEditorWidget::addVirtualControllerWindow()
     auto *grid = new QGridLayout(m_virtualControllerWindow);
     grid->setSpacing(kSynthPageControllerGridSpacing);
     for (int index = 0; index < VirtualControllerCount; ++index) {
+        // Made before its box, which keeps the focus chain's order, and moved
+        // into the box before it is set up: while nothing in it is polished,
+        // the move restyles nothing. Its boxes measure themselves once set up.
         auto *unit = new SynthVirtualControllerUnitWidget(index, this);
-        addChildEditor(unit);
         auto *box = new QGroupBox(QStringLiteral(" %1 ").arg(index + 1), m_virtualControllerWindow);
         auto *boxLayout = new QHBoxLayout(box);
         boxLayout->setContentsMargins(3, 12, 3, 3);
         boxLayout->addWidget(unit);
+        addChildEditor(unit);
         // Slots 1 to 4 in the first column, 5 to 8 in the second.
         grid->addWidget(box, index % kSynthPageControllerRows, index / kSynthPageControllerRows);
         connect(this, &SynthEditorWidget::keyboardConnected, unit,

@@ -146,12 +146,20 @@ data::PsItemStringTable::Delegate *SynthOscUnitWidget::createSplitNumberDelegate
 void SynthOscUnitWidget::createEnvelopeWindows()
 {
     m_pitchEnvelopeEditor = new SynthOscPitchEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(PitchEnvelopeWindow));
-    addDetachedChildEditor(m_pitchEnvelopeEditor);
+    addEnvelopeWindow(m_pitchEnvelopeEditor);
     m_filterEnvelopeEditor =
             new SynthOscFilterEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(FilterEnvelopeWindow));
-    addDetachedChildEditor(m_filterEnvelopeEditor);
+    addEnvelopeWindow(m_filterEnvelopeEditor);
     m_ampEnvelopeEditor = new SynthOscAmpEnvelopeEditorWidget(m_oscIndex, envelopeWindowHost(AmpEnvelopeWindow));
-    addDetachedChildEditor(m_ampEnvelopeEditor);
+    addEnvelopeWindow(m_ampEnvelopeEditor);
+}
+
+void SynthOscUnitWidget::addEnvelopeWindow(EditorWidgetBase *envelope)
+{
+    if (envelope->parentWidget() == this)
+        addChildEditorWindow(envelope);
+    else
+        addDetachedChildEditor(envelope);
 }
 
 QWidget *SynthOscUnitWidget::envelopeWindowHost(EnvelopeWindow)

@@ -56,6 +56,7 @@ protected:
     // The three envelope windows, in the order they are made.
     enum EnvelopeWindow { PitchEnvelopeWindow, FilterEnvelopeWindow, AmpEnvelopeWindow };
     // The Qt parent that an envelope window is made in: the unit itself here.
+    // One made in the unit stays a window; one made elsewhere is placed there.
     virtual QWidget *envelopeWindowHost(EnvelopeWindow window);
     // The value texts of the wave box; a new one on every call, owned by the caller.
     virtual data::PsItemStringTable::Delegate *createSplitNumberDelegate();
@@ -90,6 +91,7 @@ private Q_SLOTS:
 
 private:
     void createEnvelopeWindows();
+    void addEnvelopeWindow(EditorWidgetBase *envelope);
     void hideAreasOfOtherRoles();
     void registerRoleParts();
     void registerOscillatorParts();

@@ -54,6 +54,9 @@ ToneEditorWidget::ToneEditorWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_toneDspEditor = new ToneDspEditorWidget(this);
+    // A window from the start, while nothing in it is styled or polished.
+    m_toneDspEditor->setWindowFlags(Qt::Window);
+    m_toneDspEditor->hide();
     for (int part = 1; part <= kSyncPartCount; ++part)
         m_ui->syncPartCombobox->addItem(QString::number(part));
     connect(m_ui->syncPartCombobox, &QComboBox::currentIndexChanged, this, &ToneEditorWidget::saveSyncPart);
@@ -121,7 +124,7 @@ void ToneEditorWidget::setupParts()
 
     m_toneDspEditor->setPsDataContainer(m_psDataContainer);
     m_toneDspEditor->reloadListItems();
-    addDetachedChildEditor(m_toneDspEditor);
+    addChildEditorWindow(m_toneDspEditor);
 
     addCopyAndPasteGroup(this, tr("All Tone"), QStringLiteral(".+"));
     addCopyAndPasteGroup(m_ui->basicGroupBox, tr("Basic"), QStringLiteral("TONE_(?!MODULATION_SW_)(?!DSP_)"));
