@@ -45,12 +45,12 @@ QFont otherFont()
     return font;
 }
 
-void fillLong(EditorPartsComboBox &box, QWidget &)
+void fillLongList(EditorPartsComboBox &box, QWidget &)
 {
     box.setItemTexts(longList());
 }
 
-void nothing(EditorPartsComboBox &, QWidget &)
+void noStep(EditorPartsComboBox &, QWidget &)
 {
 }
 
@@ -120,31 +120,31 @@ void TestComboBoxSizeHints::hintsEqualQComboBoxHints_data()
         box.setPlaceholderText(QStringLiteral("Choose one of the waves of the long list, please"));
     };
 
-    QTest::newRow("empty") << BoxKind::Plain << BoxStep(nothing) << BoxStep(nothing);
-    QTest::newRow("empty, items inserted") << BoxKind::Plain << BoxStep(nothing) << insert;
-    QTest::newRow("long list") << BoxKind::Plain << BoxStep(fillLong) << BoxStep(nothing);
-    QTest::newRow("long list, inserted") << BoxKind::Plain << BoxStep(fillLong) << insert;
-    QTest::newRow("long list, removed") << BoxKind::Plain << BoxStep(fillLong) << removeLongest;
-    QTest::newRow("long list, changed") << BoxKind::Plain << BoxStep(fillLong) << changeText;
-    QTest::newRow("long list, font changed") << BoxKind::Plain << BoxStep(fillLong) << setFont;
-    QTest::newRow("long list, shown") << BoxKind::Plain << BoxStep(fillLong) << show;
+    QTest::newRow("empty") << BoxKind::Plain << BoxStep(noStep) << BoxStep(noStep);
+    QTest::newRow("empty, items inserted") << BoxKind::Plain << BoxStep(noStep) << insert;
+    QTest::newRow("long list") << BoxKind::Plain << BoxStep(fillLongList) << BoxStep(noStep);
+    QTest::newRow("long list, inserted") << BoxKind::Plain << BoxStep(fillLongList) << insert;
+    QTest::newRow("long list, removed") << BoxKind::Plain << BoxStep(fillLongList) << removeLongest;
+    QTest::newRow("long list, changed") << BoxKind::Plain << BoxStep(fillLongList) << changeText;
+    QTest::newRow("long list, font changed") << BoxKind::Plain << BoxStep(fillLongList) << setFont;
+    QTest::newRow("long list, shown") << BoxKind::Plain << BoxStep(fillLongList) << show;
     QTest::newRow("shown, then inserted") << BoxKind::Plain << show << insert;
-    QTest::newRow("other font") << BoxKind::Plain << setFont << BoxStep(fillLong);
-    QTest::newRow("style sheet on the box") << BoxKind::Plain << boxSheet << BoxStep(fillLong);
-    QTest::newRow("style sheet on the parent") << BoxKind::Plain << parentSheet << BoxStep(fillLong);
-    QTest::newRow("long list, then parent style sheet") << BoxKind::Plain << BoxStep(fillLong) << parentSheet;
+    QTest::newRow("other font") << BoxKind::Plain << setFont << BoxStep(fillLongList);
+    QTest::newRow("style sheet on the box") << BoxKind::Plain << boxSheet << BoxStep(fillLongList);
+    QTest::newRow("style sheet on the parent") << BoxKind::Plain << parentSheet << BoxStep(fillLongList);
+    QTest::newRow("long list, then parent style sheet") << BoxKind::Plain << BoxStep(fillLongList) << parentSheet;
     QTest::newRow("icons") << BoxKind::Plain << icons << iconSize;
     QTest::newRow("icons, minimum length with icon") << BoxKind::Plain << icons << minimumLengthWithIcon;
     QTest::newRow("editable") << BoxKind::Plain << editable << insert;
     QTest::newRow("adjust to contents") << BoxKind::Plain << adjustToContents << insert;
-    QTest::newRow("minimum contents length") << BoxKind::Plain << BoxStep(fillLong) << minimumLength;
+    QTest::newRow("minimum contents length") << BoxKind::Plain << BoxStep(fillLongList) << minimumLength;
     QTest::newRow("minimum contents length, then adjust to contents") << BoxKind::Plain << minimumLength
                                                                       << adjustToContents;
-    QTest::newRow("placeholder") << BoxKind::Plain << placeholder << BoxStep(nothing);
-    QTest::newRow("numbered list") << BoxKind::PsList << BoxStep(fillLong) << removeLongest;
-    QTest::newRow("numbered list, font changed") << BoxKind::PsList << BoxStep(fillLong) << setFont;
-    QTest::newRow("lookup") << BoxKind::Lookup << BoxStep(fillLong) << insert;
-    QTest::newRow("lookup, style sheet on the parent") << BoxKind::Lookup << parentSheet << BoxStep(fillLong);
+    QTest::newRow("placeholder") << BoxKind::Plain << placeholder << BoxStep(noStep);
+    QTest::newRow("numbered list") << BoxKind::PsList << BoxStep(fillLongList) << removeLongest;
+    QTest::newRow("numbered list, font changed") << BoxKind::PsList << BoxStep(fillLongList) << setFont;
+    QTest::newRow("lookup") << BoxKind::Lookup << BoxStep(fillLongList) << insert;
+    QTest::newRow("lookup, style sheet on the parent") << BoxKind::Lookup << parentSheet << BoxStep(fillLongList);
 }
 
 void TestComboBoxSizeHints::hintsEqualQComboBoxHints()
