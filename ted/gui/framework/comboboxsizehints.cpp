@@ -87,7 +87,7 @@ QSize ComboBoxSizeHints::minimumSizeHint(const QComboBox &box, const StyleOption
 
 void ComboBoxSizeHints::changeEvent(QEvent::Type type)
 {
-    if (type == QEvent::StyleChange) {
+    if (type == QEvent::StyleChange || type == QEvent::MacSizeChange) {
         m_sizeHint.size = QSize();
         m_minimumSizeHint.size = QSize();
     } else if (type == QEvent::FontChange) {

@@ -15,13 +15,13 @@ namespace kez::ted::gui {
 // but with the widths of the item texts taken from a table that all boxes
 // share: an editor page holds hundreds of boxes with the same long lists, and
 // every restyle of a box made QComboBox measure each of its texts again.
-// QComboBox keeps a hint until a style change (both hints), a font change, the
-// first show under AdjustToContentsOnFirstShow, or a change of the size adjust
+// QComboBox drops both hints at a style change (on macOS also at a size
+// change of the widget); the size hint alone at a font change, at the first
+// show under AdjustToContentsOnFirstShow, and at a change of the size adjust
 // policy, of the icon size or (not under AdjustToContentsOnFirstShow) of the
-// minimum contents length (the size hint only). Those setters are not
-// virtual: their changes are noticed at the next request. Under
-// AdjustToContents, where each change of the items drops the size hint too,
-// the size hint is QComboBox's own.
+// minimum contents length. Those setters are not virtual: their changes are
+// noticed at the next request. Under AdjustToContents, where each change of
+// the items drops the size hint too, the size hint is QComboBox's own.
 class ComboBoxSizeHints
 {
 public:

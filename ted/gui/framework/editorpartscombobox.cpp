@@ -81,12 +81,17 @@ void EditorPartsComboBox::showPopup()
 
 QSize EditorPartsComboBox::sizeHint() const
 {
-    return m_sizeHints.sizeHint(*this, [this](QStyleOptionComboBox *option) { initStyleOption(option); });
+    return m_sizeHints.sizeHint(*this, styleOptionInit());
 }
 
 QSize EditorPartsComboBox::minimumSizeHint() const
 {
-    return m_sizeHints.minimumSizeHint(*this, [this](QStyleOptionComboBox *option) { initStyleOption(option); });
+    return m_sizeHints.minimumSizeHint(*this, styleOptionInit());
+}
+
+ComboBoxSizeHints::StyleOptionInit EditorPartsComboBox::styleOptionInit() const
+{
+    return [this](QStyleOptionComboBox *option) { initStyleOption(option); };
 }
 
 void EditorPartsComboBox::changeEvent(QEvent *event)

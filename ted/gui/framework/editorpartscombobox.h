@@ -49,6 +49,7 @@ protected:
 
 private:
     void deliverHeldViewStyleChange();
+    ComboBoxSizeHints::StyleOptionInit styleOptionInit() const;
 
     mutable ComboBoxSizeHints m_sizeHints;
 
