@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStyleOptionComboBox>
 
 namespace kez::ted::gui {
 
@@ -76,6 +77,33 @@ void EditorPartsComboBox::showPopup()
 {
     deliverHeldViewStyleChange();
     QComboBox::showPopup();
+}
+
+QSize EditorPartsComboBox::sizeHint() const
+{
+    return m_sizeHints.sizeHint(*this, styleOptionInit());
+}
+
+QSize EditorPartsComboBox::minimumSizeHint() const
+{
+    return m_sizeHints.minimumSizeHint(*this, styleOptionInit());
+}
+
+ComboBoxSizeHints::StyleOptionInit EditorPartsComboBox::styleOptionInit() const
+{
+    return [this](QStyleOptionComboBox *option) { initStyleOption(option); };
+}
+
+void EditorPartsComboBox::changeEvent(QEvent *event)
+{
+    m_sizeHints.changeEvent(event->type());
+    QComboBox::changeEvent(event);
+}
+
+void EditorPartsComboBox::showEvent(QShowEvent *event)
+{
+    m_sizeHints.showEvent(*this);
+    QComboBox::showEvent(event);
 }
 
 void EditorPartsComboBox::holdHiddenViewStyleChanges()

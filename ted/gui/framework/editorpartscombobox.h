@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comboboxsizehints.h"
 #include "editorpartsmixin.h"
 
 #include <QComboBox>
@@ -29,6 +30,9 @@ public:
     void setParameterAttribute(const PsParameterAttrib *attrib) override;
     // Delivers a held-back style change to the drop-down list first.
     void showPopup() override;
+    // QComboBox's hints, with the item texts measured once for all boxes.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void psDataChangeRequired(const QString &value);
@@ -40,9 +44,14 @@ protected:
     // called again by a box that replaces the list with setView().
     void holdHiddenViewStyleChanges();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void deliverHeldViewStyleChange();
+    ComboBoxSizeHints::StyleOptionInit styleOptionInit() const;
+
+    mutable ComboBoxSizeHints m_sizeHints;
 
     // A list view lays all its items out again at each style change, and an
     // editor's set-up restyles its boxes many times (style sheets, moves into
