@@ -1,4 +1,5 @@
 #include "editorpartscombobox.h"
+#include "editorpartsstyle.h"
 #include "lookupcombobox.h"
 #include "pslistcombobox.h"
 
@@ -20,7 +21,7 @@ namespace {
 enum class BoxKind { Plain, PsList, Lookup };
 
 // What a case does to the box or its parent.
-using BoxStep = std::function<void(EditorPartsComboBox &box, QWidget &parent)>;
+using BoxStep = std::function<void(QComboBox &box, QWidget &parent)>;
 
 QStringList longList()
 {
@@ -45,13 +46,43 @@ QFont otherFont()
     return font;
 }
 
-void fillLongList(EditorPartsComboBox &box, QWidget &)
+// An editor box's items through its own setter, a plain QComboBox's anew.
+void setTexts(QComboBox &box, const QStringList &texts)
 {
-    box.setItemTexts(longList());
+    if (auto *editorBox = qobject_cast<EditorPartsComboBox *>(&box)) {
+        editorBox->setItemTexts(texts);
+        return;
+    }
+    box.clear();
+    box.addItems(texts);
 }
 
-void noStep(EditorPartsComboBox &, QWidget &)
+void fillLongList(QComboBox &box, QWidget &)
 {
+    setTexts(box, longList());
+}
+
+void noStep(QComboBox &, QWidget &)
+{
+}
+
+// QComboBox keeps its own hints only while its drop-down list exists, and a
+// plain or lookup box puts its list off: such a box is compared with a
+// QComboBox made QComboBox's own way, which takes every step too. A numbered
+// list box makes its list at once and is compared with its own QComboBox.
+QComboBox *makeReference(BoxKind kind, QWidget *parent)
+{
+    if (kind == BoxKind::PsList)
+        return nullptr;
+    auto *box = new QComboBox(parent);
+    box->setStyle(editorPartsStyle());
+    box->view();
+    if (kind == BoxKind::Lookup) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+    }
+    return box;
 }
 
 } // namespace
@@ -75,48 +106,48 @@ void TestComboBoxSizeHints::hintsEqualQComboBoxHints_data()
     QTest::addColumn<BoxStep>("setUp");
     QTest::addColumn<BoxStep>("action");
 
-    const BoxStep insert = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep insert = [](QComboBox &box, QWidget &) {
         box.insertItem(3, QStringLiteral("A much longer text than any other item of the list"));
     };
-    const BoxStep removeLongest = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep removeLongest = [](QComboBox &box, QWidget &) {
         for (int i = box.count() - 1; i >= 0; --i) {
             if (box.itemText(i).endsWith(QString(22, QLatin1Char('W'))))
                 box.removeItem(i);
         }
     };
-    const BoxStep changeText = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep changeText = [](QComboBox &box, QWidget &) {
         box.setItemText(0, QStringLiteral("Changed to a rather long text, longer than all"));
     };
-    const BoxStep setFont = [](EditorPartsComboBox &box, QWidget &) { box.setFont(otherFont()); };
-    const BoxStep show = [](EditorPartsComboBox &, QWidget &parent) {
+    const BoxStep setFont = [](QComboBox &box, QWidget &) { box.setFont(otherFont()); };
+    const BoxStep show = [](QComboBox &, QWidget &parent) {
         parent.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(parent.window()));
     };
-    const BoxStep boxSheet = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep boxSheet = [](QComboBox &box, QWidget &) {
         box.setStyleSheet(QStringLiteral("QComboBox { padding: 3px 9px; font-size: 15px; border: 2px solid gray; }"));
     };
-    const BoxStep parentSheet = [](EditorPartsComboBox &, QWidget &parent) {
+    const BoxStep parentSheet = [](QComboBox &, QWidget &parent) {
         parent.setStyleSheet(QStringLiteral("QWidget { font: 13px; } QComboBox { min-height: 30px; padding-left: 5px; }"));
     };
-    const BoxStep icons = [](EditorPartsComboBox &box, QWidget &) {
-        box.setItemTexts(longList());
+    const BoxStep icons = [](QComboBox &box, QWidget &) {
+        setTexts(box, longList());
         for (int i = 0; i < box.count(); i += 7)
             box.setItemIcon(i, redIcon());
     };
-    const BoxStep editable = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep editable = [](QComboBox &box, QWidget &) {
         box.setEditable(true);
-        box.setItemTexts(longList());
+        setTexts(box, longList());
     };
-    const BoxStep adjustToContents = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep adjustToContents = [](QComboBox &box, QWidget &) {
         box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
     };
-    const BoxStep minimumLengthWithIcon = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep minimumLengthWithIcon = [](QComboBox &box, QWidget &) {
         box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box.setMinimumContentsLength(12);
     };
-    const BoxStep minimumLength = [](EditorPartsComboBox &box, QWidget &) { box.setMinimumContentsLength(40); };
-    const BoxStep iconSize = [](EditorPartsComboBox &box, QWidget &) { box.setIconSize(QSize(40, 30)); };
-    const BoxStep placeholder = [](EditorPartsComboBox &box, QWidget &) {
+    const BoxStep minimumLength = [](QComboBox &box, QWidget &) { box.setMinimumContentsLength(40); };
+    const BoxStep iconSize = [](QComboBox &box, QWidget &) { box.setIconSize(QSize(40, 30)); };
+    const BoxStep placeholder = [](QComboBox &box, QWidget &) {
         box.setPlaceholderText(QStringLiteral("Choose one of the waves of the long list, please"));
     };
 
@@ -171,27 +202,35 @@ void TestComboBoxSizeHints::hintsEqualQComboBoxHints()
         break;
     }
     layout->addWidget(box);
+    QComboBox *reference = makeReference(kind, parent);
+    if (reference)
+        layout->addWidget(reference);
     QAbstractItemModelTester tester(box->model());
 
-    const auto compareHints = [box](const char *when) {
+    const auto compareHints = [box, reference](const char *when) {
         const auto text = [when](const char *hint, QSize own, QSize qt) {
             return QByteArray(hint) + " after " + when + ": " + QByteArray::number(own.width()) + "x"
                 + QByteArray::number(own.height()) + ", QComboBox " + QByteArray::number(qt.width()) + "x"
                 + QByteArray::number(qt.height());
         };
         const QSize own = box->sizeHint();
-        const QSize qt = box->QComboBox::sizeHint();
+        const QSize qt = reference ? reference->sizeHint() : box->QComboBox::sizeHint();
         QVERIFY2(own == qt, text("size hint", own, qt).constData());
         const QSize ownMinimum = box->minimumSizeHint();
-        const QSize qtMinimum = box->QComboBox::minimumSizeHint();
+        const QSize qtMinimum = reference ? reference->minimumSizeHint() : box->QComboBox::minimumSizeHint();
         QVERIFY2(ownMinimum == qtMinimum, text("minimum size hint", ownMinimum, qtMinimum).constData());
+    };
+    const auto forEachBox = [box, reference](const std::function<void(QComboBox &)> &step) {
+        step(*box);
+        if (reference)
+            step(*reference);
     };
     QEvent styleChange(QEvent::StyleChange);
     const std::array<std::pair<const char *, std::function<void()>>, 4> steps{{
         {"construction", [] {}},
-        {"set-up", [&] { setUp(*box, *parent); }},
-        {"action", [&] { action(*box, *parent); }},
-        {"restyle", [&] { QApplication::sendEvent(box, &styleChange); }},
+        {"set-up", [&] { forEachBox([&](QComboBox &each) { setUp(each, *parent); }); }},
+        {"action", [&] { forEachBox([&](QComboBox &each) { action(each, *parent); }); }},
+        {"restyle", [&] { forEachBox([&](QComboBox &each) { QApplication::sendEvent(&each, &styleChange); }); }},
     }};
     for (const auto &[when, step] : steps) {
         step();

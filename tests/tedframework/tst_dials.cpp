@@ -6,14 +6,18 @@
 #include "simplefaderlineedit.h"
 #include "wheelevent.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using kez::ted::gui::EditorPartsDial2;
 using kez::ted::gui::EditorPartsSlider;
+using kez::ted::gui::SimpleFaderLineEdit;
 namespace PS = kez::dman::sysex::PS;
 
 namespace {
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void sliderToolTip();
     void sharedStyle();
     void rightClickFocusesTheBox();
+    void boxMadeLateShowsTheValue();
     void viewModeBoxFollowsItsDial();
 
 private:
@@ -280,6 +285,29 @@ void TestDials::rightClickFocusesTheBox()
 
     QVERIFY(m_dial->lineEdit()->isVisible());
     QTRY_VERIFY(m_dial->lineEdit()->hasFocus());
+}
+
+// The input box is made when first asked for: it shows the dial's value
+// then, and follows the value from there on.
+void TestDials::boxMadeLateShowsTheValue()
+{
+    const auto boxCount = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.cbegin(), windows.cend(),
+                             [](const QWidget *window) { return qobject_cast<const SimpleFaderLineEdit *>(window); });
+    };
+    const auto before = boxCount();
+    EditorPartsDial2 dial;
+    dial.setRange(0, 127);
+    dial.setValue(42);
+    QCOMPARE(boxCount(), before);
+
+    QCOMPARE(dial.lineEdit()->text(), QStringLiteral("42"));
+    QCOMPARE(boxCount(), before + 1);
+    QVERIFY(dial.lineEdit()->isWindow());
+    QVERIFY(!dial.lineEdit()->isVisible());
+    dial.setValue(7);
+    QCOMPARE(dial.lineEdit()->text(), QStringLiteral("7"));
 }
 
 // In view mode the box is a plain child centred over its dial, so it shows

@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QResizeEvent>
 #include <QStyleOptionComboBox>
 
 namespace kez::ted::gui {
@@ -15,10 +17,8 @@ EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
 {
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { Q_EMIT psDataChangeRequired(itemText(index)); });
-    // Styled before the drop-down list exists, so the list is made in this
-    // style instead of being restyled.
+    m_layoutItemMargins = layoutItemMargins();
     setStyle(editorPartsStyle());
-    holdHiddenViewStyleChanges();
 }
 
 void EditorPartsComboBox::setValueFromString(const QString &text)
@@ -75,8 +75,29 @@ void EditorPartsComboBox::setParameterAttribute(const PsParameterAttrib *)
 
 void EditorPartsComboBox::showPopup()
 {
+    dropDownList();
     deliverHeldViewStyleChange();
     QComboBox::showPopup();
+}
+
+QAbstractItemView *EditorPartsComboBox::dropDownList()
+{
+    QAbstractItemView *list = view();
+    if (!m_dropDownListSetUp) {
+        m_dropDownListSetUp = true;
+        setUpDropDownList(list);
+    }
+    return list;
+}
+
+void EditorPartsComboBox::setUpDropDownList(QAbstractItemView *list)
+{
+    if (m_listFontChangeHeld) {
+        // What QComboBox does to its list at a font change of the box.
+        m_listFontChangeHeld = false;
+        list->parentWidget()->setFont(font());
+        list->doItemsLayout();
+    }
 }
 
 QSize EditorPartsComboBox::sizeHint() const
@@ -97,7 +118,86 @@ ComboBoxSizeHints::StyleOptionInit EditorPartsComboBox::styleOptionInit() const
 void EditorPartsComboBox::changeEvent(QEvent *event)
 {
     m_sizeHints.changeEvent(event->type());
+    if (handledWithoutDropDownList(event->type())) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    if (event->type() == QEvent::StyleChange)
+        m_layoutItemMargins = layoutItemMargins();
     QComboBox::changeEvent(event);
+}
+
+bool EditorPartsComboBox::handledWithoutDropDownList(QEvent::Type type)
+{
+    if (type != QEvent::StyleChange && type != QEvent::FontChange && type != QEvent::PaletteChange)
+        return false;
+    // Under AdjustToContents QComboBox keeps its own size hint, which only it
+    // can drop.
+    if (sizeAdjustPolicy() == QComboBox::AdjustToContents || hasDropDownList())
+        return false;
+    switch (type) {
+    case QEvent::StyleChange:
+        // The box's layout margins are QComboBox's to set.
+        if (layoutItemMargins() != m_layoutItemMargins)
+            return false;
+        updateLineEditLayoutDirection();
+        updateLineEditGeometry();
+        return true;
+    case QEvent::FontChange:
+        m_listFontChangeHeld = true;
+        updateLineEditGeometry();
+        return true;
+    default:
+        // QComboBox hands the box's palette to the line edit with the list's.
+        if (QLineEdit *edit = lineEdit())
+            edit->setPalette(palette());
+        return true;
+    }
+}
+
+// The list's window is the only pop-up child QComboBox gives the box; a box's
+// own pop-up lists are views themselves.
+bool EditorPartsComboBox::hasDropDownList() const
+{
+    for (QObject *child : children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget && widget->windowType() == Qt::Popup && !qobject_cast<const QAbstractItemView *>(widget))
+            return true;
+    }
+    return false;
+}
+
+// The margins QComboBox gives the box in layouts, by its own rule.
+QMargins EditorPartsComboBox::layoutItemMargins() const
+{
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect.setRect(0, 0, 32768, 32768);
+    const QRect item = style()->subElementRect(QStyle::SE_ComboBoxLayoutItem, &option, this);
+    if (!item.isValid())
+        return {};
+    return {option.rect.left() - item.left(), option.rect.top() - item.top(), item.right() - option.rect.right(),
+            item.bottom() - option.rect.bottom()};
+}
+
+void EditorPartsComboBox::updateLineEditLayoutDirection()
+{
+    QLineEdit *edit = lineEdit();
+    if (!edit)
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    edit->setLayoutDirection(
+        Qt::LayoutDirection(style()->styleHint(QStyle::SH_ComboBox_LayoutDirection, &option, this)));
+}
+
+// QComboBox's resize handling places the line edit and does nothing else.
+void EditorPartsComboBox::updateLineEditGeometry()
+{
+    if (!lineEdit())
+        return;
+    QResizeEvent resize(size(), size());
+    QComboBox::resizeEvent(&resize);
 }
 
 void EditorPartsComboBox::showEvent(QShowEvent *event)
@@ -106,18 +206,33 @@ void EditorPartsComboBox::showEvent(QShowEvent *event)
     QComboBox::showEvent(event);
 }
 
-void EditorPartsComboBox::holdHiddenViewStyleChanges()
+// QComboBox makes the list's window as a pop-up child of the box, then puts
+// the view into it (and puts a view given by setView() there too): the window
+// is watched from its birth, so each view in it is held back from its first
+// style change on.
+void EditorPartsComboBox::childEvent(QChildEvent *event)
+{
+    QObject *child = event->child();
+    if (event->added() && child->isWidgetType() && static_cast<QWidget *>(child)->windowType() == Qt::Popup)
+        child->installEventFilter(this);
+    QComboBox::childEvent(event);
+}
+
+void EditorPartsComboBox::holdViewStyleChanges(QAbstractItemView *list)
 {
     if (m_watchedView)
         m_watchedView->removeEventFilter(this);
-    m_watchedView = view();
+    m_watchedView = list;
     m_viewStyleChangeHeld = false;
-    m_watchedView->installEventFilter(this);
+    list->installEventFilter(this);
 }
 
 bool EditorPartsComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedView && !m_deliveringViewStyleChange) {
+    if (event->type() == QEvent::ChildAdded && watched != m_watchedView) {
+        if (auto *list = qobject_cast<QAbstractItemView *>(static_cast<QChildEvent *>(event)->child()))
+            holdViewStyleChanges(list);
+    } else if (watched == m_watchedView && !m_deliveringViewStyleChange) {
         if (event->type() == QEvent::StyleChange && !m_watchedView->isVisible()) {
             m_viewStyleChangeHeld = true;
             return true;

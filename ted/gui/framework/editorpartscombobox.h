@@ -4,7 +4,10 @@
 #include "editorpartsmixin.h"
 
 #include <QComboBox>
+#include <QMargins>
 #include <QPointer>
+
+class QAbstractItemView;
 
 namespace kez::ted::gui {
 
@@ -28,11 +31,14 @@ public:
     void setItemTexts(const QStringList &texts) override;
     QString valueString() const override;
     void setParameterAttribute(const PsParameterAttrib *attrib) override;
-    // Delivers a held-back style change to the drop-down list first.
+    // Sets up the drop-down list and delivers a held-back style change to it
+    // first.
     void showPopup() override;
     // QComboBox's hints, with the item texts measured once for all boxes.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The drop-down list, made (QComboBox::view()) and set up on first use.
+    QAbstractItemView *dropDownList();
 
 Q_SIGNALS:
     void psDataChangeRequired(const QString &value);
@@ -40,18 +46,38 @@ Q_SIGNALS:
 protected:
     // Replaces every item by the texts, one item each.
     virtual void fillItems(const QStringList &texts);
-    // Holds back the style changes of the drop-down list while it is hidden;
-    // called again by a box that replaces the list with setView().
-    void holdHiddenViewStyleChanges();
+    // Called once, when the drop-down list is first needed: a box's own
+    // settings of its list go here (call the base).
+    virtual void setUpDropDownList(QAbstractItemView *list);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Holds back the style changes of the drop-down list's view while it is
+    // hidden.
+    void holdViewStyleChanges(QAbstractItemView *list);
     void deliverHeldViewStyleChange();
     ComboBoxSizeHints::StyleOptionInit styleOptionInit() const;
+    bool hasDropDownList() const;
+    bool handledWithoutDropDownList(QEvent::Type type);
+    QMargins layoutItemMargins() const;
+    void updateLineEditLayoutDirection();
+    void updateLineEditGeometry();
 
     mutable ComboBoxSizeHints m_sizeHints;
+
+    // QComboBox makes its drop-down list (a pop-up window with a view, scroll
+    // bars and its own connections to the model) at the first change of the
+    // box's style or font, and an editor page holds hundreds of boxes whose
+    // lists are mostly never opened. Until the list exists those changes are
+    // handled here, for the box and its line edit exactly as QComboBox would;
+    // the list takes the box's style, palette and direction when it is made,
+    // and a held font change when it is set up.
+    QMargins m_layoutItemMargins; // as QComboBox last applied them
+    bool m_listFontChangeHeld = false;
+    bool m_dropDownListSetUp = false;
 
     // A list view lays all its items out again at each style change, and an
     // editor's set-up restyles its boxes many times (style sheets, moves into

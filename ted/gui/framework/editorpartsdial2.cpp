@@ -14,34 +14,48 @@ namespace kez::ted::gui {
 
 EditorPartsDial2::EditorPartsDial2(QWidget *parent)
     : EditorPartsDial(parent)
-    , m_lineEdit(std::make_unique<SimpleFaderLineEdit>())
 {
-    connect(m_lineEdit.get(), &SimpleFaderLineEdit::keyPressed, this, &EditorPartsDial2::onLineEditKeyPressed);
-    connect(m_lineEdit.get(), &QLineEdit::editingFinished, this, &EditorPartsDial2::onLineEditEditingFinished);
     connect(this, &QAbstractSlider::valueChanged, this, &EditorPartsDial2::onDialValueChanged);
     connect(this, &QAbstractSlider::sliderPressed, this, &EditorPartsDial2::onSliderPressed);
     connect(this, &QAbstractSlider::sliderReleased, this, &EditorPartsDial2::onSliderReleased);
-    m_lineEdit->setWindowFlags(Qt::Popup);
-    m_lineEdit->installEventFilter(this);
-    hideLineEdit();
     connect(&m_hideTimer, &QTimer::timeout, this, &EditorPartsDial2::hideLineEdit);
     m_hideTimer.setInterval(HideIntervalMs);
-    onDialValueChanged(value());
 }
 
 EditorPartsDial2::~EditorPartsDial2() = default;
 
+SimpleFaderLineEdit *EditorPartsDial2::lineEdit() const
+{
+    if (!m_lineEdit)
+        const_cast<EditorPartsDial2 *>(this)->createLineEdit();
+    return m_lineEdit.get();
+}
+
+// A page holds hundreds of dials whose boxes are mostly never opened: each
+// box is made when first needed, showing the dial's value.
+void EditorPartsDial2::createLineEdit()
+{
+    m_lineEdit = std::make_unique<SimpleFaderLineEdit>();
+    connect(m_lineEdit.get(), &SimpleFaderLineEdit::keyPressed, this, &EditorPartsDial2::onLineEditKeyPressed);
+    connect(m_lineEdit.get(), &QLineEdit::editingFinished, this, &EditorPartsDial2::onLineEditEditingFinished);
+    m_lineEdit->setWindowFlags(Qt::Popup);
+    m_lineEdit->installEventFilter(this);
+    m_lineEdit->hide();
+    onDialValueChanged(value());
+}
+
 void EditorPartsDial2::setViewMode(bool on)
 {
     if (on != m_viewMode) {
-        m_lineEdit->hide();
+        SimpleFaderLineEdit *box = lineEdit();
+        box->hide();
         // View mode shows the boxes of all dials at once. A pop-up grabs the
         // mouse, so only the last one shown could be clicked; as a plain
         // child over its dial every box stays usable.
         if (on)
-            m_lineEdit->setParent(this, Qt::Widget);
+            box->setParent(this, Qt::Widget);
         else
-            m_lineEdit->setParent(nullptr, Qt::Popup);
+            box->setParent(nullptr, Qt::Popup);
     }
     m_viewMode = on;
     if (on)
@@ -79,7 +93,8 @@ void EditorPartsDial2::performSliderRelease()
 
 void EditorPartsDial2::onDialValueChanged(int value)
 {
-    m_lineEdit->setText(shownText(value));
+    if (m_lineEdit)
+        m_lineEdit->setText(shownText(value));
 }
 
 bool EditorPartsDial2::eventFilter(QObject *watched, QEvent *event)
@@ -105,7 +120,7 @@ void EditorPartsDial2::mouseReleaseEvent(QMouseEvent *event)
 {
     EditorPartsDial::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
-        m_lineEdit->setFocus(Qt::OtherFocusReason);
+        lineEdit()->setFocus(Qt::OtherFocusReason);
     else
         hideLineEdit();
 }
@@ -173,7 +188,7 @@ void EditorPartsDial2::onLineEditEditingFinished()
 
 void EditorPartsDial2::hideLineEdit()
 {
-    if (!m_viewMode)
+    if (!m_viewMode && m_lineEdit)
         m_lineEdit->hide();
 }
 
@@ -188,9 +203,10 @@ void EditorPartsDial2::showLineEdit()
 
 void EditorPartsDial2::placeLineEdit()
 {
-    m_lineEdit->resize(width(), m_lineEdit->sizeHint().height());
-    const QPoint corner((width() - m_lineEdit->width()) / 2, (height() - m_lineEdit->height()) / 2);
-    m_lineEdit->move(m_lineEdit->isWindow() ? mapToGlobal(corner) : corner);
+    SimpleFaderLineEdit *box = lineEdit();
+    box->resize(width(), box->sizeHint().height());
+    const QPoint corner((width() - box->width()) / 2, (height() - box->height()) / 2);
+    box->move(box->isWindow() ? mapToGlobal(corner) : corner);
 }
 
 void EditorPartsDial2::onSliderPressed()

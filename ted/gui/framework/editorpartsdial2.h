@@ -40,7 +40,8 @@ public:
     QString valueBeforeChange() const override;
 
     bool isViewMode() const { return m_viewMode; }
-    SimpleFaderLineEdit *lineEdit() const { return m_lineEdit.get(); }
+    // The input box, made on first use.
+    SimpleFaderLineEdit *lineEdit() const;
     const QTimer *hideTimer() const { return &m_hideTimer; }
 
 public Q_SLOTS:
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void onSliderReleased();
 
 private:
+    void createLineEdit();
     QString shownText(int value) const;
     // Sizes the box to the dial's width and centres it over the dial.
     void placeLineEdit();

@@ -35,9 +35,12 @@ void IlluminatedSwitchButton::setState(bool on)
     const bool previous = m_state;
     m_state = on;
     const bool lit = on != m_inverted;
-    if (m_useStyleSheet)
-        setStyleSheet(lit ? onStyleSheet : offStyleSheet);
-    else
+    if (m_useStyleSheet) {
+        // The same sheet again would only restyle the button.
+        const QString &sheet = lit ? onStyleSheet : offStyleSheet;
+        if (styleSheet() != sheet)
+            setStyleSheet(sheet);
+    } else
         setPalette(lit ? m_onPalette : m_offPalette);
     emit stateChanged(on);
     emit stateChanged(this, previous);

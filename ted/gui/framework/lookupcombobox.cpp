@@ -1,10 +1,13 @@
 #include "lookupcombobox.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QStyleOptionComboBox>
 
 namespace kez::ted::gui {
 
@@ -12,16 +15,50 @@ namespace {
 
 constexpr int CandidateListHeight = 100;
 
+// QComboBox::setLineEdit() makes a completer over the whole item model for a
+// line edit without one. The boxes replace it by their candidate list, so a
+// line edit gets this completer, which has no model, until setCompleter(nullptr)
+// takes it away again; one serves all boxes.
+QCompleter *standInCompleter()
+{
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
 } // namespace
 
 LookupComboBox::LookupComboBox(QWidget *parent)
     : EditorPartsComboBox(parent)
 {
-    setEditable(true);
+    makeEditable();
     setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
 
     connect(this, &QComboBox::editTextChanged, this, &LookupComboBox::changeSearchText);
+}
+
+// QComboBox::setEditable(true) without making the drop-down list, which is
+// then made on first use as an editable box's list, and without the default
+// completer, which the candidate list replaces. Styles that show an editable
+// box's list as a pop-up menu keep QComboBox's own way.
+void LookupComboBox::makeEditable()
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.editable = true;
+    if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this)) {
+        setEditable(true);
+        setCompleter(nullptr);
+        return;
+    }
+    auto *edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(standInCompleter());
+    setLineEdit(edit);
+    setCompleter(nullptr);
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
 }
 
 LookupComboBox::~LookupComboBox()

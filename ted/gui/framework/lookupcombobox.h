@@ -42,6 +42,7 @@ private Q_SLOTS:
     void showCandidate();
 
 private:
+    void makeEditable();
     bool filterCandidateListEvent(QEvent *event);
     void createCandidateList();
     void hideCandidateList();

@@ -25,7 +25,6 @@ PsListComboBox::PsListComboBox(QWidget *parent)
     m_treeView->setRootIsDecorated(false);
     m_treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     setView(m_treeView);
-    holdHiddenViewStyleChanges();
     setModelColumn(ComboNameColumn);
     installItemCompleter(this, ComboNameColumn);
 }

@@ -14,10 +14,13 @@ PsLookupComboBox::PsLookupComboBox(QWidget *parent)
     addAction(m_openEditorAction);
     contextMenu()->addAction(m_openEditorAction);
     setCategory(m_category);
+}
 
-    // A resizable drop-down for long lists. The grip is made in the list it
-    // goes to, so it is not styled for the box first and again for the list.
-    QAbstractItemView *list = view();
+// A resizable drop-down for long lists. The grip is made in the list it goes
+// to, so it is not styled for the box first and again for the list.
+void PsLookupComboBox::setUpDropDownList(QAbstractItemView *list)
+{
+    LookupComboBox::setUpDropDownList(list);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setCornerWidget(new QSizeGrip(list));
 }

@@ -32,6 +32,9 @@ Q_SIGNALS:
 public Q_SLOTS:
     void onTrigger();
 
+protected:
+    void setUpDropDownList(QAbstractItemView *list) override;
+
 private:
     int m_category = dman::sysex::PS::None;
     QAction *m_openEditorAction;
