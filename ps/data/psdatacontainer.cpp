@@ -123,7 +123,7 @@ bool PsDataContainer::namesParameter(const QString &key, PsKeyParts *parts) cons
 {
     parseKey(key, parts);
     const QStringView name = nameField(key);
-    return !name.isEmpty() && name == PsGetParameterName(m_category, parts->id);
+    return !name.isEmpty() && name == PsGetParameterNameLatin1(m_category, parts->id);
 }
 
 QString PsDataContainer::blockNumberToString(const BlockNumber &blocks)
