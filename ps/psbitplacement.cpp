@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -17,6 +18,14 @@ constexpr uint MaxFieldWidth = 32;
 
 uint readNumber(QByteArrayView text)
 {
+    // The tables hold plain digits: those need no general conversion.
+    if (!text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        uint value = 0;
+        for (const char c : text)
+            value = value * 10 + uint(c - '0');
+        return value;
+    }
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
     return ok ? value : 0;

@@ -155,6 +155,13 @@ void parseKey(PS::Category category, const QString &key, PsKeyParts *parts)
         parseKey(category, key, &parts->id, &parts->blocks, &parts->index);
 }
 
+PsKeyParts keyParts(PS::Category category, int id, const BlockNumber &blocks, uint index)
+{
+    // Names are unique within a category, so a named id reads back as itself.
+    const bool named = !PsGetParameterNameLatin1(category, id).isEmpty();
+    return {named ? id : PsGetParameterIdByName(category, QStringView()), blocks, index};
+}
+
 int parameterIdOfKey(PS::Category category, const QString &key)
 {
     return PsGetParameterIdByName(category, splitKey(key).name);
