@@ -35,10 +35,17 @@ struct CachedList
     QList<FileSnapshot> files; // the list file first, then the parameter files
 };
 
+// A compiled-in resource that was there stays as it was while the program runs:
+// only other files are read again to see whether they still hold their bytes.
+bool isFixed(const FileSnapshot &file)
+{
+    return file.bytes && file.path.startsWith(QLatin1Char(':'));
+}
+
 bool unchanged(const QList<FileSnapshot> &files)
 {
     return std::all_of(files.cbegin(), files.cend(),
-                       [](const FileSnapshot &file) { return readBytes(file.path) == file.bytes; });
+                       [](const FileSnapshot &file) { return isFixed(file) || readBytes(file.path) == file.bytes; });
 }
 
 // The files a list was read from, as they are now.

@@ -3,38 +3,26 @@
 #include <QFile>
 
 namespace kez::ted::data {
-namespace {
 
-// One line of the file without its line end, at most DspMaxLineLength bytes;
-// the rest of a longer line is skipped. False at the end of the file or on a
-// read error.
-bool readLine(QFile &file, QByteArray &line)
-{
-    line = file.readLine(DspMaxLineLength);
-    if (line.isEmpty())
-        return false;
-    if (line.endsWith('\n')) {
-        line.chop(1);
-        return true;
-    }
-    QByteArray skipped;
-    do {
-        skipped = file.readLine(DspMaxLineLength);
-    } while (!skipped.isEmpty() && !skipped.endsWith('\n'));
-    return true;
-}
-
-} // namespace
-
+// The file is read at once and cut into lines in place: the lists and their
+// parameter files are read while editors open.
 void forEachDspTextLine(const QString &path, const std::function<void(const QString &)> &handle)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QByteArray bytes;
-    while (readLine(file, bytes)) {
+    const QByteArray text = file.readAll();
+    QByteArrayView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView bytes = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        // A longer line keeps its start only, as a line read into a buffer of that size would.
+        bytes.truncate(qMin<qsizetype>(bytes.size(), DspMaxLineLength - 1));
         const qsizetype nul = bytes.indexOf('\0');
-        const QString line = QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul)).trimmed();
+        if (nul >= 0)
+            bytes.truncate(nul);
+        const QString line = QString::fromLatin1(bytes).trimmed();
         if (line.isEmpty() || line.front() == QLatin1Char('#'))
             continue;
         handle(line);

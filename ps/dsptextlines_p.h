@@ -6,7 +6,8 @@
 
 namespace kez::ted::data {
 
-// Longest line read from a DSP list or parameter file; the rest is skipped.
+// A DSP list or parameter file line is read up to DspMaxLineLength - 1 bytes
+// (a buffer of this size with its terminating NUL); the rest is skipped.
 inline constexpr int DspMaxLineLength = 1024;
 
 // Calls `handle` with every line of the text file at `path` that is neither

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -15,15 +16,24 @@ namespace {
 
 constexpr uint MaxFieldWidth = 32;
 
-uint readNumber(const QByteArray &text)
+uint readNumber(QByteArrayView text)
 {
+    // The tables hold plain digits: those need no general conversion.
+    if (!text.isEmpty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        uint value = 0;
+        for (const char c : text)
+            value = value * 10 + uint(c - '0');
+        return value;
+    }
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
     return ok ? value : 0;
 }
 
 // Reads a table: one "path,firstBit,lastBit" per line, up to the first empty line.
-// Lines with fewer than three parts are skipped.
+// Lines with fewer than three parts are skipped. The lines are taken apart in
+// place: the tables have thousands of lines and are read while editors open.
 QVector<PsBitPlaceField> readTable(PS::Category category)
 {
     QVector<PsBitPlaceField> fields;
@@ -34,17 +44,26 @@ QVector<PsBitPlaceField> readTable(PS::Category category)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fields;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine().trimmed();
-        const int nul = line.indexOf('\0');
+    const QByteArray text = file.readAll();
+    QByteArrayView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        const qsizetype nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);
         if (line.isEmpty())
             break;
-        const QList<QByteArray> parts = line.split(',');
-        if (parts.size() < 3)
+        const qsizetype first = line.indexOf(',');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(',', first + 1);
+        if (second < 0)
             continue;
-        fields.append({QString::fromLatin1(parts[0]), readNumber(parts[1]), readNumber(parts[2])});
+        const qsizetype third = line.indexOf(',', second + 1);
+        const QByteArrayView key = line.first(first);
+        const QByteArrayView firstBit = line.sliced(first + 1, second - first - 1);
+        const QByteArrayView lastBit = third < 0 ? line.sliced(second + 1) : line.sliced(second + 1, third - second - 1);
+        fields.append({QString::fromLatin1(key), readNumber(firstBit), readNumber(lastBit)});
     }
     return fields;
 }

@@ -3,6 +3,7 @@
 #include "pstables_p.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <array>
 #include <mutex>
@@ -11,34 +12,45 @@ using namespace kez::dman::sysex;
 
 namespace {
 
-using NameHash = QHash<QString, int>;
-
-NameHash buildNameHash(const detail::PsCategoryTable &table)
+// The names of one category and their ids. The hash is keyed by views into
+// the list's texts, so that a look-up needs no text of its own.
+struct NameIndex
 {
-    NameHash hash;
+    QStringList names;
+    QHash<QStringView, int> ids;
+};
+
+NameIndex buildNameIndex(const detail::PsCategoryTable &table)
+{
+    NameIndex index;
+    QList<int> ids;
     for (int id = 0; id < table.size; ++id) {
-        if (table.names[id])
-            hash.insert(QString::fromLatin1(table.names[id]), id);
+        if (table.names[id]) {
+            index.names.append(QString::fromLatin1(table.names[id]));
+            ids.append(id);
+        }
     }
-    return hash;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        index.ids.insert(QStringView(index.names.at(i)), ids.at(i));
+    return index;
 }
 
-// One hash per category, each built once on its first look-up; safe from any thread.
-const NameHash &nameHash(const detail::PsCategoryTable &table)
+// One index per category, each built once on its first look-up; safe from any thread.
+const NameIndex &nameIndex(const detail::PsCategoryTable &table)
 {
     constexpr int Count = PS::None;
     static std::array<std::once_flag, Count> built;
-    static std::array<NameHash, Count> hashes;
-    std::call_once(built[table.category], [&] { hashes[table.category] = buildNameHash(table); });
-    return hashes[table.category];
+    static std::array<NameIndex, Count> indexes;
+    std::call_once(built[table.category], [&] { indexes[table.category] = buildNameIndex(table); });
+    return indexes[table.category];
 }
 
 } // namespace
 
-int PsGetParameterIdByName(PS::Category category, const QString &name)
+int PsGetParameterIdByName(PS::Category category, QStringView name)
 {
     const detail::PsCategoryTable *table = detail::psCategoryTable(category);
-    return table ? nameHash(*table).value(name, 0) : 0;
+    return table ? nameIndex(*table).ids.value(name, 0) : 0;
 }
 
 QList<int> PsGetParameterIdList(PS::Category category)

@@ -33,6 +33,12 @@ void parseKey(kez::dman::sysex::PS::Category category, const QString &key, int *
               kez::dman::sysex::BlockNumber *blocks, uint *index);
 void parseKey(kez::dman::sysex::PS::Category category, const QString &key, PsKeyParts *parts);
 
+// The parts parseKey() finds in makeKey(category, id, blocks, index), without
+// making the path: the same blocks and index, and `id` unless it has no name
+// (then the id an empty name finds, as for any unknown name).
+PsKeyParts keyParts(kez::dman::sysex::PS::Category category, int id,
+                    const kez::dman::sysex::BlockNumber &blocks, uint index);
+
 // Only the parameter id of `key` (0 when its name is not one of the category's).
 int parameterIdOfKey(kez::dman::sysex::PS::Category category, const QString &key);
 

@@ -24,6 +24,17 @@ bool isKeyChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '|' || c == ':' || c == '_';
 }
 
+// The position of the next "$$" at or after `from`, -1 when there is none.
+// Searching for the single character is much cheaper than for the pair.
+qsizetype nextMark(const QByteArray &bytes, qsizetype from)
+{
+    for (qsizetype at = bytes.indexOf('$', from); at >= 0; at = bytes.indexOf('$', at + 1)) {
+        if (at + 1 < bytes.size() && bytes.at(at + 1) == '$')
+            return at;
+    }
+    return -1;
+}
+
 // Every "$$KEY$$" before the first NUL, in order; marks may share their
 // dollars ("$$A$$B$$" holds A and B). A plain scan: a regular expression
 // searched again from each match made this most of an editor's first build.
@@ -32,7 +43,7 @@ QStringList scanKeys(const QByteArray &bytes)
     const qsizetype nul = bytes.indexOf('\0');
     const qsizetype end = nul < 0 ? bytes.size() : nul;
     QStringList keys;
-    for (qsizetype start = bytes.indexOf("$$"); start >= 0 && start < end; start = bytes.indexOf("$$", start + 1)) {
+    for (qsizetype start = nextMark(bytes, 0); start >= 0 && start < end; start = nextMark(bytes, start + 1)) {
         const qsizetype first = start + 2;
         qsizetype stop = first;
         while (stop < end && isKeyChar(bytes.at(stop)))

@@ -123,7 +123,7 @@ bool PsDataContainer::namesParameter(const QString &key, PsKeyParts *parts) cons
 {
     parseKey(key, parts);
     const QStringView name = nameField(key);
-    return !name.isEmpty() && name == PsGetParameterName(m_category, parts->id);
+    return !name.isEmpty() && name == PsGetParameterNameLatin1(m_category, parts->id);
 }
 
 QString PsDataContainer::blockNumberToString(const BlockNumber &blocks)
@@ -159,7 +159,7 @@ QString PsDataContainer::valueText(const QString &key, const PsKeyParts &parts) 
 
 QString PsDataContainer::valueText(int id, const BlockNumber &blocks, uint index) const
 {
-    return valueText(key(id, blocks, index));
+    return valueText(key(id, blocks, index), keyParts(m_category, id, blocks, index));
 }
 
 int PsDataContainer::value(const QString &key) const
@@ -251,7 +251,7 @@ int PsDataContainer::textToValue(const QString &text, int id, const BlockNumber 
     } else {
         value = int(text.toUInt(&ok, 10));
     }
-    return ok ? value : defaultValue(key(id, blocks, index));
+    return ok ? value : defaultValue(key(id, blocks, index), keyParts(m_category, id, blocks, index));
 }
 
 int PsDataContainer::textToValue(const QString &text, const QString &key) const

@@ -58,6 +58,7 @@ void TestPsParameterNames::boundaries()
     QFETCH(int, category);
     QFETCH(int, id);
     QTEST(PsGetParameterName(PS::Category(category), id), "name");
+    QTEST(QString(PsGetParameterNameLatin1(PS::Category(category), id)), "name");
 }
 
 void TestPsParameterNames::namesAreWellFormedAndUnique()

@@ -1,4 +1,5 @@
 #include "pscategoryinfo.h"
+#include "psparameterattrib.h"
 #include "psparameterid.h"
 #include "psparametername.h"
 #include "psparameterpath.h"
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void everyNamedIdRoundTrips();
+    void keyPartsAreWhatParsingFinds_data();
+    void keyPartsAreWhatParsingFinds();
 };
 
 void TestPsParameterPath::build_data()
@@ -109,6 +112,33 @@ void TestPsParameterPath::everyNamedIdRoundTrips()
                 }
             }
         }
+    }
+}
+
+void TestPsParameterPath::keyPartsAreWhatParsingFinds_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<BlockNumber>("blocks");
+    QTest::addColumn<uint>("index");
+    QTest::newRow("patch, top level") << 2 << BlockNumber{} << 0u;
+    QTest::newRow("drum, two levels") << 6 << BlockNumber{0, 12} << 3u;
+    QTest::newRow("system, large numbers") << 0 << BlockNumber{65535, 0, 3} << 4294967295u;
+    QTest::newRow("no category") << 49 << BlockNumber{1} << 2u;
+}
+
+// Every id, named, unnamed or out of the table.
+void TestPsParameterPath::keyPartsAreWhatParsingFinds()
+{
+    QFETCH(int, category);
+    QFETCH(BlockNumber, blocks);
+    QFETCH(uint, index);
+    const PS::Category psCategory = PS::Category(category);
+    for (int id = -1; id <= PsGetParameterTableSize(psCategory) + 1; ++id) {
+        const QString key = makeKey(psCategory, id, blocks, index);
+        PsKeyParts parsed;
+        parseKey(psCategory, key, &parsed);
+        const PsKeyParts made = keyParts(psCategory, id, blocks, index);
+        QVERIFY2(made.id == parsed.id && made.blocks == parsed.blocks && made.index == parsed.index, qPrintable(key));
     }
 }
 

@@ -98,7 +98,7 @@ void EditorWidgetBase::registerParts(EditorPartsMixin *part, uint psId, const QV
     part->setPsBlock(blocks);
 
     // Filling a list emits changes; they must not reach this editor.
-    setItemTextsToParts(part);
+    setItemTextsById(part, int(psId));
     if (!connect(widget, SIGNAL(psDataChangeRequired(QString)), this, SLOT(setPsDataValueFromPartsBase(QString))))
         qCWarning(lcTedFramework) << "part without psDataChangeRequired(QString):" << widget;
 
@@ -130,8 +130,12 @@ void EditorWidgetBase::registerPartsByKey(EditorPartsMixin *part, const QString 
 
 void EditorWidgetBase::setItemTextsToParts(EditorPartsMixin *part)
 {
-    const int id = int(EditorPartsMixin::psIdOf(part->widget()));
-    part->setItemTexts(data::PsItemStringTable::texts(psCategory(), id));
+    setItemTextsById(part, int(EditorPartsMixin::psIdOf(part->widget())));
+}
+
+void EditorWidgetBase::setItemTextsById(EditorPartsMixin *part, int psId)
+{
+    part->setItemTexts(data::PsItemStringTable::texts(psCategory(), psId));
 }
 
 void EditorWidgetBase::reloadListItems()

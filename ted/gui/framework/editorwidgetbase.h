@@ -239,6 +239,8 @@ private:
     // Stores the value without sending it, shows it in the part and gives
     // back the text the part shows.
     void storeAndShowUnsent(EditorPartsMixin *part, QString &value);
+    // setItemTextsToParts() for a part whose parameter id is known.
+    void setItemTextsById(EditorPartsMixin *part, int psId);
 };
 
 } // namespace kez::ted::gui
