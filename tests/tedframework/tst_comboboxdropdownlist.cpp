@@ -1,5 +1,6 @@
 #include "editorpartscombobox.h"
 #include "editorpartsstyle.h"
+#include "laidoutchild.h"
 #include "lookupcombobox.h"
 #include "pslookupcombobox.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QSizeGrip>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWidgetItem>
 
 #include <functional>
@@ -67,6 +67,17 @@ QFont italicFont()
     font.setItalic(true);
     return font;
 }
+
+// A window with the parent the boxes start in and a parent with a style
+// sheet of its own, where a case may move them.
+struct Surroundings
+{
+    Surroundings() { styledParent->setStyleSheet(QStringLiteral("QWidget { font: 11px; }")); }
+
+    QWidget window;
+    QWidget *parent = addLaidOutChild(window);
+    QWidget *styledParent = addLaidOutChild(window);
+};
 
 QList<QAbstractItemView *> itemViewsOf(const QComboBox &box)
 {
@@ -199,16 +210,11 @@ void TestComboBoxDropDownList::listIsMadeOnFirstUse()
     QFETCH(ListBoxKind, kind);
     QFETCH(SurroundingStep, step);
 
-    QWidget window;
-    auto *parent = new QWidget(&window);
-    new QVBoxLayout(parent);
-    auto *styledParent = new QWidget(&window);
-    styledParent->setStyleSheet(QStringLiteral("QWidget { font: 11px; }"));
-    new QVBoxLayout(styledParent);
-    EditorPartsComboBox *box = makeEditorBox(kind, parent);
-    parent->layout()->addWidget(box);
+    Surroundings around;
+    EditorPartsComboBox *box = makeEditorBox(kind, around.parent);
+    around.parent->layout()->addWidget(box);
     box->setItemTexts(listTexts());
-    step(*box, *parent, *styledParent);
+    step(*box, *around.parent, *around.styledParent);
     QVERIFY(itemViewsOf(*box).isEmpty());
 
     QAbstractItemView *list = box->dropDownList();
@@ -228,26 +234,18 @@ void TestComboBoxDropDownList::boxAndListMatchQComboBox()
     QFETCH(ListBoxKind, kind);
     QFETCH(SurroundingStep, step);
 
-    QWidget window;
-    auto *windowLayout = new QVBoxLayout(&window);
-    auto *parent = new QWidget(&window);
-    windowLayout->addWidget(parent);
-    new QVBoxLayout(parent);
-    auto *styledParent = new QWidget(&window);
-    windowLayout->addWidget(styledParent);
-    styledParent->setStyleSheet(QStringLiteral("QWidget { font: 11px; }"));
-    new QVBoxLayout(styledParent);
-    EditorPartsComboBox *box = makeEditorBox(kind, parent);
-    QComboBox *reference = makeQComboBox(kind, parent);
+    Surroundings around;
+    EditorPartsComboBox *box = makeEditorBox(kind, around.parent);
+    QComboBox *reference = makeQComboBox(kind, around.parent);
     for (QComboBox *each : {static_cast<QComboBox *>(box), reference}) {
-        parent->layout()->addWidget(each);
+        around.parent->layout()->addWidget(each);
         each->addItems(listTexts());
     }
     QAbstractItemModelTester tester(box->model());
-    step(*box, *parent, *styledParent);
-    step(*reference, *parent, *styledParent);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    step(*box, *around.parent, *around.styledParent);
+    step(*reference, *around.parent, *around.styledParent);
+    around.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&around.window));
 
     COMPARE_LIST_PROPERTY("size hint", box->sizeHint(), reference->sizeHint());
     COMPARE_LIST_PROPERTY("layout size hint", QWidgetItem(box).sizeHint(), QWidgetItem(reference).sizeHint());

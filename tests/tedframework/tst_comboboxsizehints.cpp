@@ -1,5 +1,6 @@
 #include "editorpartscombobox.h"
 #include "editorpartsstyle.h"
+#include "laidoutchild.h"
 #include "lookupcombobox.h"
 #include "pslistcombobox.h"
 
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <array>
 #include <functional>
@@ -185,10 +185,8 @@ void TestComboBoxSizeHints::hintsEqualQComboBoxHints()
     QFETCH(BoxStep, action);
 
     QWidget window;
-    auto *windowLayout = new QVBoxLayout(&window);
-    auto *parent = new QWidget(&window);
-    windowLayout->addWidget(parent);
-    auto *layout = new QVBoxLayout(parent);
+    QWidget *parent = addLaidOutChild(window);
+    QLayout *layout = parent->layout();
     EditorPartsComboBox *box = nullptr;
     switch (kind) {
     case BoxKind::Plain:
