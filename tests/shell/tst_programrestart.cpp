@@ -127,10 +127,12 @@ void TestProgramRestart::printLog(const QByteArray &log)
         qInfo("  | %s", line.constData());
 }
 
+// A run killed in its port search may hold JACK's metadata lock.
 void TestProgramRestart::kill(QProcess &program)
 {
     program.kill();
     program.waitForFinished(10000);
+    qztest::discardJackMetadata();
 }
 
 // Killed after it connected (while it still reads the instrument's memory);
