@@ -1,5 +1,7 @@
 #include "dsptextlines_p.h"
 
+#include "bytelines_p.h"
+
 #include <QFile>
 
 namespace kez::ted::data {
@@ -14,9 +16,7 @@ void forEachDspTextLine(const QString &path, const std::function<void(const QStr
     const QByteArray text = file.readAll();
     QByteArrayView rest(text);
     while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView bytes = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        QByteArrayView bytes = takeLine(rest);
         // A longer line keeps its start only, as a line read into a buffer of that size would.
         bytes.truncate(qMin<qsizetype>(bytes.size(), DspMaxLineLength - 1));
         const qsizetype nul = bytes.indexOf('\0');

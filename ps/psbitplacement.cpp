@@ -1,5 +1,6 @@
 #include "psbitplacement.h"
 
+#include "bytelines_p.h"
 #include "pscategoryinfo.h"
 #include "psresources.h"
 
@@ -47,9 +48,7 @@ QVector<PsBitPlaceField> readTable(PS::Category category)
     const QByteArray text = file.readAll();
     QByteArrayView rest(text);
     while (!rest.isEmpty()) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        QByteArrayView line = takeLine(rest).trimmed();
         const qsizetype nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);
