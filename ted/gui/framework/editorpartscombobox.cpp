@@ -155,16 +155,11 @@ bool EditorPartsComboBox::handledWithoutDropDownList(QEvent::Type type)
     }
 }
 
-// The list's window is the only pop-up child QComboBox gives the box; a box's
-// own pop-up lists are views themselves.
+// The list's view is watched from the moment QComboBox puts it into the
+// list's window (childEvent()).
 bool EditorPartsComboBox::hasDropDownList() const
 {
-    for (QObject *child : children()) {
-        const auto *widget = qobject_cast<const QWidget *>(child);
-        if (widget && widget->windowType() == Qt::Popup && !qobject_cast<const QAbstractItemView *>(widget))
-            return true;
-    }
-    return false;
+    return !m_watchedView.isNull();
 }
 
 // The margins QComboBox gives the box in layouts, by its own rule.

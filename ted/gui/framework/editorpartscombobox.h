@@ -82,7 +82,7 @@ private:
     // A list view lays all its items out again at each style change, and an
     // editor's set-up restyles its boxes many times (style sheets, moves into
     // tabs): while the list is hidden only the last change matters, and it is
-    // delivered before the list shows.
+    // delivered before the list shows. Set once the list exists.
     QPointer<QWidget> m_watchedView;
     bool m_viewStyleChangeHeld = false;
     bool m_deliveringViewStyleChange = false;
