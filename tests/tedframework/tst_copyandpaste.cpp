@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -8,6 +8,7 @@
 #include "wheelevent.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -7,6 +7,7 @@
 #include "wheelevent.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "editortesthost.h"
 #include "undobuffer.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -14,6 +14,7 @@
 #include "undobuffer.h"
 
 #include <QGridLayout>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void itemTextsComeBeforeTheConnection();
     void overrideRecordWins();
     void defaultActionOnlyWhenAsked();
+    void contextMenuHoldsEntriesAddedBeforeAndAfterItIsMade();
     void loadingWritesNothingBack();
     void unknownTextIsReportedAndLoadingGoesOn();
     void childrenShareWhatTheParentHad();
@@ -304,6 +306,26 @@ void TestEditorWidgetBase::defaultActionOnlyWhenAsked()
     QCOMPARE(action->text(), QStringLiteral("Default"));
     QCOMPARE(action->part, page->eqSwitch);
     QCOMPARE(action->parent(), page->eqSwitch);
+}
+
+void TestEditorWidgetBase::contextMenuHoldsEntriesAddedBeforeAndAfterItIsMade()
+{
+    QWidget owner;
+    auto *part = new EditorPartsComboBox(&owner);
+    QVERIFY(!part->hasContextActions());
+    QAction *first = part->addContextAction(QStringLiteral("First"));
+    QAction *removed = part->addContextAction(QStringLiteral("Removed"));
+    auto *second = new QAction(QStringLiteral("Second"), &owner);
+    part->addContextAction(second);
+    QCOMPARE(first->parent(), part);
+    delete removed;
+    QVERIFY(part->hasContextActions());
+
+    QMenu *menu = part->contextMenu();
+    QCOMPARE(menu->actions(), (QList<QAction *>{first, second}));
+    QAction *third = part->addContextAction(QStringLiteral("Third"));
+    QCOMPARE(part->contextMenu(), menu);
+    QCOMPARE(menu->actions(), (QList<QAction *>{first, second, third}));
 }
 
 void TestEditorWidgetBase::loadingWritesNothingBack()

@@ -7,6 +7,7 @@
 #include "menuchooser.h"
 #include "undobuffer.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -9,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QLayout>
+#include <QMenu>
 #include <QTest>
 
 using namespace kez::ted::gui;

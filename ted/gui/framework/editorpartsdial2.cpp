@@ -66,7 +66,7 @@ void EditorPartsDial2::setViewMode(bool on)
 
 void EditorPartsDial2::onRegistered()
 {
-    QAction *action = contextMenu()->addAction(tr("Show Input Box"));
+    QAction *action = addContextAction(tr("Show Input Box"));
     connect(action, &QAction::triggered, this, &EditorPartsDial2::showLineEdit);
 }
 

@@ -3,6 +3,10 @@
 #include "editorwidgetbase.h"
 #include "psdatacontainer.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QMenu>
 #include <QVariantList>
 #include <QWidget>
 
@@ -11,6 +15,38 @@ namespace kez::ted::gui {
 EditorPartsMixin::EditorPartsMixin() = default;
 
 EditorPartsMixin::~EditorPartsMixin() = default;
+
+void EditorPartsMixin::addContextAction(QAction *action)
+{
+    m_contextActions.append(action);
+    if (m_contextMenu)
+        m_contextMenu->addAction(action);
+}
+
+QAction *EditorPartsMixin::addContextAction(const QString &text)
+{
+    auto *action = new QAction(text, widget());
+    addContextAction(action);
+    return action;
+}
+
+bool EditorPartsMixin::hasContextActions() const
+{
+    return std::any_of(m_contextActions.cbegin(), m_contextActions.cend(),
+                       [](const QPointer<QAction> &action) { return !action.isNull(); });
+}
+
+QMenu *EditorPartsMixin::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = std::make_unique<QMenu>();
+        for (QAction *action : std::as_const(m_contextActions)) {
+            if (action)
+                m_contextMenu->addAction(action);
+        }
+    }
+    return m_contextMenu.get();
+}
 
 void EditorPartsMixin::setViewMode(bool)
 {

@@ -2,11 +2,16 @@
 
 #include "pstypes.h"
 
-#include <QMenu>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class QAction;
+class QMenu;
 class QObject;
 class QWidget;
 struct PsParameterAttrib;
@@ -76,7 +81,14 @@ public:
     static uint psIndexOf(const QObject *widget);
     static BlockNumber psBlockOf(const QObject *widget);
 
-    QMenu *contextMenu() { return &m_contextMenu; }
+    // The part's context menu holds these entries. The menu itself is made
+    // when it is first asked for: most parts never show it, and a menu is a
+    // window of its own.
+    void addContextAction(QAction *action);
+    // A new entry owned by the part's widget.
+    QAction *addContextAction(const QString &text);
+    bool hasContextActions() const;
+    QMenu *contextMenu();
     EditorWidgetBase *editor() const { return m_editor; }
     void setEditor(EditorWidgetBase *editor) { m_editor = editor; }
 
@@ -85,7 +97,8 @@ protected:
     ~EditorPartsMixin();
 
 private:
-    QMenu m_contextMenu;
+    QList<QPointer<QAction>> m_contextActions;
+    std::unique_ptr<QMenu> m_contextMenu;
     EditorWidgetBase *m_editor = nullptr;
 };
 

@@ -111,7 +111,7 @@ void EditorWidgetBase::registerParts(EditorPartsMixin *part, uint psId, const QV
         action->part = part;
         action->setText(tr("Default"));
         connect(action, &QAction::triggered, this, &EditorWidgetBase::partsToDefaultByAction);
-        part->contextMenu()->addAction(action);
+        part->addContextAction(action);
     }
 
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -417,7 +417,7 @@ void EditorWidgetBase::partsToDefaultByAction()
 void EditorWidgetBase::showPartsContextMenu(const QPoint &pos)
 {
     auto *part = dynamic_cast<EditorPartsMixin *>(sender());
-    if (!part || part->contextMenu()->actions().isEmpty())
+    if (!part || !part->hasContextActions())
         return;
     part->contextMenu()->exec(part->widget()->mapToGlobal(pos));
 }
@@ -597,7 +597,7 @@ QAction *EditorWidgetBase::addContextAction(const QString &text, const char *slo
         carrier = this;
     auto *action = new QAction(text, carrier);
     if (auto *part = dynamic_cast<EditorPartsMixin *>(carrier)) {
-        part->contextMenu()->addAction(action);
+        part->addContextAction(action);
     } else {
         carrier->addAction(action);
         carrier->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -12,7 +12,7 @@ PsLookupComboBox::PsLookupComboBox(QWidget *parent)
 {
     connect(m_openEditorAction, &QAction::triggered, this, &PsLookupComboBox::onTrigger);
     addAction(m_openEditorAction);
-    contextMenu()->addAction(m_openEditorAction);
+    addContextAction(m_openEditorAction);
     setCategory(m_category);
 }
 

@@ -6,6 +6,8 @@
 #include "pstypes.h"
 #include "toneareaswitchinfo.h"
 
+#include <QWidget>
+
 namespace kez::ted::gui {
 
 bool isPart1SynthTimbreTone(data::PsDataContainer *container, EditorPartsMixin *changed)
