@@ -21,6 +21,9 @@ class DetachableWindow;
 class DetachableTabWidget : public QTabWidget
 {
     Q_OBJECT
+    // QWidget's property again: the style sheet style reads it by name on every ancestor
+    // of each widget it styles, and finds it here at once, not after fifty others.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit DetachableTabWidget(QWidget *parent = nullptr);
     ~DetachableTabWidget() override;

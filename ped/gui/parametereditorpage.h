@@ -23,6 +23,9 @@ namespace kez::ped::gui {
 class ParameterEditorPage : public QWidget
 {
     Q_OBJECT
+    // QWidget's property again: the style sheet style reads it by name on every ancestor
+    // of each widget it styles, and finds it here at once, not after fifty others.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     explicit ParameterEditorPage(QWidget *parent = nullptr);
 

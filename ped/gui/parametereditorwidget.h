@@ -44,6 +44,9 @@ class ParameterEditorUserFiles;
 class ParameterEditorWidget : public QWidget
 {
     Q_OBJECT
+    // QWidget's property again: the style sheet style reads it by name on every ancestor
+    // of each widget it styles, and finds it here at once, not after fifty others.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     using Category = dman::sysex::PS::Category;
     using MemType = dman::sysex::PS::MemType;

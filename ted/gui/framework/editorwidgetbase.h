@@ -45,6 +45,9 @@ class UndoBufferItem;
 class EditorWidgetBase : public QWidget
 {
     Q_OBJECT
+    // QWidget's property again: the style sheet style reads it by name on every ancestor
+    // of each widget it styles, and finds it here at once, not after fifty others.
+    Q_PROPERTY(QString styleSheet READ styleSheet WRITE setStyleSheet)
 public:
     using Category = dman::sysex::PS::Category;
     using BlockNumber = dman::sysex::BlockNumber;
