@@ -1,9 +1,11 @@
 #include "actionwithtext.h"
+#include "editormenutable.h"
 #include "editorpartslineedit.h"
 #include "editorpartsmenu.h"
 #include "editorpartsmenubutton.h"
 #include "patchtesteditor.h"
 #include "editortesthost.h"
+#include "menuentrystates.h"
 #include "undobuffer.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 
 using namespace tedtest;
 using kez::ted::data::PsDataContainer;
+using kez::ted::gui::EditorMenuTable;
 using kez::ted::gui::EditorPartsLineEdit;
 using kez::ted::gui::EditorPartsMenu;
 using kez::ted::gui::EditorPartsMenuButton;
@@ -96,6 +99,21 @@ QMenu *buildMenu(QWidget *owner)
     return root;
 }
 
+// The rows of buildMenu()'s tree, for a menu made when it first pops up.
+std::shared_ptr<const EditorMenuTable> buildTable()
+{
+    auto table = std::make_shared<EditorMenuTable>();
+    const int a = table->addMenu(EditorMenuTable::Top, QStringLiteral("A"));
+    const int b = table->addMenu(a, QStringLiteral("B"));
+    table->addEntry(b, QStringLiteral("leaf"), QStringLiteral("30"));
+    table->addEntry(a, QStringLiteral("a-leaf"), QStringLiteral("50"));
+    table->addEntry(EditorMenuTable::Top, QStringLiteral("root leaf"), QStringLiteral("20"));
+    table->addEntry(EditorMenuTable::Top, QStringLiteral("twin"), QStringLiteral("50"));
+    table->addEntry(EditorMenuTable::Top, QStringLiteral("no value"), QString());
+    table->addEntry(EditorMenuTable::Top, QStringLiteral("Full"), QStringLiteral("127"));
+    return table;
+}
+
 // The page of the framework's tests with a name field and a value-menu button.
 class NamedPage : public PatchTestPage
 {
@@ -139,6 +157,9 @@ private Q_SLOTS:
     void closingWithPendingEditWritesNothing();
     void menuChoosesByValue_data();
     void menuChoosesByValue();
+    void tableMenuChoosesByValue_data();
+    void tableMenuChoosesByValue();
+    void tableMenuMadeOnFirstPopup();
     void boundMenuStoresSendsAndUndoes();
 
 private:
@@ -423,6 +444,98 @@ void TestNameAndMenuParts::menuChoosesByValue()
     QCOMPARE(current.first().first().value<QAction *>(),
              checked.isEmpty() ? nullptr : actionWithText(allEntries(menu), checked.last()));
     QCOMPARE(change.count(), 0);
+}
+
+void TestNameAndMenuParts::tableMenuChoosesByValue_data()
+{
+    menuChoosesByValue_data();
+}
+
+// The same choices from rows before the menu is made: the path, the value and
+// the signal without an action; the menu made afterwards lists and checks its
+// entries as a menu built beforehand does.
+void TestNameAndMenuParts::tableMenuChoosesByValue()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, value);
+    QFETCH(QStringList, checked);
+    QFETCH(QString, valueString);
+    QFETCH(QString, buttonText);
+    EditorPartsMenuButton built;
+    QMenu *builtMenu = buildMenu(&built);
+    built.setPartsMenu(builtMenu);
+    EditorPartsMenuButton late;
+    late.setPartsMenu(buildTable());
+    QMenu *menu = late.menu();
+    QVERIFY(menu && menu->actions().isEmpty());
+    QCOMPARE(menu->parent(), &late);
+    QCOMPARE(late.popupMode(), QToolButton::InstantPopup);
+    QVERIFY(late.valueString().isNull());
+    QSignalSpy current(&late, &EditorPartsMenuButton::currentActionChanged);
+    QSignalSpy change(&late, &EditorPartsMenuButton::psDataChangeRequired);
+    for (EditorPartsMenuButton *button : {&built, &late}) {
+        if (!first.isNull())
+            button->setValueFromString(first);
+        button->setValueFromString(value);
+    }
+
+    QCOMPARE(late.valueString(), valueString);
+    QCOMPARE(late.valueString().isNull(), valueString.isNull());
+    QCOMPARE(late.text(), buttonText);
+    QCOMPARE(current.count(), first.isNull() ? 1 : 2);
+    QCOMPARE(current.last().first().value<QAction *>(), nullptr);
+    QVERIFY(menu->actions().isEmpty());
+
+    QCOMPARE(late.valueMenu(), menu);
+    QCOMPARE(checkedTexts(menu), checked);
+    QCOMPARE(tedtest::menuEntryStates(menu), tedtest::menuEntryStates(builtMenu));
+    QCOMPARE(menu->menuAction()->isChecked(), builtMenu->menuAction()->isChecked());
+    QCOMPARE(late.valueString(), valueString);
+    QCOMPARE(late.text(), buttonText);
+
+    // Made, the entries are the ones chosen and reported.
+    late.setValueFromString(value);
+    QCOMPARE(current.last().first().value<QAction *>(),
+             checked.isEmpty() ? nullptr : actionWithText(allEntries(menu), checked.last()));
+    QCOMPARE(change.count(), 0);
+}
+
+// The rows' menu is made when it is about to show, with a hidden row hidden,
+// and a choice from it asks for its value like a built menu's.
+void TestNameAndMenuParts::tableMenuMadeOnFirstPopup()
+{
+    EditorPartsMenuButton button;
+    button.setPartsMenu(buildTable());
+    button.setValueFromString(QStringLiteral("30"));
+    button.partsMenu()->setRowVisible(0, false);
+    button.partsMenu()->setRowVisible(4, false);
+    button.partsMenu()->setRowVisible(4, true);
+    QMenu *menu = button.menu();
+    QVERIFY(menu->actions().isEmpty());
+
+    menu->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QCOMPARE(checkedTexts(menu), (QStringList{"A", "B", "leaf"}));
+    const QList<QAction *> top = menu->actions();
+    QCOMPARE(top.size(), 5);
+    QVERIFY(!top.at(0)->isVisible());
+    QVERIFY(top.at(1)->isVisible());
+    // Showing it again adds nothing.
+    menu->hide();
+    menu->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QCOMPARE(menu->actions(), top);
+    menu->hide();
+
+    QSignalSpy change(&button, &EditorPartsMenuButton::psDataChangeRequired);
+    actionWithText(top, QStringLiteral("root leaf"))->trigger();
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.first().first().toString(), QStringLiteral("20"));
+    QCOMPARE(button.text(), QStringLiteral("root leaf"));
+    QCOMPARE(checkedTexts(menu), QStringList{"root leaf"});
+    QCOMPARE(button.valueString(), QStringLiteral("20"));
+    QCOMPARE(button.partsMenu()->currentValue(), QStringLiteral("20"));
+    QCOMPARE(button.partsMenu()->currentAction(), actionWithText(top, QStringLiteral("root leaf")));
 }
 
 void TestNameAndMenuParts::boundMenuStoresSendsAndUndoes()

@@ -437,8 +437,8 @@ void TestSynthEditor::virtualControllerSlots()
         QCOMPARE(box->layout()->contentsMargins(), QMargins(3, 12, 3, 3));
         QVERIFY(qobject_cast<QHBoxLayout *>(box->layout()));
         auto *destination = unit->findChild<kez::ted::gui::EditorPartsMenuButton *>(QStringLiteral("destination"));
-        QVERIFY(destination && destination->menu());
-        QAction *entry = tedtest::actionWithText(destination->menu()->actions(), QStringLiteral("All OSC"));
+        QVERIFY(destination && destination->valueMenu());
+        QAction *entry = tedtest::actionWithText(destination->valueMenu()->actions(), QStringLiteral("All OSC"));
         QVERIFY(entry);
         QVERIFY(entry->isVisible());
         allOsc << entry;

@@ -6,6 +6,7 @@
 #include "formcontract.h"
 #include "keyboardinfo.h"
 #include "lookupcombobox.h"
+#include "menuentrystates.h"
 #include "ownertesteditor.h"
 #include "psitemstringtable.h"
 #include "synthitemstrings.h"
@@ -112,9 +113,23 @@ struct SynthVcHost
     {
         return unit(slot)->findChild<EditorPartsMenuButton *>(QStringLiteral("destination"));
     }
-    QMenu *menu(int slot) const { return button(slot)->menu(); }
+    // The slot's menu, made now if it is not yet.
+    QMenu *menu(int slot) const { return button(slot)->valueMenu(); }
     QString stored(const QString &path) const { return container.valueText(path); }
 };
+
+// The titles of the checked entries below `menu`, depth first.
+QStringList synthVcCheckedTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QMenu *each : synthVcMenus(menu)) {
+        for (const QAction *action : each->actions()) {
+            if (action->isChecked())
+                texts << action->text();
+        }
+    }
+    return texts;
+}
 
 // A model chosen for one test, the previous one restored afterwards.
 struct SynthVcModelScope
@@ -144,11 +159,14 @@ private slots:
     void menuEntries_data();
     void menuEntries();
     void menuMatchesValueTexts();
+    void chooseDestination_data();
     void chooseDestination();
     void defaultOrder();
     void storedPairs_data();
     void storedPairs();
     void allOscVisibility();
+    void menuMadeLate_data();
+    void menuMadeLate();
     void partPaths();
     void form_data();
     void form();
@@ -288,13 +306,29 @@ void TestSynthVirtualControllerUnit::menuMatchesValueTexts()
     QCOMPARE(SynthVirtualControllerUnitWidget::oscAllIdNames(), parameters.mid(85));
 }
 
+void TestSynthVirtualControllerUnit::chooseDestination_data()
+{
+    QTest::addColumn<bool>("poppedUp");
+    QTest::newRow("menu made on request") << false;
+    QTest::newRow("menu made when it pops up") << true;
+}
+
 // Noise > Amp > LFO2 Depth as a user chooses it: the parameter heard before
 // the index, one undo step that undo and redo apply as a whole.
 void TestSynthVirtualControllerUnit::chooseDestination()
 {
+    QFETCH(bool, poppedUp);
     SynthVcHost host;
     EditorPartsMenuButton *button = host.button(7);
     QCOMPARE(button->text(), QStringLiteral("Synth1 > Porta Time"));
+    if (poppedUp) {
+        QMenu *root = button->menu();
+        QVERIFY(root && root->actions().isEmpty());
+        root->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QCOMPARE(synthVcCheckedTexts(root), (QStringList{"Synth1", "Porta Time"}));
+        root->hide();
+    }
     QAction *entry = synthVcAction(host.menu(7), {"Noise", "Amp", "LFO2 Depth"});
     QVERIFY(entry);
 
@@ -389,6 +423,8 @@ void TestSynthVirtualControllerUnit::storedPairs()
     QCOMPARE(host.button(0)->text(), QStringLiteral("Synth1 > Porta Time"));
     // No entry stays checked for an unknown pair.
     const bool known = shown != QLatin1String("/ERROR");
+    QCOMPARE(!host.button(7)->valueString().isEmpty(), known);
+    QCOMPARE(!synthVcCheckedTexts(host.menu(7)).isEmpty(), known);
     QCOMPARE(host.button(7)->partsMenu()->currentAction() != nullptr && !host.button(7)->valueString().isEmpty(),
              known);
 }
@@ -436,6 +472,66 @@ void TestSynthVirtualControllerUnit::allOscVisibility()
     }
     // The other slot's menu follows only its own slot.
     QVERIFY(synthVcAction(host.menu(7), {"All OSC"})->isVisible());
+}
+
+void TestSynthVirtualControllerUnit::menuMadeLate_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<bool>("early"); // a model without "All OSC" in use
+    QTest::addColumn<QStringList>("checked");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("synth2 filter lfo2") << "1" << "SYNTH_OSC_FILTER_LFO_DEPTH|1" << false
+                                        << QStringList{"Synth2", "Filter", "LFO2 Depth"}
+                                        << "Synth2 > Filter > LFO2 Depth";
+    QTest::newRow("pcm2 pitch env depth") << "3" << "SYNTH_OSC_PITCH_ENVELOPE_DEPTH" << false
+                                          << QStringList{"PCM2", "OSC", "Env", "Depth"} << "PCM2 > OSC > Env > Depth";
+    QTest::newRow("all rel2 lv, hidden") << "6" << "SYNTH_OSC_ENVELOPE_RELEASE2_LEVEL_ALL_ID" << true
+                                         << QStringList{"All OSC", "F&&A Env", "Rel2 Lv"}
+                                         << "All OSC > F&&A Env > Rel2 Lv";
+    QTest::newRow("dsp 8") << "0" << "DSP_DSP_PARAMETER7|7" << false << QStringList{"DSP", "Parameter8"}
+                           << "DSP > Parameter8";
+    QTest::newRow("unknown, hidden") << "7" << "SYNTH_OSC_AMP_LEVEL" << true << QStringList() << "/ERROR";
+}
+
+// A stored pair loaded and the model's say taken before the menu exists:
+// the button shows the path, and the menu made when it pops up holds the
+// same entries, checks and visibility as one made before loading.
+void TestSynthVirtualControllerUnit::menuMadeLate()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, parameter);
+    QFETCH(bool, early);
+    QFETCH(QStringList, checked);
+    QFETCH(QString, shown);
+    using kez::dman::data::KeyboardInfo;
+    SynthVcModelScope model(KeyboardInfo::find(QStringLiteral("QZ-N5"), early ? 24743 : 24744));
+    QVERIFY(kez::dman::data::currentKeyboardInfo());
+
+    // Made first: the menu exists before the pair is loaded.
+    SynthVcHost madeFirst;
+    madeFirst.menu(7);
+    madeFirst.unit(7)->setAllOscMenuVisibleByKeyboard();
+    madeFirst.container.setValues({{synthVcIndexPath(7), index}, {synthVcDestinationPath(7), parameter}});
+    madeFirst.owner.loadAllPartValues();
+
+    SynthVcHost late({{synthVcIndexPath(7), index}, {synthVcDestinationPath(7), parameter}});
+    late.unit(7)->setAllOscMenuVisibleByKeyboard();
+    EditorPartsMenuButton *button = late.button(7);
+    QMenu *root = button->menu();
+    QVERIFY(root && root->actions().isEmpty());
+    QCOMPARE(button->text(), shown);
+    QCOMPARE(button->text(), madeFirst.button(7)->text());
+    QCOMPARE(button->valueString(), madeFirst.button(7)->valueString());
+
+    root->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    QCOMPARE(synthVcCheckedTexts(root), checked);
+    QCOMPARE(tedtest::menuEntryStates(root), tedtest::menuEntryStates(madeFirst.menu(7)));
+    QCOMPARE(synthVcAction(root, {"All OSC"})->isVisible(), !early);
+    QCOMPARE(button->text(), shown);
+    root->hide();
 }
 
 // The four parts at the slot's block, in registration order; category 9.

@@ -1,5 +1,6 @@
 #include "editorpartsmenubutton.h"
 
+#include "editormenutable.h"
 #include "editorpartsmenu.h"
 
 #include <QMenu>
@@ -14,7 +15,7 @@ EditorPartsMenuButton::EditorPartsMenuButton(QWidget *parent)
     setPopupMode(QToolButton::InstantPopup);
     connect(m_valueLogic, &EditorPartsMenu::psDataChangeRequired, this, &EditorPartsMenuButton::psDataChangeRequired);
     // The text first, so that whoever hears of the change reads the new path.
-    connect(m_valueLogic, &EditorPartsMenu::currentActionChanged, this, &EditorPartsMenuButton::setTextByAction);
+    connect(m_valueLogic, &EditorPartsMenu::currentActionChanged, this, &EditorPartsMenuButton::showCurrentPath);
     connect(m_valueLogic, &EditorPartsMenu::currentActionChanged, this, &EditorPartsMenuButton::currentActionChanged);
 }
 
@@ -44,9 +45,22 @@ void EditorPartsMenuButton::setPartsMenu(QMenu *menu)
     setMenu(menu);
 }
 
-void EditorPartsMenuButton::setTextByAction(QAction *action)
+void EditorPartsMenuButton::setPartsMenu(std::shared_ptr<const EditorMenuTable> table)
 {
-    setText(m_valueLogic->menuPath(action).join(QStringLiteral(" > ")));
+    auto *root = new QMenu(this);
+    m_valueLogic->setMenu(root, std::move(table));
+    setMenu(root);
+}
+
+QMenu *EditorPartsMenuButton::valueMenu()
+{
+    m_valueLogic->makeMenus();
+    return menu();
+}
+
+void EditorPartsMenuButton::showCurrentPath()
+{
+    setText(m_valueLogic->currentPath().join(QStringLiteral(" > ")));
 }
 
 } // namespace kez::ted::gui

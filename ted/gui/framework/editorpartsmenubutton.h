@@ -4,11 +4,14 @@
 
 #include <QToolButton>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 
 namespace kez::ted::gui {
 
+class EditorMenuTable;
 class EditorPartsMenu;
 
 // The value-menu part a form places: a tool button that pops up a value menu
@@ -31,6 +34,10 @@ public:
     // Registers the menu's entries and pops it up on a click; the menu stays
     // its builder's.
     void setPartsMenu(QMenu *menu);
+    // The same for a menu of the table's rows, made when it first pops up.
+    void setPartsMenu(std::shared_ptr<const EditorMenuTable> table);
+    // The menu, its entries made now if they are not yet.
+    QMenu *valueMenu();
     EditorPartsMenu *partsMenu() const { return m_valueLogic; }
 
 Q_SIGNALS:
@@ -38,7 +45,7 @@ Q_SIGNALS:
     void currentActionChanged(QAction *action);
 
 private Q_SLOTS:
-    void setTextByAction(QAction *action);
+    void showCurrentPath();
 
 private:
     EditorPartsMenu *m_valueLogic;

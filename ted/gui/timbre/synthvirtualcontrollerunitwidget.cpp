@@ -1,7 +1,9 @@
 #include "synthvirtualcontrollerunitwidget.h"
 
+#include "editormenutable.h"
 #include "editorpartshidden.h"
 #include "editorpartsmenu.h"
+#include "editorpartsmenubutton.h"
 #include "keyboardinfo.h"
 #include "psdatacontainer.h"
 #include "psparametername.h"
@@ -10,10 +12,8 @@
 #include "ui_synthvirtualcontrollerunitwidget.h"
 #include "undobuffer.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include <array>
+#include <memory>
 
 namespace kez::ted::gui {
 
@@ -134,60 +134,123 @@ QString synthVcText(const char *text)
     return SynthVirtualControllerUnitWidget::tr(text);
 }
 
+void addSynthVcParameter(EditorMenuTable &table, int menu, const QString &text, PS::Category category, int block,
+                         int id, int element)
+{
+    table.addEntry(menu, text,
+                   SynthVirtualControllerUnitWidget::destinationValue(block, PsGetParameterName(category, id), element));
+}
+
+// An entry that addresses all oscillators (block 6).
+void addSynthVcAllOsc(EditorMenuTable &table, int menu, const QString &text, const QString &name)
+{
+    table.addEntry(menu, text,
+                   SynthVirtualControllerUnitWidget::destinationValue(kSynthVcAllOscBlock, name, kSynthVcNoElement));
+}
+
 template <std::size_t N>
-void addSynthVcEntries(QMenu *menu, int block, const std::array<SynthVcEntry, N> &entries)
+void addSynthVcEntries(EditorMenuTable &table, int menu, int block, const std::array<SynthVcEntry, N> &entries)
 {
     for (const SynthVcEntry &entry : entries) {
         if (entry.text)
-            SynthVirtualControllerUnitWidget::addParameterAction(menu, synthVcText(entry.text), PS::Synth, block,
-                                                                 entry.id, entry.element);
+            addSynthVcParameter(table, menu, synthVcText(entry.text), PS::Synth, block, entry.id, entry.element);
     }
 }
 
 // The "Env" sub-menu and the two LFO depths of a section.
-void addSynthVcEnvelopeAndLfo(QMenu *menu, int block, const SynthVcSection &section)
+void addSynthVcEnvelopeAndLfo(EditorMenuTable &table, int menu, int block, const SynthVcSection &section)
 {
-    QMenu *envelope = menu->addMenu(SynthVirtualControllerUnitWidget::tr("Env"));
+    const int envelope = table.addMenu(menu, SynthVirtualControllerUnitWidget::tr("Env"));
     if (section.envelopeDepthId != kSynthVcNoDepthId)
-        SynthVirtualControllerUnitWidget::addParameterAction(envelope, SynthVirtualControllerUnitWidget::tr("Depth"),
-                                                             PS::Synth, block, section.envelopeDepthId,
-                                                             kSynthVcNoElement);
+        addSynthVcParameter(table, envelope, SynthVirtualControllerUnitWidget::tr("Depth"), PS::Synth, block,
+                            section.envelopeDepthId, kSynthVcNoElement);
     for (int point = 0; point < int(kSynthVcEnvelopeTitles.size()); ++point)
-        SynthVirtualControllerUnitWidget::addParameterAction(envelope, synthVcText(kSynthVcEnvelopeTitles[point]),
-                                                             PS::Synth, block, section.envelopeFirstId + point,
-                                                             kSynthVcNoElement);
+        addSynthVcParameter(table, envelope, synthVcText(kSynthVcEnvelopeTitles[point]), PS::Synth, block,
+                            section.envelopeFirstId + point, kSynthVcNoElement);
     for (int lfo = 0; lfo < 2; ++lfo)
-        SynthVirtualControllerUnitWidget::addParameterAction(
-                menu, SynthVirtualControllerUnitWidget::tr("LFO%1 Depth").arg(lfo + 1), PS::Synth, block,
-                section.lfoDepthId, lfo);
+        addSynthVcParameter(table, menu, SynthVirtualControllerUnitWidget::tr("LFO%1 Depth").arg(lfo + 1), PS::Synth,
+                            block, section.lfoDepthId, lfo);
 }
 
 // A sub-menu holding a section of plain entries, the envelope and the LFO depths.
-QMenu *addSynthVcSectionMenu(QMenu *parent, const QString &title, int block, const SynthVcSection &section)
+int addSynthVcSectionMenu(EditorMenuTable &table, int parent, const QString &title, int block,
+                          const SynthVcSection &section)
 {
-    QMenu *menu = parent->addMenu(title);
-    addSynthVcEntries(menu, block, section.entries);
-    addSynthVcEnvelopeAndLfo(menu, block, section);
+    const int menu = table.addMenu(parent, title);
+    addSynthVcEntries(table, menu, block, section.entries);
+    addSynthVcEnvelopeAndLfo(table, menu, block, section);
     return menu;
 }
 
 // One oscillator group: its portamento and pitch (not for the noise
 // oscillator), its filter and its amplifier.
-void addSynthVcOscillatorGroup(QMenu *root, int group)
+void addSynthVcOscillatorGroup(EditorMenuTable &table, int group)
 {
-    QMenu *menu = root->addMenu(synthVcText(kSynthVcGroupTitles[group]));
+    const int menu = table.addMenu(EditorMenuTable::Top, synthVcText(kSynthVcGroupTitles[group]));
     if (group != kSynthVcNoiseGroup) {
-        addSynthVcEntries(menu, group, kSynthVcPortamentoEntries);
-        QMenu *osc = addSynthVcSectionMenu(menu, SynthVirtualControllerUnitWidget::tr("OSC"), group,
-                                           kSynthVcOscPitchSection);
+        addSynthVcEntries(table, menu, group, kSynthVcPortamentoEntries);
+        const int osc = addSynthVcSectionMenu(table, menu, SynthVirtualControllerUnitWidget::tr("OSC"), group,
+                                              kSynthVcOscPitchSection);
         if (group < kSynthVcPwmGroups)
-            addSynthVcEntries(osc, group, kSynthVcPwmEntries);
+            addSynthVcEntries(table, osc, group, kSynthVcPwmEntries);
         // The external input's own parameters are common to the tone.
         if (group == kSynthVcExtGroup)
-            addSynthVcEntries(osc, kSynthVcCommonBlock, kSynthVcExtEntries);
+            addSynthVcEntries(table, osc, kSynthVcCommonBlock, kSynthVcExtEntries);
     }
-    addSynthVcSectionMenu(menu, SynthVirtualControllerUnitWidget::tr("Filter"), group, kSynthVcOscFilterSection);
-    addSynthVcSectionMenu(menu, SynthVirtualControllerUnitWidget::tr("Amp"), group, kSynthVcOscAmpSection);
+    addSynthVcSectionMenu(table, menu, SynthVirtualControllerUnitWidget::tr("Filter"), group,
+                          kSynthVcOscFilterSection);
+    addSynthVcSectionMenu(table, menu, SynthVirtualControllerUnitWidget::tr("Amp"), group, kSynthVcOscAmpSection);
+}
+
+// The whole destination menu as rows, and its "All OSC" sub-menu for the
+// model's say on it.
+struct SynthVcDestinations
+{
+    EditorMenuTable table;
+    int allOscRow = -1;
+};
+
+std::shared_ptr<const SynthVcDestinations> makeSynthVcDestinations()
+{
+    auto destinations = std::make_shared<SynthVcDestinations>();
+    EditorMenuTable &table = destinations->table;
+    for (int group = 0; group < int(kSynthVcGroupTitles.size()); ++group)
+        addSynthVcOscillatorGroup(table, group);
+
+    const QStringList allNames = SynthVirtualControllerUnitWidget::oscAllIdNames();
+    const int allOsc = table.addMenu(EditorMenuTable::Top, SynthVirtualControllerUnitWidget::tr("All OSC"));
+    destinations->allOscRow = allOsc;
+    addSynthVcAllOsc(table, allOsc, SynthVirtualControllerUnitWidget::tr("Porta Time"), allNames.value(0));
+    const int envelope = table.addMenu(allOsc, SynthVirtualControllerUnitWidget::tr("F&&A Env"));
+    for (int point = 0; point < int(kSynthVcEnvelopeTitles.size()); ++point)
+        addSynthVcAllOsc(table, envelope, synthVcText(kSynthVcEnvelopeTitles[point]), allNames.value(point + 1));
+
+    addSynthVcSectionMenu(table, EditorMenuTable::Top, SynthVirtualControllerUnitWidget::tr("Total Filter"),
+                          kSynthVcCommonBlock, kSynthVcTotalFilterSection);
+
+    for (int lfo = 0; lfo < 2; ++lfo) {
+        const int menu = table.addMenu(EditorMenuTable::Top, SynthVirtualControllerUnitWidget::tr("LFO%1").arg(lfo + 1));
+        addSynthVcEntries(table, menu, lfo, kSynthVcLfoEntries);
+    }
+
+    const int dsp = table.addMenu(EditorMenuTable::Top, SynthVirtualControllerUnitWidget::tr("DSP"));
+    for (int element = 0; element < kSynthVcDspElements; ++element)
+        addSynthVcParameter(table, dsp, SynthVirtualControllerUnitWidget::tr("Parameter%1").arg(element + 1), PS::Dsp,
+                            kSynthVcCommonBlock, kSynthVcDspParameterId, element);
+    return destinations;
+}
+
+// One set of rows for every slot on screen, its titles translated when the
+// first of them was set up; made anew once no slot holds it.
+std::shared_ptr<const SynthVcDestinations> sharedSynthVcDestinations()
+{
+    static std::weak_ptr<const SynthVcDestinations> shared;
+    std::shared_ptr<const SynthVcDestinations> destinations = shared.lock();
+    if (!destinations) {
+        destinations = makeSynthVcDestinations();
+        shared = destinations;
+    }
+    return destinations;
 }
 
 } // namespace
@@ -211,7 +274,9 @@ EditorWidgetBase::Category SynthVirtualControllerUnitWidget::psCategory() const
 void SynthVirtualControllerUnitWidget::setupParts()
 {
     const QVector<ushort> blocks{ushort(m_index)};
-    m_ui->destination->setPartsMenu(createDestinationMenu(m_ui->destination));
+    const std::shared_ptr<const SynthVcDestinations> destinations = sharedSynthVcDestinations();
+    m_allOscRow = destinations->allOscRow;
+    m_ui->destination->setPartsMenu(std::shared_ptr<const EditorMenuTable>(destinations, &destinations->table));
     registerParts(m_ui->destination, SynthVcDestinationItem, blocks, 0);
     registerParts(m_hiddenPart, SynthVcDestinationIndexItem, blocks, 0);
     registerParts(m_ui->source, SynthVcSourceItem, blocks, 0);
@@ -238,8 +303,7 @@ void SynthVirtualControllerUnitWidget::storePartValue(QWidget *widget, const QSt
     }
     // The chosen entry's destination, not the passed text: the entry is what
     // the user chose.
-    const QAction *current = m_ui->destination->partsMenu()->currentAction();
-    const QString destination = current ? EditorPartsMenu::valueOf(current) : QString();
+    const QString destination = m_ui->destination->partsMenu()->currentValue();
     const qsizetype bar = destination.indexOf(QLatin1Char('|'));
     if (bar < 0) {
         qCDebug(lcTedTimbre) << "controller destination without a block, nothing stored:" << destination;
@@ -274,9 +338,9 @@ void SynthVirtualControllerUnitWidget::setPartsToDefault(EditorPartsMixin *part)
 void SynthVirtualControllerUnitWidget::setAllOscMenuVisibleByKeyboard()
 {
     const dman::data::KeyboardInfo *info = dman::data::currentKeyboardInfo();
-    if (!info || !m_allOscMenu)
+    if (!info || m_allOscRow < 0)
         return;
-    m_allOscMenu->menuAction()->setVisible(info->hasExtraControllerDestinations());
+    m_ui->destination->partsMenu()->setRowVisible(m_allOscRow, info->hasExtraControllerDestinations());
 }
 
 QStringList SynthVirtualControllerUnitWidget::oscAllIdNames()
@@ -290,48 +354,6 @@ QString SynthVirtualControllerUnitWidget::destinationValue(int block, const QStr
     if (element >= 0)
         value += QLatin1Char('|') + QString::number(element);
     return value;
-}
-
-void SynthVirtualControllerUnitWidget::addValueAction(QMenu *menu, const QString &text, const QString &value)
-{
-    QAction *action = menu->addAction(text);
-    action->setProperty(EditorPartsMenu::ValueProperty, value);
-}
-
-void SynthVirtualControllerUnitWidget::addParameterAction(QMenu *menu, const QString &text, PS::Category category,
-                                                          int block, int id, int element)
-{
-    addValueAction(menu, text, destinationValue(block, PsGetParameterName(category, id), element));
-}
-
-void SynthVirtualControllerUnitWidget::addAllOscAction(QMenu *menu, const QString &text, const QString &name)
-{
-    addValueAction(menu, text, destinationValue(kSynthVcAllOscBlock, name, kSynthVcNoElement));
-}
-
-QMenu *SynthVirtualControllerUnitWidget::createDestinationMenu(QWidget *parent)
-{
-    auto *root = new QMenu(parent);
-    for (int group = 0; group < int(kSynthVcGroupTitles.size()); ++group)
-        addSynthVcOscillatorGroup(root, group);
-
-    const QStringList allNames = oscAllIdNames();
-    m_allOscMenu = root->addMenu(tr("All OSC"));
-    addAllOscAction(m_allOscMenu, tr("Porta Time"), allNames.value(0));
-    QMenu *envelope = m_allOscMenu->addMenu(tr("F&&A Env"));
-    for (int point = 0; point < int(kSynthVcEnvelopeTitles.size()); ++point)
-        addAllOscAction(envelope, synthVcText(kSynthVcEnvelopeTitles[point]), allNames.value(point + 1));
-
-    addSynthVcSectionMenu(root, tr("Total Filter"), kSynthVcCommonBlock, kSynthVcTotalFilterSection);
-
-    for (int lfo = 0; lfo < 2; ++lfo)
-        addSynthVcEntries(root->addMenu(tr("LFO%1").arg(lfo + 1)), lfo, kSynthVcLfoEntries);
-
-    QMenu *dsp = root->addMenu(tr("DSP"));
-    for (int element = 0; element < kSynthVcDspElements; ++element)
-        addParameterAction(dsp, tr("Parameter%1").arg(element + 1), PS::Dsp, kSynthVcCommonBlock,
-                           kSynthVcDspParameterId, element);
-    return root;
 }
 
 } // namespace kez::ted::gui

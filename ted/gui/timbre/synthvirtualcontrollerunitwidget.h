@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QMenu;
-
 namespace Ui {
 class SynthVirtualControllerUnitWidget;
 }
@@ -42,17 +40,6 @@ public:
     static QStringList oscAllIdNames();
     // "block|name", followed by "|element" when the element is 0 or more.
     static QString destinationValue(int block, const QString &name, int element);
-    // A plain entry of the menu carrying the destination text in "VALUE".
-    static void addValueAction(QMenu *menu, const QString &text, const QString &value);
-    static void addParameterAction(QMenu *menu, const QString &text, dman::sysex::PS::Category category, int block,
-                                   int id, int element);
-    // An entry that addresses all oscillators (block 6).
-    static void addAllOscAction(QMenu *menu, const QString &text, const QString &name);
-
-    // The whole destination menu, owned by `parent`; keeps its "All OSC"
-    // sub-menu for the model's say on it.
-    QMenu *createDestinationMenu(QWidget *parent);
-
 public Q_SLOTS:
     // Shows "All OSC" when the model in use can address all oscillators;
     // without a model in use nothing changes.
@@ -64,7 +51,7 @@ private:
     std::unique_ptr<Ui::SynthVirtualControllerUnitWidget> m_ui;
     int m_index;
     EditorPartsHidden *m_hiddenPart;
-    QMenu *m_allOscMenu = nullptr;
+    int m_allOscRow = -1; // none before the parts are set up
 };
 
 } // namespace kez::ted::gui
