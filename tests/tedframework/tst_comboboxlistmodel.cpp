@@ -213,7 +213,14 @@ Step select(int index)
 
 Step setValue(const QString &text)
 {
-    return [text](EditorPartsComboBox &box) { box.setValueFromString(text); };
+    return [text](EditorPartsComboBox &box) {
+        // A text the box has no item for is thrown back, and the selection stays.
+        try {
+            box.setValueFromString(text);
+        } catch (const QString &thrown) {
+            QCOMPARE(thrown, text.trimmed());
+        }
+    };
 }
 
 Step clear()
@@ -334,7 +341,7 @@ void TestComboBoxListModel::behavesAsQComboBoxOwnModel_data()
                  setItemData(0, QVariant()), setItemData(2, "tip", Qt::ToolTipRole),
                  setItemData(1, "Pulse", Qt::DisplayRole), setItemData(1, 12, Qt::EditRole),
                  setItemData(3, QVariant(), Qt::DisplayRole), setItemData(4, int(Qt::ItemIsEnabled), Qt::UserRole - 1),
-                 setItemIcon(2)};
+                 setItemIcon(2), setValue("12"), setValue("Square"), setValue("Triangle"), fill(Waves)};
     QTest::newRow("data kept across removal and refill")
         << Steps{fill(Waves), setItemData(3, 7), removeItem(1), addItems(OtherWaves), fill(Waves)};
     QTest::newRow("set several roles at once")

@@ -37,10 +37,24 @@ void ComboBoxListModel::appendTexts(const QStringList &texts)
         return;
     const int first = int(m_texts.size());
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
-    m_texts += texts; // shares `texts` when there were no items
+    if (m_texts.isEmpty())
+        m_texts = texts; // shared, not copied
+    else
+        m_texts += texts;
     if (!m_otherRoles.isEmpty())
         m_otherRoles.resize(m_texts.size());
     endInsertRows();
+}
+
+int ComboBoxListModel::indexOfText(const QString &text) const
+{
+    if (m_otherRoles.isEmpty())
+        return int(m_texts.indexOf(text));
+    for (int row = 0; row < m_texts.size(); ++row) {
+        if (data(index(row)).toString() == text)
+            return row;
+    }
+    return -1;
 }
 
 int ComboBoxListModel::rowCount(const QModelIndex &parent) const

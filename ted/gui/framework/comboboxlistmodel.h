@@ -21,6 +21,10 @@ public:
 
     // Adds one item per text after the last one, in one insertion.
     void appendTexts(const QStringList &texts);
+    // The first item whose text is `text` (exact, case-sensitive), or -1: as
+    // match() with Qt::MatchFixedString | Qt::MatchCaseSensitive, without a
+    // QVariant per item.
+    int indexOfText(const QString &text) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

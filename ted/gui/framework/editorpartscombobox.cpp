@@ -53,7 +53,7 @@ void EditorPartsComboBox::setValueFromString(const QString &text)
         return;
     }
     const QString trimmed = text.trimmed();
-    const int found = findText(trimmed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int found = indexOfText(trimmed);
     if (found >= 0) {
         setCurrentIndex(found);
         return;
@@ -76,15 +76,27 @@ void EditorPartsComboBox::setItemTexts(const QStringList &texts)
     if (oldIndex >= 0 && oldIndex < count() && itemText(oldIndex) == oldText)
         setCurrentIndex(oldIndex);
     else
-        setCurrentIndex(findText(oldText, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        setCurrentIndex(indexOfText(oldText));
+}
+
+ComboBoxListModel *EditorPartsComboBox::ownList() const
+{
+    auto *list = qobject_cast<ComboBoxListModel *>(model());
+    return list && !rootModelIndex().isValid() && modelColumn() == 0 ? list : nullptr;
+}
+
+int EditorPartsComboBox::indexOfText(const QString &text) const
+{
+    if (const ComboBoxListModel *list = ownList())
+        return list->indexOfText(text);
+    return findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 
 void EditorPartsComboBox::fillItems(const QStringList &texts)
 {
     clear();
-    // A box that set a model of its own fills it QComboBox's way.
-    auto *list = qobject_cast<ComboBoxListModel *>(model());
-    if (!list || rootModelIndex().isValid() || modelColumn() != 0) {
+    ComboBoxListModel *list = ownList();
+    if (!list) {
         addItems(texts);
         return;
     }
