@@ -1,5 +1,6 @@
 #include "editorpartscombobox.h"
 
+#include "comboboxlistmodel.h"
 #include "editorpartsstyle.h"
 #include "tedframeworklogging.h"
 
@@ -10,11 +11,35 @@
 #include <QResizeEvent>
 #include <QStyleOptionComboBox>
 
+#include <algorithm>
+
 namespace kez::ted::gui {
+
+namespace {
+
+// The texts as the box shows them, trimmed: the list itself, shared, when no
+// text needs it (the usual case for a table's lists).
+QStringList trimmedTexts(const QStringList &texts)
+{
+    const auto padded = [](const QString &text) {
+        return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    };
+    if (std::none_of(texts.cbegin(), texts.cend(), padded))
+        return texts;
+    QStringList trimmed;
+    trimmed.reserve(texts.size());
+    for (const QString &text : texts)
+        trimmed.append(text.trimmed());
+    return trimmed;
+}
+
+} // namespace
 
 EditorPartsComboBox::EditorPartsComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    // Before any item: QComboBox's own model would make an object per item.
+    setModel(new ComboBoxListModel(this));
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { Q_EMIT psDataChangeRequired(itemText(index)); });
     m_layoutItemMargins = layoutItemMargins();
@@ -28,7 +53,7 @@ void EditorPartsComboBox::setValueFromString(const QString &text)
         return;
     }
     const QString trimmed = text.trimmed();
-    const int found = findText(trimmed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int found = indexOfText(trimmed);
     if (found >= 0) {
         setCurrentIndex(found);
         return;
@@ -47,21 +72,36 @@ void EditorPartsComboBox::setItemTexts(const QStringList &texts)
 {
     const int oldIndex = currentIndex();
     const QString oldText = currentText();
-    QStringList trimmed;
-    trimmed.reserve(texts.size());
-    for (const QString &text : texts)
-        trimmed.append(text.trimmed());
-    fillItems(trimmed);
+    fillItems(trimmedTexts(texts));
     if (oldIndex >= 0 && oldIndex < count() && itemText(oldIndex) == oldText)
         setCurrentIndex(oldIndex);
     else
-        setCurrentIndex(findText(oldText, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        setCurrentIndex(indexOfText(oldText));
+}
+
+ComboBoxListModel *EditorPartsComboBox::ownList() const
+{
+    auto *list = qobject_cast<ComboBoxListModel *>(model());
+    return list && !rootModelIndex().isValid() && modelColumn() == 0 ? list : nullptr;
+}
+
+int EditorPartsComboBox::indexOfText(const QString &text) const
+{
+    if (const ComboBoxListModel *list = ownList())
+        return list->indexOfText(text);
+    return findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 
 void EditorPartsComboBox::fillItems(const QStringList &texts)
 {
     clear();
-    addItems(texts);
+    ComboBoxListModel *list = ownList();
+    if (!list) {
+        addItems(texts);
+        return;
+    }
+    // As addItems(): no more items than the box may hold.
+    list->appendTexts(texts.size() > maxCount() ? texts.first(maxCount()) : texts);
 }
 
 QString EditorPartsComboBox::valueString() const

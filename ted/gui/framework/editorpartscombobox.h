@@ -11,6 +11,8 @@ class QAbstractItemView;
 
 namespace kez::ted::gui {
 
+class ComboBoxListModel;
+
 // The list part: its value text is the text of the current item. A change of
 // the current item, programmatic ones included, emits the new item's text.
 class EditorPartsComboBox : public QComboBox, public EditorPartsMixin
@@ -55,6 +57,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The box's own list model; none when a box set a model of its own (it
+    // is then filled and searched QComboBox's way).
+    ComboBoxListModel *ownList() const;
+    // findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive).
+    int indexOfText(const QString &text) const;
     // Holds back the style changes of the drop-down list's view while it is
     // hidden.
     void holdViewStyleChanges(QAbstractItemView *list);
