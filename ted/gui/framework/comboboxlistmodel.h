@@ -25,6 +25,9 @@ public:
     // match() with Qt::MatchFixedString | Qt::MatchCaseSensitive, without a
     // QVariant per item.
     int indexOfText(const QString &text) const;
+    // The texts, while the items are nothing but their texts (no icon, data
+    // or flags of their own); else null.
+    const QStringList *plainTexts() const { return m_otherRoles.isEmpty() ? &m_texts : nullptr; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -1,5 +1,7 @@
 #include "comboboxsizehints.h"
 
+#include "comboboxlistmodel.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
@@ -13,9 +15,10 @@ namespace kez::ted::gui {
 
 namespace {
 
-// Beyond this many texts of one font the font's table starts again, so that
-// a long session cannot grow it without end.
+// Beyond this many texts (or lists) of one font the font's table starts
+// again, so that a long session cannot grow it without end.
 constexpr qsizetype MaxTextsPerFont = 100000;
+constexpr qsizetype MaxListsPerFont = 2000;
 
 // The width of QFontMetrics::boundingRect(text) per font (with its resolution)
 // and text, shared by all boxes of the GUI thread.
@@ -35,23 +38,50 @@ public:
         return measured;
     }
 
+    // The widest of the texts, kept per list: many boxes show one table's
+    // list. A kept list holds its data, so no other list can have its address.
+    int widest(const QFontMetrics &metrics, const QFont &font, const QStringList &texts)
+    {
+        const QHash<const QString *, WidestOfList> &kept = fontWidths(font, metrics.fontDpi()).widest;
+        const auto found = kept.constFind(texts.constData());
+        if (found != kept.constEnd() && found->texts.size() == texts.size())
+            return found->width;
+        int widest = 0;
+        for (const QString &text : texts)
+            widest = qMax(widest, width(metrics, font, text));
+        QHash<const QString *, WidestOfList> &lists = fontWidths(font, metrics.fontDpi()).widest;
+        if (lists.size() >= MaxListsPerFont)
+            lists.clear();
+        lists.insert(texts.constData(), WidestOfList{texts, widest});
+        return widest;
+    }
+
 private:
+    struct WidestOfList
+    {
+        QStringList texts;
+        int width;
+    };
+
     struct FontWidths
     {
         QFont font;
         qreal dpi;
         QHash<QString, int> widths;
+        QHash<const QString *, WidestOfList> widest;
     };
 
-    QHash<QString, int> &widthsOf(const QFont &font, qreal dpi)
+    QHash<QString, int> &widthsOf(const QFont &font, qreal dpi) { return fontWidths(font, dpi).widths; }
+
+    FontWidths &fontWidths(const QFont &font, qreal dpi)
     {
         // A page uses a handful of fonts: the most recent one comes first.
         for (FontWidths &entry : m_fonts) {
             if (entry.dpi == dpi && entry.font == font)
-                return entry.widths;
+                return entry;
         }
-        m_fonts.push_back(FontWidths{font, dpi, {}});
-        return m_fonts.back().widths;
+        m_fonts.push_back(FontWidths{font, dpi, {}, {}});
+        return m_fonts.back();
     }
 
     std::vector<FontWidths> m_fonts;
@@ -61,6 +91,15 @@ TextWidths &textWidths()
 {
     static TextWidths widths;
     return widths;
+}
+
+// The box's items when they are plain texts of the box's own list model.
+const QStringList *plainTextsOf(const QComboBox &box)
+{
+    const auto *list = qobject_cast<const ComboBoxListModel *>(box.model());
+    if (!list || box.rootModelIndex().isValid() || box.modelColumn() != 0)
+        return nullptr;
+    return list->plainTexts();
 }
 
 } // namespace
@@ -138,6 +177,8 @@ QSize ComboBoxSizeHints::compute(const QComboBox &box, bool sizeHint, const Styl
         if (policy != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
             if (count == 0) {
                 sh.rwidth() = 7 * fm.horizontalAdvance(u'x');
+            } else if (const QStringList *texts = plainTextsOf(box)) {
+                sh.setWidth(widths.widest(fm, font, *texts));
             } else {
                 for (int i = 0; i < count; ++i) {
                     int width = widths.width(fm, font, box.itemText(i));
@@ -149,7 +190,7 @@ QSize ComboBoxSizeHints::compute(const QComboBox &box, bool sizeHint, const Styl
                 }
             }
         }
-    } else {
+    } else if (!plainTextsOf(box)) {
         for (int i = 0; i < count && !hasIcon; ++i)
             hasIcon = !box.itemIcon(i).isNull();
     }
