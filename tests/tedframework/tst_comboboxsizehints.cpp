@@ -98,6 +98,7 @@ class TestComboBoxSizeHints : public QObject
 private Q_SLOTS:
     void hintsEqualQComboBoxHints_data();
     void hintsEqualQComboBoxHints();
+    void boxesSharingOneListKeepTheirOwnHints();
 };
 
 void TestComboBoxSizeHints::hintsEqualQComboBoxHints_data()
@@ -236,6 +237,44 @@ void TestComboBoxSizeHints::hintsEqualQComboBoxHints()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// Boxes filled from one table list share it until one of them edits an item:
+// each box's hints stay those of a QComboBox holding the same items.
+void TestComboBoxSizeHints::boxesSharingOneListKeepTheirOwnHints()
+{
+    QWidget window;
+    QWidget *parent = addLaidOutChild(window);
+    const QStringList table = longList();
+    std::array<EditorPartsComboBox *, 2> boxes{};
+    std::array<QComboBox *, 2> references{};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i] = new EditorPartsComboBox(parent);
+        boxes[i]->setItemTexts(table);
+        references[i] = makeReference(BoxKind::Plain, parent);
+        references[i]->addItems(table);
+        parent->layout()->addWidget(boxes[i]);
+        parent->layout()->addWidget(references[i]);
+    }
+    // A restyle makes every box measure its items again.
+    const auto compareAfterRestyle = [&boxes, &references] {
+        QEvent styleChange(QEvent::StyleChange);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            QApplication::sendEvent(boxes[i], &styleChange);
+            QApplication::sendEvent(references[i], &styleChange);
+            QCOMPARE(boxes[i]->sizeHint(), references[i]->sizeHint());
+            QCOMPARE(boxes[i]->minimumSizeHint(), references[i]->minimumSizeHint());
+        }
+    };
+    compareAfterRestyle();
+
+    const QString longest = QStringLiteral("An edited entry, longer than every wave of the table");
+    boxes[0]->setItemText(1, longest);
+    references[0]->setItemText(1, longest);
+    boxes[1]->setFont(otherFont());
+    references[1]->setFont(otherFont());
+    compareAfterRestyle();
+    QCOMPARE(table.at(1), longList().at(1));
 }
 
 QTEST_MAIN(TestComboBoxSizeHints)
