@@ -18,6 +18,7 @@
 #include "samplingfunctions.h"
 #include "sendholdscope.h"
 #include "simplefader.h"
+#include "stylechangereplay.h"
 #include "toneeditorsettings.h"
 #include "ui_dspeditorwidget.h"
 #include "undobuffer.h"
@@ -179,13 +180,17 @@ void DspEditorWidget::setupParts()
     registerParts(m_ui->rotarySwOnValueDial, assignOnValueItemId(), kDspAssignmentBlock, 0);
     registerParts(m_ui->rotarySwOffValueDial, assignOffValueItemId(), kDspAssignmentBlock, 0);
 
+    // Made in the box they are laid out in: moving the styled units there
+    // would style them again. They get the events of that restyle.
     m_parameterUnits.clear();
     for (int i = 0; i < parameter7Count(); ++i) {
-        auto *unit = new DspParameter7UnitWidget(i, this);
+        auto *unit = new DspParameter7UnitWidget(i, this, m_ui->parameter7Base);
         addChildEditor(unit);
         m_parameterUnits.append(unit);
     }
     layoutParameterUnits(0);
+    for (DspParameter7UnitWidget *unit : std::as_const(m_parameterUnits))
+        replayStyleChange(unit);
 
     if (m_psDataContainer)
         connect(m_psDataContainer,

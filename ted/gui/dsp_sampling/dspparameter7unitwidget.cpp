@@ -12,8 +12,8 @@
 
 namespace kez::ted::gui {
 
-DspParameter7UnitWidget::DspParameter7UnitWidget(int index, DspEditorWidget *editor)
-    : EditorWidgetBase(editor)
+DspParameter7UnitWidget::DspParameter7UnitWidget(int index, DspEditorWidget *editor, QWidget *parent)
+    : EditorWidgetBase(parent ? parent : editor)
     , m_ui(std::make_unique<Ui::DspParameter7UnitWidget>())
     , m_unitIndex(index)
     , m_dspEditor(editor)

@@ -25,7 +25,8 @@ class DspParameter7UnitWidget : public EditorWidgetBase
 {
     Q_OBJECT
 public:
-    DspParameter7UnitWidget(int index, DspEditorWidget *editor);
+    // Made in `parent`, the editor itself when null.
+    DspParameter7UnitWidget(int index, DspEditorWidget *editor, QWidget *parent = nullptr);
     ~DspParameter7UnitWidget() override;
 
     int unitIndex() const { return m_unitIndex; }
