@@ -3,12 +3,12 @@
 #include "editorwidgetbase.h"
 #include "psdatacontainer.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QMenu>
 #include <QVariantList>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kez::ted::gui {
 
