@@ -13,7 +13,7 @@
 namespace kez::ted::gui {
 
 DspParameter7UnitWidget::DspParameter7UnitWidget(int index, DspEditorWidget *editor, QWidget *parent)
-    : EditorWidgetBase(parent ? parent : editor)
+    : EditorWidgetBase(parent)
     , m_ui(std::make_unique<Ui::DspParameter7UnitWidget>())
     , m_unitIndex(index)
     , m_dspEditor(editor)

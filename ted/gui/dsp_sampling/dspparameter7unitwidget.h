@@ -25,8 +25,8 @@ class DspParameter7UnitWidget : public EditorWidgetBase
 {
     Q_OBJECT
 public:
-    // Made in `parent`, the editor itself when null.
-    DspParameter7UnitWidget(int index, DspEditorWidget *editor, QWidget *parent = nullptr);
+    // Made in `parent`, a box of the editor that lays the units out.
+    DspParameter7UnitWidget(int index, DspEditorWidget *editor, QWidget *parent);
     ~DspParameter7UnitWidget() override;
 
     int unitIndex() const { return m_unitIndex; }
