@@ -12,6 +12,9 @@
 
 namespace timbretest {
 
+// The class of the captions in the editors' forms.
+inline constexpr char CaptionLabelClass[] = "kez::ted::gui::CaptionLabel";
+
 // The text a form widget shows: a label's text, a group's title, a button's text.
 inline QString shownText(const QWidget *widget)
 {

@@ -5,6 +5,7 @@
 // lists before each test, and the rows of the form tables for the "Vibrato"
 // and "Amp" LFO boxes.
 
+#include "formcontract.h"
 #include "listsettings.h"
 #include "toneeditorsettings.h"
 
@@ -79,7 +80,7 @@ inline QList<FormRow> lfoFormRows(const QString &holder)
         for (const QString &label : labels) {
             const QString name = QLatin1String(prefix) + QString(label).remove(QLatin1Char(' '));
             rows.append({name, label == QLatin1String("Wave") ? combo : fader, QString(), box});
-            rows.append({name + QStringLiteral("Label"), QStringLiteral("QLabel"), label, box});
+            rows.append({name + QStringLiteral("Label"), QString::fromLatin1(CaptionLabelClass), label, box});
         }
     }
     return rows;

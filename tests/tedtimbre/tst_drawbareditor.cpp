@@ -378,33 +378,39 @@ void TestDrawbarEditor::form_data()
     const QStringList bars = {"bar16", "bar513", "bar8", "bar4", "bar223", "bar2", "bar135", "bar113", "bar1"};
     for (int i = 0; i < 9; ++i) {
         const QString label = i == 0 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(i + 1);
-        QTest::addRow("%s", qPrintable(label)) << label << "QLabel" << labels.at(i) << "barGroupBox" << QSize() << -1;
+        QTest::addRow("%s", qPrintable(label)) << label << timbretest::CaptionLabelClass << labels.at(i)
+                                               << "barGroupBox" << QSize() << -1;
         QTest::addRow("%s", qPrintable(bars.at(i))) << bars.at(i) << part + "EditorPartsSlider" << "" << "barGroupBox"
                                                     << QSize() << -1;
     }
     QTest::newRow("vibrato box") << "groupBox_4" << "QGroupBox" << "" << "widget_9" << QSize() << -1;
-    QTest::newRow("vibrato") << "label_16" << "QLabel" << "Vibrato" << "groupBox_4" << QSize() << -1;
-    QTest::newRow("rate label") << "label_11" << "QLabel" << "Rate" << "widget" << QSize() << -1;
+    QTest::newRow("vibrato") << "label_16" << timbretest::CaptionLabelClass << "Vibrato" << "groupBox_4" << QSize()
+                             << -1;
+    QTest::newRow("rate label") << "label_11" << timbretest::CaptionLabelClass << "Rate" << "widget" << QSize() << -1;
     QTest::newRow("rate") << "vibratoRate" << part + "EditorPartsDial2" << "" << "widget" << QSize(30, 30) << -1;
-    QTest::newRow("depth label") << "label_13" << "QLabel" << "Depth" << "widget_2" << QSize() << -1;
+    QTest::newRow("depth label") << "label_13" << timbretest::CaptionLabelClass << "Depth" << "widget_2" << QSize()
+                                 << -1;
     QTest::newRow("depth") << "vibratoDepth" << part + "EditorPartsDial2" << "" << "widget_2" << QSize(30, 30) << fixed;
     QTest::newRow("click box") << "groupBox_2" << "QGroupBox" << "" << "widget_9" << QSize() << -1;
-    QTest::newRow("click") << "label_15" << "QLabel" << "Click" << "groupBox_2" << QSize() << -1;
+    QTest::newRow("click") << "label_15" << timbretest::CaptionLabelClass << "Click" << "groupBox_2" << QSize() << -1;
     QTest::newRow("key off") << "keyOffClick" << part + "EditorPartsIlluminatedSwitchButton" << "KeyOff" << "widget_6"
                              << QSize() << switchPolicy;
     QTest::newRow("key on") << "keyOnClick" << part + "EditorPartsIlluminatedSwitchButton" << "KeyOn" << "widget_6"
                             << QSize() << switchPolicy;
     QTest::newRow("percussion box") << "groupBox" << "QGroupBox" << "" << "widget_10" << QSize() << -1;
-    QTest::newRow("percussion") << "label_10" << "QLabel" << "Percussion" << "groupBox" << QSize() << -1;
+    QTest::newRow("percussion") << "label_10" << timbretest::CaptionLabelClass << "Percussion" << "groupBox"
+                                << QSize() << -1;
     QTest::newRow("2nd") << "percussion2nd" << part + "EditorPartsIlluminatedSwitchButton" << "2nd" << "groupBox"
                          << QSize() << switchPolicy;
     QTest::newRow("3rd") << "percussion3rd" << part + "EditorPartsIlluminatedSwitchButton" << "3rd" << "groupBox"
                          << QSize() << switchPolicy;
-    QTest::newRow("decay label") << "label_14" << "QLabel" << "Decay\nTime" << "widget_3" << QSize() << -1;
+    QTest::newRow("decay label") << "label_14" << timbretest::CaptionLabelClass << "Decay\nTime" << "widget_3"
+                                 << QSize() << -1;
     QTest::newRow("decay") << "percussionDecayTime" << part + "EditorPartsDial2" << "" << "widget_3" << QSize(30, 30)
                            << fixed;
     QTest::newRow("type box") << "groupBox_8" << "QGroupBox" << "" << "widget_10" << QSize() << -1;
-    QTest::newRow("type label") << "label_12" << "QLabel" << "Type" << "groupBox_8" << QSize() << -1;
+    QTest::newRow("type label") << "label_12" << timbretest::CaptionLabelClass << "Type" << "groupBox_8" << QSize()
+                                << -1;
     QTest::newRow("type") << "type" << part + "LookupComboBox" << "" << "groupBox_8" << QSize() << -1;
     QTest::newRow("rotary base") << "rotSwBase" << "QWidget" << "" << "widget_5" << QSize() << -1;
 }

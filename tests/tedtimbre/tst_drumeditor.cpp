@@ -141,23 +141,28 @@ void TestDrumEditor::form_data()
         QTest::addRow("split box %d", s) << box << "QGroupBox" << QStringLiteral("Inst %1").arg(s + 1) << "splitWidget";
         QTest::addRow("split number %d", s) << QStringLiteral("splitNumber%1").arg(s) << part + "PsLookupComboBox" << "" << box;
         QTest::addRow("range top %d", s) << QStringLiteral("velocityRangeHi%1").arg(s) << part + "EditorPartsDial2" << "" << box;
-        QTest::addRow("range top label %d", s) << QStringLiteral("velocityRangeHiLabel%1").arg(s) << "QLabel"
+        QTest::addRow("range top label %d", s) << QStringLiteral("velocityRangeHiLabel%1").arg(s)
+                                               << timbretest::CaptionLabelClass
                                                << "Velocity Range Hi" << box;
     }
     QTest::newRow("common box") << "groupBox" << "QGroupBox" << "" << "instGroupBox";
     QTest::newRow("volume") << "volume" << part + "EditorPartsDial2" << "" << "groupBox";
-    QTest::newRow("volume label") << "volumeLabel" << "QLabel" << "Volume" << "groupBox";
+    QTest::newRow("volume label") << "volumeLabel" << timbretest::CaptionLabelClass << "Volume" << "groupBox";
     QTest::newRow("pan") << "pan" << part + "EditorPartsDial2" << "" << "groupBox";
-    QTest::newRow("pan label") << "panLabel" << "QLabel" << "Pan" << "groupBox";
+    QTest::newRow("pan label") << "panLabel" << timbretest::CaptionLabelClass << "Pan" << "groupBox";
     QTest::newRow("reverb send") << "reverbSend" << part + "EditorPartsDial2" << "" << "groupBox";
-    QTest::newRow("reverb send label") << "reverbSendLabel" << "QLabel" << "Reverb\nSend" << "groupBox";
+    QTest::newRow("reverb send label") << "reverbSendLabel" << timbretest::CaptionLabelClass << "Reverb\nSend"
+                                       << "groupBox";
     QTest::newRow("note off") << "rxNoteOff" << part + "EditorPartsIlluminatedSwitchButton" << "NoteOffMode" << "instGroupBox";
     QTest::newRow("assign group") << "assignGroup" << part + "LookupComboBox" << "" << "instGroupBox";
-    QTest::newRow("assign group label") << "assignGroupLabel" << "QLabel" << "Assign Group" << "instGroupBox";
+    QTest::newRow("assign group label") << "assignGroupLabel" << timbretest::CaptionLabelClass << "Assign Group"
+                                        << "instGroupBox";
     QTest::newRow("chorus send") << "chorusSend" << part + "EditorPartsDial2" << "" << "instGroupBox";
-    QTest::newRow("chorus send label") << "chorusSendLabel" << "QLabel" << "Chorus\nSend" << "instGroupBox";
+    QTest::newRow("chorus send label") << "chorusSendLabel" << timbretest::CaptionLabelClass << "Chorus\nSend"
+                                       << "instGroupBox";
     QTest::newRow("line select") << "lineSelect" << part + "LookupComboBox" << "" << "instGroupBox";
-    QTest::newRow("line select label") << "lineSelectLabel" << "QLabel" << "Line Select" << "instGroupBox";
+    QTest::newRow("line select label") << "lineSelectLabel" << timbretest::CaptionLabelClass << "Line Select"
+                                       << "instGroupBox";
     QTest::newRow("tone base") << "toneBase" << "QGroupBox" << "" << "DrumEditorWidget";
     QTest::newRow("LFO area") << "lfoWidget" << "QWidget" << "" << "DrumEditorWidget";
     const QStringList dials = {"Rate", "AutoDelay", "AutoRise", "AutoDepth", "ModDepth", "AfterDepth"};
@@ -166,11 +171,13 @@ void TestDrumEditor::form_data()
                                              std::tuple{"lfoAmpGroupBox", "Amp LFO", "lfoAmp"}}) {
         QTest::addRow("%s", box) << box << "QGroupBox" << title << "lfoWidget";
         QTest::addRow("%sWave", prefix) << QStringLiteral("%1Wave").arg(prefix) << part + "LookupComboBox" << "" << box;
-        QTest::addRow("%sWaveLabel", prefix) << QStringLiteral("%1WaveLabel").arg(prefix) << "QLabel" << "Wave" << box;
+        QTest::addRow("%sWaveLabel", prefix) << QStringLiteral("%1WaveLabel").arg(prefix)
+                                             << timbretest::CaptionLabelClass << "Wave" << box;
         for (int i = 0; i < dials.size(); ++i) {
             const QString name = QLatin1String(prefix) + dials.at(i);
             QTest::addRow("%s", qPrintable(name)) << name << part + "EditorPartsDial2" << "" << box;
-            QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << "QLabel" << labels.at(i) << box;
+            QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << timbretest::CaptionLabelClass
+                                                       << labels.at(i) << box;
         }
     }
 }

@@ -213,12 +213,14 @@ void TestMelodyEditor::form_data()
     const QString combo = part + "EditorPartsComboBox";
     QTest::newRow("basic box") << "basicGroupBox" << "QGroupBox" << "" << "";
     QTest::newRow("volume") << "volume" << fader << "" << "basicGroupBox";
-    QTest::newRow("volume label") << "volumeLabel" << "QLabel" << "Volume" << "basicGroupBox";
+    QTest::newRow("volume label") << "volumeLabel" << timbretest::CaptionLabelClass << "Volume" << "basicGroupBox";
     QTest::newRow("DCO number") << "dcoNumber" << combo << "" << "basicGroupBox";
-    QTest::newRow("DCO number label") << "dcoNumberLabel" << "QLabel" << "DCO Number" << "basicGroupBox";
+    QTest::newRow("DCO number label") << "dcoNumberLabel" << timbretest::CaptionLabelClass << "DCO Number"
+                                      << "basicGroupBox";
     QTest::newRow("redamper") << "redamper" << part + "EditorPartsCheckBox" << "Redamper" << "basicGroupBox";
     QTest::newRow("pan table") << "panKsTable" << combo << "" << "basicGroupBox";
-    QTest::newRow("pan table label") << "panKsTableLabel" << "QLabel" << "Pan KS Table" << "basicGroupBox";
+    QTest::newRow("pan table label") << "panKsTableLabel" << timbretest::CaptionLabelClass << "Pan KS Table"
+                                     << "basicGroupBox";
     QTest::newRow("LFO box") << "lfoGroupBox" << "QGroupBox" << "LFO" << "";
     for (const auto &[name, className, text, inside] : timbretest::lfoFormRows(QStringLiteral("lfoGroupBox")))
         QTest::addRow("%s", qPrintable(name)) << name << className << text << inside;
@@ -229,7 +231,8 @@ void TestMelodyEditor::form_data()
     for (const QString &label : editLabels) {
         const QString name = QStringLiteral("edit") + QString(label).remove(QLatin1Char(' '));
         QTest::addRow("%s", qPrintable(name)) << name << (label == "Vibrato Type" ? combo : fader) << "" << "groupBox_2";
-        QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << "QLabel" << label << "groupBox_2";
+        QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << timbretest::CaptionLabelClass << label
+                                                   << "groupBox_2";
     }
     QTest::newRow("split box") << "splitGroupBox" << "QGroupBox" << "Split" << "";
 }
@@ -263,11 +266,14 @@ void TestMelodyEditor::unitForm_data()
          {std::tuple{"frame", "Key Range", "keyRangeLow", "keyRangeHigh"},
           std::tuple{"frame_2", "Velocity Range", "velocityRangeLow", "velocityRangeHigh"}}) {
         QTest::addRow("%s", frame) << frame << "QFrame" << "" << "rootGroupBox";
-        QTest::addRow("%s title", frame) << QStringLiteral("%1Label").arg(frame) << "QLabel" << title << frame;
+        QTest::addRow("%s title", frame) << QStringLiteral("%1Label").arg(frame) << timbretest::CaptionLabelClass
+                                         << title << frame;
         QTest::addRow("%s", low) << low << fader << "" << frame;
-        QTest::addRow("%s label", low) << QStringLiteral("%1Label").arg(low) << "QLabel" << "Lo" << frame;
+        QTest::addRow("%s label", low) << QStringLiteral("%1Label").arg(low) << timbretest::CaptionLabelClass << "Lo"
+                                       << frame;
         QTest::addRow("%s", high) << high << fader << "" << frame;
-        QTest::addRow("%s label", high) << QStringLiteral("%1Label").arg(high) << "QLabel" << "Hi" << frame;
+        QTest::addRow("%s label", high) << QStringLiteral("%1Label").arg(high) << timbretest::CaptionLabelClass
+                                        << "Hi" << frame;
     }
 }
 

@@ -203,7 +203,8 @@ void TestPianoEditor::form_data()
 
     QTest::newRow("layer switch") << "layer" << "layerEnable" << part + "EditorPartsCheckBox" << "Layer Enable" << "";
     QTest::newRow("layer box") << "layer" << "layerGroupBox" << "QGroupBox" << "Layer 1" << "";
-    QTest::newRow("pitch heading") << "layer" << "pitchKeyCentLabel" << "QLabel" << "-----Pitch Key Cent-----"
+    QTest::newRow("pitch heading") << "layer" << "pitchKeyCentLabel" << timbretest::CaptionLabelClass
+                                   << "-----Pitch Key Cent-----"
                                    << "layerGroupBox";
     const QList<std::tuple<QString, QString, QString>> layerRows = {
         {"tuneTable", combo, "Tune Table"}, {"semitone", fader, "Semitone"},
@@ -211,7 +212,8 @@ void TestPianoEditor::form_data()
         {"pan", fader, "Pan"},             {"panKeyScaling", combo, "Pan Key Scaling"}};
     for (const auto &[name, className, label] : layerRows) {
         QTest::addRow("%s", qPrintable(name)) << "layer" << name << className << "" << "layerGroupBox";
-        QTest::addRow("%sLabel", qPrintable(name)) << "layer" << name + "Label" << "QLabel" << label << "layerGroupBox";
+        QTest::addRow("%sLabel", qPrintable(name)) << "layer" << name + "Label" << timbretest::CaptionLabelClass
+                                                   << label << "layerGroupBox";
     }
     QTest::newRow("key box") << "layer" << "keyGroupBox" << "QGroupBox" << "Key" << "layerGroupBox";
     QTest::newRow("key fader") << "layer" << "keySelectFader" << fader << "" << "keyGroupBox";
@@ -223,10 +225,12 @@ void TestPianoEditor::form_data()
     QTest::newRow("damper") << "split" << "damperDisable" << part + "EditorPartsCheckBox" << "Damper Disable"
                             << "splitGroupBox";
     QTest::newRow("range top") << "split" << "velocityRangeTop" << fader << "" << "splitGroupBox";
-    QTest::newRow("range top label") << "split" << "velocityRangeTopLabel" << "QLabel" << "Velocity\nRange Top"
+    QTest::newRow("range top label") << "split" << "velocityRangeTopLabel" << timbretest::CaptionLabelClass
+                                     << "Velocity\nRange Top"
                                      << "splitGroupBox";
     QTest::newRow("level") << "split" << "splitLevel" << fader << "" << "splitGroupBox";
-    QTest::newRow("level label") << "split" << "splitLevelLabel" << "QLabel" << "Split Level" << "splitGroupBox";
+    QTest::newRow("level label") << "split" << "splitLevelLabel" << timbretest::CaptionLabelClass << "Split Level"
+                                 << "splitGroupBox";
 }
 
 // Object names, classes, texts and places of the three forms (a layer 1 and

@@ -592,7 +592,7 @@ void TestSynthEditor::form_data()
     const QString combo = QStringLiteral("kez::ted::gui::LookupComboBox");
     const QString button = QStringLiteral("QPushButton");
     const QString group = QStringLiteral("QGroupBox");
-    const QString label = QStringLiteral("QLabel");
+    const QString label = QString::fromLatin1(timbretest::CaptionLabelClass);
     const QString plain = QStringLiteral("QWidget");
     timbretest::addFormTable({
             {"widgetForToneEditor", plain, "", ""},

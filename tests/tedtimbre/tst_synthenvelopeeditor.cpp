@@ -354,11 +354,12 @@ void TestSynthEnvelopeEditor::form_data()
                                      {"groupBox_6", "widget_10", "label_16", "Rel2\nLv", "release2Level"}};
     for (const QStringList &row : rows) {
         QTest::addRow("%s", qPrintable(row.at(1))) << row.at(1) << "QWidget" << "" << row.at(0);
-        QTest::addRow("%s", qPrintable(row.at(2))) << row.at(2) << "QLabel" << row.at(3) << row.at(1);
+        QTest::addRow("%s", qPrintable(row.at(2))) << row.at(2) << timbretest::CaptionLabelClass << row.at(3)
+                                                   << row.at(1);
         QTest::addRow("%s", qPrintable(row.at(4))) << row.at(4) << part + "EditorPartsDial2" << "" << row.at(1);
     }
     QTest::newRow("clock box") << "widget_11" << "QWidget" << "" << "widget_2";
-    QTest::newRow("clock label") << "label_17" << "QLabel" << "Clock Trigger" << "widget_11";
+    QTest::newRow("clock label") << "label_17" << timbretest::CaptionLabelClass << "Clock Trigger" << "widget_11";
     QTest::newRow("clock") << "clockTrigger" << part + "PsLookupComboBox" << "" << "widget_11";
 }
 

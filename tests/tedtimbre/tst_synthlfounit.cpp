@@ -259,13 +259,15 @@ void TestSynthLfoUnit::form_data()
     const QStringList combos = {"Wave", "Sync", "Clock Sync"};
     for (int i = 0; i < combos.size(); ++i) {
         const QString label = i == 0 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(i + 1);
-        QTest::addRow("%s", qPrintable(label)) << label << "QLabel" << combos.at(i) << "groupBox" << -1;
+        QTest::addRow("%s", qPrintable(label)) << label << timbretest::CaptionLabelClass << combos.at(i)
+                                               << "groupBox" << -1;
     }
     const QStringList dials = {"rate", "depth", "delay", "rise", "modulationDepth"};
     const QStringList labels = {"Rate", "Depth", "Delay", "Rise", "Mod\nDepth"};
     for (int i = 0; i < dials.size(); ++i) {
         const QString label = QStringLiteral("label_%1").arg(i + 4);
-        QTest::addRow("%s", qPrintable(label)) << label << "QLabel" << labels.at(i) << "widget" << -1;
+        QTest::addRow("%s", qPrintable(label)) << label << timbretest::CaptionLabelClass << labels.at(i) << "widget"
+                                               << -1;
         QTest::addRow("%s", qPrintable(dials.at(i))) << dials.at(i) << part + "EditorPartsDial2" << "" << "widget"
                                                      << preferredFixed;
     }

@@ -346,7 +346,7 @@ void TestSynthOscUnit::form_data()
             {"portamentoOn", lamp, "Porta", "basicGroupBox"},
             {"portaTimeBase", plain, "", "basicGroupBox"},
             {"portamentoTime", dial, "", "portaTimeBase"},
-            {"splitNumberLabel", "QLabel", "Wave", "basicGroupBox"},
+            {"splitNumberLabel", timbretest::CaptionLabelClass, "Wave", "basicGroupBox"},
             {"splitWaveSelect", lookup, "", "basicGroupBox"},
             {"splitNumber", "kez::ted::gui::PsLookupComboBox", "", "basicGroupBox"},
             {"type", lookup, "", "basicGroupBox"},

@@ -575,8 +575,8 @@ void TestSynthVirtualControllerUnit::form_data()
     const int fixedPreferred = QSizePolicy::Fixed * 100 + QSizePolicy::Preferred;
     const int fixedFixed = QSizePolicy::Fixed * 100 + QSizePolicy::Fixed;
     const QSize none;
-    QTest::newRow("label_2") << "label_2" << "QLabel" << "Source" << "" << -1 << none << none;
-    QTest::newRow("label_3") << "label_3" << "QLabel" << "Dest" << "" << -1 << none << none;
+    QTest::newRow("label_2") << "label_2" << timbretest::CaptionLabelClass << "Source" << "" << -1 << none << none;
+    QTest::newRow("label_3") << "label_3" << timbretest::CaptionLabelClass << "Dest" << "" << -1 << none << none;
     QTest::newRow("source") << "source" << part + "LookupComboBox" << "" << "" << preferredFixed << none << none;
     QTest::newRow("destination") << "destination" << part + "EditorPartsMenuButton" << "" << "" << fixedFixed
                                  << QSize(200, 24) << QSize(200, 24);
@@ -584,7 +584,7 @@ void TestSynthVirtualControllerUnit::form_data()
                             << QSize(40, QWIDGETSIZE_MAX);
     QTest::newRow("depth") << "depth" << part + "EditorPartsDial2" << "" << "widget" << -1 << QSize(0, 32)
                            << QSize(QWIDGETSIZE_MAX, 32);
-    QTest::newRow("label") << "label" << "QLabel" << "Depth" << "widget" << -1 << none << none;
+    QTest::newRow("label") << "label" << timbretest::CaptionLabelClass << "Depth" << "widget" << -1 << none << none;
 }
 
 // Object, class, text, place, size policy and fixed sizes of the form.

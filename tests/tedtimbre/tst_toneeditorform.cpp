@@ -86,32 +86,40 @@ void TestToneEditorForm::form_data()
     const QString part = QStringLiteral("kez::ted::gui::");
     QTest::newRow("basic box") << "basicGroupBox" << "QGroupBox" << "Basic" << "ToneEditorWidget";
     QTest::newRow("name") << "name" << part + "EditorPartsLineEdit" << "" << "basicGroupBox";
-    QTest::newRow("name label") << "nameLabel" << "QLabel" << "Name" << "basicGroupBox";
+    QTest::newRow("name label") << "nameLabel" << timbretest::CaptionLabelClass << "Name" << "basicGroupBox";
     QTest::newRow("timbre type") << "timbreType" << part + "EditorPartsComboBox" << "" << "basicGroupBox";
-    QTest::newRow("timbre type label") << "timbreTypeLabel" << "QLabel" << "Timbre Type" << "basicGroupBox";
+    QTest::newRow("timbre type label") << "timbreTypeLabel" << timbretest::CaptionLabelClass << "Timbre Type"
+                                       << "basicGroupBox";
     QTest::newRow("timbre number") << "timbreNumber" << part + "PsLookupComboBox" << "" << "basicGroupBox";
-    QTest::newRow("timbre number label") << "timbreNumberLabel" << "QLabel" << "Timbre #" << "basicGroupBox";
+    QTest::newRow("timbre number label") << "timbreNumberLabel" << timbretest::CaptionLabelClass << "Timbre #"
+                                         << "basicGroupBox";
     QTest::newRow("override") << "sysFxOverride" << part + "EditorPartsCheckBox" << "" << "basicGroupBox";
-    QTest::newRow("override label") << "sysFxOverrideLabel" << "QLabel" << "SysFx Override" << "basicGroupBox";
+    QTest::newRow("override label") << "sysFxOverrideLabel" << timbretest::CaptionLabelClass << "SysFx Override"
+                                    << "basicGroupBox";
     QTest::newRow("common strip") << "commonBase" << "QWidget" << "" << "basicGroupBox";
     QTest::newRow("level") << "level" << part + "EditorPartsDial2" << "" << "commonBase";
-    QTest::newRow("level label") << "levelLabel" << "QLabel" << "Vol" << "commonBase";
+    QTest::newRow("level label") << "levelLabel" << timbretest::CaptionLabelClass << "Vol" << "commonBase";
     QTest::newRow("reverb send") << "reverbSend" << part + "EditorPartsDial2" << "" << "commonBase";
-    QTest::newRow("reverb send label") << "reverbSendLabel" << "QLabel" << "Rev\nSend" << "commonBase";
+    QTest::newRow("reverb send label") << "reverbSendLabel" << timbretest::CaptionLabelClass << "Rev\nSend"
+                                       << "commonBase";
     QTest::newRow("chorus send block") << "chorusSendBase" << "QWidget" << "" << "commonBase";
     QTest::newRow("chorus send") << "chorusSend" << part + "EditorPartsDial2" << "" << "chorusSendBase";
-    QTest::newRow("chorus send label") << "chorusSendLabel" << "QLabel" << "Cho\nSend" << "chorusSendBase";
+    QTest::newRow("chorus send label") << "chorusSendLabel" << timbretest::CaptionLabelClass << "Cho\nSend"
+                                       << "chorusSendBase";
     QTest::newRow("line select") << "lineSelect" << part + "DspLineSelectButton" << "DSP" << "commonBase";
     QTest::newRow("modulation box") << "modSwGroupBox" << "QGroupBox" << "Modulation Sw Setting" << "ToneEditorWidget";
     QTest::newRow("modulation type") << "modSwType" << part + "EditorPartsComboBox" << "" << "modSwGroupBox";
-    QTest::newRow("modulation type label") << "modSwTypeLabel" << "QLabel" << "Type" << "modSwGroupBox";
+    QTest::newRow("modulation type label") << "modSwTypeLabel" << timbretest::CaptionLabelClass << "Type"
+                                           << "modSwGroupBox";
     QTest::newRow("modulation depth") << "modSwDepth" << part + "SimpleFader" << "" << "modSwGroupBox";
-    QTest::newRow("modulation depth label") << "modSwDepthLabel" << "QLabel" << "Modulation Depth" << "modSwGroupBox";
+    QTest::newRow("modulation depth label") << "modSwDepthLabel" << timbretest::CaptionLabelClass
+                                            << "Modulation Depth" << "modSwGroupBox";
     QTest::newRow("DSP box") << "dspGroupBox" << "QGroupBox" << "DSP" << "ToneEditorWidget";
     QTest::newRow("DSP button") << "dspEditorPushButton" << "QPushButton" << "Tone's DSP Editor" << "dspGroupBox";
     QTest::newRow("etc box") << "etcGroupBox" << "QGroupBox" << "Etc" << "ToneEditorWidget";
     QTest::newRow("sync part") << "syncPartCombobox" << "QComboBox" << "" << "etcGroupBox";
-    QTest::newRow("sync part label") << "syncPartLabel" << "QLabel" << "Sync Part" << "etcGroupBox";
+    QTest::newRow("sync part label") << "syncPartLabel" << timbretest::CaptionLabelClass << "Sync Part"
+                                     << "etcGroupBox";
 }
 
 void TestToneEditorForm::form()

@@ -1,6 +1,7 @@
 #include "comboboxsizehints.h"
 
 #include "comboboxlistmodel.h"
+#include "fontkeyedtables.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -8,8 +9,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtMath>
-
-#include <vector>
 
 namespace kez::ted::gui {
 
@@ -65,26 +64,14 @@ private:
 
     struct FontWidths
     {
-        QFont font;
-        qreal dpi;
         QHash<QString, int> widths;
         QHash<const QString *, WidestOfList> widest;
     };
 
     QHash<QString, int> &widthsOf(const QFont &font, qreal dpi) { return fontWidths(font, dpi).widths; }
+    FontWidths &fontWidths(const QFont &font, qreal dpi) { return m_fonts.of(font, dpi); }
 
-    FontWidths &fontWidths(const QFont &font, qreal dpi)
-    {
-        // A page uses a handful of fonts: the most recent one comes first.
-        for (FontWidths &entry : m_fonts) {
-            if (entry.dpi == dpi && entry.font == font)
-                return entry;
-        }
-        m_fonts.push_back(FontWidths{font, dpi, {}, {}});
-        return m_fonts.back();
-    }
-
-    std::vector<FontWidths> m_fonts;
+    FontKeyedTables<FontWidths> m_fonts;
 };
 
 TextWidths &textWidths()
