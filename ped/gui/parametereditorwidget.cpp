@@ -436,7 +436,8 @@ bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *mem
 
 void ParameterEditorWidget::setWidgetVisiblesForDsp(bool visible)
 {
-    for (QWidget *widget : {static_cast<QWidget *>(m_ui->dataSelect), m_ui->dataNameBaseWidget,
+    for (QWidget *widget : {static_cast<QWidget *>(m_ui->dataSelect),
+                            static_cast<QWidget *>(m_ui->dataNameBaseWidget),
                             static_cast<QWidget *>(m_ui->loadFromFile), static_cast<QWidget *>(m_ui->saveToFile),
                             static_cast<QWidget *>(m_ui->saveToMemory)})
         widget->setVisible(visible);

@@ -1,5 +1,7 @@
 #include "publishtabframe.h"
 
+#include "editorcontainers.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 
@@ -18,7 +20,7 @@ void install(QWidget *editor, dman::gui::DetachableTabWidget *tabWidget, QWidget
 QWidget *addPage(dman::gui::DetachableTabWidget *tabWidget, const QString &title, QWidget *content,
                  bool zeroMargins)
 {
-    auto *page = new QWidget;
+    auto *page = new EditorPanel;
     tabWidget->addTab(page, title);
     if (content)
         EditorWidgetBase::placeChildWidget(page, content, zeroMargins);

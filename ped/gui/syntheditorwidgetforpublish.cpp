@@ -1,5 +1,6 @@
 #include "syntheditorwidgetforpublish.h"
 
+#include "editorcontainers.h"
 #include "synthlfounitwidget.h"
 #include "synthoscunitwidgetforpublish.h"
 #include "synthtotalfilterenvelopeeditorwidget.h"
@@ -42,7 +43,7 @@ QWidget *SynthEditorWidgetForPublish::createVirtualControllerWindow()
     // The tabs before it join first, empty, so that the order stays; the
     // slots' holder is made in its page, so that it never moves once styled.
     addTrailingTabPages();
-    return new QWidget(m_virtualControllerPage);
+    return new EditorPanel(m_virtualControllerPage);
 }
 
 QBoxLayout *SynthEditorWidgetForPublish::createLfoRow()
@@ -92,7 +93,7 @@ void SynthEditorWidgetForPublish::fillSideBySidePage(QWidget *page, const QList<
 QBoxLayout *SynthEditorWidgetForPublish::createSideBySideRow(QWidget *page)
 {
     // The holder is made in its page, so that it does not move once filled.
-    auto *row = new QHBoxLayout(new QWidget(page));
+    auto *row = new QHBoxLayout(new EditorPanel(page));
     row->setSpacing(kPublishSynthPageSpacing);
     return row;
 }

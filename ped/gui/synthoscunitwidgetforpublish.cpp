@@ -1,6 +1,7 @@
 #include "synthoscunitwidgetforpublish.h"
 
 #include "detachabletabwidget.h"
+#include "editorcontainers.h"
 #include "splituiconverters.h"
 #include "splituinumberreload.h"
 #include "synthoscampenvelopeeditorwidget.h"
@@ -123,12 +124,12 @@ void SynthOscUnitWidgetForPublish::createTabPages()
 QWidget *SynthOscUnitWidgetForPublish::addTabPage(const QString &title, bool withEnvelope)
 {
     // The page joins the tabs while empty, and its content is made in it.
-    auto *page = new QWidget(m_tabWidget);
+    auto *page = new EditorPanel(m_tabWidget);
     m_tabWidget->addTab(page, title);
     auto *grid = new QGridLayout(page);
     if (!withEnvelope)
         return page;
-    auto *content = new QWidget(page);
+    auto *content = new EditorPanel(page);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(content, 0, 0);

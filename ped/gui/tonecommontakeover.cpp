@@ -1,10 +1,10 @@
 #include "tonecommontakeover.h"
 
 #include "borrowedwidgetsguard.h"
+#include "editorcontainers.h"
 #include "editorwidgetbase.h"
 #include "toneeditorwidget.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -23,9 +23,9 @@ void takeOverToneCommonInTab(ToneEditorWidget *toneEditor, QWidget *commonTab, b
 {
     if (hideSendAndLineSelect)
         toneEditor->hideSendAndLineSelect();
-    auto *holder = new QWidget;
+    auto *holder = new EditorPanel;
     guardToneCommon(toneEditor, holder);
-    auto *frame = new QGroupBox;
+    auto *frame = new EditorGroupBox;
     auto *frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addWidget(toneEditor->commonBaseWidget());

@@ -328,7 +328,8 @@ void TestSpecEditorWidget::formContract_data()
     const char *combo = "kez::ted::gui::PsLookupComboBox";
     const char *lamp = "kez::ted::gui::EditorPartsIlluminatedSwitchButton";
     const char *caption = "kez::ted::gui::CaptionLabel";
-    row("groupBox_5", "QGroupBox", "");
+    const char *group = "kez::ted::gui::EditorGroupBox";
+    row("groupBox_5", group, "");
     row("label_2", caption, "Tuning");
     row("masterFine", "kez::ted::gui::LookupComboBox", "");
     row("label_16", caption, "Hz");
@@ -344,7 +345,7 @@ void TestSpecEditorWidget::formContract_data()
     row("startUp", combo, "");
     row("localControl", lamp, "Local Control");
     row("apo", lamp, "Auto Power Off");
-    row("groupBox", "QGroupBox", "MIDI");
+    row("groupBox", group, "MIDI");
     row("label_5", caption, "Device ID");
     row("deviceId", combo, "");
     row("label_6", caption, "Basic Channel");
@@ -357,12 +358,12 @@ void TestSpecEditorWidget::formContract_data()
     row("syncMode", combo, "");
     row("midiIn", lamp, "MIDI IN");
     row("usbIn", lamp, "USB IN");
-    row("groupBox_2", "QGroupBox", "NRPN Change");
+    row("groupBox_2", group, "NRPN Change");
     row("nrpnPerformance", lamp, "Performance");
     row("nrpnStepSequencer", lamp, "Step Seq");
     row("nrpnPhrase", lamp, "Phrase");
     row("nrpnArpeggio", lamp, "Arpeggio");
-    row("groupBox_3", "QGroupBox", "Performance Filter");
+    row("groupBox_3", group, "Performance Filter");
     row("performanceFilterStepSequncer", lamp, "Step Seq");
     row("performanceFilterArpeggio", lamp, "Arpeggio");
     row("performanceFilterPhrase", lamp, "Phrase");
@@ -372,7 +373,7 @@ void TestSpecEditorWidget::formContract_data()
     row("performanceFilterEq", lamp, "Master EQ");
     row("performanceFilterLooper", lamp, "Looper");
     row("performanceFilterMfk", lamp, "Multi Func Key");
-    row("groupBox_4", "QGroupBox", "Phrase");
+    row("groupBox_4", group, "Phrase");
     row("phraseGuide", lamp, "Guide");
     row("label_12", caption, "Precount");
     row("phrasePrecount", combo, "");

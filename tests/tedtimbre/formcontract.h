@@ -12,8 +12,10 @@
 
 namespace timbretest {
 
-// The class of the captions in the editors' forms.
+// The classes of the captions and containers in the editors' forms.
 inline constexpr char CaptionLabelClass[] = "kez::ted::gui::CaptionLabel";
+inline constexpr char PanelClass[] = "kez::ted::gui::EditorPanel";
+inline constexpr char GroupBoxClass[] = "kez::ted::gui::EditorGroupBox";
 
 // The text a form widget shows: a label's text, a group's title, a button's text.
 inline QString shownText(const QWidget *widget)

@@ -76,7 +76,7 @@ inline QList<FormRow> lfoFormRows(const QString &holder)
     QList<FormRow> rows;
     for (const auto &[box, title, prefix] : {std::tuple{"lfoVibGroupBox", "Vibrato", "lfoVib"},
                                              std::tuple{"lfoAmpGroupBox", "Amp", "lfoAmp"}}) {
-        rows.append({box, QStringLiteral("QGroupBox"), title, holder});
+        rows.append({box, QString::fromLatin1(GroupBoxClass), title, holder});
         for (const QString &label : labels) {
             const QString name = QLatin1String(prefix) + QString(label).remove(QLatin1Char(' '));
             rows.append({name, label == QLatin1String("Wave") ? combo : fader, QString(), box});

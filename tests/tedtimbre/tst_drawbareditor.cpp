@@ -371,9 +371,10 @@ void TestDrawbarEditor::form_data()
     const QString part = QStringLiteral("kez::ted::gui::");
     const int fixed = QSizePolicy::Fixed * 100 + QSizePolicy::Fixed;
     const int switchPolicy = QSizePolicy::Preferred * 100 + QSizePolicy::Fixed;
-    QTest::newRow("content") << "widget_7" << "QWidget" << "" << "" << QSize() << fixed;
-    QTest::newRow("tone base") << "toneBase" << "QGroupBox" << "" << "widget_4" << QSize() << -1;
-    QTest::newRow("bar box") << "barGroupBox" << "QGroupBox" << "Bar Position" << "widget_4" << QSize() << -1;
+    QTest::newRow("content") << "widget_7" << timbretest::PanelClass << "" << "" << QSize() << fixed;
+    QTest::newRow("tone base") << "toneBase" << timbretest::GroupBoxClass << "" << "widget_4" << QSize() << -1;
+    QTest::newRow("bar box") << "barGroupBox" << timbretest::GroupBoxClass << "Bar Position" << "widget_4" << QSize()
+                             << -1;
     const QStringList labels = {"16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'"};
     const QStringList bars = {"bar16", "bar513", "bar8", "bar4", "bar223", "bar2", "bar135", "bar113", "bar1"};
     for (int i = 0; i < 9; ++i) {
@@ -383,7 +384,7 @@ void TestDrawbarEditor::form_data()
         QTest::addRow("%s", qPrintable(bars.at(i))) << bars.at(i) << part + "EditorPartsSlider" << "" << "barGroupBox"
                                                     << QSize() << -1;
     }
-    QTest::newRow("vibrato box") << "groupBox_4" << "QGroupBox" << "" << "widget_9" << QSize() << -1;
+    QTest::newRow("vibrato box") << "groupBox_4" << timbretest::GroupBoxClass << "" << "widget_9" << QSize() << -1;
     QTest::newRow("vibrato") << "label_16" << timbretest::CaptionLabelClass << "Vibrato" << "groupBox_4" << QSize()
                              << -1;
     QTest::newRow("rate label") << "label_11" << timbretest::CaptionLabelClass << "Rate" << "widget" << QSize() << -1;
@@ -391,13 +392,13 @@ void TestDrawbarEditor::form_data()
     QTest::newRow("depth label") << "label_13" << timbretest::CaptionLabelClass << "Depth" << "widget_2" << QSize()
                                  << -1;
     QTest::newRow("depth") << "vibratoDepth" << part + "EditorPartsDial2" << "" << "widget_2" << QSize(30, 30) << fixed;
-    QTest::newRow("click box") << "groupBox_2" << "QGroupBox" << "" << "widget_9" << QSize() << -1;
+    QTest::newRow("click box") << "groupBox_2" << timbretest::GroupBoxClass << "" << "widget_9" << QSize() << -1;
     QTest::newRow("click") << "label_15" << timbretest::CaptionLabelClass << "Click" << "groupBox_2" << QSize() << -1;
     QTest::newRow("key off") << "keyOffClick" << part + "EditorPartsIlluminatedSwitchButton" << "KeyOff" << "widget_6"
                              << QSize() << switchPolicy;
     QTest::newRow("key on") << "keyOnClick" << part + "EditorPartsIlluminatedSwitchButton" << "KeyOn" << "widget_6"
                             << QSize() << switchPolicy;
-    QTest::newRow("percussion box") << "groupBox" << "QGroupBox" << "" << "widget_10" << QSize() << -1;
+    QTest::newRow("percussion box") << "groupBox" << timbretest::GroupBoxClass << "" << "widget_10" << QSize() << -1;
     QTest::newRow("percussion") << "label_10" << timbretest::CaptionLabelClass << "Percussion" << "groupBox"
                                 << QSize() << -1;
     QTest::newRow("2nd") << "percussion2nd" << part + "EditorPartsIlluminatedSwitchButton" << "2nd" << "groupBox"
@@ -408,11 +409,11 @@ void TestDrawbarEditor::form_data()
                                  << QSize() << -1;
     QTest::newRow("decay") << "percussionDecayTime" << part + "EditorPartsDial2" << "" << "widget_3" << QSize(30, 30)
                            << fixed;
-    QTest::newRow("type box") << "groupBox_8" << "QGroupBox" << "" << "widget_10" << QSize() << -1;
+    QTest::newRow("type box") << "groupBox_8" << timbretest::GroupBoxClass << "" << "widget_10" << QSize() << -1;
     QTest::newRow("type label") << "label_12" << timbretest::CaptionLabelClass << "Type" << "groupBox_8" << QSize()
                                 << -1;
     QTest::newRow("type") << "type" << part + "LookupComboBox" << "" << "groupBox_8" << QSize() << -1;
-    QTest::newRow("rotary base") << "rotSwBase" << "QWidget" << "" << "widget_5" << QSize() << -1;
+    QTest::newRow("rotary base") << "rotSwBase" << timbretest::PanelClass << "" << "widget_5" << QSize() << -1;
 }
 
 // Object, class, text, place, fixed sizes and size policies of the form.

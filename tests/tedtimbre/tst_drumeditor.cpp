@@ -132,20 +132,21 @@ void TestDrumEditor::form_data()
     QTest::addColumn<QString>("inside");
 
     const QString part = QStringLiteral("kez::ted::gui::");
-    QTest::newRow("inst box") << "instGroupBox" << "QGroupBox" << "Inst" << "DrumEditorWidget";
+    QTest::newRow("inst box") << "instGroupBox" << timbretest::GroupBoxClass << "Inst" << "DrumEditorWidget";
     QTest::newRow("key strip") << "editKeyBase" << "QWidget" << "" << "instGroupBox";
     QTest::newRow("key box") << "assignKeySelect" << part + "LookupComboBox" << "" << "editKeyBase";
-    QTest::newRow("split area") << "splitWidget" << "QWidget" << "" << "instGroupBox";
+    QTest::newRow("split area") << "splitWidget" << timbretest::PanelClass << "" << "instGroupBox";
     for (int s = 0; s < 4; ++s) {
         const QString box = QStringLiteral("splitGroupBox%1").arg(s);
-        QTest::addRow("split box %d", s) << box << "QGroupBox" << QStringLiteral("Inst %1").arg(s + 1) << "splitWidget";
+        QTest::addRow("split box %d", s) << box << timbretest::GroupBoxClass << QStringLiteral("Inst %1").arg(s + 1)
+                                         << "splitWidget";
         QTest::addRow("split number %d", s) << QStringLiteral("splitNumber%1").arg(s) << part + "PsLookupComboBox" << "" << box;
         QTest::addRow("range top %d", s) << QStringLiteral("velocityRangeHi%1").arg(s) << part + "EditorPartsDial2" << "" << box;
         QTest::addRow("range top label %d", s) << QStringLiteral("velocityRangeHiLabel%1").arg(s)
                                                << timbretest::CaptionLabelClass
                                                << "Velocity Range Hi" << box;
     }
-    QTest::newRow("common box") << "groupBox" << "QGroupBox" << "" << "instGroupBox";
+    QTest::newRow("common box") << "groupBox" << timbretest::GroupBoxClass << "" << "instGroupBox";
     QTest::newRow("volume") << "volume" << part + "EditorPartsDial2" << "" << "groupBox";
     QTest::newRow("volume label") << "volumeLabel" << timbretest::CaptionLabelClass << "Volume" << "groupBox";
     QTest::newRow("pan") << "pan" << part + "EditorPartsDial2" << "" << "groupBox";
@@ -163,13 +164,13 @@ void TestDrumEditor::form_data()
     QTest::newRow("line select") << "lineSelect" << part + "LookupComboBox" << "" << "instGroupBox";
     QTest::newRow("line select label") << "lineSelectLabel" << timbretest::CaptionLabelClass << "Line Select"
                                        << "instGroupBox";
-    QTest::newRow("tone base") << "toneBase" << "QGroupBox" << "" << "DrumEditorWidget";
-    QTest::newRow("LFO area") << "lfoWidget" << "QWidget" << "" << "DrumEditorWidget";
+    QTest::newRow("tone base") << "toneBase" << timbretest::GroupBoxClass << "" << "DrumEditorWidget";
+    QTest::newRow("LFO area") << "lfoWidget" << timbretest::PanelClass << "" << "DrumEditorWidget";
     const QStringList dials = {"Rate", "AutoDelay", "AutoRise", "AutoDepth", "ModDepth", "AfterDepth"};
     const QStringList labels = {"Rate", "Auto\nDelay", "Auto\nRise", "Auto\nDepth", "Mod\nDepth", "After\nDepth"};
     for (const auto &[box, title, prefix] : {std::tuple{"lfoVibratoGroupBox", "Pitch LFO", "lfoVib"},
                                              std::tuple{"lfoAmpGroupBox", "Amp LFO", "lfoAmp"}}) {
-        QTest::addRow("%s", box) << box << "QGroupBox" << title << "lfoWidget";
+        QTest::addRow("%s", box) << box << timbretest::GroupBoxClass << title << "lfoWidget";
         QTest::addRow("%sWave", prefix) << QStringLiteral("%1Wave").arg(prefix) << part + "LookupComboBox" << "" << box;
         QTest::addRow("%sWaveLabel", prefix) << QStringLiteral("%1WaveLabel").arg(prefix)
                                              << timbretest::CaptionLabelClass << "Wave" << box;

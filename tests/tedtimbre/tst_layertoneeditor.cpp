@@ -601,15 +601,15 @@ void TestLayerToneEditor::editorForm_data()
 {
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
-    const QString box = QStringLiteral("QGroupBox");
+    const QString box = QString::fromLatin1(timbretest::GroupBoxClass);
     QList<QStringList> rows = {
-            {"root", "QWidget", "", ""},
+            {"root", timbretest::PanelClass, "", ""},
             {"oscillatorsGroupBox", box, "Oscillators", "root"},
             {"scrollArea", "QScrollArea", "", "oscillatorsGroupBox"},
-            {"oscillators", "QWidget", "", "scrollArea"},
-            {"widget_18", "QWidget", "", "root"},
-            {"etcWidget", "QWidget", "", "widget_18"},
-            {"lfoWidget", "QWidget", "", "etcWidget"},
+            {"oscillators", timbretest::PanelClass, "", "scrollArea"},
+            {"widget_18", timbretest::PanelClass, "", "root"},
+            {"etcWidget", timbretest::PanelClass, "", "widget_18"},
+            {"lfoWidget", timbretest::PanelClass, "", "etcWidget"},
             {"lfoVibGroupBox", box, "Pitch LFO", "lfoWidget"},
             {"lfoAmpGroupBox", box, "Amp LFO", "lfoWidget"},
             {"etcBaseGroupBox", box, "", "etcWidget"},
@@ -643,15 +643,15 @@ void TestLayerToneEditor::unitForm_data()
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lamp = QStringLiteral("kez::ted::gui::EditorPartsIlluminatedSwitchButton");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
-    const QString box = QStringLiteral("QGroupBox");
+    const QString box = QString::fromLatin1(timbretest::GroupBoxClass);
     const QList<QStringList> rows = {
             {"oscBase", box, "OSC", ""},
-            {"oscWidget", "QWidget", "", "oscBase"},
+            {"oscWidget", timbretest::PanelClass, "", "oscBase"},
             {"groupBox_15", box, "", "oscWidget"},
             {"onoff", lamp, "Layer ON", "groupBox_15"},
             {"splitNumberLabel", timbretest::CaptionLabelClass, "Wave", "groupBox_15"},
             {"splitNumber", "kez::ted::gui::PsLookupComboBox", "", "groupBox_15"},
-            {"widget_20", "QWidget", "", "oscWidget"},
+            {"widget_20", timbretest::PanelClass, "", "oscWidget"},
             {"groupBox_8", box, "", "widget_20"},
             {"label_8", timbretest::CaptionLabelClass, "Vol", "groupBox_8"},
             {"volumeOffset", dial, "", "groupBox_8"},
@@ -674,7 +674,7 @@ void TestLayerToneEditor::unitForm_data()
             {"chorusSendOffset", dial, "", "groupBox_6"},
             {"groupBox_4", box, "", "oscWidget"},
             {"label_18", timbretest::CaptionLabelClass, "Envelope", "groupBox_4"},
-            {"widget_21", "QWidget", "", "groupBox_4"},
+            {"widget_21", timbretest::PanelClass, "", "groupBox_4"},
             {"label_4", timbretest::CaptionLabelClass, "Attack\nTime", "widget_21"},
             {"ampAttackRateOffset", dial, "", "widget_21"},
             {"label_5", timbretest::CaptionLabelClass, "Decay\nTime", "widget_21"},
@@ -683,21 +683,21 @@ void TestLayerToneEditor::unitForm_data()
             {"ampSustainLevelOffset", dial, "", "widget_21"},
             {"label_7", timbretest::CaptionLabelClass, "Release\nTime", "widget_21"},
             {"ampReleaseRateOffset", dial, "", "widget_21"},
-            {"widget_19", "QWidget", "", "oscWidget"},
+            {"widget_19", timbretest::PanelClass, "", "oscWidget"},
             {"groupBox", box, "", "widget_19"},
             {"label_20", timbretest::CaptionLabelClass, "Key Range", "groupBox"},
-            {"widget_15", "QWidget", "", "groupBox"},
+            {"widget_15", timbretest::PanelClass, "", "groupBox"},
             {"label_13", timbretest::CaptionLabelClass, "Low", "widget_15"},
             {"keyRangeLow", lookup, "", "widget_15"},
-            {"widget_16", "QWidget", "", "groupBox"},
+            {"widget_16", timbretest::PanelClass, "", "groupBox"},
             {"label_15", timbretest::CaptionLabelClass, "High", "widget_16"},
             {"keyRangeHigh", lookup, "", "widget_16"},
             {"groupBox_7", box, "", "widget_19"},
             {"label_19", timbretest::CaptionLabelClass, "Velocity Range", "groupBox_7"},
-            {"widget_17", "QWidget", "", "groupBox_7"},
+            {"widget_17", timbretest::PanelClass, "", "groupBox_7"},
             {"label_14", timbretest::CaptionLabelClass, "Low", "widget_17"},
             {"velocityRangeLow", dial, "", "widget_17"},
-            {"widget_18", "QWidget", "", "groupBox_7"},
+            {"widget_18", timbretest::PanelClass, "", "groupBox_7"},
             {"label_16", timbretest::CaptionLabelClass, "High", "widget_18"},
             {"velocityRangeHigh", dial, "", "widget_18"},
             {"pitchLockBase", box, "", "oscWidget"},

@@ -211,7 +211,7 @@ void TestMelodyEditor::form_data()
     const QString part = QStringLiteral("kez::ted::gui::");
     const QString fader = part + "SimpleFader";
     const QString combo = part + "EditorPartsComboBox";
-    QTest::newRow("basic box") << "basicGroupBox" << "QGroupBox" << "" << "";
+    QTest::newRow("basic box") << "basicGroupBox" << timbretest::GroupBoxClass << "" << "";
     QTest::newRow("volume") << "volume" << fader << "" << "basicGroupBox";
     QTest::newRow("volume label") << "volumeLabel" << timbretest::CaptionLabelClass << "Volume" << "basicGroupBox";
     QTest::newRow("DCO number") << "dcoNumber" << combo << "" << "basicGroupBox";
@@ -221,10 +221,10 @@ void TestMelodyEditor::form_data()
     QTest::newRow("pan table") << "panKsTable" << combo << "" << "basicGroupBox";
     QTest::newRow("pan table label") << "panKsTableLabel" << timbretest::CaptionLabelClass << "Pan KS Table"
                                      << "basicGroupBox";
-    QTest::newRow("LFO box") << "lfoGroupBox" << "QGroupBox" << "LFO" << "";
+    QTest::newRow("LFO box") << "lfoGroupBox" << timbretest::GroupBoxClass << "LFO" << "";
     for (const auto &[name, className, text, inside] : timbretest::lfoFormRows(QStringLiteral("lfoGroupBox")))
         QTest::addRow("%s", qPrintable(name)) << name << className << text << inside;
-    QTest::newRow("edit box") << "groupBox_2" << "QGroupBox" << "Edit" << "";
+    QTest::newRow("edit box") << "groupBox_2" << timbretest::GroupBoxClass << "Edit" << "";
     const QStringList editLabels = {"Attack Time",   "Release Time",  "Cutoff Freq", "Vibrato Type",
                                     "Vibrato Depth", "Vibrato Speed", "Vibrato Delay", "Octave Shift",
                                     "Volume",        "Touch Sense",   "Reverb Send", "Chorus Send"};
@@ -234,7 +234,7 @@ void TestMelodyEditor::form_data()
         QTest::addRow("%sLabel", qPrintable(name)) << name + "Label" << timbretest::CaptionLabelClass << label
                                                    << "groupBox_2";
     }
-    QTest::newRow("split box") << "splitGroupBox" << "QGroupBox" << "Split" << "";
+    QTest::newRow("split box") << "splitGroupBox" << timbretest::GroupBoxClass << "Split" << "";
 }
 
 // Object names, classes, texts and places of the editor's form.
@@ -260,7 +260,7 @@ void TestMelodyEditor::unitForm_data()
     QTest::addColumn<QString>("inside");
 
     const QString fader = QStringLiteral("kez::ted::gui::SimpleFader");
-    QTest::newRow("box") << "rootGroupBox" << "QGroupBox" << "5" << "";
+    QTest::newRow("box") << "rootGroupBox" << timbretest::GroupBoxClass << "5" << "";
     QTest::newRow("split number") << "splitNumber" << "kez::ted::gui::PsLookupComboBox" << "" << "rootGroupBox";
     for (const auto &[frame, title, low, high] :
          {std::tuple{"frame", "Key Range", "keyRangeLow", "keyRangeHigh"},

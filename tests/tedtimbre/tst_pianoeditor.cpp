@@ -196,13 +196,13 @@ void TestPianoEditor::form_data()
     const QString part = QStringLiteral("kez::ted::gui::");
     const QString fader = part + "SimpleFader";
     const QString combo = part + "EditorPartsComboBox";
-    QTest::newRow("layer panel") << "editor" << "layerPanel" << "QWidget" << "" << "";
-    QTest::newRow("LFO box") << "editor" << "lfoGroupBox" << "QGroupBox" << "LFO" << "";
+    QTest::newRow("layer panel") << "editor" << "layerPanel" << timbretest::PanelClass << "" << "";
+    QTest::newRow("LFO box") << "editor" << "lfoGroupBox" << timbretest::GroupBoxClass << "LFO" << "";
     for (const auto &[name, className, text, inside] : timbretest::lfoFormRows(QStringLiteral("lfoGroupBox")))
         QTest::addRow("%s", qPrintable(name)) << "editor" << name << className << text << inside;
 
     QTest::newRow("layer switch") << "layer" << "layerEnable" << part + "EditorPartsCheckBox" << "Layer Enable" << "";
-    QTest::newRow("layer box") << "layer" << "layerGroupBox" << "QGroupBox" << "Layer 1" << "";
+    QTest::newRow("layer box") << "layer" << "layerGroupBox" << timbretest::GroupBoxClass << "Layer 1" << "";
     QTest::newRow("pitch heading") << "layer" << "pitchKeyCentLabel" << timbretest::CaptionLabelClass
                                    << "-----Pitch Key Cent-----"
                                    << "layerGroupBox";
@@ -215,12 +215,12 @@ void TestPianoEditor::form_data()
         QTest::addRow("%sLabel", qPrintable(name)) << "layer" << name + "Label" << timbretest::CaptionLabelClass
                                                    << label << "layerGroupBox";
     }
-    QTest::newRow("key box") << "layer" << "keyGroupBox" << "QGroupBox" << "Key" << "layerGroupBox";
+    QTest::newRow("key box") << "layer" << "keyGroupBox" << timbretest::GroupBoxClass << "Key" << "layerGroupBox";
     QTest::newRow("key fader") << "layer" << "keySelectFader" << fader << "" << "keyGroupBox";
     QTest::newRow("key names") << "layer" << "keySelectComboBox" << "QComboBox" << "" << "keyGroupBox";
-    QTest::newRow("split panel") << "layer" << "splitPanel" << "QWidget" << "" << "keyGroupBox";
+    QTest::newRow("split panel") << "layer" << "splitPanel" << timbretest::PanelClass << "" << "keyGroupBox";
 
-    QTest::newRow("split box") << "split" << "splitGroupBox" << "QGroupBox" << "Split 0" << "";
+    QTest::newRow("split box") << "split" << "splitGroupBox" << timbretest::GroupBoxClass << "Split 0" << "";
     QTest::newRow("split number") << "split" << "splitNumber" << part + "LookupComboBox" << "" << "splitGroupBox";
     QTest::newRow("damper") << "split" << "damperDisable" << part + "EditorPartsCheckBox" << "Damper Disable"
                             << "splitGroupBox";

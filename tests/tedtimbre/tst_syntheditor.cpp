@@ -591,9 +591,9 @@ void TestSynthEditor::form_data()
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString combo = QStringLiteral("kez::ted::gui::LookupComboBox");
     const QString button = QStringLiteral("QPushButton");
-    const QString group = QStringLiteral("QGroupBox");
+    const QString group = QString::fromLatin1(timbretest::GroupBoxClass);
     const QString label = QString::fromLatin1(timbretest::CaptionLabelClass);
-    const QString plain = QStringLiteral("QWidget");
+    const QString plain = QString::fromLatin1(timbretest::PanelClass);
     timbretest::addFormTable({
             {"widgetForToneEditor", plain, "", ""},
             {"oscGroupBox", group, "OSC", "widgetForToneEditor"},

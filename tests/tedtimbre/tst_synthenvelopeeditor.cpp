@@ -337,12 +337,13 @@ void TestSynthEnvelopeEditor::form_data()
     QTest::addColumn<QString>("inside");
 
     const QString part = QStringLiteral("kez::ted::gui::");
-    QTest::newRow("box") << "controlGroupBox" << "QGroupBox" << "Envelope" << "";
-    QTest::newRow("graph base") << "graphBase" << "QWidget" << "" << "controlGroupBox";
-    QTest::newRow("dial row") << "widget_2" << "QWidget" << "" << "controlGroupBox";
+    QTest::newRow("box") << "controlGroupBox" << timbretest::GroupBoxClass << "Envelope" << "";
+    QTest::newRow("graph base") << "graphBase" << timbretest::PanelClass << "" << "controlGroupBox";
+    QTest::newRow("dial row") << "widget_2" << timbretest::PanelClass << "" << "controlGroupBox";
     for (int box = 2; box <= 6; ++box)
-        QTest::addRow("groupBox_%d", box) << QStringLiteral("groupBox_%1").arg(box) << "QGroupBox" << "" << "widget_2";
-    QTest::newRow("spacer") << "widget_12" << "QWidget" << "" << "groupBox_2";
+        QTest::addRow("groupBox_%d", box) << QStringLiteral("groupBox_%1").arg(box) << timbretest::GroupBoxClass
+                                          << "" << "widget_2";
+    QTest::newRow("spacer") << "widget_12" << timbretest::PanelClass << "" << "groupBox_2";
     const QList<QStringList> rows = {{"groupBox_2", "widget", "label", "Init\nLv", "initLevel"},
                                      {"groupBox_3", "widget_3", "label_2", "Atk\nTime", "attackTime"},
                                      {"groupBox_3", "widget_4", "label_10", "Atk\nLv", "attackLevel"},
@@ -353,12 +354,12 @@ void TestSynthEnvelopeEditor::form_data()
                                      {"groupBox_6", "widget_9", "label_15", "Rel2\nTime", "release2Time"},
                                      {"groupBox_6", "widget_10", "label_16", "Rel2\nLv", "release2Level"}};
     for (const QStringList &row : rows) {
-        QTest::addRow("%s", qPrintable(row.at(1))) << row.at(1) << "QWidget" << "" << row.at(0);
+        QTest::addRow("%s", qPrintable(row.at(1))) << row.at(1) << timbretest::PanelClass << "" << row.at(0);
         QTest::addRow("%s", qPrintable(row.at(2))) << row.at(2) << timbretest::CaptionLabelClass << row.at(3)
                                                    << row.at(1);
         QTest::addRow("%s", qPrintable(row.at(4))) << row.at(4) << part + "EditorPartsDial2" << "" << row.at(1);
     }
-    QTest::newRow("clock box") << "widget_11" << "QWidget" << "" << "widget_2";
+    QTest::newRow("clock box") << "widget_11" << timbretest::PanelClass << "" << "widget_2";
     QTest::newRow("clock label") << "label_17" << timbretest::CaptionLabelClass << "Clock Trigger" << "widget_11";
     QTest::newRow("clock") << "clockTrigger" << part + "PsLookupComboBox" << "" << "widget_11";
 }

@@ -251,11 +251,11 @@ void TestSynthLfoUnit::form_data()
 
     const QString part = QStringLiteral("kez::ted::gui::");
     const int preferredFixed = QSizePolicy::Preferred * 100 + QSizePolicy::Fixed;
-    QTest::newRow("group") << "groupBox" << "QGroupBox" << "GroupBox" << "" << -1;
+    QTest::newRow("group") << "groupBox" << timbretest::GroupBoxClass << "GroupBox" << "" << -1;
     QTest::newRow("wave") << "wave" << part + "LookupComboBox" << "" << "groupBox" << preferredFixed;
     QTest::newRow("sync") << "sync" << part + "LookupComboBox" << "" << "groupBox" << -1;
     QTest::newRow("clock") << "clockTrigger" << part + "LookupComboBox" << "" << "groupBox" << -1;
-    QTest::newRow("dials") << "widget" << "QWidget" << "" << "groupBox" << -1;
+    QTest::newRow("dials") << "widget" << timbretest::PanelClass << "" << "groupBox" << -1;
     const QStringList combos = {"Wave", "Sync", "Clock Sync"};
     for (int i = 0; i < combos.size(); ++i) {
         const QString label = i == 0 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(i + 1);

@@ -337,8 +337,8 @@ void TestSynthOscUnit::form_data()
     const QString dial = QStringLiteral("kez::ted::gui::EditorPartsDial2");
     const QString lamp = QStringLiteral("kez::ted::gui::EditorPartsIlluminatedSwitchButton");
     const QString lookup = QStringLiteral("kez::ted::gui::LookupComboBox");
-    const QString box = QStringLiteral("QGroupBox");
-    const QString plain = QStringLiteral("QWidget");
+    const QString box = QString::fromLatin1(timbretest::GroupBoxClass);
+    const QString plain = QString::fromLatin1(timbretest::PanelClass);
     const QList<QStringList> rows = {
             {"basicGroupBox", box, "", ""},
             {"oscOn", lamp, "OSC ON", "basicGroupBox"},

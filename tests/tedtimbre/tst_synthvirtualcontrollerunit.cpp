@@ -580,7 +580,7 @@ void TestSynthVirtualControllerUnit::form_data()
     QTest::newRow("source") << "source" << part + "LookupComboBox" << "" << "" << preferredFixed << none << none;
     QTest::newRow("destination") << "destination" << part + "EditorPartsMenuButton" << "" << "" << fixedFixed
                                  << QSize(200, 24) << QSize(200, 24);
-    QTest::newRow("widget") << "widget" << "QWidget" << "" << "" << fixedPreferred << QSize(40, 0)
+    QTest::newRow("widget") << "widget" << timbretest::PanelClass << "" << "" << fixedPreferred << QSize(40, 0)
                             << QSize(40, QWIDGETSIZE_MAX);
     QTest::newRow("depth") << "depth" << part + "EditorPartsDial2" << "" << "widget" << -1 << QSize(0, 32)
                            << QSize(QWIDGETSIZE_MAX, 32);

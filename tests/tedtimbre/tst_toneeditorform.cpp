@@ -84,7 +84,7 @@ void TestToneEditorForm::form_data()
     QTest::addColumn<QString>("inside"); // the nearest named ancestor that must hold it
 
     const QString part = QStringLiteral("kez::ted::gui::");
-    QTest::newRow("basic box") << "basicGroupBox" << "QGroupBox" << "Basic" << "ToneEditorWidget";
+    QTest::newRow("basic box") << "basicGroupBox" << timbretest::GroupBoxClass << "Basic" << "ToneEditorWidget";
     QTest::newRow("name") << "name" << part + "EditorPartsLineEdit" << "" << "basicGroupBox";
     QTest::newRow("name label") << "nameLabel" << timbretest::CaptionLabelClass << "Name" << "basicGroupBox";
     QTest::newRow("timbre type") << "timbreType" << part + "EditorPartsComboBox" << "" << "basicGroupBox";
@@ -96,27 +96,28 @@ void TestToneEditorForm::form_data()
     QTest::newRow("override") << "sysFxOverride" << part + "EditorPartsCheckBox" << "" << "basicGroupBox";
     QTest::newRow("override label") << "sysFxOverrideLabel" << timbretest::CaptionLabelClass << "SysFx Override"
                                     << "basicGroupBox";
-    QTest::newRow("common strip") << "commonBase" << "QWidget" << "" << "basicGroupBox";
+    QTest::newRow("common strip") << "commonBase" << timbretest::PanelClass << "" << "basicGroupBox";
     QTest::newRow("level") << "level" << part + "EditorPartsDial2" << "" << "commonBase";
     QTest::newRow("level label") << "levelLabel" << timbretest::CaptionLabelClass << "Vol" << "commonBase";
     QTest::newRow("reverb send") << "reverbSend" << part + "EditorPartsDial2" << "" << "commonBase";
     QTest::newRow("reverb send label") << "reverbSendLabel" << timbretest::CaptionLabelClass << "Rev\nSend"
                                        << "commonBase";
-    QTest::newRow("chorus send block") << "chorusSendBase" << "QWidget" << "" << "commonBase";
+    QTest::newRow("chorus send block") << "chorusSendBase" << timbretest::PanelClass << "" << "commonBase";
     QTest::newRow("chorus send") << "chorusSend" << part + "EditorPartsDial2" << "" << "chorusSendBase";
     QTest::newRow("chorus send label") << "chorusSendLabel" << timbretest::CaptionLabelClass << "Cho\nSend"
                                        << "chorusSendBase";
     QTest::newRow("line select") << "lineSelect" << part + "DspLineSelectButton" << "DSP" << "commonBase";
-    QTest::newRow("modulation box") << "modSwGroupBox" << "QGroupBox" << "Modulation Sw Setting" << "ToneEditorWidget";
+    QTest::newRow("modulation box") << "modSwGroupBox" << timbretest::GroupBoxClass << "Modulation Sw Setting"
+                                    << "ToneEditorWidget";
     QTest::newRow("modulation type") << "modSwType" << part + "EditorPartsComboBox" << "" << "modSwGroupBox";
     QTest::newRow("modulation type label") << "modSwTypeLabel" << timbretest::CaptionLabelClass << "Type"
                                            << "modSwGroupBox";
     QTest::newRow("modulation depth") << "modSwDepth" << part + "SimpleFader" << "" << "modSwGroupBox";
     QTest::newRow("modulation depth label") << "modSwDepthLabel" << timbretest::CaptionLabelClass
                                             << "Modulation Depth" << "modSwGroupBox";
-    QTest::newRow("DSP box") << "dspGroupBox" << "QGroupBox" << "DSP" << "ToneEditorWidget";
+    QTest::newRow("DSP box") << "dspGroupBox" << timbretest::GroupBoxClass << "DSP" << "ToneEditorWidget";
     QTest::newRow("DSP button") << "dspEditorPushButton" << "QPushButton" << "Tone's DSP Editor" << "dspGroupBox";
-    QTest::newRow("etc box") << "etcGroupBox" << "QGroupBox" << "Etc" << "ToneEditorWidget";
+    QTest::newRow("etc box") << "etcGroupBox" << timbretest::GroupBoxClass << "Etc" << "ToneEditorWidget";
     QTest::newRow("sync part") << "syncPartCombobox" << "QComboBox" << "" << "etcGroupBox";
     QTest::newRow("sync part label") << "syncPartLabel" << timbretest::CaptionLabelClass << "Sync Part"
                                      << "etcGroupBox";

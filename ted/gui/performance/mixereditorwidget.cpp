@@ -1,5 +1,6 @@
 #include "mixereditorwidget.h"
 
+#include "editorcontainers.h"
 #include "mixerextunitwidget.h"
 #include "mixermasterunitwidget.h"
 #include "mixerpartssynchronizer.h"
@@ -34,7 +35,7 @@ QWidget *newMixerStripRow(QBoxLayout *box)
 {
     box->setSpacing(0);
     box->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QWidget;
+    auto *row = new EditorPanel;
     row->setLayout(box);
     row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return row;
@@ -164,7 +165,7 @@ void MixerEditorWidget::createEffectUnit()
     replayStyleChange(m_effectUnit);
     auto *grid = new QGridLayout(m_ui->effect);
     grid->addWidget(m_effectUnit, 0, 0);
-    auto *filler = new QWidget;
+    auto *filler = new EditorPanel;
     filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(filler, 1, 1);
 }

@@ -1,5 +1,6 @@
 #include "patcheditorwidget.h"
 
+#include "editorcontainers.h"
 #include "editorpartslineedit.h"
 #include "partssyncbutton.h"
 #include "patchetccontrollerunitwidget.h"
@@ -97,7 +98,7 @@ void PatchEditorWidget::createPartUnits()
 {
     delete m_ui->tabZone->layout();
     auto *column = new QVBoxLayout(m_ui->tabZone);
-    auto *units = new QWidget(m_ui->tabZone);
+    auto *units = new EditorPanel(m_ui->tabZone);
     auto *row = new QHBoxLayout(units);
     for (int part = 0; part < kPatchPartUnitCount; ++part) {
         PatchPartUnitWidget *unit = createPartUnit(part, units);
@@ -176,7 +177,7 @@ void PatchEditorWidget::setZoneTabIcon()
 // the top left corner of the "Zone MIDI" page.
 void PatchEditorWidget::addZoneMidiOutUnits()
 {
-    auto *units = new QWidget(m_ui->tabZoneMidi);
+    auto *units = new EditorPanel(m_ui->tabZoneMidi);
     auto *row = new QHBoxLayout(units);
     for (int zone = 0; zone < kZoneMidiOutUnitCount; ++zone) {
         auto *unit = new PatchZoneMidiOutUnitWidget(zone, units);
