@@ -1,8 +1,7 @@
+#include "benchwindowmain.h"
 #include "loopbackwindow.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,12 +53,6 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings go to the test folders, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    BenchIdleCpu bench;
-    return QTest::qExec(&bench, argc, argv);
+    return benchWindowMain<BenchIdleCpu>(argc, argv);
 }
 #include "bench_idlecpu.moc"
