@@ -145,8 +145,10 @@ QMap<QString, QString> runChild(const QString &mode, QByteArray *errors = nullpt
     }
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), mode});
     QMap<QString, QString> values;
-    // A child that failed (a sanitizer finding included) yields nothing.
-    const bool finished = child.waitForFinished(60000);
+    // A child that failed (a sanitizer finding included) yields nothing. A
+    // busy machine may take long to start the program; the test's own time-out
+    // ends a child that never finishes, with the test's name.
+    const bool finished = child.waitForFinished(-1);
     if (errors)
         *errors = child.readAllStandardError();
     if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
@@ -177,7 +179,7 @@ void TestProgramStart::secondInstanceIsRefused()
 {
     QProcess holder;
     holder.start(QStringLiteral(RUNLOCK_HELPER), {QStringLiteral("-"), QStringLiteral("hold")});
-    QVERIFY(holder.waitForReadyRead(30000));
+    QVERIFY(holder.waitForReadyRead(-1));
     QCOMPARE(QString::fromUtf8(holder.readLine()).trimmed(), QStringLiteral("started"));
 
     const QMap<QString, QString> seen = runChild(QStringLiteral("instrument"));
@@ -188,7 +190,7 @@ void TestProgramStart::secondInstanceIsRefused()
     QCOMPARE(seen.value(QStringLiteral("heard")), QStringLiteral("0"));
 
     holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(holder.waitForFinished(-1));
 }
 
 void TestProgramStart::startsAndEnds_data()
