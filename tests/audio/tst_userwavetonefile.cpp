@@ -2,9 +2,10 @@
 #include "psbitplacement.h"
 #include "pstypes.h"
 #include "qzdatafiles.h"
+#include "splitsampleerrors.h"
 #include "userwavetonefile.h"
 
-#include <QSet>
+#include <QHash>
 #include <QTest>
 #include <QtEndian>
 
@@ -35,7 +36,8 @@ private Q_SLOTS:
     void rightPartnersCopyAllButThePan();
     void crestRule_data();
     void crestRule();
-    void crestFieldsKeepTwentyFourBits();
+    void crestFieldsHoldAddressesAndPairs();
+    void maskedCrestFieldsRestoreNothing();
     void crestRestoreOnFullWidthValues();
     void toneName_data();
     void toneName();
@@ -49,7 +51,7 @@ private:
 
 namespace {
 
-constexpr int kToneFileCodecTolerance = 64;
+constexpr int kToneFileCodecTolerance = splitsampleerrors::kCodecTolerance;
 
 // The splits of the round trips, in frames.
 QList<SplitPoints> toneFileSplits()
@@ -109,13 +111,19 @@ void toneFileStore(QList<DataFileEntry> &entries, int id, const PsValueMap &valu
     }
 }
 
-QByteArray toneFileWaveData(const QList<DataFileEntry> &entries)
+// The bytes of the first entry with `id`.
+QByteArray toneFileBlob(const QList<DataFileEntry> &entries, int id)
 {
     for (const DataFileEntry &entry : entries) {
-        if (entry.id == TonePS::WaveData)
+        if (entry.id == id)
             return entry.data;
     }
     return {};
+}
+
+QByteArray toneFileWaveData(const QList<DataFileEntry> &entries)
+{
+    return toneFileBlob(entries, TonePS::WaveData);
 }
 
 QString toneFileKey(int block, const char *name)
@@ -131,17 +139,6 @@ UserWaveToneSave toneFileSave(bool stereo, int rate, const QList<SplitPoints> &s
     save.rate = rate;
     save.splits = splits;
     return save;
-}
-
-// The frames a save patches: the before-start and after-end pair of each split.
-QSet<qint64> toneFilePatchedFrames(const QList<SplitPoints> &splits)
-{
-    QSet<qint64> frames;
-    for (const SplitPoints &points : splits) {
-        const qint64 before = qint64(std::min(points.start, points.loop)) - 2;
-        frames << before << before + 1 << points.end << points.end + 1;
-    }
-    return frames;
 }
 
 } // namespace
@@ -222,7 +219,8 @@ void TestUserWaveToneFile::roundTrip()
         QCOMPARE(at(values, "WAVEPARAM_LOOP_POINTS_END"), at(partner, "WAVEPARAM_LOOP_POINTS_END") + 262144);
     }
 
-    // Read back: the same splits, the samples within the codec's error outside the patched pairs.
+    // Read back: the same splits; every sample, the pairs the save patched
+    // around the splits included, within the codec's error.
     UserWaveToneLoad tone;
     QVERIFY(readUserWaveTone(entries, tone));
     QCOMPARE(tone.rate, rate);
@@ -231,14 +229,10 @@ void TestUserWaveToneFile::roundTrip()
     QCOMPARE(tone.pcm.second.isEmpty(), !stereo);
     if (stereo)
         QCOMPARE(tone.pcm.second.size(), tone.pcm.first.size());
-    const QSet<qint64> patched = toneFilePatchedFrames(save.splits);
     for (const auto &[original, decoded] : {std::pair{left, tone.pcm.first}, std::pair{right, tone.pcm.second}}) {
-        for (qint64 frame = 0; frame < original.size() / 2; ++frame) {
-            if (patched.contains(frame))
-                continue;
-            const int error = std::abs(toneFileSample(original, frame) - toneFileSample(decoded, frame));
-            QVERIFY2(error <= kToneFileCodecTolerance, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(error)));
-        }
+        const splitsampleerrors::Errors errors = splitsampleerrors::compare(original, decoded, save.splits);
+        QVERIFY2(errors.nearSplits <= kToneFileCodecTolerance && errors.elsewhere <= kToneFileCodecTolerance,
+                 qPrintable(QStringLiteral("%1 near the splits, %2 elsewhere").arg(errors.nearSplits).arg(errors.elsewhere)));
     }
 }
 
@@ -447,35 +441,75 @@ void TestUserWaveToneFile::crestRule()
     }
 }
 
-void TestUserWaveToneFile::crestFieldsKeepTwentyFourBits()
+// Each crest field of a saved stereo tone, read from the sampling blob by its
+// placement: the wave-memory address (the channel's base plus the pair's byte
+// offset) and the unpatched sample pair as a little-endian int32, all 32 bits.
+void TestUserWaveToneFile::crestFieldsHoldAddressesAndPairs()
 {
     const UserWaveToneSave save = toneFileSave(true, UserWaveRate21kHz, toneFileSplits());
-    const QList<DataFileEntry> entries = userWaveToneEntries(m_template, save);
-    const PsValueMap values = toneFileValues(entries, TonePS::Sampling);
+    const QByteArray blob = toneFileBlob(toneFileThroughContainer(userWaveToneEntries(m_template, save)), TonePS::Sampling);
+    QHash<QString, kez::ted::data::PsBitPlaceField> placement;
+    for (const kez::ted::data::PsBitPlaceField &field : kez::ted::data::psBitPlacementTable(TonePS::Sampling))
+        placement.insert(field.key, field);
+    const auto stored = [&](int block, const char *name) {
+        const kez::ted::data::PsBitPlaceField field = placement.value(toneFileKey(block, name));
+        return field.lastBit - field.firstBit == 31 ? quint32(kez::ted::data::extractBits(blob, field.firstBit, field.lastBit))
+                                                    : 0u;
+    };
     QByteArray left;
     QByteArray right;
     splitChannels(save.converted, true, left, right);
+    bool negativePair = false;
     for (int block = 0; block < 10; ++block) {
         const SplitPoints points = save.splits.at(block % 5);
-        const quint32 base = block < 5 ? UserWaveLeftCrestBase : UserWaveRightCrestBase;
+        const quint32 base = block < 5 ? 469986016u : 470396024u;
         const QByteArray &channel = block < 5 ? left : right;
         const quint32 beforeOffset = 2 * std::min(points.start, points.loop) - 4;
-        QCOMPARE(values.value(toneFileKey(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_POINT")),
-                 (base + beforeOffset) & 0xFFFFFF);
-        QCOMPARE(values.value(toneFileKey(block, "SAMPLING_SPLIT_CRESTVALUE_AFTER_END_POINT")),
-                 (base + 2 * points.end) & 0xFFFFFF);
-        QCOMPARE(values.value(toneFileKey(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_VALUE")),
-                 qFromLittleEndian<quint32>(channel.constData() + beforeOffset) & 0xFFFFFF);
-        QCOMPARE(values.value(toneFileKey(block, "SAMPLING_SPLIT_CRESTVALUE_AFTER_END_VALUE")),
-                 qFromLittleEndian<quint32>(channel.constData() + 2 * points.end) & 0xFFFFFF);
+        const quint32 afterOffset = 2 * points.end;
+        const quint32 beforePair = qFromLittleEndian<quint32>(channel.constData() + beforeOffset);
+        const quint32 afterPair = qFromLittleEndian<quint32>(channel.constData() + afterOffset);
+        QCOMPARE(stored(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_POINT"), base + beforeOffset);
+        QCOMPARE(stored(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_VALUE"), beforePair);
+        QCOMPARE(stored(block, "SAMPLING_SPLIT_CRESTVALUE_AFTER_END_POINT"), base + afterOffset);
+        QCOMPARE(stored(block, "SAMPLING_SPLIT_CRESTVALUE_AFTER_END_VALUE"), afterPair);
+        negativePair = negativePair || (beforePair | afterPair) > 0xFFFFFFu;
     }
-    // Every point read back lies below its base: the loader restores nothing,
-    // so the patched pairs stay.
-    UserWaveToneLoad tone;
-    QVERIFY(readUserWaveTone(toneFileThroughContainer(entries), tone));
-    const qint64 patchedFrame = save.splits.at(1).start - 2; // loop == start: the pair from the end
-    const int expected = toneFileSample(left, save.splits.at(1).end);
-    QVERIFY(std::abs(toneFileSample(tone.pcm.first, patchedFrame) - expected) <= kToneFileCodecTolerance);
+    // Some pair ends in a negative sample: its top byte is in the blob too.
+    QVERIFY(negativePair);
+}
+
+// A file whose crest fields were cut to 24 bits holds points below their
+// bases: it still opens, the patched pairs staying as they were coded.
+void TestUserWaveToneFile::maskedCrestFieldsRestoreNothing()
+{
+    const UserWaveToneSave save = toneFileSave(true, UserWaveRate21kHz, toneFileSplits());
+    const QList<DataFileEntry> entries = userWaveToneEntries(m_template, save);
+    const auto withCrests = [&entries](uint mask) {
+        QList<DataFileEntry> changed = entries;
+        PsValueMap sampling = toneFileValues(changed, TonePS::Sampling);
+        for (auto it = sampling.begin(); it != sampling.end(); ++it) {
+            if (it.key().contains(QLatin1String("CRESTVALUE")))
+                it.value() &= mask;
+        }
+        toneFileStore(changed, TonePS::Sampling, sampling);
+        return toneFileThroughContainer(changed);
+    };
+    UserWaveToneLoad masked;
+    QVERIFY(readUserWaveTone(withCrests(0xFFFFFFu), masked));
+    UserWaveToneLoad without;
+    QVERIFY(readUserWaveTone(withCrests(0), without));
+    QCOMPARE(masked.pcm.first, without.pcm.first);
+    QCOMPARE(masked.pcm.second, without.pcm.second);
+    QCOMPARE(masked.splits, save.splits);
+    // Split 2 loops at its start: the pair from its end stands before it.
+    QByteArray left;
+    QByteArray right;
+    splitChannels(save.converted, true, left, right);
+    const SplitPoints points = save.splits.at(1);
+    for (const auto &[original, decoded] : {std::pair{left, masked.pcm.first}, std::pair{right, masked.pcm.second}}) {
+        const int error = std::abs(toneFileSample(decoded, points.start - 2) - toneFileSample(original, points.end));
+        QVERIFY2(error <= kToneFileCodecTolerance, qPrintable(QString::number(error)));
+    }
 }
 
 void TestUserWaveToneFile::crestRestoreOnFullWidthValues()

@@ -45,7 +45,7 @@ const QMap<int, CategoryFacts> &categoryFacts()
         {PS::Drawbar, {8, 16, {}}},
         {PS::LayerTone, {35, 132, {{1, 2}, {4, 2}, {5, 1}, {7, 16}, {8, 11}, {16, 3}}}},
         {PS::Synth, {103, 453, {{1, 10}, {2, 2}, {3, 2}, {4, 4}, {7, 75}, {8, 6}, {10, 1}, {16, 3}}}},
-        {PS::Sampling, {48, 327, {{1, 4}, {4, 2}, {7, 33}, {8, 3}, {16, 2}, {24, 4}}}},
+        {PS::Sampling, {48, 327, {{1, 4}, {4, 2}, {7, 33}, {8, 3}, {16, 2}, {32, 4}}}},
         {PS::Split, {34, 302, {{1, 1}, {2, 3}, {4, 2}, {7, 16}, {8, 4}, {10, 3}, {14, 3}, {16, 2}}}},
         {PS::Inst, {21, 49, {{1, 1}, {2, 1}, {4, 2}, {7, 8}, {8, 1}, {10, 3}, {14, 3}, {16, 2}}}},
         {PS::WaveParam, {16, 34, {{1, 1}, {3, 2}, {4, 2}, {7, 1}, {8, 1}, {10, 1}, {16, 5}, {24, 2}, {32, 1}}}},
@@ -122,6 +122,8 @@ void TestPsParameterAttrib::tellingRecords_data()
     QTest::newRow("synth controller") << 9 << 102 << attrib(1, 8, 0, 255, 255, 128, {8});
     QTest::newRow("synth clock") << 9 << 97 << attrib(1, 7, 0, 17, 0, 0, {2});
     QTest::newRow("sampling key follow") << 10 << 7 << attrib(1, 8, 0, 255, 192, 128, {10});
+    QTest::newRow("sampling crest point") << 10 << 27 << attrib(1, 32, 0, 4294967295u, 0, 0, {10});
+    QTest::newRow("sampling crest value") << 10 << 30 << attrib(1, 32, 0, 4294967295u, 0, 0, {10});
     QTest::newRow("split env level") << 12 << 30 << attrib(1, 14, 0, 16383, 0, 0, {4, 7});
     QTest::newRow("inst env rate") << 13 << 20 << attrib(1, 10, 0, 1023, 0, 0, {1, 7});
     QTest::newRow("waveparam rate") << 14 << 0 << attrib(1, 16, 0, 65535, 46875);

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void fetchAllStoresAnswers();
     void fetchAllStopsAtFirstSilentRead();
     void sendAllSendsEveryKey();
+    void samplingCrestFieldsKeepAllBits();
     void findsUnknownValueTexts();
 
 private:
@@ -376,6 +377,33 @@ void TestPsBlobTransfer::sendAllSendsEveryKey()
     level.setId(8);
     level.setValue(33);
     QVERIFY(sent.contains(qztest::encodedMessage(level)));
+}
+
+// The sampling set's crest fields hold wave-memory addresses above 2^28 and
+// whole pairs of 16-bit samples: through a container and a parameter message
+// they keep all 32 bits.
+void TestPsBlobTransfer::samplingCrestFieldsKeepAllBits()
+{
+    const QString point = QStringLiteral("3|SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_POINT|0");
+    const QString value = QStringLiteral("3|SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_VALUE|0");
+    const QString afterPoint = QStringLiteral("8|SAMPLING_SPLIT_CRESTVALUE_AFTER_END_POINT|0");
+    const QString afterValue = QStringLiteral("8|SAMPLING_SPLIT_CRESTVALUE_AFTER_END_VALUE|0");
+    const PsValueMap stored{{point, 469986016u + 20000u}, {value, 0x8001FFFFu}, {afterPoint, 470396024u + 409996u},
+                            {afterValue, 0x7FFF0001u}};
+    const QByteArray blob = encodePsBlob(sysex::PS::Sampling, stored, psBlobAlignment(sysex::PS::Sampling));
+
+    auto container = unblocked(sysex::PS::Sampling);
+    decodePsBlobInto(*container, blob);
+    QCOMPARE(container->valueText(point), QStringLiteral("470006016"));
+    QCOMPARE(container->valueText(value), QString::number(0x8001FFFFu));
+    QCOMPARE(encodePsDataContainer(*container), blob);
+
+    container->setMemTypeAndNumber(sysex::PS::Store, 0);
+    container->setValueText(point, QStringLiteral("470396030"));
+    container->setValueText(value, QString::number(0xFFFF8000u));
+    QCOMPARE(heard(sysex::MsgKind::IPS).size(), 2);
+    QCOMPARE(instrument().parameter(sysex::PS::Sampling, container->parameterIdOfKey(point)), 470396030u);
+    QCOMPARE(instrument().parameter(sysex::PS::Sampling, container->parameterIdOfKey(value)), 0xFFFF8000u);
 }
 
 void TestPsBlobTransfer::findsUnknownValueTexts()

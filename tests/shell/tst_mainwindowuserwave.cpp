@@ -5,7 +5,11 @@
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "modalanswerer.h"
+#include "psbitplacement.h"
+#include "pstypes.h"
+#include "qzdatafiles.h"
 #include "splitpointeditor.h"
+#include "splitsampleerrors.h"
 #include "userwaveconvertgaindialog.h"
 #include "userwaveconvertwidget.h"
 #include "wavfile.h"
@@ -209,6 +213,8 @@ void TestMainWindowUserWave::closingTheWindowStopsThePreview()
 }
 
 // The page's menus save the tone and open it again; New brings back the template.
+// The opened wave is the saved one within the codec's error, around the splits
+// as elsewhere, and the file's crest points address the pairs in wave memory.
 void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
 {
     showPage();
@@ -222,7 +228,7 @@ void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
     QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
     combo->setCurrentIndex(3);
     page()->setSourceNames(QString(), {QStringLiteral("sine.wav")});
-    page()->setSourceWave({userWaveSine(20000, 42819, 12000), userWaveSine(20000, 42819, 6000)}, 42819);
+    page()->setSourceWave({userWaveSine(40000, 42819, 12000), userWaveSine(40000, 42819, 6000)}, 42819);
     page()->setSplitPoints({{0, 1000, 10000}, {10004, 12000, 20000}, {20004, 20004, 30000}, {30004, 30004, 30005},
                             {30009, 30009, 30010}});
     {
@@ -232,6 +238,25 @@ void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
     }
     QVERIFY(QFile::exists(path));
     const QList<audio::SplitPoints> saved = page()->splitPoints();
+    // The channels as the save brought them to tone level.
+    QByteArray left;
+    QByteArray right;
+    audio::splitChannels(page()->convertedPcm().first, true, left, right);
+    const double level = page()->effectiveGain(true, page()->gainDialog()->gain());
+    left = audio::applyGain(left, level);
+    right = audio::applyGain(right, level);
+    file::QzSamplingDataFile written;
+    QCOMPARE(written.load(path), 0);
+    for (const data::DataFileEntry &entry : written.entries()) {
+        if (entry.id != sysex::PS::Sampling)
+            continue;
+        const kez::ted::data::PsValueMap values = kez::ted::data::decodePsBlob(sysex::PS::Sampling, entry.data);
+        for (int block = 0; block < 10; ++block) {
+            const quint32 base = block < 5 ? 469986016u : 470396024u;
+            const QString key = QStringLiteral("%1|SAMPLING_SPLIT_CRESTVALUE_AFTER_END_POINT|0").arg(block);
+            QCOMPARE(values.value(key), base + 2 * saved.at(block % 5).end);
+        }
+    }
     child<QToolButton>("newButton")->click();
     QCOMPARE(combo->currentText(), QStringLiteral("21kHz Mono"));
     QVERIFY(page()->isFromTemplate());
@@ -241,6 +266,13 @@ void TestMainWindowUserWave::toneSavedAndOpenedThroughTheMenus()
     QCOMPARE(child<QLabel>("fileName")->text(), QStringLiteral("Window.ZWT"));
     QCOMPARE(page()->splitPoints(), saved);
     QVERIFY(!page()->isChanged());
+    for (const auto &[original, opened] : {std::pair{left, page()->sourcePcm().first},
+                                           std::pair{right, page()->sourcePcm().second}}) {
+        const splitsampleerrors::Errors errors = splitsampleerrors::compare(original, opened, saved);
+        QVERIFY2(errors.nearSplits <= splitsampleerrors::kCodecTolerance
+                     && errors.elsewhere <= splitsampleerrors::kCodecTolerance,
+                 qPrintable(QStringLiteral("%1 near the splits, %2 elsewhere").arg(errors.nearSplits).arg(errors.elsewhere)));
+    }
 }
 
 // "Export as WAVE File" in the page's save menu writes the whole wave and the

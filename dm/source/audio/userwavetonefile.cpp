@@ -227,7 +227,7 @@ void userWaveStoreCrests(PsValueMap &values, int block, const UserWaveCrestRecor
                          const UserWaveCrestRecord &after, bool present)
 {
     const quint32 base = userWaveCrestBase(block);
-    auto field = [present](quint32 value) { return present ? uint(value & UserWaveCrestFieldMask) : 0u; };
+    auto field = [present](quint32 value) { return present ? uint(value) : 0u; };
     values[userWaveBlockKey(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_POINT")] =
         field(base + quint32(before.offset));
     values[userWaveBlockKey(block, "SAMPLING_SPLIT_CRESTVALUE_BEFORE_START_VALUE")] = field(userWaveCrestValue(before.bytes));

@@ -26,11 +26,11 @@ constexpr int UserWaveStereoLeftEnd = 262140;
 // A right-channel stream position counts this far beyond the right stream's own.
 constexpr qint32 UserWaveRightPositionOffset = 262144;
 // Crest points are addresses in the instrument's wave memory: a base for each
-// channel plus the byte offset of the sample pair in the channel's wave.
+// channel plus the byte offset of the sample pair in the channel's wave. The
+// sampling set holds them, and the sample pairs as little-endian int32, in
+// 32-bit fields.
 constexpr quint32 UserWaveLeftCrestBase = 469986016;
 constexpr quint32 UserWaveRightCrestBase = 470396024;
-// The sampling set's crest fields keep 24 bits.
-constexpr quint32 UserWaveCrestFieldMask = 0xFFFFFF;
 // A tone name has 16 characters, of which an imported name fills at most 12.
 constexpr int UserWaveToneNameLength = 16;
 constexpr int UserWaveImportedNameLength = 12;
