@@ -40,9 +40,6 @@ public:
     void setupParts() override;
     void storePartValue(QWidget *widget, const QString &value) override;
     void loadPartValue(EditorPartsMixin *part) override;
-    // A range bound's default is picked like any other value, so that the
-    // range stays in order; other parts take the base default.
-    void setPartsToDefault(EditorPartsMixin *part) override;
     QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
 
     int oscIndex() const { return m_oscIndex; }
@@ -56,6 +53,10 @@ protected:
 
     Ui::LayerToneOscUnitWidget *form() const { return m_ui.get(); }
     QVector<ushort> oscBlock() const { return {ushort(m_oscIndex)}; }
+
+    // A range bound's default is picked like any other value, so that the
+    // range stays in order; other parts take the base default.
+    bool defaultsAsEdit(EditorPartsMixin *part) const override;
 
     std::unique_ptr<Ui::LayerToneOscUnitWidget> m_ui;
 
