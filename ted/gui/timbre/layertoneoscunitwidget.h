@@ -62,7 +62,7 @@ protected:
 
 private Q_SLOTS:
     void copyOscBlock();
-    // Writes the copied layer into this one (stored and sent, no undo step)
+    // Writes the copied layer into this one (stored and sent, one undo step)
     // and shows it; without a copy nothing is written.
     void pasteOscBlock();
 
