@@ -141,10 +141,20 @@ void DrawbarEditorWidgetForPublish::loadAllPartValues()
         DrawbarEditorWidget::loadAllPartValues();
         return;
     }
+    sendControlsMovedBy([this] { DrawbarEditorWidget::loadAllPartValues(); });
+}
+
+void DrawbarEditorWidgetForPublish::setPartsToDefault(EditorPartsMixin *part)
+{
+    sendControlsMovedBy([this, part] { DrawbarEditorWidget::setPartsToDefault(part); });
+}
+
+void DrawbarEditorWidgetForPublish::sendControlsMovedBy(const std::function<void()> &change)
+{
     QHash<EditorPartsMixin *, QString> shownBefore;
     for (EditorPartsMixin *part : parts())
         shownBefore.insert(part, part->valueString());
-    DrawbarEditorWidget::loadAllPartValues();
+    change();
     for (EditorPartsMixin *part : parts()) {
         const QString shown = part->valueString();
         if (shown != shownBefore.value(part))

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace kez::ted::gui {
 
 // The drawbar organ as the parameter-edit page shows it. Its values reach
@@ -31,6 +33,8 @@ public:
     // one) also sends the control change of every control it moved, since
     // the set sends nothing of the pasted values itself.
     void loadAllPartValues() override;
+    // "Default" also sends the control change of every control it moved.
+    void setPartsToDefault(EditorPartsMixin *part) override;
 
     // Sends the control change of the part for the value text; nothing while
     // values are loaded (but for undo and redo) or for a part without one.
@@ -42,6 +46,11 @@ public:
 
 private Q_SLOTS:
     void sendCcByParts(const QString &text);
+
+private:
+    // Runs the change, then sends the control change of every control whose
+    // shown value it moved.
+    void sendControlsMovedBy(const std::function<void()> &change);
 };
 
 } // namespace kez::ted::gui

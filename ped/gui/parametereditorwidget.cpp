@@ -25,7 +25,6 @@
 #include "typewriterfont.h"
 #include "ui_parametereditorwidget.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -331,13 +330,14 @@ void ParameterEditorWidget::setUndoRedoButtonEnabled()
 
 void ParameterEditorWidget::on_undo_clicked()
 {
+    // The step recorded last, whichever editor holds it.
     EditorWidgetBase *latest = nullptr;
-    QDateTime latestStamp;
+    quint64 latestStep = 0;
     for (EditorWidgetBase *editor : visibleEditors()) {
-        const QDateTime stamp = editor->undoTimeStamp();
-        if (stamp.isValid() && (!latest || stamp > latestStamp)) {
+        const quint64 step = editor->undoSequence();
+        if (step > latestStep) {
             latest = editor;
-            latestStamp = stamp;
+            latestStep = step;
         }
     }
     if (latest)
@@ -347,13 +347,14 @@ void ParameterEditorWidget::on_undo_clicked()
 
 void ParameterEditorWidget::on_redo_clicked()
 {
+    // The undone step recorded first, whichever editor holds it.
     EditorWidgetBase *earliest = nullptr;
-    QDateTime earliestStamp;
+    quint64 earliestStep = 0;
     for (EditorWidgetBase *editor : visibleEditors()) {
-        const QDateTime stamp = editor->redoTimeStamp();
-        if (stamp.isValid() && (!earliest || stamp < earliestStamp)) {
+        const quint64 step = editor->redoSequence();
+        if (step > 0 && (!earliest || step < earliestStep)) {
             earliest = editor;
-            earliestStamp = stamp;
+            earliestStep = step;
         }
     }
     if (earliest)

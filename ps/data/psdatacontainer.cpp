@@ -340,6 +340,26 @@ void PsDataContainer::writeUnnamed(const QString &key, const QString &text, Visi
     }
 }
 
+void PsDataContainer::removeValueText(const QString &key)
+{
+    Visited visited;
+    remove(key, visited);
+}
+
+void PsDataContainer::remove(const QString &key, Visited &visited)
+{
+    if (visited.contains(this))
+        return;
+    visited.append(this);
+    if (m_writeBlock <= 0)
+        m_values.remove(key);
+    const QList<PsDataContainer *> others = m_linked;
+    for (PsDataContainer *other : others) {
+        if (other)
+            other->remove(key, visited);
+    }
+}
+
 void PsDataContainer::setValue(int value, int id, const BlockNumber &blocks, uint index, bool send)
 {
     setValueText(valueToText(m_category, id, value, blocks, index), id, blocks, index, send);

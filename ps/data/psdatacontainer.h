@@ -115,6 +115,10 @@ public:
     void setValue(int value, int id, const BlockNumber &blocks, uint index, bool send);
     void setValue(int value, const QString &key);
     void notifyChanged(int id, const BlockNumber &blocks, uint index);
+    // Drops the path's text here and in the linked containers (under the
+    // write block as a write is); nothing is sent or announced. Undoing a
+    // write to a path the set did not hold takes the path away again.
+    void removeValueText(const QString &key);
 
     // Sending and reading single values; no counter or flag applies to a send.
     void sendValueText(const QString &text, int id, const BlockNumber &blocks, uint index);
@@ -175,6 +179,7 @@ private:
                const QString &path);
     void announceChange(int id, const BlockNumber &blocks, uint index, const QString &path);
     void writeUnnamed(const QString &key, const QString &text, Visited &visited);
+    void remove(const QString &key, Visited &visited);
     // The value-text delegates take the container they read as a plain pointer.
     PsDataContainer *self() const { return const_cast<PsDataContainer *>(this); }
 

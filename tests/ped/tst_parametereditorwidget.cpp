@@ -104,6 +104,7 @@ private slots:
     void specialAreaNeverMarked();
     void categoryWithoutPageIsRefused();
     void undoAcrossTwoEditors();
+    void undoWalksStepsInTheOrderMade();
     void changeKeyboardCurrentArea_data();
     void changeKeyboardCurrentArea();
     void performanceSwitch_data();
@@ -322,6 +323,55 @@ void TestParameterEditorWidget::undoAcrossTwoEditors()
     m_frame->clearUndoBuffers();
     QVERIFY(!undo->isEnabled());
     QVERIFY(!unit(page, 0)->canUndo());
+}
+
+// Steps made without a pause, a block paste among them: Undo takes them back
+// newest first and Redo brings them again oldest first, whichever editor
+// holds them and however close their time stamps are.
+void TestParameterEditorWidget::undoWalksStepsInTheOrderMade()
+{
+    ParameterEditorPage *page = addPage(PS::Patch, new kez::dman::data::PerformanceAreaSwitchInfo, 2);
+    QVERIFY(m_frame->setSelection(PS::Patch, PS::Store, 0));
+    QToolButton *undo = toolButton(*m_frame, "undo");
+    QToolButton *redo = toolButton(*m_frame, "redo");
+    PatchTestUnit *unit0 = unit(page, 0);
+    PatchTestUnit *unit1 = unit(page, 1);
+    // Stored values, so that the copy holds them; no step is left of them.
+    unit0->volume->setValue(40);
+    unit1->volume->setValue(50);
+    m_frame->clearUndoBuffers();
+    const int first0 = unit0->volume->value();
+    const int first1 = unit1->volume->value();
+    unit1->copyBlockData({1}, QStringLiteral("PATCH_SG_PART_"), QStringLiteral("Part block"));
+    QVERIFY(!unit1->clipboard().value(QStringLiteral("Part block")).isEmpty());
+
+    unit0->volume->setValue(first0 + 10);
+    unit1->volume->setValue(first1 + 30);
+    unit1->pasteBlockData({1}, QStringLiteral("Part block"));
+    unit1->loadAllPartValues();
+    QCOMPARE(unit1->volume->value(), first1);
+
+    const QList<QPair<int, int>> shownAfterEachUndo = {
+        {first0 + 10, first1 + 30}, // the paste
+        {first0 + 10, first1},      // the second unit's edit
+        {first0, first1},           // the first unit's edit
+    };
+    for (const auto &[volume0, volume1] : shownAfterEachUndo) {
+        QVERIFY(undo->isEnabled());
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(unit0->volume->value(), volume0);
+        QCOMPARE(unit1->volume->value(), volume1);
+    }
+    QVERIFY(!undo->isEnabled());
+
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QCOMPARE(unit0->volume->value(), first0 + 10);
+    QCOMPARE(unit1->volume->value(), first1);
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QCOMPARE(unit1->volume->value(), first1 + 30);
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QCOMPARE(unit1->volume->value(), first1);
+    QVERIFY(!redo->isEnabled());
 }
 
 void TestParameterEditorWidget::changeKeyboardCurrentArea_data()

@@ -158,7 +158,7 @@ void TestCopyAndPaste::blockPathsAreRewritten()
     for (int i = 0; i < copied.size(); ++i)
         expected.insert(pasted.at(i), stored.value(copied.at(i)));
     QCOMPARE(alone.values(), expected);
-    QCOMPARE(editor.undoBuffer()->count(), 1);
+    QCOMPARE(editor.undoBuffer()->count(), 2);
 }
 
 void TestCopyAndPaste::blockPasteReachesAnotherBlock()
@@ -169,6 +169,8 @@ void TestCopyAndPaste::blockPasteReachesAnotherBlock()
     unit0->pan->setValue(30);
     m_rig.heard();
     const int steps = page->undoBuffer()->count();
+    const QString volumeBefore = container->valueText(volumePath(1));
+    const QString panBefore = container->valueText(panPath(1));
     QCOMPARE(&unit1->clipboard(), &page->clipboard());
 
     // Copied in one unit, pasted from the other: one clipboard for the tree.
@@ -178,11 +180,27 @@ void TestCopyAndPaste::blockPasteReachesAnotherBlock()
     QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("90"));
     QCOMPARE(container->valueText(panPath(1)), QStringLiteral("30"));
     QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 1, 30), message(volumeId(), 1, 90)}));
-    QCOMPARE(page->undoBuffer()->count(), steps);
+    QCOMPARE(page->undoBuffer()->count(), steps + 1);
     QCOMPARE(unit1->volume->value(), 100); // the caller reloads
     unit1->loadAllPartValues();
     QCOMPARE(unit1->volume->value(), 90);
     QCOMPARE(unit1->pan->value(), 30);
+    QCOMPARE(pastingEditor(), unit1);
+
+    // The paste is one step of the pasting unit: undone and redone whole.
+    // The block held nothing before: undo takes the paths away, unsent.
+    m_rig.heard();
+    page->undoCurrentData();
+    QCOMPARE(container->valueText(volumePath(1)), volumeBefore);
+    QCOMPARE(container->valueText(panPath(1)), panBefore);
+    QCOMPARE(unit1->volume->value(), volumeBefore.toInt());
+    QVERIFY(!container->contains(volumePath(1)));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>());
+    page->redoCurrentData();
+    QCOMPARE(container->valueText(volumePath(1)), QStringLiteral("90"));
+    QCOMPARE(container->valueText(panPath(1)), QStringLiteral("30"));
+    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(panId(), 1, 30), message(volumeId(), 1, 90)}));
+    QCOMPARE(unit1->volume->value(), 90);
 }
 
 void TestCopyAndPaste::groupEntriesSitInContextMenus()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void onlyValidItemsAreKept_data();
     void onlyValidItemsAreKept();
     void keptItemIsAStampedClone();
+    void stepsAreNumberedAcrossBuffers();
     void drumItemSelectsWithBufferSuspended();
     void noContainerNoBuffer();
     void failuresLeaveNoCounterRaised();
@@ -248,6 +249,30 @@ void TestUndoBuffer::keptItemIsAStampedClone()
     QVERIFY(!copy->timeStamp().isValid());
     QVERIFY(!copy->buffer());
     QCOMPARE(dynamic_cast<EditorPartsUndoBufferItem *>(copy.get())->entries.size(), 1);
+}
+
+// Items recorded one after the other, in one buffer or another, carry rising
+// numbers, also within one millisecond; a replaced item keeps its number.
+void TestUndoBuffer::stepsAreNumberedAcrossBuffers()
+{
+    QStringList log;
+    UndoBuffer first;
+    UndoBuffer second;
+    QCOMPARE(first.current()->sequence(), quint64(0));
+    first.append(LoggedItem(QStringLiteral("a"), &log));
+    second.append(LoggedItem(QStringLiteral("b"), &log));
+    first.append(LoggedItem(QStringLiteral("c"), &log));
+    const quint64 a = first.itemAt(1)->sequence();
+    const quint64 b = second.current()->sequence();
+    const quint64 c = first.current()->sequence();
+    QVERIFY(a > 0);
+    QVERIFY(a < b);
+    QVERIFY(b < c);
+    QCOMPARE(LoggedItem(QStringLiteral("d"), &log).sequence(), quint64(0));
+
+    first.replace(1, LoggedItem(QStringLiteral("e"), &log));
+    QCOMPARE(first.itemAt(1)->sequence(), a);
+    QCOMPARE(first.itemAt(1)->clone()->sequence(), quint64(0));
 }
 
 void TestUndoBuffer::drumItemSelectsWithBufferSuspended()

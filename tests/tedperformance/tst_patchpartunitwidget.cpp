@@ -427,7 +427,7 @@ void TestPatchPartUnitWidget::copiedPartIsPastedIntoAnotherZone()
     std::sort(expected.begin(), expected.end());
     QCOMPARE(heard, expected);
     QCOMPARE(host.value(kKeyLowId, 1), QStringLiteral("C  3"));
-    QCOMPARE(host.undoSteps(), 0);
+    QCOMPARE(host.undoSteps(), 1);
     QCOMPARE(host.ui(1).tone->currentText(), QStringLiteral("919"));
     QCOMPARE(host.ui(1).volume->value(), 126);
 }

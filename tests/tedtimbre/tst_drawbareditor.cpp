@@ -11,6 +11,7 @@
 #include "undobuffer.h"
 
 #include <QGroupBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     void percussionStore();
     void percussionLoad_data();
     void percussionLoad();
+    void percussionDefault_data();
+    void percussionDefault();
     void groups_data();
     void groups();
     void texts();
@@ -280,6 +283,55 @@ void TestDrawbarEditor::percussionLoad()
     QCOMPARE(host.stored(kPercussionId), text);
     QVERIFY(m_rig.heardParameters().isEmpty());
     QCOMPARE(host.undoCount(), 1);
+}
+
+void TestDrawbarEditor::percussionDefault_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("clicked"); // the switch whose "Default" is chosen
+
+    QTest::newRow("3rd lit, Default on 2nd") << "3rd" << "2nd";
+    QTest::newRow("2nd lit, Default on 3rd") << "2nd" << "3rd";
+    QTest::newRow("both lit, Default on 2nd") << "2nd+3rd" << "2nd";
+}
+
+// "Default" on one percussion switch stores the default for both: both lamps
+// show it, and so again after its undo and redo; the next click then stores
+// only that switch's half.
+void TestDrawbarEditor::percussionDefault()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, clicked);
+
+    const QStringList all = {"OFF", "2nd", "3rd", "2nd+3rd"};
+    const QString path = PsDataContainer::makeKey(PS::Drawbar, kPercussionId, {}, 0);
+    DrawbarHost host({{path, stored}});
+    const auto lampsShow = [&host](const QString &text) {
+        const int index = int(QStringList{"OFF", "2nd", "3rd", "2nd+3rd"}.indexOf(text));
+        return host.form().percussion2nd->state() == ((index & 1) != 0)
+            && host.form().percussion3rd->state() == ((index & 2) != 0);
+    };
+    QVERIFY(lampsShow(stored));
+    QAction *byDefault =
+            tedtest::actionWithText(host.percussion(clicked)->contextMenu()->actions(), QStringLiteral("Default"));
+    QVERIFY(byDefault);
+
+    byDefault->trigger();
+    QCOMPARE(host.stored(kPercussionId), QStringLiteral("OFF"));
+    QVERIFY(lampsShow(QStringLiteral("OFF")));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{drawbarMessage(kPercussionId, {}, 0)});
+
+    host.editor->undoCurrentData();
+    QCOMPARE(host.stored(kPercussionId), stored);
+    QVERIFY(lampsShow(stored));
+    host.editor->redoCurrentData();
+    QVERIFY(lampsShow(QStringLiteral("OFF")));
+    m_rig.heardParameters();
+
+    host.form().percussion3rd->setState(true);
+    QCOMPARE(host.stored(kPercussionId), QStringLiteral("3rd"));
+    QVERIFY(lampsShow(QStringLiteral("3rd")));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{drawbarMessage(kPercussionId, {}, int(all.indexOf("3rd")))});
 }
 
 void TestDrawbarEditor::groups_data()

@@ -1,4 +1,5 @@
 #include "drumtesthost.h"
+#include "heardstate.h"
 #include "editorpartsilluminatedswitchbutton.h"
 #include "psitemstringtable.h"
 #include "toneeditorsettings.h"
@@ -7,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +92,8 @@ private slots:
     void undoRedoInterleaved();
     void rangeTops_data();
     void rangeTops();
+    void defaultAndPasteKeepTopsAscending_data();
+    void defaultAndPasteKeepTopsAscending();
     void instBlockCopy();
     void pasteBeforeCopy();
     void groups_data();
@@ -405,8 +409,80 @@ void TestDrumEditor::rangeTops()
     QCOMPARE(withoutRepeats(m_rig.heardParameters()), expected);
 }
 
+void TestDrumEditor::defaultAndPasteKeepTopsAscending_data()
+{
+    QTest::addColumn<bool>("paste"); // else "Default" on the second top
+    QTest::addColumn<QList<int>>("finalTops");
+
+    // The second top's default is the maximum: the later tops follow it.
+    QTest::newRow("Default on the second top") << false << QList<int>{40, 127, 127, 127};
+    // Pasted from a key whose tops are out of order, as a set written by an
+    // earlier program may hold them.
+    QTest::newRow("paste of a higher second top") << true << QList<int>{40, 127, 127, 127};
+}
+
+// "Default" and paste go through the range-top rule as an edit does: the
+// tops stay ascending in the set, on the dials and on the instrument, and
+// one undo takes the whole change back.
+void TestDrumEditor::defaultAndPasteKeepTopsAscending()
+{
+    QFETCH(bool, paste);
+    QFETCH(QList<int>, finalTops);
+    const int key = 42;
+    const int source = 38;
+    const QList<int> spread = {40, 80, 100, 127};
+    const QList<int> disordered = {40, 127, 100, 127};
+    PsDataContainer::ValueMap values;
+    for (int s = 0; s < 4; ++s) {
+        values.insert(drumKey(RangeTopId, {key, ushort(s)}), QString::number(spread.at(s)));
+        values.insert(drumKey(RangeTopId, {source, ushort(s)}), QString::number(disordered.at(s)));
+    }
+    DrumHost host(values);
+    const QList<QAction *> instActions = host.form().instGroupBox->actions();
+    if (paste) {
+        host.keyBox()->setCurrentIndex(source);
+        tedtest::actionWithText(instActions, QStringLiteral("Copy Current Inst Block"))->trigger();
+    }
+    host.keyBox()->setCurrentIndex(key);
+    const PsDataContainer::ValueMap before = host.container.values();
+    const int steps = host.undoCount();
+    m_rig.heardParameters();
+
+    if (paste) {
+        tedtest::actionWithText(instActions, QStringLiteral("Paste Current Inst Block"))->trigger();
+    } else {
+        EditorPartsMixin *second = host.editor->velocityRangeHiDials().at(1);
+        QAction *byDefault = tedtest::actionWithText(second->contextMenu()->actions(), QStringLiteral("Default"));
+        QVERIFY(byDefault);
+        byDefault->trigger();
+    }
+
+    qztest::HeardState instrument;
+    instrument.add(m_rig.heardParameters());
+    // What the instrument holds: the last top heard, or the one it had.
+    const auto instrumentHolds = [&instrument, key, &spread](int split, int top) {
+        const QByteArray last = instrument.lastFor(rangeTopMessage(key, split, top));
+        return last.isEmpty() ? top == spread.at(split) : last == rangeTopMessage(key, split, top);
+    };
+    for (int s = 0; s < 4; ++s) {
+        QCOMPARE(host.stored(RangeTopId, {key, ushort(s)}), QString::number(finalTops.at(s)));
+        QCOMPARE(host.editor->velocityRangeHiDials().at(s)->value(), finalTops.at(s));
+        QVERIFY(instrumentHolds(s, finalTops.at(s)));
+    }
+    QCOMPARE(host.undoCount(), steps + 1);
+
+    host.editor->undoCurrentData();
+    instrument.add(m_rig.heardParameters());
+    QCOMPARE(host.container.values(), before);
+    for (int s = 0; s < 4; ++s) {
+        QVERIFY(instrumentHolds(s, spread.at(s)));
+        QCOMPARE(host.editor->velocityRangeHiDials().at(s)->value(), spread.at(s));
+    }
+}
+
 // The shown instrument copied on one key and pasted on another: 15 values
-// written and heard, nothing else touched, no undo step.
+// written and heard, nothing else touched, one undo step that the next undo
+// takes back.
 void TestDrumEditor::instBlockCopy()
 {
     PsDataContainer::ValueMap values = instValues(36, 10);
@@ -422,6 +498,7 @@ void TestDrumEditor::instBlockCopy()
     copy->trigger();
     host.keyBox()->setCurrentIndex(38);
     const int steps = host.undoCount();
+    const PsDataContainer::ValueMap before = host.container.values();
     PsDataContainer::ValueMap expected = host.container.values();
     for (const QString &path : instPaths(38))
         expected.insert(path, host.container.values().value(QString(path).replace(0, 2, QStringLiteral("36"))));
@@ -432,11 +509,18 @@ void TestDrumEditor::instBlockCopy()
     QCOMPARE(m_rig.heardParameters().size(), 15);
     QCOMPARE(host.form().volume->value(), 13);
     QCOMPARE(host.form().splitNumber2->currentText(), host.stored(8, {36, 2}));
-    QCOMPARE(host.undoCount(), steps);
+    QCOMPARE(host.undoCount(), steps + 1);
 
-    host.editor->undoCurrentData(); // the key change, not the paste
+    const PsDataContainer::ValueMap pasted = host.container.values();
+    host.editor->undoCurrentData(); // the paste
+    QCOMPARE(host.keyBox()->currentIndex(), 38);
+    QCOMPARE(host.container.values(), before);
+    QCOMPARE(host.form().volume->value(), 63);
+    host.editor->undoCurrentData(); // the key change
     QCOMPARE(host.keyBox()->currentIndex(), 36);
-    QCOMPARE(host.container.values(), expected);
+    host.editor->redoCurrentData();
+    host.editor->redoCurrentData();
+    QCOMPARE(host.container.values(), pasted);
 }
 
 void TestDrumEditor::pasteBeforeCopy()

@@ -437,7 +437,7 @@ void TestLayerToneEditor::rangeDefaults()
 }
 
 // "Copy Osc 3" then "Paste Osc 5" writes every value of layer 2 into layer
-// 4, the UI split number included, heard and shown, with no undo step; the
+// 4, the UI split number included, heard and shown, as one undo step; the
 // tone-level values stay.
 void TestLayerToneEditor::layerCopyAndPaste()
 {
@@ -460,7 +460,7 @@ void TestLayerToneEditor::layerCopyAndPaste()
     QVERIFY(paste);
     QVERIFY(m_rig.effectsOf(*host.editor, [&] { copy->trigger(); }).none());
     const tedtest::StepEffects pasted = m_rig.effectsOf(*host.editor, [&] { paste->trigger(); });
-    QCOMPARE(pasted.undoSteps, 0);
+    QCOMPARE(pasted.undoSteps, 1);
     QStringList changed;
     for (const auto &[id, value] : layerValues) {
         QCOMPARE(host.stored(id, 4), host.stored(id, 2));

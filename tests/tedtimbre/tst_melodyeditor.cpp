@@ -573,7 +573,7 @@ void TestMelodyEditor::unshowableSplitNumber()
 }
 
 // Unit 2's split pasted on unit 5 and then on unit 6: five paths each, five
-// messages, no undo step; a copy on unit 4 replaces the clipboard.
+// messages, one undo step; a copy on unit 4 replaces the clipboard.
 void TestMelodyEditor::splitCopy()
 {
     PsDataContainer::ValueMap values = melodySplitValues(2, QStringLiteral("Split 003"), 30, 80);
@@ -602,7 +602,7 @@ void TestMelodyEditor::splitCopy()
         QCOMPARE(pasting.heard.size(), 5);
         QVERIFY(pasting.heard.contains(melodyMessage(7, {target}, 30)));
         QVERIFY(pasting.heard.contains(melodyMessage(4, {target}, 2)));
-        QCOMPARE(pasting.undoSteps, 0);
+        QCOMPARE(pasting.undoSteps, 1);
         for (uint id = 4; id <= 8; ++id)
             QCOMPARE(host.stored(id, {target}), host.stored(id, {2}));
         QCOMPARE(host.unitControl<SimpleFader>(target, QStringLiteral("keyRangeHigh"))->value(), quint64(80));

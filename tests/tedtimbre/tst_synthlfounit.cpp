@@ -182,7 +182,7 @@ void TestSynthLfoUnit::dialEdit()
 }
 
 // LFO 2 copied into LFO 1: all eight values, the sync to LFO 1 included,
-// stored and sent to block 0 without an undo step; LFO 2 stays as it was.
+// stored and sent to block 0 as one undo step; LFO 2 stays as it was.
 void TestSynthLfoUnit::copyAndPaste()
 {
     SynthLfoHost host(synthLfo2Values());
@@ -209,7 +209,7 @@ void TestSynthLfoUnit::copyAndPaste()
     for (int id = 93; id <= 96; ++id)
         QVERIFY(heard.contains(synthLfoMessage(id, 0, (id - 92) * 11)));
     QVERIFY(heard.contains(synthLfoMessage(98, 0, 55)));
-    QCOMPARE(host.undoCount(), before);
+    QCOMPARE(host.undoCount(), before + 1);
 
     QCOMPARE(host.control<LookupComboBox>(0, "wave")->currentText(), QStringLiteral("SawDown"));
     QCOMPARE(host.control<LookupComboBox>(0, "clockTrigger")->currentText(), QStringLiteral("3 beat"));

@@ -400,7 +400,7 @@ void TestSynthOscWaveList::loadAllRefillsFirst()
 }
 
 // The whole oscillator pastes into another: stored and heard once each, in
-// its own list, no undo step, shown at once; nothing else changes.
+// its own list, one undo step, shown at once; nothing else changes.
 void TestSynthOscWaveList::copyAndPasteBlock()
 {
     PsDataContainer::ValueMap given = waveListUnit2(QStringLiteral("Split"), QStringLiteral("Strings"));
@@ -441,7 +441,7 @@ void TestSynthOscWaveList::copyAndPasteBlock()
     QCOMPARE(waveListSorted(pasted.heard), waveListSorted(expectedHeard));
     // The wave number is heard as its place in the wave-parameter list.
     QVERIFY(pasted.heard.contains(synthOscMessage(2, 3, 2)));
-    QCOMPARE(pasted.undoSteps, 0);
+    QCOMPARE(pasted.undoSteps, 1);
 
     auto *box = host.control<PsLookupComboBox>(3, "splitNumber");
     QCOMPARE(waveListItems(box), waveListWaveParamNames());

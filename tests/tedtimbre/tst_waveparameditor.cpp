@@ -462,7 +462,7 @@ void TestWaveParamEditor::limits()
 }
 
 // Block 0's four start texts pasted into the shown block 3: four messages,
-// no undo step, block 0 unchanged, the faders show the pasted block.
+// one undo step, block 0 unchanged, the faders show the pasted block.
 void TestWaveParamEditor::startBlockCopy()
 {
     WaveParamEditorHost host({{waveParamPath(kWaveParamTestFormatId), "PCM"},
@@ -488,7 +488,7 @@ void TestWaveParamEditor::startBlockCopy()
     QCOMPARE(paste.changedPaths, pasted);
     QCOMPARE(paste.heard.size(), 4);
     QVERIFY(paste.heard.contains(waveParamMessage(kWaveParamTestPointId, 3, 4660)));
-    QCOMPARE(paste.undoSteps, 0);
+    QCOMPARE(paste.undoSteps, 1);
     QCOMPARE(host.shown(kWaveParamStartFaders), (QStringList{"3", "91A", "5", "1000"}));
 }
 
@@ -511,7 +511,7 @@ void TestWaveParamEditor::loopBlockCopy()
         QCOMPARE(host.stored(id, 0), text);
     }
     QCOMPARE(paste.heard.size(), 6);
-    QCOMPARE(paste.undoSteps, 0);
+    QCOMPARE(paste.undoSteps, 1);
     QCOMPARE(host.shown(kWaveParamLoopFaders), (QStringList{"7232", "700", "123", "45", "15F90", "2", "201"}));
 }
 

@@ -419,7 +419,7 @@ void TestWaveSplitEditor::pages()
 }
 
 // A block copied on split 3 and pasted on split 7 gives split 7 the eight
-// other items and leaves both its keys; no undo step.
+// other items and leaves both its keys; one undo step.
 void TestWaveSplitEditor::blockCopyAndPaste()
 {
     const QStringList ids = {"20", "21", "22", "23", "24", "25", "26", "27"};
@@ -441,7 +441,7 @@ void TestWaveSplitEditor::blockCopyAndPaste()
         changed << waveSplitPath(ids.at(i).toInt(), 6);
     changed.sort();
     QCOMPARE(pasted.changedPaths, changed);
-    QCOMPARE(pasted.undoSteps, 0);
+    QCOMPARE(pasted.undoSteps, 1);
     QCOMPARE(pasted.heard.size(), 8 + 32);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(host.container.valueText(ids.at(i).toInt(), {6}, 0), texts.at(i));

@@ -17,8 +17,14 @@ void CopyAndPasteUndoBufferItem::apply(bool redo)
         return;
     UndoBuffer::SuspendScope suspended(buffer());
     if (data::PsDataContainer *container = editor->psDataContainer()) {
-        for (const Entry &entry : std::as_const(entries))
-            container->setValueText(entry.key, redo ? entry.newValue : entry.oldValue);
+        for (const Entry &entry : std::as_const(entries)) {
+            const QString &text = redo ? entry.newValue : entry.oldValue;
+            // A path the set did not hold before the paste is taken away again.
+            if (text.isNull())
+                container->removeValueText(entry.key);
+            else
+                container->setValueText(entry.key, text);
+        }
     }
     editor->loadAllPartValues();
 }

@@ -11,7 +11,8 @@ namespace kez::ted::gui {
 class EditorWidgetBase;
 
 // A paste as one step: the texts before and after under each parameter path
-// of the editor's container. Applying writes them (stored and sent) and
+// of the editor's container, a null text for a path the set did not hold.
+// Applying writes them (stored and sent; a null text drops the path) and
 // reloads the editor's parts. Kept also without entries.
 class CopyAndPasteUndoBufferItem : public UndoBufferItem
 {

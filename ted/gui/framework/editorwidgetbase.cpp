@@ -59,6 +59,33 @@ QMetaMethod methodOf(const QObject *object, const char *signature)
 
 } // namespace
 
+// The paste step open on an editor: the undo step it becomes and where each
+// path's entry sits in it.
+struct EditorWidgetBase::PasteStep
+{
+    explicit PasteStep(EditorWidgetBase *editor)
+        : changeStep(editor->psDataContainer())
+    {
+        item.editor = editor;
+    }
+
+    void record(const QString &path, const QString &before, const QString &after)
+    {
+        const auto at = entryOf.constFind(path);
+        if (at != entryOf.cend()) {
+            item.entries[*at].newValue = after;
+            return;
+        }
+        entryOf.insert(path, item.entries.size());
+        item.entries.append({path, before, after});
+    }
+
+    ChangeStepScope changeStep;
+    CopyAndPasteUndoBufferItem item;
+    QHash<QString, qsizetype> entryOf;
+    bool recordedWhenEmpty = false;
+};
+
 EditorWidgetBase::EditorWidgetBase(QWidget *parent)
     : QWidget(parent)
     , m_clipRoot(this)
@@ -392,6 +419,11 @@ void EditorWidgetBase::setPartsToDefault(EditorPartsMixin *part)
     if (!m_psDataContainer)
         return;
     QString text = defaultValueOfParts(part);
+    if (defaultsAsEdit(part)) {
+        // Shown as if chosen: the part's own change stores it, by the rule.
+        part->setValueFromString(text);
+        return;
+    }
     if (setPsDataValueWithSynchronizer(part, text, true))
         return;
     const QString path = part->psDataKey(m_psDataContainer);
@@ -405,6 +437,11 @@ void EditorWidgetBase::setPartsToDefault(EditorPartsMixin *part)
     EditorPartsUndoBufferItem item;
     item.entries.append({part, before, m_psDataContainer->valueText(path)});
     appendUndoBufferItem(item);
+}
+
+bool EditorWidgetBase::defaultsAsEdit(EditorPartsMixin *) const
+{
+    return false;
 }
 
 void EditorWidgetBase::partsToDefaultByAction()
@@ -554,6 +591,18 @@ QDateTime EditorWidgetBase::redoTimeStamp() const
     return buffer ? buffer->next()->timeStamp() : QDateTime();
 }
 
+quint64 EditorWidgetBase::undoSequence() const
+{
+    UndoBuffer *buffer = existingUndoBuffer();
+    return buffer ? buffer->current()->sequence() : 0;
+}
+
+quint64 EditorWidgetBase::redoSequence() const
+{
+    UndoBuffer *buffer = existingUndoBuffer();
+    return buffer ? buffer->next()->sequence() : 0;
+}
+
 void EditorWidgetBase::undoCurrentData()
 {
     applyStep(false);
@@ -645,18 +694,67 @@ void EditorWidgetBase::pasteData()
 void EditorWidgetBase::pasteDataByKey(const QString &key)
 {
     const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
-    CopyAndPasteUndoBufferItem item;
-    item.editor = this;
-    ChangeStepScope step(m_psDataContainer);
-    if (m_psDataContainer) {
-        for (const auto &[path, text] : entries) {
-            const QString before = m_psDataContainer->valueText(path);
-            m_psDataContainer->setValueText(path, text);
-            item.entries.append({path, before, text});
-        }
+    // The parts are reloaded inside the container's change step, after the
+    // paste step is recorded.
+    ChangeStepScope change(m_psDataContainer);
+    {
+        const PasteStepScope step(this, PasteStepScope::EmptyStepRecorded);
+        for (const auto &[path, text] : entries)
+            writePastedValue(path, text);
     }
-    appendUndoBufferItem(item);
     loadAllPartValues();
+}
+
+void EditorWidgetBase::writePastedValue(const QString &path, const QString &text)
+{
+    if (!m_psDataContainer)
+        return;
+    const PasteStepScope step(this);
+    // Null for a path the set does not hold: undo takes it away again.
+    const QString before = m_psDataContainer->contains(path) ? m_psDataContainer->valueText(path) : QString();
+    m_psDataContainer->setValueText(path, text);
+    m_pasteStep->record(path, before, text);
+}
+
+void EditorWidgetBase::orderPastedValues(const QStringList &)
+{
+}
+
+void EditorWidgetBase::beginPasteStep(PasteStepScope::EmptyStep empty)
+{
+    if (m_pasteStepDepth++ == 0)
+        m_pasteStep = std::make_unique<PasteStep>(this);
+    if (empty == PasteStepScope::EmptyStepRecorded)
+        m_pasteStep->recordedWhenEmpty = true;
+}
+
+void EditorWidgetBase::endPasteStep()
+{
+    if (m_pasteStepDepth == 0)
+        return;
+    if (m_pasteStepDepth == 1) {
+        QStringList paths;
+        for (const CopyAndPasteUndoBufferItem::Entry &entry : std::as_const(m_pasteStep->item.entries))
+            paths.append(entry.key);
+        // Its writes still belong to this step.
+        orderPastedValues(paths);
+    }
+    if (--m_pasteStepDepth > 0)
+        return;
+    const std::unique_ptr<PasteStep> step = std::move(m_pasteStep);
+    if (!step->item.entries.isEmpty() || step->recordedWhenEmpty)
+        appendUndoBufferItem(step->item);
+}
+
+EditorWidgetBase::PasteStepScope::PasteStepScope(EditorWidgetBase *editor, EmptyStep empty)
+    : m_editor(editor)
+{
+    m_editor->beginPasteStep(empty);
+}
+
+EditorWidgetBase::PasteStepScope::~PasteStepScope()
+{
+    m_editor->endPasteStep();
 }
 
 void EditorWidgetBase::copyBlockData(const QVector<ushort> &blocks, const QString &nameRegExp, const QString &key)
@@ -670,14 +768,14 @@ void EditorWidgetBase::copyBlockData(const QVector<ushort> &blocks, const QStrin
 
 void EditorWidgetBase::pasteBlockData(const QVector<ushort> &blocks, const QString &key)
 {
-    if (!m_psDataContainer)
+    const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
+    if (!m_psDataContainer || entries.isEmpty())
         return;
     static const QRegularExpression leadingBlocks(QStringLiteral("^[0-9:]+\\|"));
     const QString blockText = data::PsDataContainer::blockNumberToString(blocks);
-    const ClipboardEntries entries = m_clipRoot->m_clipboard.value(key);
-    ChangeStepScope step(m_psDataContainer);
+    const PasteStepScope step(this);
     for (const auto &[path, text] : entries)
-        m_psDataContainer->setValueText(blockText + QString(path).replace(leadingBlocks, QStringLiteral("|")), text);
+        writePastedValue(blockText + QString(path).replace(leadingBlocks, QStringLiteral("|")), text);
 }
 
 // --- child editors -------------------------------------------------------------

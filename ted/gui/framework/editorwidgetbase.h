@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QCloseEvent;
 class QTabBar;
@@ -114,6 +116,11 @@ public:
     // When the step the next undo reverts, or the next redo applies, was made.
     QDateTime undoTimeStamp() const;
     QDateTime redoTimeStamp() const;
+    // The recording order of those steps (UndoBufferItem::sequence()), by
+    // which a page with several editors walks their steps in the order they
+    // were made; 0 when there is no such step.
+    quint64 undoSequence() const;
+    quint64 redoSequence() const;
 
     // Copy and paste of parameter values through the clipboard of the tree's
     // clip root: a copy key holds (path, text) pairs in path order, replaced
@@ -140,8 +147,10 @@ public:
     // Copies the stored paths of exactly this block path whose parameter name
     // starts with a match of the name expression.
     void copyBlockData(const QVector<ushort> &blocks, const QString &nameRegExp, const QString &key);
-    // Writes what the key holds under this block path (stored and sent); no
-    // step is recorded and nothing is reloaded: the caller reloads.
+    // Writes what the key holds under this block path (stored and sent) and
+    // records it as one undo step of this editor, or as part of the paste
+    // step open on it (PasteStepScope); a key that holds nothing writes and
+    // records nothing. Nothing is reloaded: the caller reloads.
     void pasteBlockData(const QVector<ushort> &blocks, const QString &key);
     const QHash<QString, ClipboardEntries> &clipboard() const { return m_clipRoot->m_clipboard; }
 
@@ -207,6 +216,38 @@ private Q_SLOTS:
     void setPsDataValueFromPartsBase(const QString &value);
 
 protected:
+    // Makes the writes of a paste into this editor one undo step: every block
+    // paste and writePastedValue() while a scope is open on the editor, each
+    // path once with its text before the first write and after the last, in
+    // the order first written. Scopes nest; when the outermost one closes,
+    // orderPastedValues() runs inside the step and the step is recorded (an
+    // empty one only when a scope asked for it). The step is one change step
+    // of the container.
+    class PasteStepScope
+    {
+    public:
+        enum EmptyStep { EmptyStepDropped, EmptyStepRecorded };
+        explicit PasteStepScope(EditorWidgetBase *editor, EmptyStep empty = EmptyStepDropped);
+        ~PasteStepScope();
+        PasteStepScope(const PasteStepScope &) = delete;
+        PasteStepScope &operator=(const PasteStepScope &) = delete;
+
+    private:
+        EditorWidgetBase *m_editor;
+    };
+    // A write of a paste (stored, and sent unless sending is held), recorded
+    // in the open paste step or else as a step of its own.
+    void writePastedValue(const QString &path, const QString &text);
+    // Runs once at the end of each paste step of this editor, inside it, with
+    // the paths the paste wrote: an editor whose values keep an order puts
+    // the pasted values back in order here, through writePastedValue(). The
+    // base does nothing.
+    virtual void orderPastedValues(const QStringList &paths);
+    // Whether "Default" on the part goes through the editor's edit path (the
+    // part is set to its default as if the user chose it), for a part whose
+    // stores follow a rule; the base says no: the default is stored as it is.
+    virtual bool defaultsAsEdit(EditorPartsMixin *part) const;
+
     void closeEvent(QCloseEvent *event) override;
     // The edit of a linked part: stored and sent in every linked part, one
     // undo step over all of them. With `writeFirst` (a default) the value is
@@ -235,6 +276,14 @@ protected:
     QHash<QString, ClipboardEntries> m_clipboard;
 
 private:
+    struct PasteStep;
+    void beginPasteStep(PasteStepScope::EmptyStep empty);
+    void endPasteStep();
+
+    // The paste step open on this editor, and how many scopes hold it.
+    std::unique_ptr<PasteStep> m_pasteStep;
+    int m_pasteStepDepth = 0;
+
     // The root's buffer for the current set, without creating one.
     UndoBuffer *existingUndoBuffer() const;
     // Moves the current set's undo cursor one step back or on and applies that step.

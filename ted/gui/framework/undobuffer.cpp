@@ -9,6 +9,8 @@ namespace kez::ted::gui {
 namespace {
 
 int g_undoSuspendCount = 0;
+// The sequence number of the last item recorded by any buffer.
+quint64 g_lastSequence = 0;
 
 } // namespace
 
@@ -48,6 +50,7 @@ void UndoBuffer::append(const UndoBufferItem &item)
     removeItemsAfterCursor();
     QSharedPointer<UndoBufferItem> copy(item.clone().release());
     copy->setTimeStamp(QDateTime::currentDateTime());
+    copy->setSequence(++g_lastSequence);
     copy->setBuffer(this);
     m_items.append(copy);
     m_cursor = int(m_items.size()) - 1;
@@ -76,6 +79,7 @@ void UndoBuffer::replace(int index, const UndoBufferItem &item)
         return;
     QSharedPointer<UndoBufferItem> copy(item.clone().release());
     copy->setTimeStamp(m_items.at(index)->timeStamp());
+    copy->setSequence(m_items.at(index)->sequence());
     copy->setBuffer(this);
     m_items[index] = copy;
     Q_EMIT changed();

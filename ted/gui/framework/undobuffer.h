@@ -36,12 +36,13 @@ public:
 
     // Only the null item remains.
     void clear();
-    // Records a clone of a valid item, stamped now, in place of the redo steps.
+    // Records a clone of a valid item, stamped now and numbered after every
+    // item recorded before by any buffer, in place of the redo steps.
     void append(const UndoBufferItem &item);
     void removeAfterCurrent();
     // Deletes the item; the cursor follows when the item was at or before it.
     void remove(int index);
-    // Puts a clone of the item in the place, keeping the old time stamp.
+    // Puts a clone of the item in the place, keeping the old time stamp and number.
     void replace(int index, const UndoBufferItem &item);
 
     // The item at the cursor; a cursor out of range is brought back into it

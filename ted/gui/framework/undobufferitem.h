@@ -27,6 +27,11 @@ public:
     // Null until the item is recorded.
     QDateTime timeStamp() const { return m_timeStamp; }
     void setTimeStamp(const QDateTime &stamp) { m_timeStamp = stamp; }
+    // Where the item stands among every item recorded by any buffer: a later
+    // recording has a greater number, also within the same millisecond. 0
+    // until the item is recorded.
+    quint64 sequence() const { return m_sequence; }
+    void setSequence(quint64 sequence) { m_sequence = sequence; }
     // The buffer that holds the item (not owned); null until recorded.
     UndoBuffer *buffer() const { return m_buffer; }
     void setBuffer(UndoBuffer *buffer) { m_buffer = buffer; }
@@ -37,6 +42,7 @@ protected:
 
 private:
     QDateTime m_timeStamp;
+    quint64 m_sequence = 0;
     UndoBuffer *m_buffer = nullptr;
 };
 

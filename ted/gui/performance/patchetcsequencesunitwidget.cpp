@@ -93,24 +93,19 @@ void PatchEtcSequencesUnitWidget::removeBeatChangeTiming()
         timing->removeItem(beat);
 }
 
-void PatchEtcSequencesUnitWidget::storePartValue(QWidget *widget, const QString &value)
-{
-    if (keepKeyRangesOrdered(widget))
-        return;
-    EditorWidgetBase::storePartValue(widget, value);
-}
-
 bool PatchEtcSequencesUnitWidget::setPsDataValueFromParts(QWidget *widget, const QString &value)
 {
-    if (keepKeyRangesOrdered(widget))
+    const QString text = orderedKeyRangesText(widget, value);
+    if (text.isNull())
         return false;
-    return EditorWidgetBase::setPsDataValueFromParts(widget, value);
+    return EditorWidgetBase::setPsDataValueFromParts(widget, text);
 }
 
-bool PatchEtcSequencesUnitWidget::keepKeyRangesOrdered(QWidget *widget)
+QString PatchEtcSequencesUnitWidget::orderedKeyRangesText(QWidget *widget, const QString &value)
 {
-    return keepKeyRangeOrdered(this, widget, m_ui->arpeggioKeyRangeLow, m_ui->arpeggioKeyRangeHigh)
-        || keepKeyRangeOrdered(this, widget, m_ui->phraseKeyRangeLow, m_ui->phraseKeyRangeHigh);
+    const QString text =
+            orderedKeyRangeText(this, widget, m_ui->arpeggioKeyRangeLow, m_ui->arpeggioKeyRangeHigh, value);
+    return orderedKeyRangeText(this, widget, m_ui->phraseKeyRangeLow, m_ui->phraseKeyRangeHigh, text);
 }
 
 void PatchEtcSequencesUnitWidget::splitAreaIndex(Category category, int index, int *number, PS::MemType *memType)

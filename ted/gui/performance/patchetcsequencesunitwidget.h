@@ -33,8 +33,8 @@ public:
     QList<QPair<int, EditorPartsMixin *>> boundParts() const;
 
     void setupParts() override;
-    void storePartValue(QWidget *widget, const QString &value) override;
-    // A key-range edit that had to be corrected takes nothing itself.
+    // A key-range edit that crossed the other key stores the corrected key;
+    // one with no room to correct takes nothing.
     bool setPsDataValueFromParts(QWidget *widget, const QString &value) override;
     Category psCategory() const override;
 
@@ -57,7 +57,8 @@ private:
     void selectAreaWithDialog(Category category, QComboBox *combo);
     // "label\nname" of the entry; no entry (-1) leaves the text.
     static void updateNumberButtonText(int index, Category category, QAbstractButton *button);
-    bool keepKeyRangesOrdered(QWidget *widget);
+    // What a key-range edit stores (orderedKeyRangeText()); other widgets: the value.
+    QString orderedKeyRangesText(QWidget *widget, const QString &value);
     void removeBeatChangeTiming();
 
     Ui::PatchEtcSequencesUnitWidget *m_ui;

@@ -135,21 +135,15 @@ void PatchPartUnitWidget::storePartValue(QWidget *widget, const QString &value)
         storePartFineTune(m_ui->fineTune, m_psDataContainer);
         return;
     }
-    if (keepKeyRangeOrdered(widget))
-        return;
     EditorWidgetBase::storePartValue(widget, value);
 }
 
 bool PatchPartUnitWidget::setPsDataValueFromParts(QWidget *widget, const QString &value)
 {
-    if (keepKeyRangeOrdered(widget))
+    const QString text = orderedKeyRangeText(this, widget, m_ui->keyRangeLow, m_ui->keyRangeHigh, value);
+    if (text.isNull())
         return false;
-    return EditorWidgetBase::setPsDataValueFromParts(widget, value);
-}
-
-bool PatchPartUnitWidget::keepKeyRangeOrdered(QWidget *widget)
-{
-    return gui::keepKeyRangeOrdered(this, widget, m_ui->keyRangeLow, m_ui->keyRangeHigh);
+    return EditorWidgetBase::setPsDataValueFromParts(widget, text);
 }
 
 PerformancePartControls PatchPartUnitWidget::sharedControls() const

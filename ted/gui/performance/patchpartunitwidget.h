@@ -44,7 +44,8 @@ public:
 
     void setupParts() override;
     void storePartValue(QWidget *widget, const QString &value) override;
-    // A key-range edit that had to be corrected takes nothing itself.
+    // A key-range edit that crossed the other key stores the corrected key;
+    // one with no room to correct takes nothing.
     bool setPsDataValueFromParts(QWidget *widget, const QString &value) override;
     QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
     void loadPartValue(EditorPartsMixin *part) override;
@@ -71,10 +72,6 @@ private Q_SLOTS:
     void pasteCurrentPart();
 
 private:
-    // When the edited key-range combo crossed the other one: moves it back
-    // next to the other (that move stores the corrected value) or, with no
-    // room, shows the stored value again; true when this edit stores nothing.
-    bool keepKeyRangeOrdered(QWidget *widget);
     void createSyncButton();
     PerformancePartControls sharedControls() const;
 

@@ -5,6 +5,7 @@
 #include "psparameterattrib.h"
 #include "tedtimbrelogging.h"
 #include "ui_drawbareditorwidget.h"
+#include "writeblockscope.h"
 
 #include <array>
 
@@ -123,6 +124,8 @@ void DrawbarEditorWidget::loadPartValue(EditorPartsMixin *part)
         EditorWidgetBase::loadPartValue(part);
         return;
     }
+    // Both switches show the one stored value, whichever was loaded: a store
+    // through one of them ("Default", undo) changes the other's half too.
     const QString stored = part->psDataValue(m_psDataContainer);
     int index = int(PsItemStringTable::texts(PS::Drawbar, DrawbarPercussionId).indexOf(stored));
     if (index < 0) {
@@ -131,10 +134,17 @@ void DrawbarEditorWidget::loadPartValue(EditorPartsMixin *part)
     }
     if (index < 0 || index >= kDrawbarPercussionCount)
         return;
-    if (part == m_ui->percussion2nd)
-        m_ui->percussion2nd->setState((index & kDrawbarPercussion2ndBit) != 0);
-    else
-        m_ui->percussion3rd->setState((index & kDrawbarPercussion3rdBit) != 0);
+    const bool secondOn = (index & kDrawbarPercussion2ndBit) != 0;
+    const bool thirdOn = (index & kDrawbarPercussion3rdBit) != 0;
+    const bool loadingSecond = part == m_ui->percussion2nd;
+    EditorPartsIlluminatedSwitchButton *other = loadingSecond ? m_ui->percussion3rd : m_ui->percussion2nd;
+    const bool otherOn = loadingSecond ? thirdOn : secondOn;
+    // Shown only: loading stores nothing. The other switch is touched only
+    // when its lamp is wrong, so that it speaks only of a real change.
+    WriteBlockScope block(m_psDataContainer);
+    (loadingSecond ? m_ui->percussion2nd : m_ui->percussion3rd)->setState(loadingSecond ? secondOn : thirdOn);
+    if (other->state() != otherOn)
+        other->setState(otherOn);
 }
 
 } // namespace kez::ted::gui

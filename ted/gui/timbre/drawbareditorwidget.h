@@ -16,7 +16,8 @@ class EditorPartsMixin;
 // order, octave bars first, not in panel order), vibrato, key clicks, the
 // organ type and the percussion, whose one parameter the two switches
 // "2nd" and "3rd" make together: each switch change stores the text of both
-// states, and loading shows each switch its half of the stored text.
+// states, and loading either switch shows both their halves of the stored
+// text.
 //
 // Derived pages reach the form through m_ui: they fill toneBase and
 // rotSwBase and recognise each control by its form member. GUI thread only.
@@ -33,7 +34,7 @@ public:
     // The percussion switches store the text of both states; the given text
     // is ignored. Other parts as the base.
     void storePartValue(QWidget *widget, const QString &value) override;
-    // A percussion switch shows its half of the stored text.
+    // A percussion switch shows the stored text on both switches.
     void loadPartValue(EditorPartsMixin *part) override;
 
 protected:

@@ -7,6 +7,7 @@
 #include "psitemstringtable.h"
 #include "tedtimbrelogging.h"
 #include "ui_drumeditorwidget.h"
+#include "undobuffer.h"
 #include "writeblockscope.h"
 
 #include <algorithm>
@@ -39,6 +40,13 @@ const QString kDrumInstCommonClipKey = QStringLiteral("InstrumentsCommon");
 QString drumSplitClipKey(int split)
 {
     return QStringLiteral("Split%1").arg(split);
+}
+
+// The least top a split may have after the top before it: one above it,
+// or the maximum, which several tops may share.
+int lowestTopAfter(int previous, int maximum)
+{
+    return std::min(previous + 1, maximum);
 }
 
 } // namespace
@@ -136,27 +144,75 @@ void DrumEditorWidget::storePartValue(QWidget *widget, const QString &value)
     EditorPartsDial2 *dial = m_velocityRangeHiDials.at(split);
     QString text = value;
     if (split > 0) {
-        const int below = m_velocityRangeHiDials.at(split - 1)->value();
-        if (dial->value() <= below) {
-            const int raised = std::min(below + 1, dial->maximum());
+        const int lowest = lowestTopAfter(m_velocityRangeHiDials.at(split - 1)->value(), dial->maximum());
+        if (dial->value() < lowest) {
             {
                 // The corrected top is shown; it is stored below as this edit.
                 WriteBlockScope block(m_psDataContainer);
-                dial->setValue(raised);
+                dial->setValue(lowest);
             }
-            text = QString::number(raised);
+            text = QString::number(lowest);
         }
     }
-    // A later top that is no longer above its predecessor is raised as an edit
-    // of its own, which applies this rule to it before it is stored; so the
-    // stores run from the highest raised split down to this one.
-    for (int later = split + 1; later < SplitCount; ++later) {
-        EditorPartsDial2 *laterDial = m_velocityRangeHiDials.at(later);
-        const int bound = std::min(m_velocityRangeHiDials.at(later - 1)->value() + 1, laterDial->maximum());
-        if (laterDial->value() < bound)
-            laterDial->setValue(bound);
+    {
+        // A later top that is no longer above its predecessor is raised as an
+        // edit of its own, which applies this rule to it before it is stored;
+        // so the stores run from the highest raised split down to this one.
+        // The raises belong to this edit's undo step (partsChangedWith()).
+        UndoBuffer::SuspendScope oneStep(undoBuffer());
+        for (int later = split + 1; later < SplitCount; ++later) {
+            EditorPartsDial2 *laterDial = m_velocityRangeHiDials.at(later);
+            const int lowest = lowestTopAfter(m_velocityRangeHiDials.at(later - 1)->value(), laterDial->maximum());
+            if (laterDial->value() < lowest)
+                laterDial->setValue(lowest);
+        }
     }
     EditorWidgetBase::storePartValue(widget, text);
+}
+
+QList<EditorPartsMixin *> DrumEditorWidget::partsChangedWith(EditorPartsMixin *part)
+{
+    const auto split = int(m_velocityRangeHiDials.indexOf(part->widget()));
+    if (split < 0)
+        return EditorWidgetBase::partsChangedWith(part);
+    QList<EditorPartsMixin *> changed;
+    for (int each = split; each < SplitCount; ++each)
+        changed.append(m_velocityRangeHiDials.at(each));
+    return changed;
+}
+
+bool DrumEditorWidget::defaultsAsEdit(EditorPartsMixin *part) const
+{
+    return m_velocityRangeHiDials.contains(part->widget());
+}
+
+void DrumEditorWidget::orderPastedValues(const QStringList &paths)
+{
+    if (!m_psDataContainer)
+        return;
+    QList<ushort> keys;
+    for (const QString &path : paths) {
+        data::PsKeyParts parts;
+        m_psDataContainer->parseKey(path, &parts);
+        if (parts.id == int(DrumRangeTopId) && parts.blocks.size() == 2 && !keys.contains(parts.blocks.first()))
+            keys.append(parts.blocks.first());
+    }
+    for (const ushort key : std::as_const(keys))
+        raisePastedTops(key);
+}
+
+void DrumEditorWidget::raisePastedTops(ushort key)
+{
+    const int maximum = int(PsGetParameterAttrib(PS::Drum, int(DrumRangeTopId)).max);
+    int previous = m_psDataContainer->value(int(DrumRangeTopId), {key, 0}, 0);
+    for (int split = 1; split < SplitCount; ++split) {
+        const BlockNumber blocks = {key, ushort(split)};
+        const int top = m_psDataContainer->value(int(DrumRangeTopId), blocks, 0);
+        const int lowest = lowestTopAfter(previous, maximum);
+        previous = std::max(top, lowest);
+        if (top < lowest)
+            writePastedValue(m_psDataContainer->key(int(DrumRangeTopId), blocks, 0), QString::number(lowest));
+    }
 }
 
 QList<EditorPartsMixin *> DrumEditorWidget::instParts() const
@@ -210,9 +266,13 @@ void DrumEditorWidget::pasteCurrentInstBlock()
     if (m_ui->assignKeySelect->currentIndex() < 0)
         return;
     const auto key = ushort(m_ui->assignKeySelect->currentIndex());
-    pasteBlockData({key}, kDrumInstCommonClipKey);
-    for (int split = 0; split < SplitCount; ++split)
-        pasteBlockData({key, ushort(split)}, drumSplitClipKey(split));
+    {
+        // The common values and the four splits are one paste.
+        const PasteStepScope step(this);
+        pasteBlockData({key}, kDrumInstCommonClipKey);
+        for (int split = 0; split < SplitCount; ++split)
+            pasteBlockData({key, ushort(split)}, drumSplitClipKey(split));
+    }
     loadAllPartValues();
 }
 

@@ -23,8 +23,10 @@ class EditorPartsMixin;
 //
 // The four velocity-range tops of the shown instrument are kept ascending:
 // an edited top is raised above the one before it, and later tops below it
-// are raised as edits of their own, stored from the highest one down. The
-// shown instrument can be copied and pasted as a block (no undo step).
+// are raised, stored from the highest one down; the edit and its raises are
+// one undo step. "Default" on a top is such an edit, and a paste raises the
+// pasted tops of each key it wrote the same way, inside its own undo step.
+// The shown instrument can be copied and pasted as a block.
 //
 // Derived editors reach the form through m_ui, fill toneBase and install the
 // inst-number texts of their own through registerInstNumberNames().
@@ -45,6 +47,8 @@ public:
     void hideForParameterEditor() override;
     // The range-top rule for the four top dials; other parts as the base.
     void storePartValue(QWidget *widget, const QString &value) override;
+    // A top changes with the later tops it may raise.
+    QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
 
     // Installs the texts of the splits' inst numbers: the Inst preset list.
     virtual void registerInstNumberNames();
@@ -53,6 +57,9 @@ public:
     const QList<EditorPartsDial2 *> &velocityRangeHiDials() const { return m_velocityRangeHiDials; }
 
 protected:
+    bool defaultsAsEdit(EditorPartsMixin *part) const override;
+    void orderPastedValues(const QStringList &paths) override;
+
     std::unique_ptr<Ui::DrumEditorWidget> m_ui;
     QList<EditorPartsDial2 *> m_velocityRangeHiDials;
 
@@ -65,6 +72,9 @@ private Q_SLOTS:
 private:
     // The parts that follow the key, in the order they are re-addressed.
     QList<EditorPartsMixin *> instParts() const;
+    // Raises the stored tops of the key that are not above the one before,
+    // as writes of the open paste step.
+    void raisePastedTops(ushort key);
 };
 
 } // namespace kez::ted::gui

@@ -202,12 +202,9 @@ void LayerToneOscUnitWidget::loadPartValue(EditorPartsMixin *part)
         EditorWidgetBase::loadPartValue(part);
 }
 
-void LayerToneOscUnitWidget::setPartsToDefault(EditorPartsMixin *part)
+bool LayerToneOscUnitWidget::defaultsAsEdit(EditorPartsMixin *part) const
 {
-    if (rangePartner(part->widget()))
-        part->setValueFromString(defaultValueOfParts(part));
-    else
-        EditorWidgetBase::setPartsToDefault(part);
+    return rangePartner(part->widget()) != nullptr;
 }
 
 QList<EditorPartsMixin *> LayerToneOscUnitWidget::partsChangedWith(EditorPartsMixin *part)

@@ -40,9 +40,6 @@ public:
     void setupParts() override;
     void storePartValue(QWidget *widget, const QString &value) override;
     void loadPartValue(EditorPartsMixin *part) override;
-    // A range bound's default is picked like any other value, so that the
-    // range stays in order; other parts take the base default.
-    void setPartsToDefault(EditorPartsMixin *part) override;
     QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
 
     int oscIndex() const { return m_oscIndex; }
@@ -57,11 +54,15 @@ protected:
     Ui::LayerToneOscUnitWidget *form() const { return m_ui.get(); }
     QVector<ushort> oscBlock() const { return {ushort(m_oscIndex)}; }
 
+    // A range bound's default is picked like any other value, so that the
+    // range stays in order; other parts take the base default.
+    bool defaultsAsEdit(EditorPartsMixin *part) const override;
+
     std::unique_ptr<Ui::LayerToneOscUnitWidget> m_ui;
 
 private Q_SLOTS:
     void copyOscBlock();
-    // Writes the copied layer into this one (stored and sent, no undo step)
+    // Writes the copied layer into this one (stored and sent, one undo step)
     // and shows it; without a copy nothing is written.
     void pasteOscBlock();
 

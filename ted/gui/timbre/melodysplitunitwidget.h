@@ -32,7 +32,7 @@ public:
 
 private Q_SLOTS:
     void copyCurrentSplit();
-    // Writes the copied split into this split (stored and sent, no undo step)
+    // Writes the copied split into this split (stored and sent, one undo step)
     // and shows it; without a copy nothing is written.
     void pasteCurrentSplit();
 

@@ -13,7 +13,7 @@ namespace kez::ted::gui {
 // The unit that edits one of the two LFOs of a synth tone: wave, sync, clock
 // sync and five dials, all at the block of its LFO. Its LFO block can be
 // copied and pasted into either unit (the clipboard belongs to the root
-// editor); a paste is stored and sent but is no undo step. The first LFO
+// editor); a paste is stored and sent as one undo step. The first LFO
 // cannot sync to itself: its sync box leaves that entry out, also after the
 // list items are reloaded, while a stored sync to the first LFO stays stored.
 // The value texts come from the synth editor. GUI thread only.

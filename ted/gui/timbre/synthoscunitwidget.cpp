@@ -14,6 +14,7 @@
 #include "synthoscsplitnumberdelegate.h"
 #include "tedtimbrelogging.h"
 #include "ui_synthoscunitwidget.h"
+#include "undobuffer.h"
 #include "writeblockscope.h"
 
 #include <QScopedValueRollback>
@@ -301,9 +302,21 @@ void SynthOscUnitWidget::storePartValue(QWidget *widget, const QString &value)
             ? qint64(PsGetParameterAttrib(PS::Synth, SynthOscDetuneItem).max)
             : qint64(position) * 2;
         m_ui->pitchDetune->setPsDataValue(m_psDataContainer, QString::number(stored));
+    } else if (widget == m_ui->splitWaveSelect) {
+        // The wave box, refilled from the new list, stores the same position
+        // again: part of this edit (partsChangedWith()), no step of its own.
+        const UndoBuffer::SuspendScope oneStep(undoBuffer());
+        EditorWidgetBase::storePartValue(widget, value);
     } else {
         EditorWidgetBase::storePartValue(widget, value);
     }
+}
+
+QList<EditorPartsMixin *> SynthOscUnitWidget::partsChangedWith(EditorPartsMixin *part)
+{
+    if (part == m_ui->splitWaveSelect)
+        return {m_ui->splitWaveSelect, m_ui->splitNumber};
+    return EditorWidgetBase::partsChangedWith(part);
 }
 
 void SynthOscUnitWidget::loadPartValue(EditorPartsMixin *part)
@@ -425,6 +438,9 @@ void SynthOscUnitWidget::pasteOscClip(const QString &key)
         // The reload below refills the wave box; refilling it in the middle
         // would store its old position over the pasted wave number.
         const QScopedValueRollback<bool> held(m_waveListReloadHeld, true);
+        // One undo step, which puts the wave select back before the wave
+        // number, so that the number is sent through its own list.
+        const PasteStepScope step(this);
         storeCopiedWaveSelectUnsent(key);
         pasteBlockData(oscBlock(), key);
     }
@@ -444,7 +460,7 @@ void SynthOscUnitWidget::storeCopiedWaveSelectUnsent(const QString &key)
         m_psDataContainer->parseKey(path, &parts);
         if (parts.id == int(SynthOscWaveSelectItem) && parts.blocks.size() == 1) {
             const SendHoldScope unsent(m_psDataContainer);
-            m_psDataContainer->setValueText(text, SynthOscWaveSelectItem, oscBlock(), parts.index, true);
+            writePastedValue(m_psDataContainer->key(int(SynthOscWaveSelectItem), oscBlock(), parts.index), text);
             return;
         }
     }

@@ -43,8 +43,12 @@ public:
     void setupParts() override;
     // Installs the wave box's value texts and refills the box.
     void registerItemStrings() override;
+    // A wave select's store re-selects the wave in the new list; both are
+    // this edit's undo step.
     void storePartValue(QWidget *widget, const QString &value) override;
     void loadPartValue(EditorPartsMixin *part) override;
+    // The wave select changes with the wave box.
+    QList<EditorPartsMixin *> partsChangedWith(EditorPartsMixin *part) override;
 
     int oscIndex() const { return m_oscIndex; }
     SynthEditorWidget *synthEditor() const { return m_synthEditor; }

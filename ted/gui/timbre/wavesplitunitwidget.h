@@ -38,7 +38,7 @@ public:
 
 private Q_SLOTS:
     void copyWaveSplitBlock();
-    // Writes the copied items into this split (stored and sent, no undo
+    // Writes the copied items into this split (stored and sent, one undo
     // step) and shows them; without a copy nothing is written.
     void pasteWaveSplitBlock();
 
