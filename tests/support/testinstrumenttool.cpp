@@ -306,8 +306,6 @@ int main(int argc, char *argv[])
     for (const qztest::TranscriptEntry &entry : instrument.transcript())
         output << "RCV " << entry.msg.toHex() << '\n';
     for (const auto &[category, memoryType, number] : instrument.areaKeys()) {
-        if (memoryType == kez::dman::sysex::PS::User)
-            continue; // current data, below
         output << "AREA " << category << ' ' << memoryType << ' ' << number << ' '
                << instrument.area(category, memoryType, number).data.toHex() << '\n';
     }

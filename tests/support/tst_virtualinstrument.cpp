@@ -555,7 +555,7 @@ void TestVirtualInstrument::parameterAndBulkAgree_data()
                                         << 611;
     QTest::newRow("part tone, 16 bits") << int(PS::Patch) << "PATCH_SG_PART_TONE_NUM" << BlockNumber{3} << 0
                                         << 9630;
-    QTest::newRow("oscillator, 1 bit") << int(PS::Synth) << "SYNTH_OSC_ONOFF" << BlockNumber{4} << 0 << 1;
+    QTest::newRow("oscillator sync, 1 bit") << int(PS::Synth) << "SYNTH_SYNC_OSC" << BlockNumber{} << 0 << 1;
     QTest::newRow("name character") << int(PS::Tone) << "TONE_NAME" << BlockNumber{} << 3 << int('Q');
 }
 
