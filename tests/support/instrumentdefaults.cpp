@@ -6,6 +6,7 @@
 #include "pscategoryinfo.h"
 #include "psparameterattrib.h"
 #include "psparameterpath.h"
+#include "qzfile.h"
 #include "toneareaswitchinfo.h"
 
 #include <QHash>
@@ -40,6 +41,22 @@ struct CategoryDefaults
     QList<Field> nameFields;                   // the characters of the set's name
 };
 
+// The data of the category's entry in the model's empty data file: the
+// defaults of a category whose sets have no bit placement.
+QByteArray templateData(int category)
+{
+    kez::dman::data::initDataResources();
+    const auto *kind = kez::dman::data::DataCategory::fromCategoryNumber(uint(category));
+    const auto file = kind ? kind->newFile().dynamicCast<kez::dman::file::QzFile>() : nullptr;
+    if (!file || file->parse(kind->emptyFileData(0)) != 0)
+        return {};
+    for (const auto &entry : file->entries()) {
+        if (entry.id == category)
+            return entry.data;
+    }
+    return {};
+}
+
 const CategoryDefaults &defaultsOf(int category)
 {
     static QMutex mutex;
@@ -67,8 +84,9 @@ const CategoryDefaults &defaultsOf(int category)
                 nameDone = true;
         }
     }
-    defaults.data = kez::ted::data::encodePsBlob(PS::Category(category), values,
-                                                 kez::ted::data::psBlobAlignment(PS::Category(category)));
+    defaults.data = values.isEmpty() ? templateData(category)
+                                     : kez::ted::data::encodePsBlob(PS::Category(category), values,
+                                                                    kez::ted::data::psBlobAlignment(PS::Category(category)));
     return *cache.insert(category, defaults);
 }
 

@@ -14,10 +14,12 @@ namespace qztest::defaults {
 
 // Whether the instrument keeps set `number` of `category` in `memoryType`:
 // every set the category's record counts (presets in memory type 1, user
-// areas in 2, current data in 0) of a category with a bit placement.
+// areas in 2, current data in 0) of a category with a bit placement or with
+// an entry in the model's empty data file.
 bool holds(int category, int memoryType, int number);
 
-// The data of such a set: the category's defaults, named "Preset 001",
+// The data of such a set: the category's defaults (the empty file's entry
+// where the category has no bit placement), named "Preset 001",
 // "User 001" (after the set number) where the category's sets carry a name;
 // current data is named as preset 1, the area it starts from.
 QByteArray data(int category, int memoryType, int number);

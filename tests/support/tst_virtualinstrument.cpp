@@ -509,6 +509,7 @@ void TestVirtualInstrument::fullMemoryHoldsEveryArea_data()
     QTest::newRow("user synth") << int(PS::Synth) << int(PS::Store) << 4 << "User 005";
     QTest::newRow("preset tone") << int(PS::Tone) << int(PS::Preset) << 619 << "Preset 620";
     QTest::newRow("user DSP") << int(PS::Dsp) << int(PS::Store) << 0 << "User 001";
+    QTest::newRow("user arpeggio, from the empty file") << int(PS::ArpeggioDir) << int(PS::Store) << 3 << "User 004";
     QTest::newRow("current settings") << int(PS::Spec) << int(PS::User) << 0 << "Preset 001";
 }
 

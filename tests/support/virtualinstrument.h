@@ -139,8 +139,8 @@ public:
     void setAvailableSize(quint32 bytes);
 
     // The memory as the instrument leaves the factory: every preset and user
-    // area of every category with a bit placement holds the category's
-    // default data (named "Preset 001", "User 001", ...), and each category
+    // area of every category with a bit placement or an empty data file of
+    // the model holds the category's default data (named "Preset 001", "User 001", ...), and each category
     // has current data (memory type 0) that the instrument edits. From then on
     // the current data follows the instrument's: switching to an area (bank
     // select and program change, the performance NRPN, a write of the current
