@@ -11,7 +11,11 @@
 // Prints "ready" once its ports are open and listed by the MIDI system (so a
 // search started then finds them) and runs until its standard input closes.
 // Then it prints every message it received ("RCV <hex>") and every area it
-// holds ("AREA <cat> <mem> <num> <hex>") and exits.
+// holds apart from the untouched defaults ("AREA <cat> <mem> <num> <hex>"),
+// then the current data of every category ("CURRENT <cat> <hex>"), and exits.
+// Every preset and user area starts with its category's default data, and
+// the current data follows area switches, parameter writes and stores as the
+// instrument's does.
 //
 // Faults: packet INDEX (from 0) of the item CAT:NUM is lost, has its
 // acknowledgement lost, or arrives corrupt, TIMES times (default 1, -1 every
@@ -21,6 +25,7 @@
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
 // input closes them at once.
 
+#include "pstypes.h"
 #include "sysexmessage.h"
 #include "virtualinstrument.h"
 
@@ -210,6 +215,7 @@ int main(int argc, char *argv[])
     const std::string port = parser.value(portOption).toStdString();
 
     qztest::VirtualInstrument instrument;
+    instrument.fillMemory();
     instrument.setBulkSessionState(parser.value(stateOption).toInt());
     if (parser.isSet(blocksOption)) {
         QList<int> sizes;
@@ -302,6 +308,11 @@ int main(int argc, char *argv[])
     for (const auto &[category, memoryType, number] : instrument.areaKeys()) {
         output << "AREA " << category << ' ' << memoryType << ' ' << number << ' '
                << instrument.area(category, memoryType, number).data.toHex() << '\n';
+    }
+    for (int category = 0; category < kez::dman::sysex::PS::None; ++category) {
+        const QByteArray current = instrument.currentData(category);
+        if (!current.isEmpty())
+            output << "CURRENT " << category << ' ' << current.toHex() << '\n';
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "dataresources.h"
 #include "devicehandler.h"
 #include "errencoder.h"
 #include "exiencoder.h"
@@ -9,10 +10,16 @@
 #include "msgerror.h"
 #include "parametermessage.h"
 #include "psbitplacement.h"
+#include "pscategoryinfo.h"
+#include "psparameterattrib.h"
+#include "psparameterid.h"
+#include "psparameterpath.h"
+#include "psresources.h"
 #include "pstypes.h"
 #include "sbsencoder.h"
 #include "scmencoder.h"
 #include "sysexmessage.h"
+#include "toneareaswitchinfo.h"
 
 #include <QTest>
 
@@ -42,8 +49,17 @@ private Q_SLOTS:
     void sampledWaveLoad();
     void silentKeys();
     void fixedValuesWinOverWrites();
+    void fullMemoryHoldsEveryArea_data();
+    void fullMemoryHoldsEveryArea();
+    void parameterAndBulkAgree_data();
+    void parameterAndBulkAgree();
+    void switchesLoadCurrentData_data();
+    void switchesLoadCurrentData();
+    void storeWritesUserArea();
 
 private:
+    // One receive session reading the set; empty when it holds no data.
+    QByteArray readArea(int category, int memoryType, int number);
     QByteArray exchange(const Encoder &encoder);
     QByteArray send(const Encoder &encoder);
     // One send session writing `data` into the area, each step acknowledged.
@@ -447,6 +463,206 @@ void TestVirtualInstrument::fixedValuesWinOverWrites()
     QCOMPARE(read(PS::WaveParam, 8, 7, {1}), 1004);
     write(PS::WaveParam, 12, 5004, 3, {0});
     QCOMPARE(read(PS::WaveParam, 12, 3, {0}), 5004);
+}
+
+
+QByteArray TestVirtualInstrument::readArea(int category, int memoryType, int number)
+{
+    exchange(SBSEncoder(2));
+    QByteArray reply = exchange(HBREncoder(category, memoryType, quint16(number)));
+    QByteArray received;
+    while (kindOf(reply) == MsgKind::HBS) {
+        HBSDecoder decoder;
+        decoder.decode(reply);
+        received.append(decoder.data());
+        reply = exchange(ACKEncoder(category, memoryType, quint16(number)));
+    }
+    send(ACKEncoder(category, memoryType, quint16(number)));
+    send(EXIEncoder());
+    return received;
+}
+
+namespace {
+
+// The value the bit-placement codec finds for a path in a set's data.
+uint codecValue(PS::Category category, const QByteArray &data, const QString &key)
+{
+    return kez::ted::data::decodePsBlob(category, data).value(key, 0xFFFFFFFF);
+}
+
+QString keyOf(PS::Category category, const char *name, const BlockNumber &blocks, int index)
+{
+    return kez::ted::data::makeKey(category, PsGetParameterIdByName(category, QLatin1String(name)), blocks,
+                                   uint(index));
+}
+
+} // namespace
+
+void TestVirtualInstrument::fullMemoryHoldsEveryArea_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("memoryType");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first preset performance") << int(PS::Patch) << int(PS::Preset) << 0 << "Preset 001";
+    QTest::newRow("last user performance") << int(PS::Patch) << int(PS::Store) << 99 << "User 100";
+    QTest::newRow("user synth") << int(PS::Synth) << int(PS::Store) << 4 << "User 005";
+    QTest::newRow("preset tone") << int(PS::Tone) << int(PS::Preset) << 619 << "Preset 620";
+    QTest::newRow("user DSP") << int(PS::Dsp) << int(PS::Store) << 0 << "User 001";
+    QTest::newRow("user arpeggio, from the empty file") << int(PS::ArpeggioDir) << int(PS::Store) << 3 << "User 004";
+    QTest::newRow("current settings") << int(PS::Spec) << int(PS::User) << 0 << "Preset 001";
+}
+
+// Every area holds its category's defaults under its name, in the data as
+// in the area name; areas past the category's count hold nothing.
+void TestVirtualInstrument::fullMemoryHoldsEveryArea()
+{
+    QFETCH(int, category);
+    QFETCH(int, memoryType);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.fillMemory();
+    const QByteArray data = readArea(category, memoryType, number);
+    QVERIFY(!data.isEmpty());
+    QCOMPARE(data, instrument.area(category, memoryType, number).data);
+    QCOMPARE(instrument.area(category, memoryType, number).name, name);
+    const auto psCategory = PS::Category(category);
+    const kez::ted::data::PsValueMap values = kez::ted::data::decodePsBlob(psCategory, data);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int id = kez::ted::data::parameterIdOfKey(psCategory, it.key());
+        if (!it.key().contains(QLatin1String("_NAME|")))
+            QCOMPARE(it.value(), PsGetParameterAttrib(psCategory, id).defaultValue);
+    }
+    QVERIFY(readArea(category, PS::Store, PsGetCategoryInfo(psCategory).storeCount).isEmpty());
+
+    // A set area keeps its data; a removed one answers nothing.
+    instrument.setArea(category, memoryType, number, instrumentSample(12), QStringLiteral("Given"));
+    QCOMPARE(readArea(category, memoryType, number), instrumentSample(12));
+    instrument.removeArea(category, memoryType, number);
+    QVERIFY(readArea(category, memoryType, number).isEmpty());
+    QVERIFY(!instrument.hasArea(category, memoryType, number));
+}
+
+void TestVirtualInstrument::parameterAndBulkAgree_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<BlockNumber>("blocks");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    QTest::newRow("part volume, 8 bits") << int(PS::Patch) << "PATCH_SG_PART_VOLUME" << BlockNumber{2} << 0 << 77;
+    QTest::newRow("fine tune, 10 bits") << int(PS::Patch) << "PATCH_SG_MASTER_FINE_TUNE" << BlockNumber{} << 0
+                                        << 611;
+    QTest::newRow("part tone, 16 bits") << int(PS::Patch) << "PATCH_SG_PART_TONE_NUM" << BlockNumber{3} << 0
+                                        << 9630;
+    QTest::newRow("oscillator sync, 1 bit") << int(PS::Synth) << "SYNTH_SYNC_OSC" << BlockNumber{} << 0 << 1;
+    QTest::newRow("name character") << int(PS::Tone) << "TONE_NAME" << BlockNumber{} << 3 << int('Q');
+}
+
+// A parameter write shows in a bulk read of the current data at the bits the
+// codec's tables give; a bulk send shows in parameter reads.
+void TestVirtualInstrument::parameterAndBulkAgree()
+{
+    QFETCH(int, category);
+    QFETCH(QString, parameter);
+    QFETCH(BlockNumber, blocks);
+    QFETCH(int, index);
+    QFETCH(int, value);
+    const auto psCategory = PS::Category(category);
+    const int id = PsGetParameterIdByName(psCategory, parameter);
+    const QString key = kez::ted::data::makeKey(psCategory, id, blocks, uint(index));
+    QVERIFY2(kez::ted::data::decodePsBlob(psCategory, {}).contains(key), qPrintable(key));
+    QVERIFY(uint(value) <= PsGetParameterAttrib(psCategory, id).max);
+    instrument_->instrument().fillMemory();
+    const QList<int> path(blocks.cbegin(), blocks.cend());
+
+    handler_->send(qztest::parameterMessage(category, id, blocks, index, value));
+    QVERIFY((*instrument_)->waitForReceived(MsgKind::IPS, 1, ReplyTimeoutMs));
+    QVERIFY((*instrument_)->waitIdle(ReplyTimeoutMs));
+    const QByteArray current = readArea(category, PS::User, 0);
+    QCOMPARE(codecValue(psCategory, current, key), uint(value));
+    QCOMPARE(instrument_->instrument().currentData(category), current);
+    if (index == 0)
+        QCOMPARE(read(category, id, 0, path), value);
+
+    // The codec's blob of other values, sent whole, is what single reads answer.
+    kez::ted::data::PsValueMap sent = kez::ted::data::decodePsBlob(psCategory, current);
+    sent.insert(key, uint(value) ^ 1u);
+    writeArea(psCategory, PS::User, 0, kez::ted::data::encodePsBlob(psCategory, sent, 4));
+    QVERIFY(!QTest::currentTestFailed());
+    if (index == 0)
+        QCOMPARE(read(category, id, 0, path), value ^ 1);
+    QCOMPARE(codecValue(psCategory, readArea(category, PS::User, 0), key), uint(value) ^ 1u);
+}
+
+void TestVirtualInstrument::switchesLoadCurrentData_data()
+{
+    QTest::addColumn<QByteArray>("switchMessages");
+    QTest::newRow("bank select and program change") << QByteArray::fromHex("b00071b02000c002");
+    QTest::newRow("performance NRPN") << QByteArray::fromHex("b06324b06200b00640b02602b0657fb0647f");
+    QTest::newRow("performance number write")
+        << qztest::parameterMessage(PS::Spec, 0, {}, 0, 102);
+}
+
+// Switching to user performance 3 loads it, with its part-1 tone (a user
+// synth) and its DSP setting (user 2) following.
+void TestVirtualInstrument::switchesLoadCurrentData()
+{
+    QFETCH(QByteArray, switchMessages);
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.fillMemory();
+    kez::dman::sysex::initPsResources();
+    kez::dman::data::initDataResources();
+    const int userSynth = kez::dman::data::ToneAreaSwitchInfo(PS::Synth).psNumberOfArea(100 + 6);
+    kez::ted::data::PsValueMap performance = kez::ted::data::decodePsBlob(PS::Patch, instrument.area(PS::Patch, PS::Store, 2).data);
+    performance.insert(keyOf(PS::Patch, "PATCH_SG_PART_VOLUME", {1}, 0), 55);
+    performance.insert(keyOf(PS::Patch, "PATCH_SG_PART_TONE_NUM", {0}, 0), uint(userSynth));
+    performance.insert(keyOf(PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER", {}, 0), 102);
+    const QByteArray patch = kez::ted::data::encodePsBlob(PS::Patch, performance, 4);
+    instrument.setArea(PS::Patch, PS::Store, 2, patch, QStringLiteral("Gig"));
+    QByteArray synth = instrument.area(PS::Synth, PS::Store, 6).data;
+    kez::ted::data::insertBits(synth, 1, 48, 48); // portamento on
+    instrument.setArea(PS::Synth, PS::Store, 6, synth);
+    const QByteArray dsp = instrument.area(PS::Dsp, PS::Store, 1).data;
+
+    // MIDI channel messages one by one, as the port delivers them.
+    if (quint8(switchMessages.at(0)) == 0xF0) {
+        handler_->send(switchMessages);
+    } else {
+        for (int at = 0; at < switchMessages.size();) {
+            const int size = (quint8(switchMessages.at(at)) & 0xF0) == 0xC0 ? 2 : 3;
+            handler_->send(switchMessages.mid(at, size));
+            at += size;
+        }
+    }
+    QVERIFY(instrument_->settle(ReplyTimeoutMs));
+    QCOMPARE(readArea(PS::Patch, PS::User, 0), patch);
+    QCOMPARE(read(PS::Patch, PsGetParameterIdByName(PS::Patch, QStringLiteral("PATCH_SG_PART_VOLUME")), 0, {1}), 55);
+    QCOMPARE(read(PS::Spec, 0), 102);
+    QCOMPARE(read(PS::Patch, 105, 0, {0}), userSynth);
+    QCOMPARE(readArea(PS::Synth, PS::User, 0), synth);
+    QCOMPARE(read(PS::Tone, 6), 5); // the part-1 tone is a solo synth
+    QCOMPARE(readArea(PS::Dsp, PS::User, 0), dsp);
+    QCOMPARE(instrument.currentData(PS::Dsp), dsp);
+}
+
+// What the program stores into a user area is there, and a switch to that
+// area brings it back as current data.
+void TestVirtualInstrument::storeWritesUserArea()
+{
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.fillMemory();
+    const int volumeId = PsGetParameterIdByName(PS::Patch, QStringLiteral("PATCH_SG_PART_VOLUME"));
+    write(PS::Patch, volumeId, 33, 0, {0});
+    const QByteArray edited = readArea(PS::Patch, PS::User, 0);
+    writeArea(PS::Patch, PS::Store, 7, edited);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(readArea(PS::Patch, PS::Store, 7), edited);
+    write(PS::Spec, 0, 1); // preset 2: the edit is gone from the current data
+    QCOMPARE(read(PS::Patch, volumeId, 0, {0}), int(PsGetParameterAttrib(PS::Patch, volumeId).defaultValue));
+    write(PS::Spec, 0, 107);
+    QCOMPARE(read(PS::Patch, volumeId, 0, {0}), 33);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualInstrument)

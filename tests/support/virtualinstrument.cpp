@@ -3,6 +3,7 @@
 #include "errencoder.h"
 #include "hbsdecoder.h"
 #include "hbsencoder.h"
+#include "instrumentdefaults.h"
 #include "ipsdecoder.h"
 #include "msgerror.h"
 #include "psbitplacement.h"
@@ -24,6 +25,18 @@ constexpr int ToneCategory = 3;
 constexpr int WaveParamCategory = 14;
 constexpr int AllCategory = 31;
 constexpr int SpecCategory = 42;
+constexpr int PatchCategory = 2;
+constexpr int DspCategory = 19;
+constexpr int PresetMemory = 1;
+constexpr int UserMemory = 2;
+// Parameters that switch the current data.
+constexpr int PerformanceNumberId = 0;     // Spec: the current performance
+constexpr int PartToneNumberId = 105;      // Patch: a part's tone number
+constexpr int DspSetupNumberId = 131;      // Patch: the performance's DSP setting
+constexpr int TimbreTypeId = 6;            // Tone: the tone's kind
+constexpr int ToneChangedId = 5;           // Tone: whether a user tone is written
+constexpr int UserPerformanceOffset = 100; // performance entries from 100 are user areas
+constexpr quint32 PresetDspCount = 100;
 constexpr int DefaultAreaSize = 65536;
 constexpr int MaxPacketSize = 152;
 
@@ -165,6 +178,8 @@ void VirtualInstrument::setParameter(int category, int id, int index, quint32 va
 {
     std::lock_guard<std::mutex> lock(mutex_);
     setPlainParameter(category, id, index, value);
+    if (fullMemory_ && category != SystemCategory)
+        onSetWrite({category, 0, 0, {}}, id, index, {int(value)});
 }
 
 void VirtualInstrument::setPlainParameter(int category, int id, int index, quint32 value)
@@ -246,28 +261,77 @@ void VirtualInstrument::setArea(int category, int memoryType, int number, const 
     areas_.insert({category, memoryType, number}, {data, name});
 }
 
+void VirtualInstrument::fillMemory()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    fullMemory_ = true;
+    removed_.clear();
+    // The current tone is the current performance's part-1 tone.
+    if (const std::optional<quint32> tone = dataValue({PatchCategory, 0, 0}, {0}, PartToneNumberId, 0))
+        switchPart1Tone(*tone);
+}
+
 void VirtualInstrument::removeArea(int category, int memoryType, int number)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     areas_.remove({category, memoryType, number});
+    if (fullMemory_)
+        removed_.insert({category, memoryType, number});
 }
 
 void VirtualInstrument::removeAllAreas()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     areas_.clear();
+    fullMemory_ = false;
+    removed_.clear();
 }
 
 bool VirtualInstrument::hasArea(int category, int memoryType, int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return areas_.contains({category, memoryType, number});
+    return heldArea({category, memoryType, number}).has_value();
 }
 
 InstrumentArea VirtualInstrument::area(int category, int memoryType, int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return areas_.value({category, memoryType, number});
+    return heldArea({category, memoryType, number}).value_or(InstrumentArea{});
+}
+
+QByteArray VirtualInstrument::currentData(int category) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heldArea({category, 0, 0}).value_or(InstrumentArea{}).data;
+}
+
+std::optional<InstrumentArea> VirtualInstrument::heldArea(const AreaKey &key) const
+{
+    const auto found = areas_.constFind(key);
+    if (found != areas_.constEnd())
+        return *found;
+    const auto [category, memoryType, number] = key;
+    if (!fullMemory_ || removed_.count(key) || !defaults::holds(category, memoryType, number))
+        return std::nullopt;
+    return InstrumentArea{defaults::data(category, memoryType, number), defaults::name(memoryType, number)};
+}
+
+InstrumentArea *VirtualInstrument::writableArea(const AreaKey &key)
+{
+    if (!areas_.contains(key)) {
+        const std::optional<InstrumentArea> made = heldArea(key);
+        if (!made)
+            return nullptr;
+        areas_.insert(key, *made);
+    }
+    return &areas_[key];
+}
+
+void VirtualInstrument::copyArea(const AreaKey &from, const AreaKey &to)
+{
+    const std::optional<InstrumentArea> source = heldArea(from);
+    if (source)
+        areas_.insert(to, *source);
 }
 
 QList<std::tuple<int, int, int>> VirtualInstrument::areaKeys() const
@@ -539,11 +603,9 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     const quint8 width = PsGetParameterAttrib(PS::Category(address.category), id).bitWidth;
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);
-    for (int i = 0; i < count; ++i) {
-        const std::optional<quint32> scoped = scopedValue(msg, address.category, id, index + i);
-        appendValue(answer, width,
-                    scoped ? *scoped : valueOf(address.category, address.memoryType, address.number, id, index + i));
-    }
+    const Address4 full = parameterAddress(msg);
+    for (int i = 0; i < count; ++i)
+        appendValue(answer, width, answerValue(msg, full, id, index + i));
     answer.append(SysExEnd);
     transmit(answer);
 }
@@ -564,6 +626,8 @@ void VirtualInstrument::onParameterSend(const QByteArray &msg)
         parameters_.insert({category, id, index + i}, quint32(values.at(i)));
         scopedParameters_.insert(scopedKey(msg, category, id, index + i), quint32(values.at(i)));
     }
+    if (fullMemory_ && category != SystemCategory && !values.isEmpty())
+        onSetWrite(parameterAddress(msg), id, index, values);
     if (category != SystemCategory || values.isEmpty())
         return;
     onUserInterfaceSend(id, values.first());
@@ -616,10 +680,16 @@ void VirtualInstrument::onDataEnd(const QByteArray &msg)
         return;
     const Address address = addressOf(msg);
     const AreaKey key{address.category, address.memoryType, address.number};
+    const AreaKey currentPerformance{PatchCategory, 0, 0};
+    const std::optional<quint32> oldTone = dataValue(currentPerformance, {0}, PartToneNumberId, 0);
+    const std::optional<quint32> oldDsp = dataValue(currentPerformance, {}, DspSetupNumberId, 0);
     InstrumentArea &stored = areas_[key];
     stored.data = incoming_.take(key);
     // The instrument names an area from the data written to it.
     stored.name = nameInData(address.category, stored.data);
+    removed_.erase(key);
+    if (fullMemory_ && key == currentPerformance)
+        followPerformance(key, oldTone, oldDsp);
     transmit(encoded(ACKEncoder(address.category, address.memoryType, quint16(address.number))));
 }
 
@@ -702,8 +772,8 @@ void VirtualInstrument::onReject()
 
 QByteArray VirtualInstrument::areaDataForRequest(int category, int memoryType, int number) const
 {
-    const auto found = areas_.constFind({category, memoryType, number});
-    if (found != areas_.constEnd())
+    const std::optional<InstrumentArea> found = heldArea({category, memoryType, number});
+    if (found)
         return found->data;
     if (category == AllCategory && number >= 0 && number < blockSizes_.size())
         return pattern(blockSizes_.at(number), number);
@@ -725,12 +795,10 @@ void VirtualInstrument::onChannelMessage(const QByteArray &msg)
     // Controllers and values of the two sequences the program sends.
     constexpr int BankSelectMsb = 0, DataEntryMsb = 6, DataEntryLsb = 38, NrpnLsb = 98, NrpnMsb = 99;
     constexpr int PresetBank = 112, UserBank = 113, PerformanceNrpn = 36, UserNrpnBank = 64;
-    constexpr int UserPerformanceOffset = 100;
     const int value = quint8(msg.at(1));
     if ((quint8(msg.at(0)) & 0xF0) == 0xC0) {
         if (bankSelect_ == PresetBank || bankSelect_ == UserBank)
-            setPlainParameter(SpecCategory, 0, 0,
-                              quint32(value + (bankSelect_ == UserBank ? UserPerformanceOffset : 0)));
+            selectPerformance(value + (bankSelect_ == UserBank ? UserPerformanceOffset : 0));
         return;
     }
     const int data = quint8(msg.at(2));
@@ -741,8 +809,7 @@ void VirtualInstrument::onChannelMessage(const QByteArray &msg)
     case DataEntryMsb: dataEntryMsb_ = data; break;
     case DataEntryLsb:
         if (nrpnMsb_ == PerformanceNrpn && nrpnLsb_ == 0)
-            setPlainParameter(SpecCategory, 0, 0,
-                              quint32(data + (dataEntryMsb_ == UserNrpnBank ? UserPerformanceOffset : 0)));
+            selectPerformance(data + (dataEntryMsb_ == UserNrpnBank ? UserPerformanceOffset : 0));
         break;
     default: break;
     }
@@ -753,8 +820,8 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
     const auto fixed = faults_.fixedValues.constFind({category, id});
     if (fixed != faults_.fixedValues.constEnd())
         return *fixed;
-    if (category == ToneCategory && id == 5 && memoryType == 2)
-        return areas_.contains({ToneCategory, 2, number}) ? 1 : 0;
+    if (category == ToneCategory && id == ToneChangedId && memoryType == UserMemory)
+        return heldArea({ToneCategory, UserMemory, number}) ? 1 : 0;
     if (category != SystemCategory)
         return parameters_.value({category, id, index}, 0);
     const auto forced = faults_.systemValues.constFind(id);
@@ -775,11 +842,11 @@ quint32 VirtualInstrument::valueOf(int category, int memoryType, int number, int
         return index < revision.size() ? quint8(revision.at(index)) : 0;
     }
     case 29:
-        return areas_.contains(selected) ? 1 : 0;
+        return heldArea(selected) ? 1 : 0;
     case 31:
         return quint32(areaDataForRequest(selectedCategory_, selectedMemory_, selectedNumber_).size());
     case 33: {
-        const QByteArray name = areas_.value(selected).name.toLatin1();
+        const QByteArray name = heldArea(selected).value_or(InstrumentArea{}).name.toLatin1();
         return index < name.size() ? quint8(name.at(index)) : 0;
     }
     case 35:
@@ -816,6 +883,120 @@ std::optional<quint32> VirtualInstrument::scopedValue(const QByteArray &msg, int
     if (held == scopedParameters_.constEnd())
         return std::nullopt;
     return *held;
+}
+
+VirtualInstrument::Address4 VirtualInstrument::parameterAddress(const QByteArray &msg)
+{
+    const auto field = [&msg](int offset) { return quint16(readValue(msg, offset, 14).value_or(0)); };
+    const Address address = addressOf(msg);
+    // Block 0 (the outermost) is written last.
+    return {address.category, address.memoryType, address.number, {field(16), field(14), field(12), field(10)}};
+}
+
+std::optional<quint32> VirtualInstrument::dataValue(const AreaKey &key, const BlockNumberPath &blocks, int id,
+                                                    int index) const
+{
+    if (!fullMemory_)
+        return std::nullopt;
+    const std::optional<defaults::Field> field = defaults::field(std::get<0>(key), id, blocks, index);
+    if (!field)
+        return std::nullopt;
+    const std::optional<InstrumentArea> set = heldArea(key);
+    if (!set)
+        return std::nullopt;
+    return quint32(kez::ted::data::extractBits(set->data, field->firstBit, field->lastBit));
+}
+
+void VirtualInstrument::writeDataValue(const AreaKey &key, const BlockNumberPath &blocks, int id, int index,
+                                       quint32 value)
+{
+    const std::optional<defaults::Field> field = defaults::field(std::get<0>(key), id, blocks, index);
+    InstrumentArea *set = field ? writableArea(key) : nullptr;
+    if (set)
+        kez::ted::data::insertBits(set->data, value, field->firstBit, field->lastBit);
+}
+
+quint32 VirtualInstrument::answerValue(const QByteArray &msg, const Address4 &address, int id, int index) const
+{
+    const int category = address.category;
+    const bool toneWritten = category == ToneCategory && id == ToneChangedId && address.memoryType == UserMemory;
+    if (category != SystemCategory && !toneWritten && !faults_.fixedValues.contains({category, id})) {
+        const std::optional<quint32> held =
+            dataValue({category, address.memoryType, address.number}, address.blocks, id, index);
+        if (held)
+            return *held;
+    }
+    const std::optional<quint32> scoped = scopedValue(msg, category, id, index);
+    return scoped ? *scoped : valueOf(category, address.memoryType, address.number, id, index);
+}
+
+void VirtualInstrument::onSetWrite(const Address4 &address, int id, int index, const QVector<int> &values)
+{
+    const AreaKey key{address.category, address.memoryType, address.number};
+    for (int i = 0; i < values.size(); ++i)
+        writeDataValue(key, address.blocks, id, index + i, quint32(values.at(i)));
+    if (address.memoryType != 0 || address.number != 0 || index != 0)
+        return;
+    const quint32 value = quint32(values.first());
+    if (address.category == SpecCategory && id == PerformanceNumberId)
+        switchPerformance(int(value));
+    else if (address.category == PatchCategory && id == PartToneNumberId && address.blocks.value(0) == 0)
+        switchPart1Tone(value);
+    else if (address.category == PatchCategory && id == DspSetupNumberId)
+        switchDsp(value);
+}
+
+void VirtualInstrument::selectPerformance(int entry)
+{
+    setPlainParameter(SpecCategory, PerformanceNumberId, 0, quint32(entry));
+    if (!fullMemory_)
+        return;
+    writeDataValue({SpecCategory, 0, 0}, {}, PerformanceNumberId, 0, quint32(entry));
+    switchPerformance(entry);
+}
+
+void VirtualInstrument::switchPerformance(int entry)
+{
+    const AreaKey current{PatchCategory, 0, 0};
+    const std::optional<quint32> oldTone = dataValue(current, {0}, PartToneNumberId, 0);
+    const std::optional<quint32> oldDsp = dataValue(current, {}, DspSetupNumberId, 0);
+    const bool user = entry >= UserPerformanceOffset;
+    copyArea({PatchCategory, user ? UserMemory : PresetMemory, user ? entry - UserPerformanceOffset : entry},
+             current);
+    followPerformance(current, oldTone, oldDsp);
+}
+
+void VirtualInstrument::followPerformance(const AreaKey &current, std::optional<quint32> oldTone,
+                                          std::optional<quint32> oldDsp)
+{
+    // The part-1 tone and the DSP setting are the new performance's.
+    const std::optional<quint32> tone = dataValue(current, {0}, PartToneNumberId, 0);
+    if (tone && tone != oldTone)
+        switchPart1Tone(*tone);
+    const std::optional<quint32> dsp = dataValue(current, {}, DspSetupNumberId, 0);
+    if (dsp && dsp != oldDsp)
+        switchDsp(*dsp);
+}
+
+void VirtualInstrument::switchPart1Tone(quint32 toneNumber)
+{
+    const std::optional<defaults::ToneSets> sets = defaults::toneSets(toneNumber);
+    if (!sets)
+        return;
+    copyArea({sets->category, sets->memoryType, sets->number}, {sets->category, 0, 0});
+    copyArea({ToneCategory, sets->memoryType, sets->toneNumber}, {ToneCategory, 0, 0});
+    writeDataValue({ToneCategory, 0, 0}, {}, TimbreTypeId, 0, quint32(sets->timbreType));
+}
+
+void VirtualInstrument::switchDsp(quint32 setupNumber)
+{
+    // 0 is the DSP that comes with the tone, which the current data keeps.
+    if (setupNumber == 0)
+        return;
+    const bool user = setupNumber > PresetDspCount;
+    copyArea({DspCategory, user ? UserMemory : PresetMemory,
+              int(setupNumber - 1 - (user ? PresetDspCount : 0))},
+             {DspCategory, 0, 0});
 }
 
 void VirtualInstrument::onUserInterfaceSend(int id, int value)

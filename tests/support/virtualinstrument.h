@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -137,14 +138,32 @@ public:
     void setAreaSize(int category, quint32 bytes);
     void setAvailableSize(quint32 bytes);
 
+    // The memory as the instrument leaves the factory: every preset and user
+    // area of every category with a bit placement or an empty data file of
+    // the model holds the category's default data (named "Preset 001", "User 001", ...), and each category
+    // has current data (memory type 0) that the instrument edits. From then on
+    // the current data follows the instrument's: switching to an area (bank
+    // select and program change, the performance NRPN, a write of the current
+    // performance, part-1 tone or DSP setting number) copies the area into
+    // it, with the performance's part-1 tone and DSP setting following; a
+    // parameter write of a set changes the set's data through the category's
+    // bit placement, and a parameter read of a set answers from its data, so
+    // that both always agree with what a bulk read returns. setParameter()
+    // then writes the current data too. Without it an area holds data only
+    // once set or written, and parameters are kept apart from the data.
+    void fillMemory();
     void setArea(int category, int memoryType, int number, const QByteArray &data, const QString &name = {});
+    // The area holds no data from now on (also in a full memory).
     void removeArea(int category, int memoryType, int number);
-    // Empties every memory area.
+    // Empties every memory area, also the defaults of a full memory.
     void removeAllAreas();
     bool hasArea(int category, int memoryType, int number) const;
     InstrumentArea area(int category, int memoryType, int number) const;
-    // (category, memory type, number) of every area held, in order.
+    // (category, memory type, number) of every area held, in order; in a full
+    // memory only those that were set, written or edited.
     QList<std::tuple<int, int, int>> areaKeys() const;
+    // The category's current data (memory type 0, set 0); empty when none.
+    QByteArray currentData(int category) const;
     // Block sizes of the whole-memory image (category 31), one area per block.
     void setBlockSizes(const QList<int> &sizes);
     // Data bytes per packet of the instrument's own bulk sends (at most 152).
@@ -177,6 +196,16 @@ private:
     using ParamKey = std::tuple<int, int, int>;
     // Category, id, index, then set number and the four block numbers as sent.
     using ScopedParamKey = std::tuple<int, int, int, int, int, int, int, int>;
+    // Block numbers of a parameter message, outermost first.
+    using BlockNumberPath = QVector<quint16>;
+    struct Address4
+    {
+        int category;
+        int memoryType;
+        int number;
+        BlockNumberPath blocks;
+    };
+    static Address4 parameterAddress(const QByteArray &msg);
     static ScopedParamKey scopedKey(const QByteArray &msg, int category, int id, int index);
     // The value every set number and block path reads from now on; the caller
     // holds the lock.
@@ -227,6 +256,24 @@ private:
     // one). The caller holds the lock.
     void onChannelMessage(const QByteArray &msg);
     QByteArray areaDataForRequest(int category, int memoryType, int number) const;
+    // The area as a request finds it: held, or a default of a full memory.
+    std::optional<InstrumentArea> heldArea(const AreaKey &key) const;
+    // The area to write into, made from its default first; null when the
+    // memory has no such area.
+    InstrumentArea *writableArea(const AreaKey &key);
+    // The value of a parameter in a set's data (full memory only).
+    std::optional<quint32> dataValue(const AreaKey &key, const BlockNumberPath &blocks, int id, int index) const;
+    void writeDataValue(const AreaKey &key, const BlockNumberPath &blocks, int id, int index, quint32 value);
+    // What a parameter request answers for one element.
+    quint32 answerValue(const QByteArray &msg, const Address4 &address, int id, int index) const;
+    // Switches of the current data, in a full memory; the caller holds the lock.
+    void onSetWrite(const Address4 &address, int id, int index, const QVector<int> &values);
+    void selectPerformance(int entry);
+    void switchPerformance(int entry);
+    void switchPart1Tone(quint32 toneNumber);
+    void switchDsp(quint32 setupNumber);
+    void followPerformance(const AreaKey &current, std::optional<quint32> oldTone, std::optional<quint32> oldDsp);
+    void copyArea(const AreaKey &from, const AreaKey &to);
     quint32 usedBytes(int category) const;
 
     // Guards everything below except the work queue.
@@ -242,6 +289,8 @@ private:
     int uiStepsToMode_ = 1;
     bool sampledWaveLoads_ = true;
     QMap<AreaKey, InstrumentArea> areas_;
+    bool fullMemory_ = false;
+    std::set<AreaKey> removed_; // defaults of a full memory that were removed
     QHash<int, int> itemCounts_;
     QHash<int, quint32> areaSizes_;
     quint32 availableSize_ = 1u << 20;
