@@ -428,7 +428,7 @@ void TestDrumEditor::defaultAndPasteKeepTopsAscending()
 {
     QFETCH(bool, paste);
     QFETCH(QList<int>, finalTops);
-    const int key = 42;
+    constexpr int key = 42;
     const int source = 38;
     const QList<int> spread = {40, 80, 100, 127};
     const QList<int> disordered = {40, 127, 100, 127};
@@ -460,7 +460,7 @@ void TestDrumEditor::defaultAndPasteKeepTopsAscending()
     qztest::HeardState instrument;
     instrument.add(m_rig.heardParameters());
     // What the instrument holds: the last top heard, or the one it had.
-    const auto instrumentHolds = [&instrument, key, &spread](int split, int top) {
+    const auto instrumentHolds = [&instrument, &spread](int split, int top) {
         const QByteArray last = instrument.lastFor(rangeTopMessage(key, split, top));
         return last.isEmpty() ? top == spread.at(split) : last == rangeTopMessage(key, split, top);
     };
