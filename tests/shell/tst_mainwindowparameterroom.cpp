@@ -156,10 +156,12 @@ void collectUnreachable(QWidget *scope, const QWidget *top, const QList<kez::ted
             continue;
         const int shown = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
-            if (i == shown || !tabs->isTabVisible(i))
+            if (!tabs->isTabVisible(i))
                 continue;
             tabs->setCurrentIndex(i);
-            collectUnreachable(tabs->widget(i), top, editors, where + QLatin1Char('/') + tabs->tabText(i), faults);
+            const QString subPage = where + QLatin1Char('/') + tabs->tabText(i);
+            collectUnreachable(tabs->widget(i), top, editors, subPage, faults);
+            tedtest::saveGrab(*tabs->window(), QStringLiteral("parameterroom-%1").arg(subPage).replace(QLatin1Char('/'), QLatin1Char('-')));
         }
         tabs->setCurrentIndex(shown);
     }
