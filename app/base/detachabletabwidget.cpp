@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kez::dman::gui {
 
@@ -69,6 +72,27 @@ QWidget *newPlaceholderPage()
     return page;
 }
 
+// The window opens where the page was, at the size its contents ask for
+// (at least `leastSize`), with its frame within the screen's free area. Its
+// frame is taken to be as large as that of `home`, a window shown already.
+void fitWindowToScreen(QWidget *window, const QSize &leastSize, const QPoint &position, const QWidget *home)
+{
+    // The contents measure themselves in the window's style.
+    window->ensurePolished();
+    QSize size = window->sizeHint().expandedTo(leastSize);
+    QPoint topLeft = position;
+    if (const QScreen *screen = home->screen()) {
+        const QSize frame = home->frameGeometry().size() - home->size();
+        const QRect room = screen->availableGeometry();
+        size = size.boundedTo(room.size() - frame);
+        const QSize outer = size + frame;
+        topLeft.setX(std::clamp(topLeft.x(), room.left(), room.right() + 1 - outer.width()));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(), room.bottom() + 1 - outer.height()));
+    }
+    window->resize(size);
+    window->move(topLeft);
+}
+
 } // namespace
 
 DetachableTabWidget::DetachableTabWidget(QWidget *parent)
@@ -109,6 +133,7 @@ void DetachableTabWidget::detach(int index, bool show)
         return;
 
     const QSize pageSize = page->size();
+    const QPoint pagePosition = page->mapToGlobal(QPoint(0, 0));
     auto *window = new DetachableWindow(nullptr);
     window->setWindowTitle(tabText(index));
     replacePage(index, newPlaceholderPage());
@@ -117,8 +142,8 @@ void DetachableTabWidget::detach(int index, bool show)
 
     m_detachedWindows.insert(index, window);
 
-    if (page->property("RESIZE_AT_DETACH").toBool())
-        window->resize(pageSize);
+    const bool keepPageSize = page->property("RESIZE_AT_DETACH").toBool();
+    fitWindowToScreen(window, keepPageSize ? pageSize : QSize(), pagePosition, this->window());
     if (show)
         window->show();
 }

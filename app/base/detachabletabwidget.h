@@ -15,9 +15,12 @@ class DetachableWindow;
 // bar's context menu "Detach") and put back by closing the window. While a
 // tab is detached its place shows "Detached.".
 //
+// A detached tab's window opens where its page was, at the size the page's
+// contents ask for, within the screen.
+//
 // Properties the owners set: "ID" (string) on the tab widget, the stem of its
 // tabs' settings keys; "RESIZE_AT_DETACH" (bool) on a page, to open its
-// window at the page's current size.
+// window at no less than the page's current size.
 class DetachableTabWidget : public QTabWidget
 {
     Q_OBJECT
@@ -32,7 +35,8 @@ public:
     static const QList<DetachableTabWidget *> &instances();
 
     // Moves the page of tab `index` into a new window, shown when `show` is
-    // set. An index that is detached already or has no page is ignored.
+    // set, sized and placed as the class comment says. An index that is
+    // detached already or has no page is ignored.
     void detach(int index, bool show);
     bool isDetached(int index) const;
     // The window holding a detached tab's page, else the tab's page.

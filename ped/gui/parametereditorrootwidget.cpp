@@ -383,6 +383,11 @@ void ParameterEditorRootWidget::createSettingEditor()
     const ted::gui::DetachedWindowDeferral windows;
     ParameterEditorPage *page = tabSpec()->createPage();
     auto *editor = new ted::gui::SpecEditorWidget(page);
+    // At the top left, at its own size: the page's size hint is then the
+    // editor's, and the page scrolls to every part of it.
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(editor, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->setContentsMargins(0, 0, 0, 0);
     page->setCategory(PS::Spec, new dman::data::SettingAreaSwitchInfo(page));
     page->appendEditor(editor);
     tabSpec()->prepareEditor(editor);

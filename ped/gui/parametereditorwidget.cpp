@@ -146,6 +146,7 @@ ParameterEditorPage *ParameterEditorWidget::createPage()
 void ParameterEditorWidget::wirePage(ParameterEditorPage *page)
 {
     m_ui->pages->addWidget(page);
+    fitPageStackToCurrentPage();
     for (EditorWidgetBase *editor : page->editors()) {
         editor->setMinimumSize(editor->minimumSizeHint());
         editor->resize(editor->minimumSizeHint());
@@ -184,8 +185,21 @@ QList<ParameterEditorPage *> ParameterEditorWidget::pages() const
     return added;
 }
 
+// The page stack asks for the room of the page it shows, not of its largest
+// page: the scroll area around it then reaches just that page.
+void ParameterEditorWidget::fitPageStackToCurrentPage()
+{
+    const QWidget *current = m_ui->pages->currentWidget();
+    for (int i = 0; i < m_ui->pages->count(); ++i) {
+        QWidget *page = m_ui->pages->widget(i);
+        const QSizePolicy::Policy policy = page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+}
+
 void ParameterEditorWidget::onChangePage(int index)
 {
+    fitPageStackToCurrentPage();
     auto *page = qobject_cast<ParameterEditorPage *>(m_ui->pages->widget(index));
     if (!page)
         return;

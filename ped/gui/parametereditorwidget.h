@@ -192,6 +192,7 @@ private:
     // The instrument's current area; none (with the error shown) when it cannot be told.
     std::optional<AreaSelection> keyboardCurrentSelection();
     void wirePage(ParameterEditorPage *page);
+    void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
     // Writes it back to the instrument and lets the DSP tab follow.

@@ -1,6 +1,7 @@
 #include "detachabletabwidget.h"
 #include "detachablewindow.h"
 #include "keyboardinfo.h"
+#include "pagescrollarea.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -20,6 +22,7 @@
 using kez::dman::data::KeyboardInfo;
 using kez::dman::gui::DetachableTabWidget;
 using kez::dman::gui::DetachableWindow;
+using kez::dman::gui::PageScrollArea;
 
 namespace {
 
@@ -208,16 +211,30 @@ void TestDetachableTabWidget::contextMenu()
 void TestDetachableTabWidget::windowSize_data()
 {
     QTest::addColumn<bool>("resizeAtDetach");
-    QTest::newRow("page size") << true;
-    QTest::newRow("size hint") << false;
+    QTest::addColumn<QSize>("contents"); // the size of a box the page holds; empty: the page as built
+    QTest::newRow("page size") << true << QSize();
+    QTest::newRow("size hint") << false << QSize();
+    QTest::newRow("contents beyond the page") << true << QSize(700, 500);
+    QTest::newRow("contents beyond the screen") << false << QSize(3000, 2000);
 }
 
+// The window opens at its contents' size, no less than the page's with
+// "RESIZE_AT_DETACH", and always within the screen's free area.
 void TestDetachableTabWidget::windowSize()
 {
     QFETCH(bool, resizeAtDetach);
+    QFETCH(QSize, contents);
     auto tabs = newTabs();
-    tabs->show();
     QWidget *page = tabs->widget(0);
+    if (contents.isValid()) {
+        // The box in a page scroll area, as the editor pages hold their editors.
+        auto *box = page->findChild<QGroupBox *>(QStringLiteral("contents0"));
+        box->setMinimumSize(contents);
+        auto *area = new PageScrollArea(page);
+        delete page->layout()->replaceWidget(box, area);
+        area->setWidget(box);
+    }
+    tabs->show();
     page->setProperty("RESIZE_AT_DETACH", resizeAtDetach);
     const QSize pageSize = page->size();
     QVERIFY(pageSize != page->sizeHint());
@@ -225,7 +242,13 @@ void TestDetachableTabWidget::windowSize()
     tabs->detach(0, true);
     DetachableWindow *window = windowOf(*tabs, 0);
     QVERIFY(window);
-    QCOMPARE(window->size(), resizeAtDetach ? pageSize : window->sizeHint());
+    const QRect room = window->screen()->availableGeometry();
+    const QSize wanted = resizeAtDetach ? window->sizeHint().expandedTo(pageSize) : window->sizeHint();
+    const QSize frameSize = window->frameGeometry().size() - window->size();
+    QCOMPARE(window->size(), wanted.boundedTo(room.size() - frameSize));
+    QVERIFY(room.contains(window->frameGeometry()));
+    if (contents.isValid() && contents.width() < room.width())
+        QVERIFY(window->width() > pageSize.width());
 }
 
 void TestDetachableTabWidget::hidingKeepsTabsDetached()

@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -82,6 +84,7 @@ void MixerEditorWidget::setupParts()
     createPartUnits();
     createMasterAndExtUnits();
     equalizeStripSizes();
+    keepWholeStripHeight();
     createEffectUnit();
     setMixerTabIcon();
     if (data::PsDataContainer *container = psDataContainer())
@@ -154,6 +157,16 @@ void MixerEditorWidget::equalizeStripSizes()
         strips.append(unit);
     for (QWidget *strip : std::as_const(strips))
         strip->setMinimumSize(common);
+}
+
+// The part strips scroll sideways only: their area asks for their whole
+// height, so that a page or window around the mixer makes room for the faders.
+void MixerEditorWidget::keepWholeStripHeight()
+{
+    QScrollArea *area = m_ui->scrollArea;
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumHeight(m_ui->partWidget->minimumSizeHint().height()
+                           + area->horizontalScrollBar()->sizeHint().height() + 2 * area->frameWidth());
 }
 
 // The unit in the top left corner of the "Effect" page, made there and given

@@ -74,6 +74,7 @@ private:
     void connectPartUnit(MixerPartUnitWidget *unit);
     void createMasterAndExtUnits();
     void equalizeStripSizes();
+    void keepWholeStripHeight();
     void createEffectUnit();
     void setMixerTabIcon();
     // Sends the first line part's linked values again and stores them unsent
