@@ -24,6 +24,7 @@
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "qzfile.h"
+#include "sendholdscope.h"
 #include "settingareaswitchinfo.h"
 #include "speceditorwidget.h"
 #include "syntheditorwidgetforpublish.h"
@@ -509,6 +510,10 @@ void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
     ted::gui::DspEditorWidget *from = source == tabTone() ? toneDsp : dsp;
     ted::gui::DspEditorWidget *to = source == tabTone() ? dsp : toneDsp;
     to->syncAllDspData(from->psDataContainer());
+    // The DSP tab writes its whole set once the Tone tab has written a
+    // loaded tone: the name goes with it, not ahead of it. The tone's name
+    // has no such write after it.
+    const ted::gui::SendHoldScope heldForDspTab(to == dsp ? dsp->psDataContainer() : nullptr);
     to->setNameFromAlgorithm();
 }
 
@@ -538,7 +543,12 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
                                {PS::Tone, kRootToneChorusSendId, {}},
                                {PS::Tone, kRootToneLineSelectId, {}}};
     readRootKeptValues(sends);
-    reloadDsp();
+    {
+        // The DSP tab follows the instrument, whose DSP is now the tone's
+        // own: that is announced once, below, not also as the tab's switch.
+        const QScopedValueRollback<bool> dspBusy(m_dspAreaBusy, true);
+        reloadDsp();
+    }
     const dman::data::ToneAreaSwitchInfo info(category);
     emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
     emit dspAreaChanged(0);

@@ -180,12 +180,13 @@ void TestDspAlgorithmChange::choiceTraffic()
              QStringLiteral("OFF"));
     QTRY_VERIFY(!host.child<QWidget>("rotSwOnValueBase")->isVisibleTo(host.editor.get()));
 
-    // One step: the algorithm and the units' parts, the assignment not among
+    // One step: the algorithm and the parts of the units it rewrites (the
+    // four of "Delay", not the fifth of "Fixture"), the assignment not among
     // them; the step that set the assignment went.
     QCOMPARE(host.undoCount(), steps);
     const auto *step = dynamic_cast<EditorPartsUndoBufferItem *>(host.editor->undoBuffer()->current());
     QVERIFY(step);
-    QCOMPARE(step->entries.size(), 1 + 5);
+    QCOMPARE(step->entries.size(), 1 + 4);
     QCOMPARE(step->entries.at(0).oldValue, QStringLiteral("Fixture"));
     QCOMPARE(step->entries.at(0).newValue, QStringLiteral("Delay"));
     QCOMPARE(step->entries.at(3).newValue, QStringLiteral("18"));

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void dspIndexGivesEntryAndText();
     void selectionRoundTrip();
     void undoAndRedoAnnounceTheEntry();
+    void everyUndoAnnouncesOnce();
     void twinsCopyEveryChange();
     void unlinkedUnitsCopyNothing();
     void masterLineWithoutSend();
@@ -226,6 +227,45 @@ void TestPatchEtcEffectUnitWidget::undoAndRedoAnnounceTheEntry()
     twins.first.editor.undoCurrentData();
     QCOMPARE(selected.size(), 3);
     QCOMPARE(selected.at(2).at(2).toInt(), 0);
+}
+
+void TestPatchEtcEffectUnitWidget::everyUndoAnnouncesOnce()
+{
+    // The entries announced by either twin, as (memory type, number).
+    TwinPages twins;
+    DspPageStandIn dspPage(twins.first.unit(), twins.second.unit());
+    QList<QPair<int, int>> announced;
+    for (PatchEtcEffectUnitWidget *unit : {twins.first.unit(), twins.second.unit()})
+        connect(unit, &PatchEtcEffectUnitWidget::dspSelected, this,
+                [&announced](PS::Category, PS::MemType memType, int number) { announced.append({memType, number}); });
+    const QPair<int, int> none{-1, 0};
+
+    // Preset 6, undo, preset 9, undo: the DSP page follows both undos back to "ton".
+    dspPage.chosenIndex = 7;
+    twins.first.ui().dspSelect->click();
+    twins.first.editor.undoCurrentData();
+    QCOMPARE(announced, (QList<QPair<int, int>>{none}));
+    dspPage.chosenIndex = 10;
+    twins.first.ui().dspSelect->click();
+    QCOMPARE(twins.second.value(kDspNumberId), QStringLiteral("Preset09"));
+    twins.first.editor.undoCurrentData();
+    QCOMPARE(announced, (QList<QPair<int, int>>{none, none}));
+    QCOMPARE(twins.second.value(kDspNumberId), QStringLiteral("ton"));
+
+    // Redo, undo and redo again: one announcement each, the restored entry.
+    twins.first.editor.redoCurrentData();
+    twins.first.editor.undoCurrentData();
+    twins.first.editor.redoCurrentData();
+    const QPair<int, int> preset9{1, 9};
+    QCOMPARE(announced, (QList<QPair<int, int>>{none, none, preset9, none, preset9}));
+
+    // Chosen on the twin's page and undone there: announced once as well.
+    dspPage.chosenIndex = 101;
+    twins.second.ui().dspSelect->click();
+    twins.second.editor.undoCurrentData();
+    QCOMPARE(announced.size(), 6);
+    QCOMPARE(announced.last(), preset9);
+    QCOMPARE(twins.first.ui().dspSetup->currentIndex(), 10);
 }
 
 void TestPatchEtcEffectUnitWidget::twinsCopyEveryChange()

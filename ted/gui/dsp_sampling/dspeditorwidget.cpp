@@ -51,6 +51,7 @@ const QString kDspSoloSynthDefaultAlgorithm = QStringLiteral("Solo-Synth Bypass"
 const QString kDspSetKeyMark = QStringLiteral("|DSP_DSP_");
 const QString kToneDspKeyMark = QStringLiteral("|TONE_DSP_");
 const QString kDspNameKeyMark = QStringLiteral("_DSP_NAME");
+const QString kDspAlgorithmKeyMark = QStringLiteral("_DSP_ALGORITHM|");
 const QString kDspNameLastCharacterMark = QStringLiteral("_DSP_NAME|15");
 constexpr uint kDspNameLength = 16;
 
@@ -363,8 +364,16 @@ QList<EditorPartsMixin *> DspEditorWidget::partsChangedWith(EditorPartsMixin *pa
         || part == m_ui->rotarySwOnValueDial || part == m_ui->rotarySwOffValueDial;
     if (!rewritesUnits)
         return parts;
-    for (DspParameter7UnitWidget *unit : std::as_const(m_parameterUnits)) {
-        if (EditorPartsMixin *active = unit->activePart())
+    // An algorithm choice rewrites only the parameters the chosen algorithm
+    // has: a step that held the others would write (and send) them again on
+    // every undo and redo, as the old algorithm's values under the new one.
+    int rewritten = int(m_parameterUnits.size());
+    if (part == m_ui->algorithm) {
+        if (const DspAlgorithm *chosen = m_algorithmList.findByName(m_ui->algorithm->currentText()))
+            rewritten = int(chosen->parameters.params7.size());
+    }
+    for (int i = 0; i < rewritten && i < m_parameterUnits.size(); ++i) {
+        if (EditorPartsMixin *active = m_parameterUnits.at(i)->activePart())
             parts.append(active);
     }
     return parts;
@@ -549,21 +558,50 @@ void DspEditorWidget::layoutParameterUnits(int firstRowCount)
 
 // --- copying between a DSP set and a tone's DSP block ---------------------------------
 
+QString DspEditorWidget::counterpartKey(const PsDataContainer &other, const QString &key) const
+{
+    if (other.category() == PS::Dsp && psCategory() == PS::Tone && key.contains(kDspSetKeyMark))
+        return QString(key).replace(kDspSetKeyMark, kToneDspKeyMark);
+    if (other.category() == PS::Tone && psCategory() == PS::Dsp && key.contains(kToneDspKeyMark))
+        return QString(key).replace(kToneDspKeyMark, kDspSetKeyMark);
+    return {};
+}
+
+void DspEditorWidget::syncAlgorithmFrom(PsDataContainer *other)
+{
+    const QString own = m_psDataContainer->key(int(algorithmItemId()), {}, 0);
+    // The other set's key of the algorithm: the same exchange of prefixes, backwards.
+    QString theirs = own;
+    if (psCategory() == PS::Tone)
+        theirs.replace(kToneDspKeyMark, kDspSetKeyMark);
+    else
+        theirs.replace(kDspSetKeyMark, kToneDspKeyMark);
+    // By name: both sets list the same algorithms, and a name the list
+    // lacks stays as it is.
+    const QString algorithm = other->valueText(theirs);
+    if (m_psDataContainer->valueText(own) == algorithm)
+        return;
+    m_psDataContainer->setValueText(own, algorithm);
+    loadPartValuesByKey(own);
+}
+
 void DspEditorWidget::syncDspData(PsDataContainer *other, const QString &key)
 {
     if (!other || !m_psDataContainer)
         return;
-    QString counterpart;
-    if (other->category() == PS::Dsp && psCategory() == PS::Tone && key.contains(kDspSetKeyMark))
-        counterpart = QString(key).replace(kDspSetKeyMark, kToneDspKeyMark);
-    else if (other->category() == PS::Tone && psCategory() == PS::Dsp && key.contains(kToneDspKeyMark))
-        counterpart = QString(key).replace(kToneDspKeyMark, kDspSetKeyMark);
-    else
+    const QString counterpart = counterpartKey(*other, key);
+    if (counterpart.isEmpty())
         return;
 
     SendHoldScope held(m_psDataContainer);
     if (!key.contains(kDspNameKeyMark)) {
-        m_psDataContainer->setValueText(counterpart, other->valueText(key));
+        // What a parameter's number means depends on the algorithm, and the
+        // other set may announce its parameters before its algorithm: take
+        // the algorithm first, then the number (a list entry's text of one
+        // algorithm names nothing, or another number, in another).
+        syncAlgorithmFrom(other);
+        if (!key.contains(kDspAlgorithmKeyMark))
+            m_psDataContainer->setValue(other->value(key), counterpart);
         loadPartValuesByKey(counterpart);
         return;
     }

@@ -152,6 +152,11 @@ private:
     // The current algorithm's parameter at the index; null beyond its parameters or the units.
     const data::DspParameter *assignableParameter(int target) const;
     QStringList offeredAlgorithms(bool soloSynth) const;
+    // The key of this set that a DSP key of the other set stands for; empty
+    // when there is none (same kind of set, or not a DSP key).
+    QString counterpartKey(const data::PsDataContainer &other, const QString &key) const;
+    // Takes the other set's algorithm when it differs, unsent.
+    void syncAlgorithmFrom(data::PsDataContainer *other);
 
     std::unique_ptr<Ui::DspEditorWidget> m_ui;
     data::DspAlgorithmList m_algorithmList;

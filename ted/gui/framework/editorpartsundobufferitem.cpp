@@ -13,6 +13,7 @@ namespace kez::ted::gui {
 namespace {
 
 bool g_applying = false;
+quint64 g_applicationNumber = 0;
 
 } // namespace
 
@@ -23,6 +24,7 @@ std::unique_ptr<UndoBufferItem> EditorPartsUndoBufferItem::clone() const
 
 void EditorPartsUndoBufferItem::apply(bool redo)
 {
+    ++g_applicationNumber;
     QScopedValueRollback<bool> applying(g_applying, true);
     UndoBuffer::SuspendScope suspended(buffer());
     for (const Entry &entry : std::as_const(entries)) {
@@ -46,6 +48,11 @@ bool EditorPartsUndoBufferItem::isValid() const
 bool EditorPartsUndoBufferItem::isApplying()
 {
     return g_applying;
+}
+
+quint64 EditorPartsUndoBufferItem::applicationNumber()
+{
+    return g_applicationNumber;
 }
 
 } // namespace kez::ted::gui

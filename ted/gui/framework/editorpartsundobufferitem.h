@@ -33,6 +33,9 @@ public:
     // True while such an item applies itself, so that editors can tell undo
     // and redo from a user's edit.
     static bool isApplying();
+    // Counts the applications of such items, so that editors can tell one
+    // undo or redo from the next; 0 before the first.
+    static quint64 applicationNumber();
 
     QList<Entry> entries;
 };

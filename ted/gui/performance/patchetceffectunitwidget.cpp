@@ -52,6 +52,7 @@ private:
 } // namespace
 
 bool PatchEtcEffectUnitWidget::s_dspChangedSignalEmitting = false;
+quint64 PatchEtcEffectUnitWidget::s_lastAnnouncedApplication = 0;
 
 PatchEtcEffectUnitWidget::PatchEtcEffectUnitWidget(QWidget *parent)
     : EditorWidgetBase(parent)
@@ -174,11 +175,12 @@ void PatchEtcEffectUnitWidget::emitDspChangedSignalIfUndoing(int index)
 {
     if (!EditorPartsUndoBufferItem::isApplying() || s_dspChangedSignalEmitting)
         return;
-    // A receiver that moved the entry makes the step show it again: announced already.
-    const QPair<int, int> announcement{undoBuffer() ? undoBuffer()->cursor() : -1, index};
-    if (announcement == m_lastAnnouncement)
+    // The twin's copy and a receiver that moved the entry make the step show
+    // it again: announced already.
+    const quint64 application = EditorPartsUndoBufferItem::applicationNumber();
+    if (application == s_lastAnnouncedApplication)
         return;
-    m_lastAnnouncement = announcement;
+    s_lastAnnouncedApplication = application;
     const QScopedValueRollback<bool> emitting(s_dspChangedSignalEmitting, true);
     const auto [memType, number] = dspEntryOfIndex(index);
     emit dspSelected(PS::Dsp, PS::MemType(memType), number);

@@ -75,11 +75,12 @@ private:
     PatchEtcEffectUnitWidget *m_linkedEffectUnit = nullptr;
     bool m_isCopyingToLinkedUnit = false;
     bool m_isSettingDspNumber = false;
-    // The undo position and list index last announced: one undo or redo
-    // announces its entry once, also when the entry is shown twice meanwhile.
-    QPair<int, int> m_lastAnnouncement{-1, -1};
     // Shared by every unit: an announcement under way.
     static bool s_dspChangedSignalEmitting;
+    // Shared by every unit: the undo or redo (its application number) that
+    // announced its entry last. One undo or redo announces once, also when
+    // the twin's copy or a receiver shows the entry again meanwhile.
+    static quint64 s_lastAnnouncedApplication;
 };
 
 } // namespace kez::ted::gui
