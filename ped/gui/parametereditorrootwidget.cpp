@@ -37,6 +37,7 @@
 
 #include <QHBoxLayout>
 #include <QHash>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace kez::ped::gui {
@@ -321,7 +322,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
             &PatchEditorWidget::part1DspLineChangedFromExternal);
     connect(editor, &PatchEditorWidget::part1234ChangedFromInternal, this,
-            &ParameterEditorRootWidget::zonePart1234Changed);
+            &ParameterEditorRootWidget::relayZonePartValue);
     connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, editor,
             &PatchEditorWidget::part1234ChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, editor,
@@ -357,7 +358,7 @@ void ParameterEditorRootWidget::createMixerEditor()
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
             &MixerEditorWidget::part1DspLineChangedFromExternal);
     connect(editor, &MixerEditorWidget::part1234ChangedFromInternal, this,
-            &ParameterEditorRootWidget::mixerPart1234Changed);
+            &ParameterEditorRootWidget::relayMixerPartValue);
     connect(this, &ParameterEditorRootWidget::zonePart1234Changed, editor,
             &MixerEditorWidget::part1234ChangedFromExternal);
 
@@ -479,8 +480,30 @@ void ParameterEditorRootWidget::onToneParameterChanged(uint id, const QString &t
         patchId = kRootPatchPartReverbSendId;
     else
         return;
-    emit mixerPart1234Changed(0, patchId, text);
-    emit zonePart1234Changed(0, patchId, text);
+    relayPartValueOnce({0, patchId, text}, [&] {
+        emit mixerPart1234Changed(0, patchId, text);
+        emit zonePart1234Changed(0, patchId, text);
+    });
+}
+
+void ParameterEditorRootWidget::relayZonePartValue(uint part, uint id, const QString &text)
+{
+    relayPartValueOnce({part, id, text}, [&] { emit zonePart1234Changed(part, id, text); });
+}
+
+void ParameterEditorRootWidget::relayMixerPartValue(uint part, uint id, const QString &text)
+{
+    relayPartValueOnce({part, id, text}, [&] { emit mixerPart1234Changed(part, id, text); });
+}
+
+template <typename Relay>
+void ParameterEditorRootWidget::relayPartValueOnce(const RelayedPartValue &value, Relay &&relay)
+{
+    if (m_relayedPartValues.contains(value))
+        return;
+    m_relayedPartValues.append(value);
+    const auto done = qScopeGuard([this] { m_relayedPartValues.removeLast(); });
+    relay();
 }
 
 void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <tuple>
 
 namespace Ui {
 class ParameterEditorRootWidget;
@@ -95,6 +96,10 @@ public slots:
     // A tone's chorus (0) or reverb (1) send changed: part 1's send of the
     // mixer and the performance follow.
     void onToneParameterChanged(uint id, const QString &text);
+    // A value of parts 1 to 4 changed on the performance's zone units, or on
+    // the mixer's strips: the other tabs follow.
+    void relayZonePartValue(uint part, uint id, const QString &text);
+    void relayMixerPartValue(uint part, uint id, const QString &text);
     // The detached windows of the tab widget and of the Tone, Performance and
     // Mixer tabs show only while the page is current.
     void setDetachedWindowVisibles(bool visible);
@@ -135,7 +140,16 @@ private:
     void followToneArea(dman::sysex::PS::Category category, dman::sysex::PS::MemType memType, int number);
     void followPerformanceArea();
 
+    // A part value on its way to the tabs: (part, id, text).
+    using RelayedPartValue = std::tuple<uint, uint, QString>;
+    // Runs `relay` unless the value is on its way already: a tab that takes
+    // a relayed value reports it as its own change, and that echo goes no
+    // further.
+    template <typename Relay>
+    void relayPartValueOnce(const RelayedPartValue &value, Relay &&relay);
+
     std::unique_ptr<Ui::ParameterEditorRootWidget> m_ui;
+    QList<RelayedPartValue> m_relayedPartValues;
     ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
     ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
     bool m_toneAreaBusy = false;

@@ -413,15 +413,24 @@ void TestSamplingSplitUnitWidget::panDragUndo()
     QCOMPARE(host.undoSteps(), 1);
     m_rig.heard();
 
+    // Undo and redo write back only the channels the drag moved.
+    const auto moved = [&before, &after](const BlockValues &values) {
+        BlockValues changed;
+        for (int i = 0; i < values.size(); ++i) {
+            if (before.at(i) != after.at(i))
+                changed.append(values.at(i));
+        }
+        return changed;
+    };
     host.editor->undoCurrentData();
     QCOMPARE(host.storedPans({0, 5}), before);
     QCOMPARE(host.pan(0)->value(), from);
-    QCOMPARE(m_rig.heardParameters(), panMessages(before));
+    QCOMPARE(m_rig.heardParameters(), panMessages(moved(before)));
 
     host.editor->redoCurrentData();
     QCOMPARE(host.storedPans({0, 5}), after);
     QCOMPARE(host.pan(0)->value(), to);
-    QCOMPARE(m_rig.heardParameters(), panMessages(after));
+    QCOMPARE(m_rig.heardParameters(), panMessages(moved(after)));
 }
 
 void TestSamplingSplitUnitWidget::syncedPanUndo()

@@ -12,6 +12,7 @@
 #include "keyboardinfo.h"
 #include "loopbackinstrument.h"
 #include "messagedialog.h"
+#include "parametereditorrootwidget.h"
 #include "psitemstringtable.h"
 #include "psresources.h"
 
@@ -41,6 +42,19 @@ inline bool startProgramCommunicatorRig(tedtest::InstrumentRig &rig)
     rig.communicator = kez::dman::comm::KeyboardCommunicator::instance();
     initTabServices();
     return rig.communicator->isOpened();
+}
+
+// Builds the page's root with the communicator busy, as the program builds
+// it, and shows it; `root` is made first, so that a test can listen to the
+// build.
+inline bool buildAndShowRoot(tedtest::InstrumentRig &rig, kez::ped::gui::ParameterEditorRootWidget &root)
+{
+    rig.communicator->incrementBusy();
+    root.initialize();
+    rig.communicator->decrementBusy();
+    root.resize(1200, 800);
+    root.show();
+    return QTest::qWaitForWindowExposed(&root);
 }
 
 // The messages the tabs ask the message dialog for, with every box that

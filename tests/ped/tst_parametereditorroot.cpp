@@ -21,7 +21,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -126,12 +125,7 @@ void TestParameterEditorRoot::initTestCase()
     m_page = std::make_unique<ParameterEditorRootWidget>();
     connect(m_page.get(), &ParameterEditorRootWidget::signalInitializeProgress, this,
             [this](double value) { m_progress.append(value); });
-    m_rig.communicator->incrementBusy();
-    m_page->initialize();
-    m_rig.communicator->decrementBusy();
-    m_page->resize(1200, 800);
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(pedtest::buildAndShowRoot(m_rig, *m_page));
 }
 
 void TestParameterEditorRoot::cleanupTestCase()
@@ -237,15 +231,13 @@ void TestParameterEditorRoot::relays()
                 });
         m_page->onToneParameterChanged(5, QStringLiteral("40"));
         QCOMPARE(events, QStringList());
-        // The tone editors take the send too; those that store a new value
-        // echo it with the same values.
+        // The tone editors, the performance and the mixer take the send too;
+        // what they report of it as their own change goes no further.
         m_page->onToneParameterChanged(1, QStringLiteral("40"));
-        QCOMPARE(events.mid(0, 2), (QStringList{"mixer 0 112 40", "zone 0 112 40"}));
-        QCOMPARE(QSet<QString>(events.cbegin(), events.cend()), (QSet<QString>{"mixer 0 112 40", "zone 0 112 40"}));
+        QCOMPARE(events, (QStringList{"mixer 0 112 40", "zone 0 112 40"}));
         events.clear();
         m_page->onToneParameterChanged(0, QStringLiteral("12"));
-        QCOMPARE(events.mid(0, 2), (QStringList{"mixer 0 111 12", "zone 0 111 12"}));
-        QCOMPARE(QSet<QString>(events.cbegin(), events.cend()), (QSet<QString>{"mixer 0 111 12", "zone 0 111 12"}));
+        QCOMPARE(events, (QStringList{"mixer 0 111 12", "zone 0 111 12"}));
     }
 
     // A DSP number chosen on the performance's effect unit shows on the mixer's, sent once.

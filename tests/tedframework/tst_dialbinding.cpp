@@ -262,7 +262,8 @@ void TestDialBinding::dragIsOneUndoStep()
     }
     drag.release();
 
-    QCOMPARE(m_rig.heardParameters(), messagesOf(id, 0, {20, 30, 40, 50, 50}));
+    // Each value once; the release records the step and sends nothing.
+    QCOMPARE(m_rig.heardParameters(), messagesOf(id, 0, {20, 30, 40, 50}));
     QCOMPARE(undoSteps(), steps + 1);
     m_page->undoCurrentData();
     QCOMPARE(m_container->valueText(pathOf(id, 0)), QStringLiteral("10"));
@@ -514,7 +515,7 @@ void TestDialBinding::linkedDialsAreOneStep()
     QCOMPARE(page.undoBuffer()->count(), steps + 1);
     QCOMPARE(dials[2]->value(), 100);
     const QList<QByteArray> expected =
-            messagesOf(volumeId(), 0, {20, 30, 40, 50, 50}) + messagesOf(volumeId(), 1, {20, 30, 40, 50});
+            messagesOf(volumeId(), 0, {20, 30, 40, 50}) + messagesOf(volumeId(), 1, {20, 30, 40, 50});
     QCOMPARE(sorted(m_rig.heardParameters()), sorted(expected));
     QVERIFY(dials[1]->pressedValue().isNull());
 

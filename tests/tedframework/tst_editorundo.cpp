@@ -147,8 +147,10 @@ void TestEditorUndo::partsChangedTogetherAreOneStep()
     QCOMPARE(item->entries[1].newValue, QStringLiteral("5"));
     m_rig.heard();
 
+    // Undo writes back only what differs from the stored text: the part
+    // that stayed 5 is not sent again.
     page->undoCurrentData();
-    QCOMPARE(m_rig.heardParameters(), (QList<QByteArray>{message(volumeId(), 1, 100), message(volumeId(), 0, 5)}));
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>{message(volumeId(), 1, 100)});
     QCOMPARE(m_volume0->value(), 5);
 }
 

@@ -63,17 +63,6 @@ PsDataContainer::ValueMap splitEditorSet(const PsDataContainer::ValueMap &values
     return set;
 }
 
-// The 32 key messages of a pass over the tiled set.
-QList<QByteArray> splitEditorPassMessages()
-{
-    QList<QByteArray> messages;
-    for (ushort split = 0; split < WaveSplitEditorWidget::WaveSplitCount; ++split) {
-        messages << qztest::parameterMessage(PS::Split, kSplitEditorKeyLowId, {split}, 0, 8 * split);
-        messages << qztest::parameterMessage(PS::Split, kSplitEditorKeyHighId, {split}, 0, 8 * split + 7);
-    }
-    return messages;
-}
-
 // The editor driven as its frame drives it over a whole Split set, loaded.
 struct SplitEditorHost
 {
@@ -226,8 +215,8 @@ void TestSplitEditor::centStoring_data()
     QTest::newRow("1023") << quint64(1023) << "511" << 511;
 }
 
-// A fader position is stored as the signed 16-bit cent, heard once and
-// followed by the key pass, one undo step.
+// A fader position is stored as the signed 16-bit cent, heard once (the key
+// pass finds the ranges in order and sends none of them), one undo step.
 void TestSplitEditor::centStoring()
 {
     QFETCH(quint64, position);
@@ -238,8 +227,7 @@ void TestSplitEditor::centStoring()
     const tedtest::StepEffects edit = m_rig.effectsOf(*host.editor, [&] { fine->setValue(position); });
     QCOMPARE(edit.changedPaths, QStringList{splitEditorPath(kSplitEditorCentId)});
     QCOMPARE(host.stored(kSplitEditorCentId), stored);
-    QCOMPARE(edit.heard, QList<QByteArray>{qztest::parameterMessage(PS::Split, kSplitEditorCentId, {}, 0, value)}
-                                 + splitEditorPassMessages());
+    QCOMPARE(edit.heard, QList<QByteArray>{qztest::parameterMessage(PS::Split, kSplitEditorCentId, {}, 0, value)});
     QCOMPARE(edit.undoSteps, 1);
 }
 
@@ -308,14 +296,16 @@ void TestSplitEditor::windowsOpenAndClose()
 }
 
 // After another set is attached, a window opened shows that set, and an
-// edit of it runs the key pass over it, not over the first set.
+// edit of it runs the key pass over it, not over the first set: the key the
+// pass moves there is heard after the edit.
 void TestSplitEditor::windowsFollowAnotherSet()
 {
     SplitEditorHost host;
     PsDataContainer other(PS::Split);
     other.setMemTypeAndNumber(PS::User, 1);
     tedtest::fillWithDefaultsBut(other, splitEditorSet({{splitEditorPath(kSplitEditorPitchLevelId, {1}), "33280"},
-                                                        {splitEditorPath(kSplitEditorKeyHighId, {0}), "7"}}));
+                                                        {splitEditorPath(kSplitEditorKeyHighId, {0}), "7"},
+                                                        {splitEditorPath(kSplitEditorKeyHighId, {1}), "5"}}));
     host.editor->attachPsDataContainer(&other);
     other.decrementWriteBlock();
     host.control<QPushButton>("dcoPitchEnvButton")->click();
@@ -332,8 +322,13 @@ void TestSplitEditor::windowsFollowAnotherSet()
     const PsDataContainer::ValueMap firstSet = host.container.values();
     const tedtest::StepEffects edit =
             m_rig.effectsOf(*host.editor, [&] { host.control<SimpleFader>("ampVolume")->setValue(90); });
-    QCOMPARE(edit.changedPaths, QStringList{splitEditorPath(kSplitEditorVolumeId)});
-    QCOMPARE(edit.heard.size(), 1 + 32);
+    QCOMPARE(edit.changedPaths, (QStringList{splitEditorPath(kSplitEditorKeyHighId, {1}),
+                                             splitEditorPath(kSplitEditorKeyLowId, {2}),
+                                             splitEditorPath(kSplitEditorVolumeId)}));
+    QCOMPARE(edit.heard, (QList<QByteArray>{
+                                 qztest::parameterMessage(PS::Split, kSplitEditorVolumeId, {}, 0, 90, PS::User, 1),
+                                 qztest::parameterMessage(PS::Split, kSplitEditorKeyHighId, {1}, 0, 8, PS::User, 1),
+                                 qztest::parameterMessage(PS::Split, kSplitEditorKeyLowId, {2}, 0, 9, PS::User, 1)}));
     QCOMPARE(other.valueText(kSplitEditorVolumeId, {}, 0), QStringLiteral("90"));
     QCOMPARE(host.container.values(), firstSet);
     host.editor->attachPsDataContainer(&host.container);
@@ -368,18 +363,25 @@ void TestSplitEditor::groups()
     QCOMPARE(owners.value(QStringLiteral("|SPLIT_TVF_TVA_ATTACK_RATE_TOUCH_TBL|0")), QStringList{"Amp&&Tva"});
 }
 
-// An edit stores its path, is heard followed by the pass's 32 keys and is
-// one undo step; undo brings the value back.
+// An edit stores its path and is heard, followed by the only keys the pass
+// moves (split 2's upper key, loaded below split 1's, and split 3's lower
+// key above it); the keys already in order are not sent again. The edit is
+// one undo step; undo brings the value back, and the keys stay in order
+// without a message.
 void TestSplitEditor::editRunsThePass()
 {
-    SplitEditorHost host({{splitEditorPath(kSplitEditorVolumeId), QStringLiteral("100")}});
+    SplitEditorHost host({{splitEditorPath(kSplitEditorVolumeId), QStringLiteral("100")},
+                          {splitEditorPath(kSplitEditorKeyHighId, {1}), QStringLiteral("5")}});
     auto *volume = host.control<SimpleFader>("ampVolume");
     const tedtest::StepEffects edit = m_rig.effectsOf(*host.editor, [&] { tedtest::typeIntoFader(volume, QStringLiteral("64")); });
-    QCOMPARE(edit.changedPaths, QStringList{QStringLiteral("|SPLIT_VOLUME|0")});
-    QCOMPARE(edit.heard, QList<QByteArray>{qztest::parameterMessage(PS::Split, kSplitEditorVolumeId, {}, 0, 64)}
-                                 + splitEditorPassMessages());
+    QCOMPARE(edit.changedPaths, (QStringList{splitEditorPath(kSplitEditorKeyHighId, {1}),
+                                             splitEditorPath(kSplitEditorKeyLowId, {2}), QStringLiteral("|SPLIT_VOLUME|0")}));
+    QCOMPARE(edit.heard, (QList<QByteArray>{qztest::parameterMessage(PS::Split, kSplitEditorVolumeId, {}, 0, 64),
+                                            qztest::parameterMessage(PS::Split, kSplitEditorKeyHighId, {1}, 0, 8),
+                                            qztest::parameterMessage(PS::Split, kSplitEditorKeyLowId, {2}, 0, 9)}));
     QCOMPARE(edit.undoSteps, 1);
-    host.editor->undoCurrentData();
+    const tedtest::StepEffects undone = m_rig.effectsOf(*host.editor, [&] { host.editor->undoCurrentData(); });
+    QCOMPARE(undone.heard, QList<QByteArray>{qztest::parameterMessage(PS::Split, kSplitEditorVolumeId, {}, 0, 100)});
     QCOMPARE(host.stored(kSplitEditorVolumeId), QStringLiteral("100"));
     QCOMPARE(volume->value(), quint64(100));
 }

@@ -67,13 +67,18 @@ QList<QPair<int, int>> waveSplitRangesOf(const QList<int> &view)
     return ranges;
 }
 
-// The 32 key messages of one pass over these ranges, in write order.
-QList<QByteArray> waveSplitPassMessages(const QList<QPair<int, int>> &ranges)
+// The key messages of one pass over these ranges, in write order: those of
+// the keys whose text in `before` (the set as the pass finds it) differs.
+QList<QByteArray> waveSplitPassMessages(const PsDataContainer::ValueMap &before, const QList<QPair<int, int>> &ranges)
 {
     QList<QByteArray> messages;
+    const auto write = [&](int id, int split, int key) {
+        if (before.value(waveSplitPath(id, split)) != QString::number(key))
+            messages << qztest::parameterMessage(PS::Split, id, {ushort(split)}, 0, key);
+    };
     for (int split = 0; split < ranges.size(); ++split) {
-        messages << qztest::parameterMessage(PS::Split, kWaveSplitKeyLowId, {ushort(split)}, 0, ranges.at(split).first);
-        messages << qztest::parameterMessage(PS::Split, kWaveSplitKeyHighId, {ushort(split)}, 0, ranges.at(split).second);
+        write(kWaveSplitKeyLowId, split, ranges.at(split).first);
+        write(kWaveSplitKeyHighId, split, ranges.at(split).second);
     }
     return messages;
 }
@@ -297,8 +302,11 @@ void TestWaveSplitEditor::standalonePassWrites()
 {
     WaveSplitRootHost host(waveSplitHighs({"10", "5"}));
     const QList<int> view = waveSplitViewAfter({10, 11});
+    const PsDataContainer::ValueMap before = host.container.values();
     const tedtest::StepEffects pass = m_rig.effectsOf(*host.window, [&] { host.window->loadAllPartValues(); });
-    QCOMPARE(pass.heard, waveSplitPassMessages(waveSplitRangesOf(view)));
+    const QList<QByteArray> moved = waveSplitPassMessages(before, waveSplitRangesOf(view));
+    QCOMPARE(pass.heard, moved);
+    QVERIFY(!moved.isEmpty() && moved.size() < 32);
     QVERIFY(pass.changedPaths.contains(waveSplitPath(kWaveSplitKeyHighId, 1)));
     QCOMPARE(pass.undoSteps, 0);
     QCOMPARE(waveSplitShown(waveSplitHighFader(*host.window, 1)), QStringLiteral("11"));
@@ -317,8 +325,9 @@ void TestWaveSplitEditor::ownerLoadWritesNothing()
     QVERIFY(!host.window->isVisible());
 }
 
-// An edit of an upper key is heard once, then the 32 keys of one pass; it is
-// one undo step and every fader shows the normalised keys.
+// An edit of an upper key is heard once, then the keys the pass moves: split
+// 3's two keys and split 4's lower key; it is one undo step and every fader
+// shows the normalised keys.
 void TestWaveSplitEditor::upperKeyEdit()
 {
     WaveSplitRootHost host(waveSplitHighs({"10", "20", "30", "40"}));
@@ -327,8 +336,10 @@ void TestWaveSplitEditor::upperKeyEdit()
         tedtest::typeIntoFader(waveSplitHighFader(*host.window, 1), QStringLiteral("35"));
     });
     const QList<int> view = waveSplitViewAfter({10, 35, 36, 40});
-    QCOMPARE(edit.heard, QList<QByteArray>{qztest::parameterMessage(PS::Split, kWaveSplitKeyHighId, {1}, 0, 35)}
-                     + waveSplitPassMessages(waveSplitRangesOf(view)));
+    QCOMPARE(edit.heard, (QList<QByteArray>{qztest::parameterMessage(PS::Split, kWaveSplitKeyHighId, {1}, 0, 35),
+                                            qztest::parameterMessage(PS::Split, kWaveSplitKeyLowId, {2}, 0, 36),
+                                            qztest::parameterMessage(PS::Split, kWaveSplitKeyHighId, {2}, 0, 36),
+                                            qztest::parameterMessage(PS::Split, kWaveSplitKeyLowId, {3}, 0, 37)}));
     QCOMPARE(edit.undoSteps, 1);
     QCOMPARE(host.storedRanges(), waveSplitRangesOf(view));
     const QStringList shown = {"10", "35", "36", "40"};
@@ -338,7 +349,7 @@ void TestWaveSplitEditor::upperKeyEdit()
 }
 
 // The many key writes of a group paste, and of its undo, are each heard once
-// and followed by a single pass.
+// and followed by a single pass, which sends the keys it moves.
 void TestWaveSplitEditor::groupPasteRunsOnePass()
 {
     WaveSplitOwnerHost host(waveSplitHighs({"10", "20", "30", "40"}));
@@ -353,18 +364,20 @@ void TestWaveSplitEditor::groupPasteRunsOnePass()
         other.insert(waveSplitPath(kWaveSplitKeyHighId, split), QString::number(50 + split));
     host.container.setValues(other);
     host.owner.loadAllPartValues();
+    const PsDataContainer::ValueMap beforePaste = host.container.values();
 
     const QList<int> view = waveSplitViewAfter({10, 20, 30, 40});
     const tedtest::StepEffects pasted = m_rig.effectsOf(host.owner, [&] { paste->trigger(); });
     QCOMPARE(pasted.undoSteps, 1);
-    QCOMPARE(pasted.heard.size(), 32 + 32);
-    QCOMPARE(pasted.heard.mid(32), waveSplitPassMessages(waveSplitRangesOf(view)));
+    // The pasted keys tile the keyboard already: the pass sends none.
+    QCOMPARE(pasted.heard.size(), 32);
     QCOMPARE(WaveSplitRootHost::waveSplitStoredRanges(host.container), waveSplitRangesOf(view));
 
     const tedtest::StepEffects undone = m_rig.effectsOf(host.owner, [&] { host.owner.undoCurrentData(); });
     const QList<int> before = waveSplitViewAfter({50, 51, 52, 53});
-    QCOMPARE(undone.heard.mid(undone.heard.size() - 32), waveSplitPassMessages(waveSplitRangesOf(before)));
-    QCOMPARE(undone.heard.size(), 32 + 32);
+    const QList<QByteArray> moved = waveSplitPassMessages(beforePaste, waveSplitRangesOf(before));
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(undone.heard.mid(32), moved);
     QCOMPARE(WaveSplitRootHost::waveSplitStoredRanges(host.container), waveSplitRangesOf(before));
 }
 
@@ -419,7 +432,7 @@ void TestWaveSplitEditor::pages()
 }
 
 // A block copied on split 3 and pasted on split 7 gives split 7 the eight
-// other items and leaves both its keys; one undo step.
+// other items and leaves both its keys, which are not sent; one undo step.
 void TestWaveSplitEditor::blockCopyAndPaste()
 {
     const QStringList ids = {"20", "21", "22", "23", "24", "25", "26", "27"};
@@ -442,7 +455,7 @@ void TestWaveSplitEditor::blockCopyAndPaste()
     changed.sort();
     QCOMPARE(pasted.changedPaths, changed);
     QCOMPARE(pasted.undoSteps, 1);
-    QCOMPARE(pasted.heard.size(), 8 + 32);
+    QCOMPARE(pasted.heard.size(), 8);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(host.container.valueText(ids.at(i).toInt(), {6}, 0), texts.at(i));
     QCOMPARE(host.container.valueText(kWaveSplitKeyLowId, {6}, 0), QStringLiteral("61"));

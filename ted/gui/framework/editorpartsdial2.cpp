@@ -216,9 +216,7 @@ void EditorPartsDial2::onSliderPressed()
 
 void EditorPartsDial2::onSliderReleased()
 {
-    if (isChangedSincePress())
-        emit valueChanged(value());
-    clearPressedValues();
+    finishDrag();
 }
 
 QString EditorPartsDial2::shownText(int value) const

@@ -77,9 +77,7 @@ void EditorPartsSlider::onSliderPressed()
 
 void EditorPartsSlider::onSliderReleased()
 {
-    if (isChangedSincePress())
-        emitPsDataChangeRequired(value());
-    clearPressedValues();
+    finishDrag();
 }
 
 } // namespace kez::ted::gui

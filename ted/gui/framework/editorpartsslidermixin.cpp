@@ -90,6 +90,14 @@ void EditorPartsSliderMixin::clearPressedValues()
     }
 }
 
+void EditorPartsSliderMixin::finishDrag()
+{
+    EditorPartsMixin *self = part();
+    if (self && self->editor() && isChangedSincePress())
+        self->editor()->recordFinishedEdit(self);
+    clearPressedValues();
+}
+
 EditorPartsMixin *EditorPartsSliderMixin::part() const
 {
     return dynamic_cast<EditorPartsMixin *>(const_cast<EditorPartsSliderMixin *>(this));

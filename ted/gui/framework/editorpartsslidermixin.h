@@ -15,9 +15,10 @@ class EditorPartsMixin;
 // its linked partners and the parts changing with them) remembers the value
 // stored for it. While any of them is held the parts report their edits
 // unfinished, so the editor stores and sends every value but records no
-// undo step; at the release the part emits its value once more and the
-// remembered values become the values before that one undo step. A release
-// forgets the remembered values, so no later edit can take a stale one.
+// undo step; at the release the editor records that one step, from the
+// remembered values to the stored ones, without storing or sending anything
+// again. A release forgets the remembered values, so no later edit can take a
+// stale one.
 // GUI thread only.
 class EditorPartsSliderMixin
 {
@@ -55,6 +56,9 @@ protected:
     QString takePressedValue(const QString &current) const;
     // Forgets the pressed values of this part and of every slider part it affects.
     void clearPressedValues();
+    // At a release: when anything changed since the press, the editor records
+    // the drag as one undo step; then the pressed values are forgotten.
+    void finishDrag();
 
 private:
     EditorPartsMixin *part() const;

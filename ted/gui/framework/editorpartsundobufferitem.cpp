@@ -2,6 +2,7 @@
 
 #include "editorpartsmixin.h"
 #include "editorwidgetbase.h"
+#include "psdatacontainer.h"
 #include "undobuffer.h"
 
 #include <QScopedValueRollback>
@@ -14,6 +15,11 @@ namespace {
 
 bool g_applying = false;
 quint64 g_applicationNumber = 0;
+
+bool isStoredAs(const data::PsDataContainer *container, const EditorPartsMixin *part, const QString &text)
+{
+    return container && part->psDataValue(container) == text;
+}
 
 } // namespace
 
@@ -31,7 +37,11 @@ void EditorPartsUndoBufferItem::apply(bool redo)
         EditorWidgetBase *editor = entry.part->editor();
         if (!editor)
             continue;
-        entry.part->setPsDataValue(editor->psDataContainer(), redo ? entry.newValue : entry.oldValue);
+        // A part the step leaves as it is stored is neither written nor sent again.
+        data::PsDataContainer *container = editor->psDataContainer();
+        const QString &text = redo ? entry.newValue : entry.oldValue;
+        if (!isStoredAs(container, entry.part, text))
+            entry.part->setPsDataValue(container, text);
         editor->reloadPartValue(entry.part);
     }
 }

@@ -10,8 +10,8 @@ namespace kez::ted::gui {
 class EditorPartsMixin;
 
 // The edit of one or more parts as one step: per part the text before and
-// after. Applying writes the texts back through the parts (stored and sent)
-// and shows them again.
+// after. Applying writes the texts back through the parts (stored and sent),
+// except those already stored, and shows them again.
 class EditorPartsUndoBufferItem : public UndoBufferItem
 {
 public:

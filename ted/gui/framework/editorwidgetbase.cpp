@@ -333,6 +333,29 @@ bool EditorWidgetBase::setPsDataValueWithSynchronizer(EditorPartsMixin *part, QS
     return true;
 }
 
+void EditorWidgetBase::recordFinishedEdit(EditorPartsMixin *part)
+{
+    if (!m_psDataContainer || m_psDataContainer->writeBlock() > 0)
+        return;
+    QList<EditorPartsMixin *> linked;
+    if (m_synchronizer && !m_synchronizer->isBusy())
+        linked = m_synchronizer->syncedParts(part);
+    if (linked.isEmpty())
+        linked = {part};
+    EditorPartsUndoBufferItem item;
+    QList<EditorPartsMixin *> recorded;
+    for (EditorPartsMixin *each : std::as_const(linked)) {
+        for (EditorPartsMixin *changed : changedWithInOwnEditor(each)) {
+            if (recorded.contains(changed) || !changed->isUndoTarget())
+                continue;
+            recorded.append(changed);
+            item.entries.append({changed, changed->valueBeforeChange(), changed->psDataValue(m_psDataContainer)});
+        }
+    }
+    if (!item.entries.isEmpty())
+        appendUndoBufferItem(item);
+}
+
 void EditorWidgetBase::storeAndShowUnsent(EditorPartsMixin *part, QString &value)
 {
     m_psDataContainer->decrementSendBlock();

@@ -168,6 +168,11 @@ public:
     virtual void storePartValue(QWidget *widget, const QString &value);
     // True when the value was taken (and an undo step may be recorded).
     virtual bool setPsDataValueFromParts(QWidget *widget, const QString &value);
+    // Records the edit of `part` whose values are stored already (a finished
+    // drag) as one undo step: every part the edit changed, here and in linked
+    // parts, from its value before the change to its stored value. Nothing is
+    // stored or sent.
+    void recordFinishedEdit(EditorPartsMixin *part);
     virtual QString defaultValueOfParts(EditorPartsMixin *part);
     virtual void registerItemStrings();
     // The parts whose values change together with `part` (itself included).

@@ -130,6 +130,17 @@ void WaveSplitEditorWidget::updateKeySplitAfterStep()
     updateKeySplit();
 }
 
+// A key already stored with its value stays as it is: the instrument holds it
+// and hears only the keys the pass moves.
+void WaveSplitEditorWidget::writeKeyIfChanged(int key, int id, const QVector<ushort> &block)
+{
+    const QString text = m_psDataContainer->valueToText(m_psDataContainer->category(), id, key, block, 0);
+    const QString path = m_psDataContainer->key(id, block, 0);
+    if (m_psDataContainer->contains(path) && m_psDataContainer->valueText(path) == text)
+        return;
+    m_psDataContainer->setValueText(text, id, block, 0, true);
+}
+
 void WaveSplitEditorWidget::updateKeySplit()
 {
     if (m_updatingKeySplit || !m_psDataContainer)
@@ -146,8 +157,8 @@ void WaveSplitEditorWidget::updateKeySplit()
     for (int i = 0; i < WaveSplitCount; ++i) {
         const QVector<ushort> block = {ushort(i)};
         const int low = i == 0 ? 0 : std::min(highs.at(i - 1) + 1, maxKey);
-        m_psDataContainer->setValue(low, WaveSplitWindowKeyLowId, block, 0, true);
-        m_psDataContainer->setValue(std::min(highs.at(i), maxKey), WaveSplitWindowKeyHighId, block, 0, true);
+        writeKeyIfChanged(low, WaveSplitWindowKeyLowId, block);
+        writeKeyIfChanged(std::min(highs.at(i), maxKey), WaveSplitWindowKeyHighId, block);
     }
     for (WaveSplitUnitWidget *unit : std::as_const(m_units))
         unit->reloadKeyRangeHigh();

@@ -17,9 +17,9 @@ class WaveSplitUnitWidget;
 // chosen by a page box, and the key ranges of all sixteen over a keyboard.
 // After every stored change of the set the ranges are normalised so that
 // they tile the keyboard: each upper key at least one above the one before,
-// the last one 127, each lower key one above the previous upper key. The
-// changes of one paste, undo or redo step are answered once, after the last
-// of them. GUI thread only.
+// the last one 127, each lower key one above the previous upper key; only
+// the keys this moves are written and sent. The changes of one paste, undo or
+// redo step are answered once, after the last of them. GUI thread only.
 class WaveSplitEditorWidget : public EditorWidgetBase
 {
     Q_OBJECT
@@ -48,6 +48,9 @@ private Q_SLOTS:
     void updateKeySplitAfterStep();
 
 private:
+    // Stores and sends the key unless it is stored with that value already.
+    void writeKeyIfChanged(int key, int id, const QVector<ushort> &block);
+
     std::unique_ptr<Ui::WaveSplitEditorWidget> m_ui;
     PsDataContainerListener m_containerListener;
     QList<WaveSplitUnitWidget *> m_units;
