@@ -17,6 +17,7 @@
 #include "mixereditorwidget.h"
 #include "patcheditorwidgetforpublish.h"
 #include "patchetceffectunitwidget.h"
+#include "iprencoder.h"
 #include "undobuffer.h"
 
 #include <QComboBox>
@@ -26,6 +27,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using kez::ped::gui::ParameterEditorPage;
 using kez::ped::gui::ParameterEditorRootWidget;
@@ -89,6 +92,18 @@ QList<QByteArray> rootWritesOf(const QList<QByteArray> &heard, int category)
     return writes;
 }
 
+// The request for part 1's tone number, the first read of every query of
+// part 1's timbre type.
+QByteArray part1ToneNumberRequest()
+{
+    kez::dman::sysex::IPREncoder ipr(PS::Patch, PS::User);
+    ipr.setId(105);
+    ipr.setBlockNumbers(0, 0, 0, 0);
+    QByteArray bytes;
+    ipr.encode(bytes);
+    return bytes;
+}
+
 bool rootImagesEqual(const QIcon &a, const QIcon &b)
 {
     return a.pixmap(16).toImage() == b.pixmap(16).toImage();
@@ -112,6 +127,8 @@ private slots:
     void areaSwitchNested();
     void detachedWindows();
     void grabTabs();
+    void toneSelectionAsksTimbreTypeOnce_data();
+    void toneSelectionAsksTimbreTypeOnce();
 
 private:
     tedtest::InstrumentRig m_rig;
@@ -415,5 +432,31 @@ void TestParameterEditorRoot::syncDspDataFrom()
     QCOMPARE(toneSet->valueText(toneParameter, {}, 1), QStringLiteral("30"));
 }
 
+// Selecting data loads many editors that each want part 1's timbre type; the
+// instrument is asked before the switch and once after it, not per editor.
+void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("number");
+    QTest::newRow("synth") << int(PS::Synth) << 2;
+    QTest::newRow("drum") << int(PS::Drum) << 1;
+}
+
+void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce()
+{
+    QFETCH(int, category);
+    QFETCH(int, number);
+    pedtest::TabMessages messages;
+    m_rig.heard();
+    m_page->tabTone()->onSelectData(PS::Category(category), PS::Preset, number);
+    const QList<QByteArray> heard = m_rig.heard();
+    const qsizetype asked = std::count(heard.cbegin(), heard.cend(), part1ToneNumberRequest());
+    qInfo("part 1's tone number asked %d times", int(asked));
+    QVERIFY(asked >= 1);
+    QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
+    QVERIFY(pedtest::modalWidgetsClosed());
+}
+
 QTEST_MAIN(TestParameterEditorRoot)
+
 #include "tst_parametereditorroot.moc"
