@@ -26,6 +26,9 @@ QString CommunicationFailure::areaText(int category, int memType, int number)
         category < 0 ? nullptr : dman::data::DataCategory::fromCategoryNumber(uint(category));
     QString text = kind ? kind->displayName()
                         : PsGetCategoryInfo(dman::sysex::PS::Category(category)).name;
+    // The special area (a tone's own DSP) has no label of its own.
+    if (memType < 0)
+        return tr("%1 of the current tone").arg(text);
     const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
     if (number >= 0 && model)
         text += QLatin1Char(' ') + model->areaName(dman::sysex::PS::Category(category),
