@@ -17,7 +17,9 @@
 #include "mixereditorwidget.h"
 #include "patcheditorwidgetforpublish.h"
 #include "patchetceffectunitwidget.h"
+#include "defaultcontainer.h"
 #include "iprencoder.h"
+#include "psblobtransfer.h"
 #include "undobuffer.h"
 
 #include <QComboBox>
@@ -447,8 +449,14 @@ void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce()
     QFETCH(int, category);
     QFETCH(int, number);
     pedtest::TabMessages messages;
+    // The instrument's current data, so that the selection loads every editor.
+    for (const PS::Category set : {PS::Category(category), PS::Tone, PS::Dsp}) {
+        PsDataContainer values(set);
+        tedtest::fillWithDefaults(values);
+        m_rig.instrument().setArea(set, PS::User, 0, kez::ted::data::encodePsDataContainer(values));
+    }
     m_rig.heard();
-    m_page->tabTone()->onSelectData(PS::Category(category), PS::Preset, number);
+    QVERIFY(m_page->tabTone()->onSelectData(PS::Category(category), PS::Preset, number));
     const QList<QByteArray> heard = m_rig.heard();
     const qsizetype asked = std::count(heard.cbegin(), heard.cend(), part1ToneNumberRequest());
     qInfo("part 1's tone number asked %d times", int(asked));
