@@ -841,13 +841,15 @@ void MainWindow::saveWindowState()
         settings->windowGeometry = geometry();
         settings->save();
     }
+    QList<DetachableTabSettings> states;
     for (DetachableTabWidget *tabs : DetachableTabWidget::instances()) {
         for (int i = 0; i < tabs->count(); ++i) {
             const QWidget *shown = tabs->tabWindow(i);
-            settings->saveDetachableTabSettings(
-                {tabs->settingsId(i), tabs->isDetached(i), shown->geometry(), shown->isMaximized()});
+            states.append({tabs->settingsId(i), tabs->isDetached(i), shown->geometry(), shown->isMaximized()});
         }
     }
+    // Every tab in one write: a write per tab kept the closing window up for seconds.
+    settings->saveDetachableTabSettings(states);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -258,13 +258,17 @@ void PsItemStringTable::setItemsFromPresetLists(Category category, int id,
 void PsItemStringTable::setValueListItems(Category category, int id, const QString &settingsKey,
                                           const QString &builtInPath)
 {
-    QString path = settingsText(settingsKey);
-    if (path.isEmpty()) {
-        initPsResources();
-        path = builtInPath;
-    }
+    const QString path = settingsText(settingsKey);
     QStringList texts;
-    if (!readTextLines(path, &texts))
+    if (!path.isEmpty() && readTextLines(path, &texts)) {
+        setItems(category, id, texts);
+        return;
+    }
+    // A list the user named must be there; without one of its own (no path,
+    // or the default's file missing) the program has its built-in list.
+    const bool ownList = !path.isEmpty() && path != ToneEditorSettings::defaultValue(settingsKey).toString();
+    initPsResources();
+    if (ownList || !readTextLines(builtInPath, &texts))
         texts = QStringList{kErrorLine};
     setItems(category, id, texts);
 }

@@ -93,7 +93,8 @@ public:
     static void setItemsFromPresetLists(Category category, int id, const QList<Category> &sources);
 
     // Texts from a value list file named by the settings, or the built-in list
-    // when the setting is empty; "/ERROR" when the file cannot be read.
+    // when the setting is empty or names the default file and that is missing;
+    // "/ERROR" when a file the user named cannot be read.
     static void setLfoWaveItems(Category category, int id);
     static void setTableItems(Category category, int id);
     static void setFilterTableItems(Category category, int id);

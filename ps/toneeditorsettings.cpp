@@ -156,6 +156,15 @@ bool ToneEditorSettings::save()
     return saved;
 }
 
+QVariant ToneEditorSettings::defaultValue(const QString &key)
+{
+    for (const KeyDefault &entry : keyTable()) {
+        if (entry.key == key)
+            return entry.defaultValue;
+    }
+    return {};
+}
+
 QString ToneEditorSettings::categoryKey(PS::Category category, int item)
 {
     const bool known = item >= 0 && item < int(std::size(kItemNames));

@@ -42,6 +42,9 @@ public:
     const QString &userIniPath() const { return m_userIniPath; }
     bool isEnabled() const { return m_enabled; }
 
+    // The value a key has when no file gives one; invalid for an unknown key.
+    static QVariant defaultValue(const QString &key);
+
     // "<display name>_<item name>"; an unknown item gives "<display name>_".
     static QString categoryKey(kez::dman::sysex::PS::Category category, int item);
 

@@ -17,7 +17,14 @@ constexpr int kPublishDrumInstNumberId = 8;
 void DrumEditorWidgetForPublish::registerInstNumberNames()
 {
     const DrumInstList &list = loadDrumInstList();
-    data::PsItemStringTable::setItems(dman::sysex::PS::Drum, kPublishDrumInstNumberId, list.names, list.numbers);
+    // The list leaves the blank instrument (no sound) unnamed; a selector
+    // showing nothing would look broken, so it reads "OFF" as the assign group does.
+    QStringList names = list.names;
+    for (QString &name : names) {
+        if (name.trimmed().isEmpty())
+            name = tr("OFF");
+    }
+    data::PsItemStringTable::setItems(dman::sysex::PS::Drum, kPublishDrumInstNumberId, names, list.numbers);
 }
 
 void DrumEditorWidgetForPublish::attachToneEditor(ToneEditorWidget *toneEditor)

@@ -15,8 +15,8 @@ class DrumEditorWidgetForPublish : public DrumEditorWidget, public TimbreEditorW
 public:
     using DrumEditorWidget::DrumEditorWidget;
 
-    // The model's drum list, read once per process; a list that cannot be
-    // read leaves the selectors empty.
+    // The model's drum list, read once per process, its blank instrument
+    // named "OFF"; a list that cannot be read leaves the selectors empty.
     void registerInstNumberNames() override;
     // The common controls into toneBase, which then takes its size hint.
     void attachToneEditor(ToneEditorWidget *toneEditor) override;

@@ -1,5 +1,6 @@
 #include "parametereditoruserfiles.h"
 
+#include "communicationfailure.h"
 #include "datacategory.h"
 #include "editorwidgetbase.h"
 #include "fileresult.h"
@@ -293,7 +294,8 @@ void ParameterEditorUserFiles::receiveAll()
         }
         // A set read in part is not written as if it were whole.
         if (!received) {
-            MessageDialog::request(dman::gui::MessageId::CommunicationError);
+            CommunicationFailure::report(CommunicationFailure::readFailed(
+                CommunicationFailure::areaText(editor->psCategory(), PS::User, -1)));
             return;
         }
         const QString path =

@@ -1,6 +1,7 @@
 #include "parametereditorwidget.h"
 
 #include "areaswitchinfo.h"
+#include "communicationfailure.h"
 #include "datacategory.h"
 #include "dspeditorwidget.h"
 #include "editdataselector.h"
@@ -392,15 +393,26 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
 {
     const ParameterEditorPage *page = m_pageByCategory.value(category);
     dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
-    if (!info)
+    m_switchFailure.clear();
+    if (!info) {
+        m_switchFailure = tr("%1 has no area on the instrument to switch to.").arg(areaText(category, memType, number));
         return false;
+    }
     if (!info->isSwitchable())
         return true;
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     bool ok = false;
     const int bulkSessions = communicator->getParameterValue(PS::System, kBulkSessionEnabledId, 0, 0, {}, PS::User, &ok);
-    if (!ok || bulkSessions == 0)
+    const QString area = areaText(category, memType, number);
+    if (!ok) {
+        m_switchFailure = CommunicationFailure::readFailed(tr("whether the instrument takes data now"));
         return false;
+    }
+    if (bulkSessions == 0) {
+        m_switchFailure = tr("The instrument takes no data now, so it was not switched to %1.\n"
+                             "Nothing on the instrument was changed.").arg(area);
+        return false;
+    }
     const int value = switchValue(category, memType, number, *info);
     if (info->hasSwitchAction()) {
         info->switchTo(value);
@@ -408,12 +420,21 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         communicator->sendParameterValue(info->psCategory(), info->parameterId(), value, info->elementIndex(), 0,
                                          info->blockNumbers(), PS::User);
     }
+    // A tone or performance switch gives part 1 another tone.
+    ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
                                                          info->elementIndex(), 0, info->blockNumbers(), PS::User, &ok);
-    if (!ok)
+    if (!ok) {
+        m_switchFailure = tr("Switching the instrument to %1 could not be checked: reading its current area failed.\n"
+                             "The instrument may have switched.").arg(area);
         return false;
+    }
     emit keyboardCurrentAreaChanged(category, memType, number);
-    return readBack == value;
+    if (readBack != value) {
+        m_switchFailure = tr("The instrument did not switch to %1: it reports another area.").arg(area);
+        return false;
+    }
+    return true;
 }
 
 int ParameterEditorWidget::switchValue(Category category, int memType, int number,
@@ -437,7 +458,10 @@ bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *mem
     int readMemType = 0;
     int readNumber = 0;
     if (areaCategory == PS::None || !info->readCurrent(&readMemType, &readNumber)) {
-        showCommunicationError();
+        const QString what = areaCategory == PS::None
+            ? tr("the timbre type of part 1")
+            : tr("the instrument's current %1").arg(areaText(Category(areaCategory), PS::Preset, -1));
+        showCommunicationError(CommunicationFailure::readFailed(what));
         return false;
     }
     if (category)
@@ -489,9 +513,14 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
     return nullptr;
 }
 
-void ParameterEditorWidget::showCommunicationError()
+void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
-    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError);
+    CommunicationFailure::report(cause);
+}
+
+QString ParameterEditorWidget::areaText(Category category, MemType memType, int number)
+{
+    return CommunicationFailure::areaText(category, memType, number);
 }
 
 bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
@@ -506,9 +535,11 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
     }
     // A page whose editors all sent themselves has nothing left to send.
     if (!items.isEmpty() && !ted::data::sendPsDataContainers(items)) {
-        showCommunicationError();
+        showCommunicationError(CommunicationFailure::writeFailed(areaText(m_category, m_memType, m_number), true));
         return false;
     }
+    // A performance's data names part 1's tone.
+    ted::gui::forgetPart1TimbreType();
     if (!dman::data::DataCategory::isToneCategory(m_category))
         return true;
     // The bulk data leaves these as they were on the instrument: send them again.
@@ -596,7 +627,7 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
     const QString newName = dataName();
     if (!changeKeyboardCurrentArea(category, memType, number)) {
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError();
+        showCommunicationError(m_switchFailure);
         return false;
     }
     m_ui->dataSelect->setText(newName);
@@ -610,7 +641,9 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
         // The editors still hold the old area's data: keep it selected, so
         // that a later send does not write it into the new area.
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError();
+        showCommunicationError(tr("Reading %1 from the instrument failed.\n"
+                                  "The instrument was switched to it; its data was not changed.")
+                                   .arg(areaText(category, memType, number)));
         return false;
     }
     if (category == PS::Patch && m_rootWidget)
@@ -622,8 +655,12 @@ void ParameterEditorWidget::on_dataSelect_clicked()
 {
     if (!m_ui->dataSelect->isVisibleTo(this))
         return;
-    if (m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == kFrameSoloSynthTimbreType)
-        return;
+    if (m_category == PS::Dsp) {
+        // An instrument slow to answer keeps the window waiting: say so.
+        const PedWaitingScope waiting;
+        if (ted::gui::queryPart1TimbreType() == kFrameSoloSynthTimbreType)
+            return;
+    }
     QWidget owner;
     EditDataSelector selector(&owner);
     if (m_category == PS::Dsp)
@@ -686,7 +723,7 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         switched = changeKeyboardCurrentArea();
     }
     if (!switched) {
-        showCommunicationError();
+        showCommunicationError(m_switchFailure);
         return false;
     }
     const bool sent = sendPage(page);
@@ -700,7 +737,7 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
 {
     const int timbreType = ted::gui::queryPart1TimbreType();
     if (timbreType < 0) {
-        showCommunicationError();
+        showCommunicationError(CommunicationFailure::readFailed(tr("the timbre type of part 1")));
         return false;
     }
     const auto *dspEditor =
@@ -722,7 +759,8 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
         return false;
     if (!receivePage(m_pageByCategory.value(current->category))) {
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError();
+        showCommunicationError(CommunicationFailure::readFailed(
+            areaText(current->category, current->memType, current->number)));
         return false;
     }
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
@@ -796,7 +834,7 @@ void ParameterEditorWidget::resetCurrentData()
         if (filterRead)
             frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, 0, {}, PS::User);
         else
-            showCommunicationError();
+            showCommunicationError(CommunicationFailure::readFailed(tr("the instrument's performance filter")));
     }
     const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
     if (filterRead)
@@ -823,7 +861,8 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
         return;
     PedWaitingScope waiting;
     if (!storePage(page, chosen.number)) {
-        showCommunicationError();
+        showCommunicationError(CommunicationFailure::writeFailed(
+            areaText(Category(chosen.category), PS::Store, chosen.number), true));
         return;
     }
     const QString oldName = dataName();

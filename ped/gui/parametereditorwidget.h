@@ -170,7 +170,8 @@ private slots:
     void onChangePage(int index);
     void setParameterEditedFlag();
     void unsetParameterEditedFlag();
-    void showCommunicationError();
+    // The communication error with `cause` below it, or "not connected".
+    void showCommunicationError(const QString &cause);
     void on_dataSelect_clicked();
     void setupReloadMenu();
     void on_reset_clicked();
@@ -189,6 +190,7 @@ private:
         int number;
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
+    static QString areaText(Category category, MemType memType, int number);
     // The instrument's current area; none (with the error shown) when it cannot be told.
     std::optional<AreaSelection> keyboardCurrentSelection();
     void wirePage(ParameterEditorPage *page);
@@ -216,6 +218,8 @@ private:
     int m_number = -1;
     ParameterEditorRootWidget *m_rootWidget = nullptr;
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
+    // Why the last switch of the instrument's area failed, for the error box.
+    QString m_switchFailure;
 };
 
 } // namespace kez::ped::gui

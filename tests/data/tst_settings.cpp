@@ -53,6 +53,7 @@ private Q_SLOTS:
     void loadEmitsInOrder();
     void foreignValuesConvert();
     void detachableTabs();
+    void detachableTabsAtOnce();
     void makePathCreatesOrReports();
     void fileReadableByOtherTools();
     void failedSaveKeepsTheOldFile_data();
@@ -195,6 +196,24 @@ void TestSettings::detachableTabs()
     settings->loadDetachableTabSettings(tab, "Editors-Never");
     QCOMPARE(tab.detached, false);
     QVERIFY(tab.geometry.isNull());
+}
+
+// Many tabs in one write, each as the single write stores it; the other keys stay.
+void TestSettings::detachableTabsAtOnce()
+{
+    Settings *settings = Settings::instance();
+    settings->saveDetachableTabSettings({"Editors-Kept", true, QRect(5, 6, 7, 8), false});
+    const QList<DetachableTabSettings> tabs = {{"Page-One", true, QRect(1, 2, 30, 40), false},
+                                               {"Page-Two", false, QRect(0, 0, 1920, 1080), true},
+                                               {"Page-One", false, QRect(3, 4, 50, 60), false}};
+    QVERIFY(settings->saveDetachableTabSettings(tabs));
+
+    QSettings *file = openFile(this);
+    QCOMPARE(file->value("DetachableTab/Page-One-Detached").toBool(), false);
+    QCOMPARE(file->value("DetachableTab/Page-One-Geometry").toRect(), QRect(3, 4, 50, 60));
+    QCOMPARE(file->value("DetachableTab/Page-Two-Detached").toBool(), false);
+    QVERIFY(!file->contains("DetachableTab/Page-Two-Geometry"));
+    QCOMPARE(file->value("DetachableTab/Editors-Kept-Geometry").toRect(), QRect(5, 6, 7, 8));
 }
 
 void TestSettings::makePathCreatesOrReports()

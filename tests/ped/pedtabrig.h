@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QStringList>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,18 +62,37 @@ inline bool buildAndShowRoot(tedtest::InstrumentRig &rig, kez::ped::gui::Paramet
 // opens answered OK; made before a test's steps.
 struct TabMessages
 {
-    QSignalSpy requested{kez::dman::gui::MessageDialog::instance(),
-                         qOverload<int>(&kez::dman::gui::MessageDialog::requested)};
-    BoxWatcher boxes{QMessageBox::Ok};
+    TabMessages()
+    {
+        using kez::dman::gui::MessageDialog;
+        MessageDialog *dialog = MessageDialog::instance();
+        QObject::connect(dialog, qOverload<int>(&MessageDialog::requested), &recorder,
+                         [this](int id) { asked.append({id, QString()}); });
+        QObject::connect(dialog, qOverload<int, const QVariant &>(&MessageDialog::requested), &recorder,
+                         [this](int id, const QVariant &detail) { asked.append({id, detail.toString()}); });
+    }
 
     // The ids asked for, in order.
     QList<int> ids() const
     {
-        QList<int> asked;
-        for (const QList<QVariant> &arguments : requested)
-            asked.append(arguments.at(0).toInt());
-        return asked;
+        QList<int> found;
+        for (const auto &message : asked)
+            found.append(message.first);
+        return found;
     }
+    // The details given with them, in order (empty where none was given).
+    QStringList details() const
+    {
+        QStringList found;
+        for (const auto &message : asked)
+            found.append(message.second);
+        return found;
+    }
+
+    QList<std::pair<int, QString>> asked;
+    BoxWatcher boxes{QMessageBox::Ok};
+    // Last, so that it is gone (with its connections) first.
+    QObject recorder;
 };
 
 // After a test: boxes still asked for open are answered; false when a modal

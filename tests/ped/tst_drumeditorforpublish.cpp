@@ -80,6 +80,8 @@ void TestDrumEditorForPublish::selectorsInFileOrder()
     publishtest::drumListOfFile(QStringLiteral("q60"), &names, &numbers);
     QCOMPARE(names.size(), 377);
     QCOMPARE(numbers.first(), 0); // the blank instrument first
+    QCOMPARE(names.first(), QString());
+    names.first() = QStringLiteral("OFF"); // as the selectors name it
     QCOMPARE(kez::ted::data::PsItemStringTable::values(PS::Drum, kDrumTestInstNumberId), numbers);
     for (const char *name : {"splitNumber0", "splitNumber1", "splitNumber2", "splitNumber3"}) {
         auto *selector = host.child<PsLookupComboBox>(name);

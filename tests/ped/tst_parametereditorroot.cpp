@@ -17,6 +17,9 @@
 #include "mixereditorwidget.h"
 #include "patcheditorwidgetforpublish.h"
 #include "patchetceffectunitwidget.h"
+#include "defaultcontainer.h"
+#include "iprencoder.h"
+#include "psblobtransfer.h"
 #include "undobuffer.h"
 
 #include <QComboBox>
@@ -25,6 +28,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using kez::ped::gui::ParameterEditorPage;
 using kez::ped::gui::ParameterEditorRootWidget;
@@ -88,6 +93,18 @@ QList<QByteArray> rootWritesOf(const QList<QByteArray> &heard, int category)
     return writes;
 }
 
+// The request for part 1's tone number, the first read of every query of
+// part 1's timbre type.
+QByteArray part1ToneNumberRequest()
+{
+    kez::dman::sysex::IPREncoder ipr(PS::Patch, PS::User);
+    ipr.setId(105);
+    ipr.setBlockNumbers(0, 0, 0, 0);
+    QByteArray bytes;
+    ipr.encode(bytes);
+    return bytes;
+}
+
 bool rootImagesEqual(const QIcon &a, const QIcon &b)
 {
     return a.pixmap(16).toImage() == b.pixmap(16).toImage();
@@ -111,6 +128,8 @@ private slots:
     void areaSwitchNested();
     void detachedWindows();
     void grabTabs();
+    void toneSelectionAsksTimbreTypeOnce_data();
+    void toneSelectionAsksTimbreTypeOnce();
 
 private:
     tedtest::InstrumentRig m_rig;
@@ -407,5 +426,37 @@ void TestParameterEditorRoot::syncDspDataFrom()
     QCOMPARE(toneSet->valueText(toneParameter, {}, 1), QStringLiteral("30"));
 }
 
+// Selecting data loads many editors that each want part 1's timbre type; the
+// instrument is asked before the switch and once after it, not per editor.
+void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("number");
+    QTest::newRow("synth") << int(PS::Synth) << 2;
+    QTest::newRow("drum") << int(PS::Drum) << 1;
+}
+
+void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce()
+{
+    QFETCH(int, category);
+    QFETCH(int, number);
+    pedtest::TabMessages messages;
+    // The instrument's current data, so that the selection loads every editor.
+    for (const PS::Category set : {PS::Category(category), PS::Tone, PS::Dsp}) {
+        PsDataContainer values(set);
+        tedtest::fillWithDefaults(values);
+        m_rig.instrument().setArea(set, PS::User, 0, kez::ted::data::encodePsDataContainer(values));
+    }
+    m_rig.heard();
+    QVERIFY(m_page->tabTone()->onSelectData(PS::Category(category), PS::Preset, number));
+    const QList<QByteArray> heard = m_rig.heard();
+    const qsizetype asked = std::count(heard.cbegin(), heard.cend(), part1ToneNumberRequest());
+    qInfo("part 1's tone number asked %d times", int(asked));
+    QVERIFY(asked >= 1);
+    QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
+    QVERIFY(pedtest::modalWidgetsClosed());
+}
+
 QTEST_MAIN(TestParameterEditorRoot)
+
 #include "tst_parametereditorroot.moc"

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +162,11 @@ private slots:
     void receive();
     void failures_data();
     void failures();
+    void failuresSayWhatFailed_data();
+    void failuresSayWhatFailed();
+    void disconnectedSaysNotConnected_data();
+    void disconnectedSaysNotConnected();
+    void selectorWithoutInstrument();
     void storeSynthPage();
     void storeNotDone_data();
     void storeNotDone();
@@ -695,6 +701,113 @@ void TestParameterEditorTransfer::failures()
     if (!switchWritten)
         QCOMPARE(countKind(messages, MsgKind::SBS), 0);
     QVERIFY(noWaitingWindowLeft());
+}
+
+// The box names what failed below the system's text.
+void TestParameterEditorTransfer::failuresSayWhatFailed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("switch refused") << "select" << "no bulk sessions"
+                                    << "The instrument takes no data now, so it was not switched to Solo Synth SOL:P:0-5.\n"
+                                       "Nothing on the instrument was changed.";
+    QTest::newRow("nothing received") << "select" << "no data"
+                                      << "Reading Solo Synth SOL:P:0-5 from the instrument failed.\n"
+                                         "The instrument was switched to it; its data was not changed.";
+    QTest::newRow("send refused") << "send" << "session rejected"
+                                  << "Writing Solo Synth SOL:P:0-3 to the instrument failed.\n"
+                                     "Part of the data may have reached the instrument.";
+}
+
+void TestParameterEditorTransfer::failuresSayWhatFailed()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, fault);
+    QFETCH(QString, detail);
+    QVERIFY(selectEditedSynth());
+    ParameterEditorWidget *tone = m_root->tabTone();
+    if (fault == QLatin1String("no bulk sessions"))
+        instrument().setBulkSessionState(0);
+    if (fault == QLatin1String("no data")) {
+        instrument().removeArea(PS::Tone, PS::User, 0);
+        instrument().removeArea(PS::Synth, PS::User, 0);
+    }
+    qztest::InstrumentFaults rejecting;
+    rejecting.rjcOnKind = MsgKind::SBS;
+    if (fault == QLatin1String("session rejected"))
+        instrument().setFaults(rejecting);
+
+    QVERIFY(operation == QLatin1String("send") ? !tone->reloadPcToKeyboard()
+                                               : !tone->onSelectData(PS::Synth, PS::Preset, 5));
+    QCOMPARE(m_messages->ids(), QList<int>{1});
+    QCOMPARE(m_messages->details(), QStringList{detail});
+    QVERIFY(pedtest::modalWidgetsClosed());
+    QCOMPARE(m_messages->boxes.seen.size(), 1);
+    QCOMPARE(m_messages->boxes.seen.first().text, QStringLiteral("Communication Error\n") + detail);
+}
+
+// Whatever a tab tries while the instrument is not connected, its box says so.
+void TestParameterEditorTransfer::disconnectedSaysNotConnected_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("select") << "select";
+    QTest::newRow("send") << "send";
+    QTest::newRow("receive") << "receive";
+}
+
+void TestParameterEditorTransfer::disconnectedSaysNotConnected()
+{
+    QFETCH(QString, operation);
+    QVERIFY(selectEditedSynth());
+    ParameterEditorWidget *tone = m_root->tabTone();
+    m_rig.communicator->close();
+    bool done = true;
+    if (operation == QLatin1String("send"))
+        done = tone->reloadPcToKeyboard();
+    else if (operation == QLatin1String("receive"))
+        done = tone->reloadKeyboardToPc();
+    else
+        done = tone->onSelectData(PS::Synth, PS::Preset, 5);
+    const bool reopened = m_rig.communicator->open();
+    QVERIFY(!done);
+    QCOMPARE(m_messages->ids(), QList<int>{1});
+    QCOMPARE(m_messages->details(), QStringList{QStringLiteral("The instrument is not connected.")});
+    QVERIFY(pedtest::modalWidgetsClosed());
+    QCOMPARE(m_messages->boxes.seen.size(), 1);
+    QCOMPARE(m_messages->boxes.seen.first().text,
+             QStringLiteral("Communication Error\nThe instrument is not connected."));
+    QVERIFY(reopened);
+}
+
+// The user areas' names cannot be read: the rows show none, and one box says why.
+void TestParameterEditorTransfer::selectorWithoutInstrument()
+{
+    m_rig.communicator->close();
+    QStringList names;
+    {
+        QWidget owner;
+        EditDataSelector selector(&owner);
+        const EditDataSelector::Selection wanted{PS::Store, PS::Synth, 0, QString()};
+        selector.setSelection(&wanted);
+        selector.show();
+        auto *list = selector.findChild<QTreeWidget *>(QStringLiteral("dataList"));
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitFor([this] { return !m_messages->ids().isEmpty(); }));
+        // Preset and back: still one box.
+        selector.findChild<QRadioButton *>(QStringLiteral("preset"))->click();
+        selector.findChild<QRadioButton *>(QStringLiteral("user"))->click();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            names.append(list->topLevelItem(row)->text(2));
+        QVERIFY(pedtest::modalWidgetsClosed());
+    }
+    const bool reopened = m_rig.communicator->open();
+    QCOMPARE(names.size(), 100);
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), QSet<QString>{QString()});
+    QCOMPARE(m_messages->ids(), QList<int>{1});
+    QCOMPARE(m_messages->details(), QStringList{QStringLiteral("The instrument is not connected.")});
+    QVERIFY(reopened);
 }
 
 void TestParameterEditorTransfer::storeSynthPage()

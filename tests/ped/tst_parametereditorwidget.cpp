@@ -499,8 +499,9 @@ void TestParameterEditorWidget::currentKeyboardArea()
         addPage(PS::Dsp, new kez::dman::data::DspAreaSwitchInfo, 1);
         QVERIFY(m_frame->changeKeyboardCurrentArea(PS::Dsp, PS::Preset, 7));
     }
+    // The page's communication errors always say what failed.
     QSignalSpy requested(kez::dman::gui::MessageDialog::instance(),
-                         qOverload<int>(&kez::dman::gui::MessageDialog::requested));
+                         qOverload<int, const QVariant &>(&kez::dman::gui::MessageDialog::requested));
     BoxWatcher watcher;
     PS::Category category = PS::None;
     PS::MemType readMemType = PS::User;
@@ -509,6 +510,7 @@ void TestParameterEditorWidget::currentKeyboardArea()
     if (!result) {
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toInt(), 1);
+        QVERIFY(!requested.at(0).at(1).toString().isEmpty());
         QTRY_COMPARE(watcher.seen.size(), 1);
         return;
     }

@@ -5,6 +5,7 @@
 #include "toneeditorsettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void builtInListsKeepTheirBytes();
     void listFromSettingsPath_data();
     void listFromSettingsPath();
+    void defaultListFileMissing_data();
+    void defaultListFileMissing();
     void nameLists();
 
 private:
@@ -524,6 +527,35 @@ void TestPsItemStringTable::listFromSettingsPath()
         QCOMPARE(installed.size(), 2); // the bytes before the first LF, then the rest
     else
         QCOMPARE(installed, texts);
+}
+
+// The settings name the default file beside the program, which the program
+// does not carry: the built-in list stands in, as for an empty path.
+void TestPsItemStringTable::defaultListFileMissing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("list"); // as in builtInLists
+    QTest::newRow("lfo wave") << "LfoWaveListPath" << 0;
+    QTest::newRow("table") << "TableListPath" << 1;
+    QTest::newRow("filter table") << "FilterTableListPath" << 2;
+}
+
+void TestPsItemStringTable::defaultListFileMissing()
+{
+    QFETCH(QString, key);
+    QFETCH(int, list);
+
+    m_settings->cache[key] = QString();
+    installValueList(list);
+    const QStringList builtIn = PsItemStringTable::texts(ScratchCategory, ListId);
+    QVERIFY(builtIn.size() > 1);
+
+    const QString defaultPath = ToneEditorSettings::defaultValue(key).toString();
+    QVERIFY(defaultPath.startsWith(QStringLiteral("List/")));
+    QVERIFY(!QFileInfo::exists(defaultPath));
+    m_settings->cache[key] = defaultPath;
+    installValueList(list);
+    QCOMPARE(PsItemStringTable::texts(ScratchCategory, ListId), builtIn);
 }
 
 void TestPsItemStringTable::nameLists()

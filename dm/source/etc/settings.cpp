@@ -180,11 +180,20 @@ void Settings::writePhraseConvertSetting(QSettings &file) const
 
 bool Settings::saveDetachableTabSettings(const DetachableTabSettings &tab)
 {
-    return saveFile([&tab](QSettings &file) {
+    return saveDetachableTabSettings(QList<DetachableTabSettings>{tab});
+}
+
+// One replacement of the file for all the tabs: the main window saves some
+// fifty of them when it closes.
+bool Settings::saveDetachableTabSettings(const QList<DetachableTabSettings> &tabs)
+{
+    return saveFile([&tabs](QSettings &file) {
         file.beginGroup("DetachableTab");
-        file.setValue(detachedKey(tab.id), tab.detached);
-        if (!tab.maximized)
-            file.setValue(geometryKey(tab.id), tab.geometry);
+        for (const DetachableTabSettings &tab : tabs) {
+            file.setValue(detachedKey(tab.id), tab.detached);
+            if (!tab.maximized)
+                file.setValue(geometryKey(tab.id), tab.geometry);
+        }
         file.endGroup();
     });
 }

@@ -3,6 +3,7 @@
 #include "detachabletabsettings.h"
 #include "phraseconvertsetting.h"
 
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -55,6 +56,8 @@ public Q_SLOTS:
     void load();
     // Writes one tab's state (its geometry only when not maximised), like save().
     bool saveDetachableTabSettings(const DetachableTabSettings &tab);
+    // Writes the states of several tabs at once, in one replacement of the file.
+    bool saveDetachableTabSettings(const QList<DetachableTabSettings> &tabs);
     // Reads the state stored for `id` into `tab`; its id and maximised flag stay.
     void loadDetachableTabSettings(DetachableTabSettings &tab, const QString &id);
 

@@ -1,6 +1,7 @@
 #include "editdataselector.h"
 
 #include "areadatacommand.h"
+#include "communicationfailure.h"
 #include "datacategory.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
@@ -44,6 +45,13 @@ QString selectorTemporaryText() { return EditDataSelector::tr("Temporary"); }
 int selectorUserAreaCount(int category)
 {
     return PsGetCategoryInfo(PS::Category(category)).storeCount;
+}
+
+// The instrument's names can be read: the librarian's communicator is open.
+bool selectorInstrumentConnected()
+{
+    const dman::comm::KeyboardCommunicator *communicator = dman::comm::KeyboardCommunicator::instance();
+    return communicator && communicator->isOpened();
 }
 
 QString selectorCategoryDisplayName(int category)
@@ -190,7 +198,9 @@ QStringList EditDataSelector::listNames()
     case SpecialMemType:
         return m_category == PS::Dsp ? QStringList{tr("Tone-DSP")} : QStringList();
     case UserMemType: {
-        QStringList names(selectorUserAreaCount(m_category), selectorLoadingText());
+        // Names that cannot be read are left out, not announced as loading.
+        const QString pending = selectorInstrumentConnected() ? selectorLoadingText() : QString();
+        QStringList names(selectorUserAreaCount(m_category), pending);
         if (m_category == PS::Sampling && !m_looper)
             names.append(selectorTemporaryText());
         return names;
@@ -209,7 +219,10 @@ void EditDataSelector::fillList(int category, int currentRow)
     if (selectedMemType() == UserMemType) {
         m_closed = false;
         m_readErrorCount = 0;
-        requestName(category, 0);
+        if (selectorInstrumentConnected())
+            requestName(category, 0);
+        else
+            tellNotConnected();
     }
     QList<QTreeWidgetItem *> rows;
     rows.reserve(names.size());
@@ -275,6 +288,11 @@ void EditDataSelector::onPsDataGot(const QVariant &value)
     if (reply.error == dman::comm::CommandErrorCode::NoError) {
         showName(row, reply.used ? reply.name : selectorEmptyText());
         m_readErrorCount = 0;
+    } else if (!selectorInstrumentConnected()) {
+        // Gone meanwhile: no name can come, so none is waited for.
+        clearLoadingNames();
+        tellNotConnected();
+        return;
     } else if (m_readErrorCount < kSelectorNameRetries) {
         // Tried again before the next row, so names keep arriving in row order.
         ++m_readErrorCount;
@@ -286,6 +304,22 @@ void EditDataSelector::onPsDataGot(const QVariant &value)
         showName(row, selectorErrorText());
     }
     requestName(m_category, row + 1);
+}
+
+void EditDataSelector::clearLoadingNames()
+{
+    for (int row = 0; row < m_ui->dataList->topLevelItemCount(); ++row) {
+        if (m_ui->dataList->topLevelItem(row)->text(NameColumn) == selectorLoadingText())
+            showName(row, QString());
+    }
+}
+
+void EditDataSelector::tellNotConnected()
+{
+    if (m_toldNotConnected)
+        return;
+    m_toldNotConnected = true;
+    CommunicationFailure::report(CommunicationFailure::notConnectedText());
 }
 
 void EditDataSelector::showName(int row, const QString &name)

@@ -105,6 +105,10 @@ private:
     void fillList(int category, int currentRow);
     QTreeWidgetItem *newRow(int category, int row, const QString &name) const;
     void showName(int row, const QString &name);
+    // Rows still waiting for a name show none.
+    void clearLoadingNames();
+    // Says, once in the dialog's life, that the instrument is not connected.
+    void tellNotConnected();
     void setDataSelectorTitle(const QString &pattern, int category);
     // Starts the name read of a user row unless it was asked for already.
     void requestName(int category, int row);
@@ -118,6 +122,7 @@ private:
     bool m_looper = false;
     QSet<int> m_requestedRows;
     int m_readErrorCount = 0;
+    bool m_toldNotConnected = false;
 };
 
 } // namespace kez::ped::gui

@@ -128,7 +128,8 @@ void SamplingEditorWidget::loadAllPartValues()
 {
     if (!updateWaveFormatFromInstrument()) {
         qCDebug(lcDspSampling) << "the sampled wave is not in the instrument's RAM; nothing loaded";
-        emit communicationErrorOccured();
+        emit communicationErrorOccured(tr("The sampled wave is not in the instrument's memory.\n"
+                                          "Nothing on the instrument was changed."));
         return;
     }
     EditorWidgetBase::loadAllPartValues();

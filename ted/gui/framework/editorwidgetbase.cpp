@@ -539,8 +539,14 @@ bool EditorWidgetBase::isBulkSessionEnabled()
     bool ok = false;
     const int state = data::PsDataContainer::communicator()->getParameterValue(
             dman::sysex::PS::System, BulkSessionEnabledId, 0, 0, {}, dman::sysex::PS::User, &ok);
-    if (!ok || state == 0) {
-        Q_EMIT communicationErrorOccured();
+    if (!ok) {
+        Q_EMIT communicationErrorOccured(
+            tr("Reading whether the instrument takes data now failed.\nNothing on the instrument was changed."));
+        return false;
+    }
+    if (state == 0) {
+        Q_EMIT communicationErrorOccured(
+            tr("The instrument takes no data now.\nNothing on the instrument was changed."));
         return false;
     }
     return true;

@@ -205,7 +205,8 @@ Q_SIGNALS:
     void listItemsReloaded();
     void undoBufferAppended();
     void undoBufferChanged();
-    void communicationErrorOccured();
+    // `detail` says what failed; empty when the editor cannot tell.
+    void communicationErrorOccured(const QString &detail = QString());
 
 protected Q_SLOTS:
     void showPartsContextMenu(const QPoint &pos);

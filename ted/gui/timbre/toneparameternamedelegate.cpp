@@ -1,7 +1,10 @@
 #include "toneparameternamedelegate.h"
 
+#include "datacategory.h"
+#include "keyboardinfo.h"
 #include "pscategoryinfo.h"
 #include "psdatacontainer.h"
+#include "psitemstringtable.h"
 #include "timbretypeentry.h"
 
 #include <numeric>
@@ -26,6 +29,19 @@ QStringList presetNamesOfCount(const QStringList &lines, int count)
     return names;
 }
 
+// The names of the settings' preset list, or the model's own list when that
+// file cannot be read (no tone-editor settings, or their default file missing).
+QStringList presetNames(PS::Category category)
+{
+    const QStringList lines = data::PsItemStringTable::presetNameList(category).lines();
+    if (lines != QStringList{QStringLiteral("/ERROR")})
+        return lines;
+    const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
+    const dman::data::DataCategory *kind = dman::data::DataCategory::fromCategoryNumber(uint(category));
+    const QStringList builtIn = model && kind ? model->presetNameList(kind) : QStringList();
+    return builtIn; // none: the names read as their positions
+}
+
 } // namespace
 
 ToneParameterNameDelegate::ToneParameterNameDelegate()
@@ -43,7 +59,7 @@ ToneParameterNameDelegate::ToneParameterNameDelegate()
 QStringList ToneParameterNameDelegate::timbreNumberTexts(PS::Category category)
 {
     const PsCategoryInfo &info = PsGetCategoryInfo(category);
-    const QStringList lines = data::PsItemStringTable::presetNameList(category).lines();
+    const QStringList lines = presetNames(category);
     // A category without presets (sampling) keeps its list whole.
     QStringList texts = presetNamesOfCount(lines, info.presetCount > 0 ? info.presetCount : int(lines.size()));
     for (int i = 0; i < info.userCount; ++i)

@@ -18,6 +18,10 @@ constexpr uint SamplingToneCount = 3;
 constexpr ushort SamplingSetNumber = 1;
 constexpr ushort WaveParamSetNumber = 10;
 
+// The timbre type kept while a Part1TimbreTypeScope lives; -1: none kept.
+int g_timbreTypeScopes = 0;
+int g_keptTimbreType = -1;
+
 constexpr int PanCentre = 64;
 constexpr int PanMax = 127;
 constexpr uint PointOffset = 4;
@@ -78,6 +82,8 @@ int queryPart1ToneNumber()
 
 int queryPart1TimbreType()
 {
+    if (g_timbreTypeScopes > 0 && g_keptTimbreType >= 0)
+        return g_keptTimbreType;
     const int tone = queryPart1ToneNumber();
     if (tone < 0)
         return -1;
@@ -86,7 +92,27 @@ int queryPart1TimbreType()
     bool ok = false;
     const int type = communicator->getParameterValue(PS::Tone, TimbreTypeId, 0, samplingNumberOfToneNumber(uint(tone)),
                                                      {}, PS::User, &ok);
-    return ok ? type : -1;
+    if (!ok)
+        return -1;
+    if (g_timbreTypeScopes > 0)
+        g_keptTimbreType = type;
+    return type;
+}
+
+Part1TimbreTypeScope::Part1TimbreTypeScope()
+{
+    ++g_timbreTypeScopes;
+}
+
+Part1TimbreTypeScope::~Part1TimbreTypeScope()
+{
+    if (--g_timbreTypeScopes == 0)
+        g_keptTimbreType = -1;
+}
+
+void forgetPart1TimbreType()
+{
+    g_keptTimbreType = -1;
 }
 
 } // namespace kez::ted::gui

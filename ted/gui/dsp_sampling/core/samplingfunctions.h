@@ -31,6 +31,24 @@ int queryPart1ToneNumber();
 
 // Reads from the instrument the tone number of performance part 1 and then that
 // tone's timbre type (5 is a synth timbre). Synchronous; -1 when a read fails.
+// Inside a Part1TimbreTypeScope the first type read is reused.
 int queryPart1TimbreType();
+
+// One operation on the instrument (selecting, sending, receiving data): the
+// editors it loads ask the part-1 timbre type many times, and the instrument
+// is asked once. Scopes nest; the type is kept until the outermost ends or
+// forgetPart1TimbreType() is called. GUI thread only.
+class Part1TimbreTypeScope
+{
+public:
+    Part1TimbreTypeScope();
+    ~Part1TimbreTypeScope();
+    Part1TimbreTypeScope(const Part1TimbreTypeScope &) = delete;
+    Part1TimbreTypeScope &operator=(const Part1TimbreTypeScope &) = delete;
+};
+
+// Part 1's tone may have changed (the instrument was switched to another
+// area): the next query asks the instrument again.
+void forgetPart1TimbreType();
 
 } // namespace kez::ted::gui

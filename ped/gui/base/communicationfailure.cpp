@@ -1,0 +1,57 @@
+#include "communicationfailure.h"
+
+#include "datacategory.h"
+#include "keyboardcommunicatorted.h"
+#include "keyboardinfo.h"
+#include "messagedialog.h"
+#include "messagetable.h"
+#include "pscategoryinfo.h"
+
+namespace kez::ped::gui {
+
+bool CommunicationFailure::instrumentConnected()
+{
+    const ted::comm::KeyboardCommunicatorTed *communicator = ted::comm::KeyboardCommunicatorTed::instance();
+    return communicator && communicator->isOpened();
+}
+
+QString CommunicationFailure::notConnectedText()
+{
+    return tr("The instrument is not connected.");
+}
+
+QString CommunicationFailure::areaText(int category, int memType, int number)
+{
+    const dman::data::DataCategory *kind =
+        category < 0 ? nullptr : dman::data::DataCategory::fromCategoryNumber(uint(category));
+    QString text = kind ? kind->displayName()
+                        : PsGetCategoryInfo(dman::sysex::PS::Category(category)).name;
+    // The special area (a tone's own DSP) has no label of its own.
+    if (memType < 0)
+        return tr("%1 of the current tone").arg(text);
+    const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
+    if (number >= 0 && model)
+        text += QLatin1Char(' ') + model->areaName(dman::sysex::PS::Category(category),
+                                                   dman::sysex::PS::MemType(memType), number);
+    return text;
+}
+
+QString CommunicationFailure::readFailed(const QString &what)
+{
+    return tr("Reading %1 from the instrument failed.\nNothing on the instrument was changed.").arg(what);
+}
+
+QString CommunicationFailure::writeFailed(const QString &what, bool partlyWritten)
+{
+    return partlyWritten
+        ? tr("Writing %1 to the instrument failed.\nPart of the data may have reached the instrument.").arg(what)
+        : tr("Writing %1 to the instrument failed.\nNothing on the instrument was changed.").arg(what);
+}
+
+void CommunicationFailure::report(const QString &cause)
+{
+    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
+                                      instrumentConnected() ? cause : notConnectedText());
+}
+
+} // namespace kez::ped::gui
