@@ -1,3 +1,4 @@
+#include "areadatacommand.h"
 #include "devicehandler.h"
 #include "encodedmessage.h"
 #include "iprexecutecommand.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void emptyDataSizeListStopsAfterCount();
     void areaStatusReadsTheRightParameter_data();
     void areaStatusReadsTheRightParameter();
+    void lateAnswerIsNotTakenForTheNextArea_data();
+    void lateAnswerIsNotTakenForTheNextArea();
 
 private:
     QVector<int> read(const sysex::IPREncoder &ipr, int timeout, CommandErrorCode::T *code = nullptr);
@@ -292,6 +295,52 @@ void TestParameterCommands::areaStatusReadsTheRightParameter()
     const QList<QByteArray> requests = (*m_instrument)->received(sysex::MsgKind::IPR);
     QCOMPARE(requests.size(), 1);
     QTEST(requests.first(), "expected");
+}
+
+void TestParameterCommands::lateAnswerIsNotTakenForTheNextArea_data()
+{
+    QTest::addColumn<bool>("firstUsed");
+    QTest::addColumn<bool>("secondUsed");
+    QTest::newRow("an empty area's answer, then an area with data") << false << true;
+    QTest::newRow("an area with data's answer, then an empty area") << true << false;
+}
+
+// The instrument answers whether the first area holds data only after its
+// reader gave up; the reader of the next area must not take that answer
+// (the same message as its own) for the next area's.
+void TestParameterCommands::lateAnswerIsNotTakenForTheNextArea()
+{
+    QFETCH(bool, firstUsed);
+    QFETCH(bool, secondUsed);
+    const QByteArray data(40, 'd');
+    if (firstUsed)
+        (*m_instrument)->setArea(sysex::PS::Patch, sysex::PS::Store, 0, data, QStringLiteral("First"));
+    if (secondUsed)
+        (*m_instrument)->setArea(sysex::PS::Patch, sysex::PS::Store, 1, data, QStringLiteral("Second"));
+    qztest::InstrumentFaults faults;
+    faults.lateAnswers = {{SystemParameterCommand::CurrentPsExistence, 1}};
+    faults.lateAnswerDelayMs = 2 * ShortTimeout;
+    (*m_instrument)->setFaults(faults);
+    const auto readArea = [this](unsigned number, int timeout) {
+        AreaDataCommand command(m_handler.get(), sysex::PS::Patch, number, sysex::PS::Store);
+        command.setParameterReplyTimeout(timeout);
+        AreaData area;
+        connect(&command, qOverload<const QVariant &>(&AbstractCommand::finished),
+                [&area](const QVariant &value) { area = value.value<AreaData>(); });
+        command.execute();
+        return area;
+    };
+
+    QCOMPARE(readArea(0, ShortTimeout).error, CommandErrorCode::CommunicationError);
+    const AreaData next = readArea(1, AnswerTimeout);
+    QCOMPARE(next.error, CommandErrorCode::NoError);
+    QCOMPARE(next.used, secondUsed);
+    QCOMPARE(next.name, secondUsed ? QStringLiteral("Second") : QString());
+    QCOMPARE(next.size, secondUsed ? int(data.size()) : 0);
+    // Once the late answer has been passed over, reads go on as before.
+    const AreaData again = readArea(1, AnswerTimeout);
+    QCOMPARE(again.used, secondUsed);
+    QVERIFY(!m_handler->isLateAnswerPossible());
 }
 
 QTEST_GUILESS_MAIN(TestParameterCommands)

@@ -19,6 +19,7 @@
 #include "settings.h"
 #include "shellresources.h"
 #include "syntheticdrop.h"
+#include "systemparametercommand.h"
 #include "trashlabel.h"
 
 #include <QDir>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void listIsInPlace();
     void listFollowsTheCategory();
     void droppedAreaIsReceivedIntoTheList();
+    void slowInstrumentListsEveryArea_data();
+    void slowInstrumentListsEveryArea();
     void indicatorCancelEndsTheReceive();
     void filesDroppedOnTheTrashAreTrashed();
     void fileDroppedOnAnAreaIsSent();
@@ -98,13 +101,20 @@ private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     // Shows performances on the transfer page.
     void choosePerformances();
-    // An instrument area of the performances holding data under a name.
-    int fillPerformanceArea(int size, const QString &name);
+    // An instrument area of the performances (that of the list's `row`)
+    // holding data under a name; filled before the window is built, since the
+    // list of the first category, the performances, is read as it shows.
+    int fillPerformanceArea(int size, const QString &name, int row = 1);
     // Drops the area on the PC list as the instrument list drags it.
-    void dropArea(int area);
+    void dropArea(int area, const QString &name);
     // Waits until the instrument list's row of `area` shows what the area
-    // holds; invalid when it does not in time.
-    QModelIndex loadedAreaRow(int area);
+    // holds: `name` and a size, or no name and no size for an empty area;
+    // invalid when it does not in time.
+    QModelIndex loadedAreaRow(int area, const QString &name);
+    // What the instrument list's row of `area` shows, for a failure message.
+    QString shownRow(int area) const;
+    // The payload of a drag of the instrument list's row of `area`.
+    std::unique_ptr<data::MimeData> areaPayload(int area);
     // Selects the PC list's row of the file.
     void selectFile(const QString &name);
 
@@ -205,16 +215,16 @@ void TestMainWindowPcView::choosePerformances()
     QCOMPARE(child<PcTreeView>("pcTreeView")->category(), data::PatchDataCategory::instance());
 }
 
-int TestMainWindowPcView::fillPerformanceArea(int size, const QString &name)
+int TestMainWindowPcView::fillPerformanceArea(int size, const QString &name, int row)
 {
     const data::DataCategory *performance = data::PatchDataCategory::instance();
-    const int area = data::currentKeyboardInfo()->firstArea(performance) + 1;
+    const int area = data::currentKeyboardInfo()->firstArea(performance) + row;
     instrument().setArea(performance->categoryNumber(), performance->transferMemoryType(), area,
                          QByteArray(size, 'p'), name);
     return area;
 }
 
-QModelIndex TestMainWindowPcView::loadedAreaRow(int area)
+QModelIndex TestMainWindowPcView::loadedAreaRow(int area, const QString &name)
 {
     auto *list = child<KeyboardTreeView>("keyboardTreeView");
     const int row = area - data::currentKeyboardInfo()->firstArea(list->category());
@@ -226,26 +236,43 @@ QModelIndex TestMainWindowPcView::loadedAreaRow(int area)
     QPersistentModelIndex scrolled;
     const bool loaded = QTest::qWaitFor(
         [&] {
-            const QModelIndex name = nameIndex();
-            if (!name.isValid())
+            const QModelIndex shown = nameIndex();
+            if (!shown.isValid())
                 return false;
-            if (scrolled != name) {
-                scrolled = name;
-                list->scrollTo(name);
+            if (scrolled != shown) {
+                scrolled = shown;
+                list->scrollTo(shown);
             }
-            return name.data().toString() != KeyboardTreeView::LoadingText;
+            // A name read that failed, or the wrong area's answer, shows
+            // something else; an empty area shows neither name nor size.
+            return shown.data().toString() == name
+                   && shown.siblingAtColumn(2).data().toString().isEmpty() == name.isEmpty();
         },
         20000);
     return loaded ? nameIndex() : QModelIndex();
 }
 
-void TestMainWindowPcView::dropArea(int area)
+QString TestMainWindowPcView::shownRow(int area) const
 {
     auto *list = child<KeyboardTreeView>("keyboardTreeView");
-    const QModelIndex name = loadedAreaRow(area);
-    QVERIFY(name.isValid());
-    list->selectionModel()->select(name, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const std::unique_ptr<data::MimeData> payload = selectionPayload(list);
+    const int row = area - data::currentKeyboardInfo()->firstArea(list->category());
+    return QStringLiteral("row %1 shows \"%2\", size \"%3\"")
+        .arg(row)
+        .arg(list->standardModel()->index(row, 1).data().toString(), list->standardModel()->index(row, 2).data().toString());
+}
+
+std::unique_ptr<data::MimeData> TestMainWindowPcView::areaPayload(int area)
+{
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const QModelIndex row = list->standardModel()->index(area - data::currentKeyboardInfo()->firstArea(list->category()), 1);
+    list->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return selectionPayload(list);
+}
+
+void TestMainWindowPcView::dropArea(int area, const QString &name)
+{
+    QVERIFY2(loadedAreaRow(area, name).isValid(), qPrintable(shownRow(area)));
+    const std::unique_ptr<data::MimeData> payload = areaPayload(area);
     QVERIFY(payload);
     QCOMPARE(payload->itemNumbers, QList<int>{area});
     QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
@@ -263,14 +290,14 @@ void TestMainWindowPcView::selectFile(const QString &name)
 
 void TestMainWindowPcView::droppedAreaIsReceivedIntoTheList()
 {
+    const int area = fillPerformanceArea(200, QStringLiteral("Window"));
     build();
     choosePerformances();
-    const int area = fillPerformanceArea(200, QStringLiteral("Window"));
     auto *view = child<PcTreeView>("pcTreeView");
     QSignalSpy started(view, &LocalTreeView::commandStarted);
     BoxWatcher watcher;
 
-    dropArea(area);
+    dropArea(area, QStringLiteral("Window"));
     QVERIFY(started.wait(10000));
     const QString title = started.first().first().toString();
     QVERIFY2(title.startsWith(QStringLiteral("Receiving from Performance Area ")), qPrintable(title));
@@ -283,11 +310,61 @@ void TestMainWindowPcView::droppedAreaIsReceivedIntoTheList()
     QVERIFY(watcher.seen.isEmpty());
 }
 
-void TestMainWindowPcView::indicatorCancelEndsTheReceive()
+void TestMainWindowPcView::slowInstrumentListsEveryArea_data()
 {
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<int>("lateParameter");
+    // Within the reply time-out, and past it once for one of the three reads
+    // of an area: whether it holds data, its name and its size.
+    QTest::newRow("every answer slow") << 20 << -1;
+    QTest::newRow("a late answer whether an area holds data")
+        << 0 << int(comm::SystemParameterCommand::CurrentPsExistence);
+    QTest::newRow("a late name") << 0 << int(comm::SystemParameterCommand::CurrentPsName);
+    QTest::newRow("a late size") << 0 << int(comm::SystemParameterCommand::CurrentPsSize);
+}
+
+// The instrument list on a slow instrument: every area that holds data comes
+// to show its name and size and can be dragged, every empty one shows empty,
+// and a late answer is never taken for another area's.
+void TestMainWindowPcView::slowInstrumentListsEveryArea()
+{
+    QFETCH(int, answerDelayMs);
+    QFETCH(int, lateParameter);
+    // Empty areas before, between and after those with data.
+    const QStringList names{QString(), QStringLiteral("One"), QStringLiteral("Two"), QString(),
+                            QStringLiteral("Four"), QString()};
+    qztest::InstrumentFaults slow;
+    slow.answerDelayMs = answerDelayMs;
+    if (lateParameter >= 0)
+        slow.lateAnswers = {{lateParameter, 1}};
+    slow.lateAnswerDelayMs = 2 * comm::AbstractCommand::defaultParameterReplyTimeout();
+    instrument().setFaults(slow);
+    QList<int> areas;
+    for (int row = 0; row < names.size(); ++row) {
+        areas.append(data::currentKeyboardInfo()->firstArea(data::PatchDataCategory::instance()) + row);
+        if (!names.at(row).isEmpty())
+            fillPerformanceArea(100 + row, names.at(row), row);
+    }
+    BoxWatcher watcher;
     build();
     choosePerformances();
+
+    for (int row = 0; row < names.size(); ++row) {
+        const QString &name = names.at(row);
+        QVERIFY2(loadedAreaRow(areas.at(row), name).isValid(), qPrintable(shownRow(areas.at(row))));
+        const std::unique_ptr<data::MimeData> payload = areaPayload(areas.at(row));
+        QCOMPARE(payload != nullptr, !name.isEmpty());
+        if (payload)
+            QCOMPARE(payload->itemNumbers, QList<int>{areas.at(row)});
+    }
+    QVERIFY(watcher.seen.isEmpty());
+}
+
+void TestMainWindowPcView::indicatorCancelEndsTheReceive()
+{
     const int area = fillPerformanceArea(6000, QStringLiteral("Slow"));
+    build();
+    choosePerformances();
     qztest::InstrumentFaults slow;
     slow.answerDelayMs = 20;
     instrument().setFaults(slow);
@@ -296,7 +373,7 @@ void TestMainWindowPcView::indicatorCancelEndsTheReceive()
     QSignalSpy finished(view, &LocalTreeView::commandFinished);
     BoxWatcher watcher(QMessageBox::Yes);
 
-    dropArea(area);
+    dropArea(area, QStringLiteral("Slow"));
     QVERIFY(started.wait(10000));
     auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
     indicator->findChild<QPushButton *>(QStringLiteral("cancelPushButton"))->click();
@@ -338,7 +415,7 @@ void TestMainWindowPcView::fileDroppedOnAnAreaIsSent()
     writeFile(dataFile("Stage.ZPF"), bytes);
     build();
     choosePerformances();
-    const QModelIndex target = loadedAreaRow(area);
+    const QModelIndex target = loadedAreaRow(area, QString());
     QVERIFY(target.isValid());
     selectFile(QStringLiteral("Stage.ZPF"));
     const std::unique_ptr<data::MimeData> payload = selectionPayload(child<PcTreeView>("pcTreeView"));

@@ -24,10 +24,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QSignalSpy>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
     void formPlacesTheInstrumentList();
     void listsTheFirstCategoryWithItsNames();
+    void sizesShowWholeAtTheDefaultSize();
     void memoryBarShowsUseOrError();
     void disconnectionLeavesOneBlankRow();
     void trashClearsDroppedAreas();
@@ -182,6 +185,35 @@ void TestMainWindowTransfer::listsTheFirstCategoryWithItsNames()
     QTRY_COMPARE(text(1, 1), QString());
     QCOMPARE(text(0, 0), data::currentKeyboardInfo()->areaName(first->categoryNumber(), 2, 0));
     QVERIFY(!child("keyboardProgressBar")->isVisible());
+}
+
+// At the default window size the instrument list's sizes show whole beside
+// the scroll bar, the smallest and the largest a performance can have.
+void TestMainWindowTransfer::sizesShowWholeAtTheDefaultSize()
+{
+    const data::DataCategory *first = data::PatchDataCategory::instance();
+    instrument().setArea(first->indexCategoryNumber(), Store, first->indexOfArea(0), patternBytes(3, 1),
+                         QStringLiteral("Tiny"));
+    instrument().setArea(first->indexCategoryNumber(), Store, first->indexOfArea(1),
+                         patternBytes(int(first->emptyDataSize()) * 10, 2), QStringLiteral("Large"));
+    transferSettings()->windowGeometry = QRect(0, 0, 800, 600);
+    transferSettings()->save();
+    build();
+    m_window->resize(800, 600);
+    KeyboardTreeView *view = keyboardView();
+    QTRY_COMPARE_WITH_TIMEOUT(text(0, 1), QStringLiteral("Tiny"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(text(1, 1), QStringLiteral("Large"), 10000);
+    QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    for (int row : {0, 1}) {
+        const QModelIndex size = view->standardModel()->index(row, 2);
+        QVERIFY(!size.data().toString().isEmpty());
+        QTRY_VERIFY2(view->visualRect(size).width() > view->fontMetrics().horizontalAdvance(size.data().toString()),
+                     qPrintable(size.data().toString()));
+        QVERIFY2(view->viewport()->rect().contains(view->visualRect(size).adjusted(0, 0, -1, 0)),
+                 qPrintable(size.data().toString()));
+    }
+    QCOMPARE(m_window->width(), 800);
+    QVERIFY(child("pageTransfer")->grab().save(QDir(QStringLiteral(QZ_GRAB_DIR)).filePath(QStringLiteral("transferpage800.png"))));
 }
 
 void TestMainWindowTransfer::memoryBarShowsUseOrError()

@@ -34,7 +34,7 @@ private:
     void startProgram(QProcess &program) const;
     // Waits until the program's log holds `line`; false at `timeoutMs`.
     static bool waitForLine(QProcess &program, QByteArray &log, const QByteArray &line, int timeoutMs);
-    static void kill(QProcess &program);
+    static void kill(QProcess &program, QByteArray &log);
     static void printLog(const QByteArray &log);
 
     qztest::OwnJackServer m_server{"qzrestart-", {}};
@@ -46,6 +46,12 @@ namespace {
 // The program's log lines the test waits for.
 const QByteArray ConnectedLine = "qz.shell: connected to";
 const QByteArray SearchLine = "qz.shell: connection: searching the ports";
+// The program's first JACK client is open, and with it JACK's metadata
+// database, which every JACK client of the user shares: a process killed while
+// it opens that database leaves it locked, and every later client (of any
+// test, and this test's own) waits for the lock for ever. So no run is killed
+// before this line.
+const QByteArray JackOpenedLine = "qz.midi: jack: port list client opened";
 const QByteArray FailedLine = "qz.shell: connection: failed";
 // Either the schedule's next attempt or one a port change brought forward.
 const QByteArray RetryLine = "attempt in";
@@ -127,12 +133,13 @@ void TestProgramRestart::printLog(const QByteArray &log)
         qInfo("  | %s", line.constData());
 }
 
-// A run killed in its port search may hold JACK's metadata lock.
-void TestProgramRestart::kill(QProcess &program)
+// Not before the program's JACK client is open (a run that never opens one is
+// killed once it stopped waiting for it).
+void TestProgramRestart::kill(QProcess &program, QByteArray &log)
 {
+    waitForLine(program, log, JackOpenedLine, ConnectTimeoutMs);
     program.kill();
     program.waitForFinished(10000);
-    qztest::discardJackMetadata();
 }
 
 // Killed after it connected (while it still reads the instrument's memory);
@@ -153,7 +160,7 @@ void TestProgramRestart::everyStartConnects()
             QByteArray log;
             startProgram(interrupted);
             QVERIFY2(waitForLine(interrupted, log, SearchLine, ConnectTimeoutMs), log.constData());
-            kill(interrupted);
+            kill(interrupted, log);
         }
         QProcess program;
         QByteArray log;
@@ -162,7 +169,7 @@ void TestProgramRestart::everyStartConnects()
         startProgram(program);
         const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
         const qint64 elapsed = clock.elapsed();
-        kill(program);
+        kill(program, log);
         if (!connected) {
             printLog(log);
             qInfo("the JACK server's messages since the start began:");
@@ -187,7 +194,7 @@ void TestProgramRestart::lostFirstAnswerIsTriedAgain()
     QByteArray log;
     startProgram(program);
     const bool connected = waitForLine(program, log, ConnectedLine, ConnectTimeoutMs);
-    kill(program);
+    kill(program, log);
     const qsizetype connectedAt = log.indexOf(ConnectedLine);
     const qsizetype failedAt = log.indexOf(FailedLine);
     const qsizetype retryAt = log.indexOf(RetryLine);

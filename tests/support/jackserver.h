@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -13,7 +12,6 @@
 #include <QTest>
 
 #include <jack/jack.h>
-#include <unistd.h>
 
 namespace qztest {
 
@@ -30,17 +28,6 @@ inline bool jackServerReachable()
         return false;
     jack_client_close(client);
     return true;
-}
-
-// JACK keeps one metadata database per user for all its servers
-// (/dev/shm/jack_db-<uid>) and deletes it whenever a server starts or stops.
-// A client killed while it holds the database's lock (clients open it in
-// jack_client_open) leaves every later client of the machine waiting for that
-// lock. A test that kills clients of its own server discards the database
-// after each kill, as a server start would; nothing here uses its contents.
-inline void discardJackMetadata()
-{
-    QDir(QStringLiteral("/dev/shm/jack_db-%1").arg(getuid())).removeRecursively();
 }
 
 // The JACK server a test may use. scripts/test names the server it started

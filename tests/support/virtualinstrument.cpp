@@ -471,6 +471,8 @@ void VirtualInstrument::handle(const QByteArray &msg)
         return;
     if (faults.answerDelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.answerDelayMs));
+    if (answersLate(kind, msg))
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.lateAnswerDelayMs));
 
     std::lock_guard<std::mutex> lock(mutex_);
     if (lostOnTheWire(kind) || applyIncomingPacketFault(kind, msg))
@@ -495,6 +497,18 @@ void VirtualInstrument::handle(const QByteArray &msg)
     default: break; // EXI and unknown kinds: recorded only
     }
     dropNextAnswer_ = false;
+}
+
+bool VirtualInstrument::answersLate(int kind, const QByteArray &msg)
+{
+    if (kind != MsgKind::IPR || msg.size() != 25)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto late = faults_.lateAnswers.find(readValue(msg, 18, 14).value_or(-1));
+    if (late == faults_.lateAnswers.end() || *late <= 0)
+        return false;
+    --*late;
+    return true;
 }
 
 bool VirtualInstrument::lostOnTheWire(int kind)

@@ -74,6 +74,11 @@ struct InstrumentFaults
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
+    // Parameter id -> requests of it still to answer late, after
+    // lateAnswerDelayMs; the messages behind such a request wait for it, as
+    // the instrument handles one message after another.
+    QMap<int, int> lateAnswers;
+    int lateAnswerDelayMs = 0;
     QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
     QSet<QPair<int, int>> silentKeys; // (category, parameter id) pairs whose requests get no answer
     // (category, parameter id) -> value every read answers, whatever was written
@@ -230,6 +235,8 @@ private:
     bool answerWithRejection(int kind, const QByteArray &msg);
     // Whether the message is lost on the wire; arms the loss of its answer.
     bool lostOnTheWire(int kind);
+    // Whether the request is one of those whose answers come late (and counts it).
+    bool answersLate(int kind, const QByteArray &msg);
     // Whether the packet fault strikes packet `index` of the item at `address`
     // (counting it when it does).
     bool packetFaultStrikes(PacketFault::Kind kind, const QByteArray &address, int index);

@@ -34,6 +34,11 @@ bool IndividualParameterCommand::send(const sysex::Encoder &message)
 
 QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
 {
+    return request(ipr, {});
+}
+
+QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr, const AnswerFilter &accepted)
+{
     QByteArray bytes;
     if (!handler() || !ipr.encode(bytes))
         return fail();
@@ -43,10 +48,10 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
         noteDisconnected(); // not delivered: no answer can come
         return fail();
     }
-    return awaitAnswer(bytes);
+    return awaitAnswer(bytes, accepted);
 }
 
-QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request)
+QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, const AnswerFilter &accepted)
 {
     if (!handler() || !handler()->isOpen())
         return fail();
@@ -62,13 +67,16 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request)
         if (!message.isEmpty()) {
             try {
                 decoder.decode(message);
-                return decoder.values();
+                if (!accepted || accepted(decoder.values()))
+                    return decoder.values();
             } catch (const sysex::msg_error &) {
                 // Another parameter, another maker or a damaged message: go on.
             }
         }
-        if (clock.elapsed() > timeout || !handler()->isOpen())
+        if (clock.elapsed() > timeout || !handler()->isOpen()) {
+            handler()->noteLateAnswerPossible();
             return fail();
+        }
     }
 }
 

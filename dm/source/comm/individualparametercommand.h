@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 namespace kez::dman::sysex {
 class Encoder;
 class IPREncoder;
@@ -23,6 +25,9 @@ public:
     static QString valuesToString(const QVector<int> &values);
 
 protected:
+    // Whether the values of an answer are the ones waited for.
+    using AnswerFilter = std::function<bool(const QVector<int> &)>;
+
     bool needsInputClear() const override { return true; }
 
     // Writes the message; one the port does not take ends the command with
@@ -31,9 +36,12 @@ protected:
     // Writes the request and waits for its answer; empty on failure, with code 1
     // set and the command finished.
     QVector<int> request(const sysex::IPREncoder &ipr);
+    // As request(), passing over answers whose values `accepted` refuses.
+    QVector<int> request(const sysex::IPREncoder &ipr, const AnswerFilter &accepted);
     // Waits for the send that answers `request` (any send when it is empty),
-    // skipping everything else, until the reply time-out has passed.
-    QVector<int> awaitAnswer(const QByteArray &request);
+    // skipping everything else, until the reply time-out has passed. A wait
+    // that times out tells the handler that a late answer may still come.
+    QVector<int> awaitAnswer(const QByteArray &request, const AnswerFilter &accepted = {});
 
 private:
     QVector<int> fail();

@@ -113,6 +113,7 @@ void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<
     inDevice_->setParent(this);
     inDevice_->setLogEnabled(logEnabled_);
     inDevice_->clear();
+    lateAnswerPossible_ = false;
     outDevice_ = out.release();
     outDevice_->setParent(this);
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::received);

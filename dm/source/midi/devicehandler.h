@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRecursiveMutex>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,14 @@ public:
     // Oldest received message, waiting up to `timeoutMs` for one to arrive;
     // empty when none came in time. The handler stays usable while it waits.
     QByteArray takeReceived(int timeoutMs);
+    // A request went unanswered in time: its answer may still arrive, after
+    // the instrument took longer than the time-out, and be taken for the
+    // answer to a later request of the same parameter. Set until a reader
+    // has seen an answer that only its own request can have brought; a port
+    // opened anew starts without it.
+    void noteLateAnswerPossible() { lateAnswerPossible_ = true; }
+    void clearLateAnswerPossible() { lateAnswerPossible_ = false; }
+    bool isLateAnswerPossible() const { return lateAnswerPossible_; }
 
 Q_SIGNALS:
     void received();
@@ -89,6 +98,7 @@ private:
     std::mutex arrivalMutex_;
     std::condition_variable arrived_;
     quint64 arrivals_ = 0;
+    std::atomic<bool> lateAnswerPossible_{false};
 };
 
 } // namespace kez::dman::midi

@@ -304,6 +304,10 @@ std::unique_ptr<JackPortLister::Client> JackPortLister::openClient()
     if (!client->handle)
         return nullptr;
     jack_on_shutdown(client->handle, &onServerShutdown, &client->lost);
+    // The process's first client also opened JACK's metadata database, which
+    // every JACK client of the user shares; tests that kill the program wait
+    // for this line, so that no kill leaves that database locked.
+    qCDebug(lcMidi) << "jack: port list client opened";
     return client;
 }
 
