@@ -264,11 +264,8 @@ void PsItemStringTable::setValueListItems(Category category, int id, const QStri
         setItems(category, id, texts);
         return;
     }
-    // A list the user named must be there; without one of its own (no path,
-    // or the default's file missing) the program has its built-in list.
-    const bool ownList = !path.isEmpty() && path != ToneEditorSettings::defaultValue(settingsKey).toString();
     initPsResources();
-    if (ownList || !readTextLines(builtInPath, &texts))
+    if (namesOwnList(settingsKey) || !readTextLines(builtInPath, &texts))
         texts = QStringList{kErrorLine};
     setItems(category, id, texts);
 }
@@ -299,6 +296,12 @@ PsListFile PsItemStringTable::presetNameList(Category category)
 PsListFile PsItemStringTable::userNameList(Category category)
 {
     return nameList(category, ToneEditorSettings::UserList);
+}
+
+bool PsItemStringTable::namesOwnList(const QString &settingsKey)
+{
+    const QString path = settingsText(settingsKey);
+    return !path.isEmpty() && path != ToneEditorSettings::defaultValue(settingsKey).toString();
 }
 
 void PsItemStringTable::initialize()

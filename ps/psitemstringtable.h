@@ -102,6 +102,10 @@ public:
     // Name lists whose paths the global settings give; "/ERROR" on any failure.
     static PsListFile presetNameList(Category category);
     static PsListFile userNameList(Category category);
+    // Whether the setting names a list file of the user's own: not empty and
+    // not the default path. Such a list must be there; without one the
+    // program may use a built-in list.
+    static bool namesOwnList(const QString &settingsKey);
 
     // Installs the fixed entries that depend on no file or setting.
     static void initialize();

@@ -28,6 +28,7 @@ void TestDrumListSecondModel::selectorsOfSecondModel()
     publishtest::drumListOfFile(QStringLiteral("q70"), &names, &numbers);
     QCOMPARE(names.size(), 756);
     QCOMPARE(numbers.first(), 0);
+    names.first() = QStringLiteral("OFF"); // the blank instrument, as the selectors name it
     auto *selector = editor.findChild<kez::ted::gui::PsLookupComboBox *>(QStringLiteral("splitNumber0"));
     QVERIFY(selector);
     QCOMPARE(qztest::comboItemTexts(selector), names);

@@ -168,8 +168,9 @@ void TestTimbreNumberList::lists()
     QCOMPARE(host.number()->currentIndex(), 0);
 }
 
-// Without a settings instance, or with the program's disabled one, every
-// list reads "/ERROR" before its numbers.
+// Without a settings instance, or with the program's disabled one, no list
+// file is named: the model's built-in preset names stand in, and a kind the
+// model has no names for (sampling) reads "/ERROR" before its numbers.
 void TestTimbreNumberList::withoutSettings_data()
 {
     QTest::addColumn<bool>("disabled");
@@ -187,7 +188,8 @@ void TestTimbreNumberList::withoutSettings()
         ToneHost host;
         for (const char *type : {"Melody", "Drum", "Drawbar", "LayerTone", "Synth", "Sampling"}) {
             host.load(TimbreTypeId, QLatin1String(type));
-            QCOMPARE(host.number()->itemText(0), QStringLiteral("/ERROR"));
+            const bool sampling = QLatin1String(type) == QLatin1String("Sampling");
+            QCOMPARE(host.number()->itemText(0) == QStringLiteral("/ERROR"), sampling);
             QCOMPARE(host.number()->count() > 1, QLatin1String(type) != QLatin1String("Sampling"));
         }
     }

@@ -6,6 +6,7 @@
 #include "psdatacontainer.h"
 #include "psitemstringtable.h"
 #include "timbretypeentry.h"
+#include "toneeditorsettings.h"
 
 #include <numeric>
 
@@ -29,17 +30,20 @@ QStringList presetNamesOfCount(const QStringList &lines, int count)
     return names;
 }
 
-// The names of the settings' preset list, or the model's own list when that
-// file cannot be read (no tone-editor settings, or their default file missing).
+// The names of the settings' preset list. When that cannot be read and is not
+// a list of the user's own (no tone-editor settings, or their default file
+// missing), the model's built-in names stand in where the model has them.
 QStringList presetNames(PS::Category category)
 {
     const QStringList lines = data::PsItemStringTable::presetNameList(category).lines();
-    if (lines != QStringList{QStringLiteral("/ERROR")})
+    using data::ToneEditorSettings;
+    const QString key = ToneEditorSettings::categoryKey(category, ToneEditorSettings::PresetList);
+    if (lines != QStringList{QStringLiteral("/ERROR")} || data::PsItemStringTable::namesOwnList(key))
         return lines;
     const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
     const dman::data::DataCategory *kind = dman::data::DataCategory::fromCategoryNumber(uint(category));
     const QStringList builtIn = model && kind ? model->presetNameList(kind) : QStringList();
-    return builtIn; // none: the names read as their positions
+    return builtIn.isEmpty() ? lines : builtIn;
 }
 
 } // namespace
