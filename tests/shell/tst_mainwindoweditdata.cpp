@@ -31,15 +31,16 @@ using kez::dman::sysex::BlockNumber;
 
 namespace {
 
-// Chooses user area `row` in the data selector (first the timbre, when the
-// tab edits tones) and presses OK.
-ModalAnswerer<EditDataSelector>::Answer chooseUserArea(const QString &timbre, int row)
+// Chooses area `row` of the memory (the radio button "user" or "preset") in
+// the data selector (first the timbre, when the tab edits tones) and presses OK.
+ModalAnswerer<EditDataSelector>::Answer chooseArea(const QString &timbre, int row,
+                                                   const QString &memory = QStringLiteral("user"))
 {
-    return [timbre, row](EditDataSelector *dialog) {
+    return [timbre, row, memory](EditDataSelector *dialog) {
         if (!timbre.isEmpty())
             dialog->findChild<QRadioButton *>(timbre)->click();
-        if (auto *user = dialog->findChild<QRadioButton *>(QStringLiteral("user")); user->isVisibleTo(dialog))
-            user->click();
+        if (auto *button = dialog->findChild<QRadioButton *>(memory); button->isVisibleTo(dialog))
+            button->click();
         auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("dataList"));
         list->setCurrentItem(list->topLevelItem(row));
         dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
@@ -141,17 +142,21 @@ void TestMainWindowEditData::selectEditStoreReceive_data()
     QTest::addColumn<QString>("timbre");   // the data selector's timbre, for tones
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<BlockNumber>("blocks");
-    QTest::addColumn<int>("area");         // user area chosen; -1: the tab has no data selector
+    QTest::addColumn<int>("area");         // area chosen; -1: the tab has no data selector
+    QTest::addColumn<bool>("preset");      // the area chosen is a preset, not a user area
     QTest::addColumn<int>("storeArea");    // user area stored into; -1: the tab stores nothing
     QTest::newRow("performance") << "tabPatch" << int(PS::Patch) << QString() << "PATCH_SG_PART_VOLUME"
-                                 << BlockNumber{0} << 2 << 5;
+                                 << BlockNumber{0} << 2 << false << 5;
     QTest::newRow("tone") << "tabTone" << int(PS::Synth) << "soloSynth" << "SYNTH_EXT_OSC_ORIGINAL_KEY"
-                          << BlockNumber{} << 3 << 7;
-    QTest::newRow("dsp") << "tabDsp" << int(PS::Dsp) << QString() << "DSP_DSP_REV_SEND" << BlockNumber{} << 1 << 4;
+                          << BlockNumber{} << 3 << false << 7;
+    QTest::newRow("drum preset") << "tabTone" << int(PS::Drum) << "pcmDrum" << "DRUM_LFO_VIB_RATE"
+                                 << BlockNumber{} << 3 << true << 2;
+    QTest::newRow("dsp") << "tabDsp" << int(PS::Dsp) << QString() << "DSP_DSP_REV_SEND" << BlockNumber{} << 1
+                         << false << 4;
     QTest::newRow("mixer") << "tabMixer" << int(PS::Patch) << QString() << "PATCH_SG_PART_VOLUME"
-                           << BlockNumber{1} << -1 << -1;
+                           << BlockNumber{1} << -1 << false << -1;
     QTest::newRow("setting") << "tabSpec" << int(PS::Spec) << QString() << "SPEC_SONG_VOLUME" << BlockNumber{}
-                             << -1 << -1;
+                             << -1 << false << -1;
 }
 
 void TestMainWindowEditData::selectEditStoreReceive()
@@ -162,6 +167,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
     QFETCH(QString, parameter);
     QFETCH(BlockNumber, blocks);
     QFETCH(int, area);
+    QFETCH(bool, preset);
     QFETCH(int, storeArea);
     const auto psCategory = PS::Category(category);
     const int id = PsGetParameterIdByName(psCategory, parameter);
@@ -172,7 +178,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
     // The chosen area holds a value of its own, unlike the current data.
     const int chosen = otherValue(psCategory, id, int(PsGetParameterAttrib(psCategory, id).defaultValue));
     // (Tabs without a data selector edit the current data.)
-    const int memoryType = area >= 0 ? PS::Store : PS::User;
+    const int memoryType = area < 0 ? PS::User : preset ? PS::Preset : PS::Store;
     const int number = qMax(area, 0);
     kez::ted::data::PsValueMap values =
         kez::ted::data::decodePsBlob(psCategory, instrument.area(category, memoryType, number).data);
@@ -194,7 +200,8 @@ void TestMainWindowEditData::selectEditStoreReceive()
 
     // Select: the editors show the area's value.
     if (area >= 0) {
-        ModalAnswerer<EditDataSelector> selector({chooseUserArea(timbre, area)});
+        const QString memory = preset ? QStringLiteral("preset") : QStringLiteral("user");
+        ModalAnswerer<EditDataSelector> selector({chooseArea(timbre, area, memory)});
         auto *select = frame->findChild<QToolButton *>(QStringLiteral("dataSelect"));
         QVERIFY(select && select->isVisible());
         select->click();
@@ -217,7 +224,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
 
     // Store: the user area holds it.
     if (storeArea >= 0) {
-        ModalAnswerer<EditDataSelector> selector({chooseUserArea(QString(), storeArea)});
+        ModalAnswerer<EditDataSelector> selector({chooseArea(QString(), storeArea)});
         frame->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
         QCOMPARE(selector.answered(), 1);
         QVERIFY(instrument.waitIdle(5000));
