@@ -41,11 +41,18 @@ public:
     QLineEdit *nameEdit() const { return m_nameEdit; }
     void setNameEdit(QLineEdit *edit) { m_nameEdit = edit; }
 
+    // Whether the editors hold data from the instrument or a file (or kept
+    // edits of such data) rather than only the starting template, which is
+    // nobody's data and is never sent on behalf of another tab.
+    bool holdsData() const { return m_holdsData; }
+    void setHoldsData(bool holds) { m_holdsData = holds; }
+
 private:
     QList<ted::gui::EditorWidgetBase *> m_editors;
     dman::sysex::PS::Category m_category = dman::sysex::PS::None;
     dman::data::AreaSwitchInfo *m_areaSwitchInfo = nullptr;
     QLineEdit *m_nameEdit = nullptr;
+    bool m_holdsData = false;
 };
 
 } // namespace kez::ped::gui

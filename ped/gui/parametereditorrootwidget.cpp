@@ -247,8 +247,9 @@ void ParameterEditorRootWidget::createToneEditors()
         progress(2);
         const PS::Category category = timbre->psCategory();
         if (category == PS::Drawbar) {
-            connect(this, &ParameterEditorRootWidget::dspPsDataChanged, tone->toneDspEditor(),
-                    &ted::gui::DspEditorWidget::syncDspData);
+            m_drawbarToneDsp = tone->toneDspEditor();
+            connect(this, &ParameterEditorRootWidget::dspPsDataChanged, this,
+                    &ParameterEditorRootWidget::syncDspTabIntoToneDsp);
             connect(tone->psDataContainer(),
                     qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed),
                     this, &ParameterEditorRootWidget::tonePsDataChanged);
@@ -298,7 +299,9 @@ void ParameterEditorRootWidget::createDspEditor()
 
     connect(this, &ParameterEditorRootWidget::pcCurrentAreaChanged, editor,
             &ted::gui::DspEditorWidget::setRotSwVisibleByTimbre);
-    connect(this, &ParameterEditorRootWidget::tonePsDataChanged, editor, &ted::gui::DspEditorWidget::syncDspData);
+    m_dspEditor = editor;
+    connect(this, &ParameterEditorRootWidget::tonePsDataChanged, this,
+            &ParameterEditorRootWidget::syncToneDspIntoDspTab);
     connect(editor->psDataContainer(),
             qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed), this,
             &ParameterEditorRootWidget::dspPsDataChanged);
@@ -514,17 +517,54 @@ void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()
 void ParameterEditorRootWidget::reloadRelatedPcToKeyboard(int category)
 {
     if (dman::data::DataCategory::isToneCategory(category)) {
-        m_ui->tabDsp->reloadPcToKeyboard();
+        reloadRelatedTab(tabDsp());
     } else if (category == dman::sysex::PS::Patch) {
-        m_ui->tabTone->reloadPcToKeyboard();
-        m_ui->tabDsp->reloadPcToKeyboard();
+        reloadRelatedTab(tabTone());
+        reloadRelatedTab(tabDsp());
     }
+}
+
+void ParameterEditorRootWidget::reloadRelatedTab(ParameterEditorWidget *tab)
+{
+    if (!tab->visiblePage())
+        return;
+    // The starting template is nobody's data: it never goes to the instrument.
+    if (tab->holdsData(tab->category())) {
+        tab->reloadPcToKeyboard();
+        return;
+    }
+    qCDebug(lcPed) << tab->objectName() << "holds no data: it reads the instrument's instead of sending";
+    tab->selectDataByKeyboardCurrent();
+}
+
+bool ParameterEditorRootWidget::dspTabShowsToneDsp() const
+{
+    return tabDsp()->memType() == ParameterEditorWidget::SpecialMemType && tabDsp()->number() >= 0;
+}
+
+void ParameterEditorRootWidget::syncToneDspIntoDspTab(ted::data::PsDataContainer *tone, const QString &key)
+{
+    // The name stays the DSP tab's, which names the tone's own DSP after its
+    // algorithm when it reads it.
+    if (m_dspEditor && dspTabShowsToneDsp() && !key.contains(QLatin1String("_DSP_NAME")))
+        m_dspEditor->syncDspData(tone, key);
+}
+
+void ParameterEditorRootWidget::syncDspTabIntoToneDsp(ted::data::PsDataContainer *dsp, const QString &key)
+{
+    if (m_drawbarToneDsp && dspTabShowsToneDsp() && tabTone()->category() == PS::Drawbar)
+        m_drawbarToneDsp->syncDspData(dsp, key);
 }
 
 void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
 {
     if (source != tabTone() && source != tabDsp())
         return;
+    // Another DSP entry than the tone's own keeps its data.
+    if (!dspTabShowsToneDsp()) {
+        qCDebug(lcPed) << "the DSP tab shows another DSP than the tone's: nothing is copied";
+        return;
+    }
     auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(PS::Tone));
     ted::gui::DspEditorWidget *toneDsp = tone ? tone->toneDspEditor() : nullptr;
     auto *dsp = qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(PS::Dsp));
@@ -574,7 +614,14 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
     }
     const dman::data::ToneAreaSwitchInfo info(category);
     emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
-    emit dspAreaChanged(0);
+    // The DSP in use is the one the DSP tab followed to: the tone's own (0)
+    // where the instrument took the tone's, else the entry it kept. A tab
+    // that selects nothing tells nothing.
+    if (tabDsp()->number() >= 0) {
+        const dman::data::DspAreaSwitchInfo dspInfo;
+        emit dspAreaChanged(
+            ParameterEditorWidget::switchValue(PS::Dsp, tabDsp()->memType(), tabDsp()->number(), dspInfo));
+    }
     writeRootKeptValues(sends);
 }
 
@@ -615,7 +662,10 @@ void ParameterEditorRootWidget::reloadTone()
         int index = 0;
         dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumber), &category, &preset, &index);
         tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
-        tabTone()->changeKeyboardCurrentArea();
+        // A page holding no data has no area of its own to switch to: it
+        // reads the instrument's once the writing tab is done.
+        if (tabTone()->holdsData(tabTone()->category()))
+            tabTone()->changeKeyboardCurrentArea();
         break;
     }
     default:
@@ -633,7 +683,8 @@ void ParameterEditorRootWidget::reloadDsp()
         tabDsp()->selectDataByKeyboardCurrent();
         break;
     case SwitchToOwnArea:
-        tabDsp()->changeKeyboardCurrentArea();
+        if (tabDsp()->holdsData(PS::Dsp))
+            tabDsp()->changeKeyboardCurrentArea();
         break;
     default:
         break;

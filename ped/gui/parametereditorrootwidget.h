@@ -21,6 +21,7 @@ class PsDataContainer;
 }
 
 namespace kez::ted::gui {
+class DspEditorWidget;
 class EditorWidgetBase;
 class MixerEditorWidget;
 class PatchEditorWidgetForPublish;
@@ -125,6 +126,11 @@ signals:
 private slots:
     void reloadTone();
     void reloadDsp();
+    // The Drawbar page's tone DSP and the DSP tab copy each other's changes
+    // only while the DSP tab shows the tone's own DSP: any other DSP entry
+    // keeps its own data.
+    void syncToneDspIntoDspTab(kez::ted::data::PsDataContainer *tone, const QString &key);
+    void syncDspTabIntoToneDsp(kez::ted::data::PsDataContainer *dsp, const QString &key);
 
 private:
     void createToneEditors();
@@ -139,6 +145,11 @@ private:
     static void loadInitialData(ted::gui::EditorWidgetBase *editor, const dman::file::QzFile *file);
     void followToneArea(dman::sysex::PS::Category category, dman::sysex::PS::MemType memType, int number);
     void followPerformanceArea();
+    // Whether the DSP tab shows the tone's own DSP (DSP setting 0).
+    bool dspTabShowsToneDsp() const;
+    // After a tab wrote its data: a related tab holding data writes its own,
+    // one holding none reads what the instrument holds now.
+    static void reloadRelatedTab(ParameterEditorWidget *tab);
 
     // A part value on its way to the tabs: (part, id, text).
     using RelayedPartValue = std::tuple<uint, uint, QString>;
@@ -152,6 +163,8 @@ private:
     QList<RelayedPartValue> m_relayedPartValues;
     ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
     ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
+    ted::gui::DspEditorWidget *m_dspEditor = nullptr;
+    ted::gui::DspEditorWidget *m_drawbarToneDsp = nullptr;
     bool m_toneAreaBusy = false;
     bool m_performanceAreaBusy = false;
     bool m_dspAreaBusy = false;

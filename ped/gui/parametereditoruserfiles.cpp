@@ -244,6 +244,7 @@ void ParameterEditorUserFiles::open()
     const QList<QzFile::Entry> entries = job->file->entries();
     for (const auto &[entry, editor] : matchEntriesToEditors(entries, job->page->editors()))
         m_tab->loadEditorFromBlob(entry->data, editor);
+    job->page->setHoldsData(true);
     // The Tone and DSP tabs keep one DSP between them.
     if (ParameterEditorRootWidget *root = m_tab->rootWidget())
         root->syncDspDataFrom(m_tab);

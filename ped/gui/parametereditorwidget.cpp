@@ -21,6 +21,7 @@
 #include "parametereditorrootwidget.h"
 #include "pscategoryinfo.h"
 #include "psdatacontainer.h"
+#include "psparameterattrib.h"
 #include "samplingfunctions.h"
 #include "tonedatacategory.h"
 #include "typewriterfont.h"
@@ -58,6 +59,24 @@ constexpr int kFrameSoloSynthTimbreType = 5;
 constexpr int kFrameStoreSettleMs = 1000;
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
+
+// Whether a DSP set with this algorithm can play beside part 1's timbre:
+// solo-synth algorithms with a solo synth only, the others with every other
+// timbre. A name the list lacks is left to the list's own check.
+bool dspAlgorithmFitsTimbre(const QString &algorithm, int timbreType)
+{
+    return algorithm.isEmpty()
+        || ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm) == (timbreType == kFrameSoloSynthTimbreType);
+}
+
+// Whether `value` is one the parameter that switches the area can hold.
+bool switchValueInRange(const dman::data::AreaSwitchInfo &info, int value)
+{
+    if (value < 0)
+        return false;
+    const PsParameterAttrib &attrib = PsGetParameterAttrib(PS::Category(info.psCategory()), info.parameterId());
+    return !attrib.isInUse() || (uint(value) >= attrib.min && uint(value) <= attrib.max);
+}
 
 ted::comm::KeyboardCommunicatorTed *frameCommunicator()
 {
@@ -176,6 +195,12 @@ void ParameterEditorWidget::addPage(ParameterEditorPage *page)
     addPages({page}, {page->category()});
 }
 
+bool ParameterEditorWidget::holdsData(Category category) const
+{
+    const ParameterEditorPage *page = m_pageByCategory.value(category);
+    return page && page->holdsData();
+}
+
 QList<ParameterEditorPage *> ParameterEditorWidget::pages() const
 {
     QList<ParameterEditorPage *> added;
@@ -281,8 +306,21 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
 
 void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType memType, int number)
 {
-    if (category != m_category)
-        setSelection(category, memType, number);
+    if (category == m_category || !m_pageByCategory.contains(category))
+        return;
+    // The edits of the area left stay kept under its name; the new
+    // selection has none yet.
+    cacheEditsOfSelection();
+    setSelection(category, memType, number);
+    unsetParameterEditedFlag();
+}
+
+void ParameterEditorWidget::cacheEditsOfSelection()
+{
+    ParameterEditorPage *page = m_pageByCategory.value(m_category);
+    // Values never read are nobody's edits.
+    if (m_parameterEdited && page && page->holdsData())
+        cacheEdits(page, dataName());
 }
 
 void ParameterEditorWidget::numberContainers(ParameterEditorPage *page)
@@ -400,10 +438,19 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     }
     if (!info->isSwitchable())
         return true;
+    const QString area = areaText(category, memType, number);
+    const int value = switchValue(category, memType, number, *info);
+    if (number < 0 || !switchValueInRange(*info, value)) {
+        // A fault of the caller: no such value may reach the instrument.
+        qCWarning(lcPed) << "no switch to" << category << memType << number << ": value" << value
+                         << "names no area";
+        m_switchFailure = tr("%1 is no area of the instrument, so it was not switched to it.\n"
+                             "Nothing on the instrument was changed.").arg(area);
+        return false;
+    }
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     bool ok = false;
     const int bulkSessions = communicator->getParameterValue(PS::System, kBulkSessionEnabledId, 0, 0, {}, PS::User, &ok);
-    const QString area = areaText(category, memType, number);
     if (!ok) {
         m_switchFailure = CommunicationFailure::readFailed(tr("whether the instrument takes data now"));
         return false;
@@ -413,7 +460,6 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
                              "Nothing on the instrument was changed.").arg(area);
         return false;
     }
-    const int value = switchValue(category, memType, number, *info);
     if (info->hasSwitchAction()) {
         info->switchTo(value);
     } else {
@@ -573,6 +619,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
         if (item.data.isEmpty())
             return false;
     }
+    page->setHoldsData(true);
     for (int i = 0; i < editors.size(); ++i) {
         loadEditorFromBlob(received.at(i).data, editors.at(i));
         // A tone's own DSP carries no name: it gets its algorithm's.
@@ -605,6 +652,24 @@ void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QStrin
         kept.setValues(values.at(i));
         loadEditorFromBlob(ted::data::encodePsDataContainer(kept), editors.at(i));
     }
+    page->setHoldsData(true);
+}
+
+bool ParameterEditorWidget::cachedEditsFitPart1Timbre(ParameterEditorPage *page, const QString &name) const
+{
+    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
+    if (page->category() != PS::Dsp || !dspEditor)
+        return true;
+    const QString algorithmKey =
+        ted::data::PsDataContainer::makeKey(PS::Dsp, int(dspEditor->algorithmItemId()), {}, 0);
+    const QString algorithm = m_editCache.value(name).value(0).value(algorithmKey);
+    const int timbreType = ted::gui::queryPart1TimbreType();
+    // An unread timbre is reported by the send that would follow.
+    if (timbreType < 0 || dspAlgorithmFitsTimbre(algorithm, timbreType))
+        return true;
+    qCDebug(lcPed) << "the kept edits of" << name << "stay unsent:" << algorithm << "does not fit timbre type"
+                   << timbreType;
+    return false;
 }
 
 bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int number)
@@ -617,11 +682,7 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
         return false;
     }
     PedWaitingScope waiting;
-    const QString oldName = dataName();
-    if (m_parameterEdited) {
-        if (ParameterEditorPage *oldPage = m_pageByCategory.value(m_category))
-            cacheEdits(oldPage, oldName);
-    }
+    cacheEditsOfSelection();
     const AreaSelection old = selection();
     setSelection(category, memType, number);
     const QString newName = dataName();
@@ -631,7 +692,9 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
         return false;
     }
     m_ui->dataSelect->setText(newName);
-    if (m_editCache.contains(newName)) {
+    // Kept edits that part 1's tone cannot use stay kept; the instrument's
+    // data shows meanwhile.
+    if (m_editCache.contains(newName) && cachedEditsFitPart1Timbre(newPage, newName)) {
         restoreEdits(newPage, newName);
         reloadPcToKeyboard();
         setParameterEditedFlag();
@@ -742,10 +805,15 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
     }
     const auto *dspEditor =
         qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
-    if (!dspEditor)
+    if (!dspEditor || !dspEditor->psDataContainer())
         return true;
     const bool soloSynthList = dspEditor->algorithmListMode() == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
-    return soloSynthList == (timbreType == kFrameSoloSynthTimbreType);
+    const QString algorithm =
+        dspEditor->psDataContainer()->valueText(int(dspEditor->algorithmItemId()), {}, 0);
+    if (soloSynthList == (timbreType == kFrameSoloSynthTimbreType) && dspAlgorithmFitsTimbre(algorithm, timbreType))
+        return true;
+    qCDebug(lcPed) << "the DSP is not sent:" << algorithm << "does not fit timbre type" << timbreType;
+    return false;
 }
 
 bool ParameterEditorWidget::reloadKeyboardToPc()

@@ -67,6 +67,9 @@ public:
     void addPage(ParameterEditorPage *page);
     // The pages in the order they were added.
     QList<ParameterEditorPage *> pages() const;
+    // Whether the page of the category holds data from the instrument or a
+    // file (see ParameterEditorPage::holdsData()).
+    bool holdsData(Category category) const;
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -80,7 +83,8 @@ public:
     // Selects an area and shows its page; false (and nothing changes) when the
     // tab has no page of the category.
     bool setSelection(Category category, MemType memType, int number);
-    // setSelection() only when the category differs from the selected one.
+    // setSelection() only when the category differs from the selected one;
+    // the edits of the area left are kept, and the new one is not marked.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
     // Each editor's container gets the editor's index among the page's
     // editors of the same category as its instrument number.
@@ -199,14 +203,20 @@ private:
     int patchDspSetupNumber() const;
     // Writes it back to the instrument and lets the DSP tab follow.
     void restorePatchDspSetupNumber(int value);
-    // False, quietly, when the page is a DSP page whose algorithm list does not
-    // fit part 1's timbre; false with the communication error when the timbre
-    // cannot be read.
+    // False, quietly, when the page is a DSP page whose algorithm list or
+    // algorithm does not fit part 1's timbre; false with the communication
+    // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
+    // False when the kept edits of a DSP entry name an algorithm that part 1's
+    // timbre cannot use; they then stay kept, unsent. True for other pages.
+    bool cachedEditsFitPart1Timbre(ParameterEditorPage *page, const QString &name) const;
     // Sends the page's data into user area `number`; false when the data is
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);
     QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
+    // Keeps the edits of the selected area, when it is marked edited and its
+    // page holds data from the instrument or a file.
+    void cacheEditsOfSelection();
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
     QHash<int, ParameterEditorPage *> m_pageByCategory;

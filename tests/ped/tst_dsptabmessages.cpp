@@ -21,6 +21,7 @@
 
 using kez::ped::gui::ParameterEditorPage;
 using kez::ped::gui::ParameterEditorRootWidget;
+using kez::ped::gui::ParameterEditorWidget;
 using kez::ted::data::PsDataContainer;
 using kez::ted::gui::DspEditorWidget;
 using kez::ted::gui::LookupComboBox;
@@ -120,6 +121,10 @@ void TestDspTabMessages::cleanupTestCase()
 void TestDspTabMessages::init()
 {
     QVERIFY(m_rig.reset());
+    // The Tone tab shows the drawbar, the DSP tab the tone's own DSP: the two
+    // keep one DSP between them.
+    m_page->tabTone()->setSelection(PS::Drawbar, PS::Preset, 0);
+    m_page->tabDsp()->setSelection(PS::Dsp, PS::MemType(ParameterEditorWidget::SpecialMemType), 0);
     m_rig.instrument().setParameter(PS::Tone, kTimbreTypeId, 0, 0);
     dsp()->reloadAlgorithmList();
 }

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -224,14 +225,39 @@ void TestParameterEditorRoot::toneTabWiring()
         set->setValueText(QStringLiteral("21"), int(tone->toneDspEditor()->revSendItemId()), {}, 0, false);
         QCOMPARE(int(toneChanges.size()) - before, page->category() == PS::Drawbar ? 1 : 0);
     }
-    // A DSP tab change reaches only the Drawbar page's tone.
     auto *dsp = static_cast<DspEditorWidget *>(m_page->tabDsp()->pages().at(0)->editors().at(0));
-    dsp->psDataContainer()->setValueText(QStringLiteral("77"), int(dsp->revSendItemId()), {}, 0, false);
+    PsDataContainer *dspSet = dsp->psDataContainer();
+    const int dspRevSend = int(dsp->revSendItemId());
+    auto *drawbarTone = static_cast<ToneEditorWidget *>(tonePages.at(2)->editors().at(1));
+    PsDataContainer *drawbarSet = drawbarTone->psDataContainer();
+    const int toneRevSend = int(drawbarTone->toneDspEditor()->revSendItemId());
+    m_page->tabTone()->setSelection(PS::Drawbar, PS::Preset, 0);
+    // Back to nothing selected afterwards, for the tests that follow.
+    const auto unselect = qScopeGuard([this] {
+        m_page->tabDsp()->setSelection(PS::Dsp, PS::Preset, -1);
+        m_page->tabTone()->setSelection(PS::Synth, PS::Preset, -1);
+    });
+
+    // While the DSP tab shows a DSP entry of its own, neither copies the other.
+    m_page->tabDsp()->setSelection(PS::Dsp, PS::Preset, 6);
+    const QString dspOwn = dspSet->valueText(dspRevSend, {}, 0);
+    drawbarSet->setValueText(QStringLiteral("33"), toneRevSend, {}, 0, false);
+    QCOMPARE(dspSet->valueText(dspRevSend, {}, 0), dspOwn);
+    QVERIFY(!m_page->tabDsp()->isParameterEdited());
+    dspSet->setValueText(QStringLiteral("44"), dspRevSend, {}, 0, false);
+    QCOMPARE(drawbarSet->valueText(toneRevSend, {}, 0), QStringLiteral("33"));
+
+    // While it shows the tone's own DSP, a DSP tab change reaches only the
+    // Drawbar page's tone, and that tone's change the DSP tab.
+    m_page->tabDsp()->setSelection(PS::Dsp, PS::MemType(ParameterEditorWidget::SpecialMemType), 0);
+    dspSet->setValueText(QStringLiteral("77"), dspRevSend, {}, 0, false);
     for (ParameterEditorPage *page : tonePages) {
         auto *tone = static_cast<ToneEditorWidget *>(page->editors().at(1));
         const QString sent = tone->psDataContainer()->valueText(int(tone->toneDspEditor()->revSendItemId()), {}, 0);
         QCOMPARE(sent, page->category() == PS::Drawbar ? QStringLiteral("77") : QStringLiteral("21"));
     }
+    drawbarSet->setValueText(QStringLiteral("55"), toneRevSend, {}, 0, false);
+    QCOMPARE(dspSet->valueText(dspRevSend, {}, 0), QStringLiteral("55"));
 }
 
 void TestParameterEditorRoot::relays()
@@ -281,18 +307,27 @@ void TestParameterEditorRoot::areaSwitch_data()
     QTest::addColumn<bool>("failRead");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("writesBack");
+    QTest::addColumn<int>("dspSetting"); // the instrument's after the switch
 
-    QTest::newRow("DSP preset 1") << int(PS::Dsp) << int(PS::Preset) << 0 << false << QStringList{"dsp 1"} << false;
-    QTest::newRow("DSP user 2") << int(PS::Dsp) << int(PS::Store) << 1 << false << QStringList{"dsp 102"} << false;
-    QTest::newRow("DSP special") << int(PS::Dsp) << -1 << 0 << false << QStringList{"dsp 0"} << false;
+    QTest::newRow("DSP preset 1") << int(PS::Dsp) << int(PS::Preset) << 0 << false << QStringList{"dsp 1"} << false
+                                  << 1;
+    QTest::newRow("DSP user 2") << int(PS::Dsp) << int(PS::Store) << 1 << false << QStringList{"dsp 102"} << false
+                                << 102;
+    QTest::newRow("DSP special") << int(PS::Dsp) << -1 << 0 << false << QStringList{"dsp 0"} << false << 0;
     const kez::dman::data::ToneAreaSwitchInfo melody(PS::Melody);
     const int melodyTone = ParameterEditorWidget::switchValue(PS::Melody, PS::Preset, 3, melody);
     QTest::newRow("tone switch") << int(PS::Melody) << int(PS::Preset) << 3 << false
-                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << true;
-    QTest::newRow("tone special") << int(PS::Melody) << -1 << 0 << false << QStringList{"tone 0", "dsp 0"} << true;
+                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << true << 0;
+    // An instrument that keeps the performance's DSP entry across a tone
+    // switch: the DSP tab follows it, and that is what is announced.
+    QTest::newRow("tone switch, DSP entry kept") << int(PS::Melody) << int(PS::Preset) << 3 << false
+                                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 7"}
+                                                 << true << 7;
+    QTest::newRow("tone special") << int(PS::Melody) << -1 << 0 << false << QStringList{"tone 0", "dsp 0"} << true
+                                  << 0;
     QTest::newRow("failed send read") << int(PS::Melody) << int(PS::Preset) << 3 << true
-                                      << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false;
-    QTest::newRow("setting") << int(PS::Spec) << int(PS::Preset) << 0 << false << QStringList{} << false;
+                                      << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false << 0;
+    QTest::newRow("setting") << int(PS::Spec) << int(PS::Preset) << 0 << false << QStringList{} << false << 0;
 }
 
 void TestParameterEditorRoot::areaSwitch()
@@ -303,8 +338,13 @@ void TestParameterEditorRoot::areaSwitch()
     QFETCH(bool, failRead);
     QFETCH(QStringList, events);
     QFETCH(bool, writesBack);
+    QFETCH(int, dspSetting);
     pedtest::TabMessages messages;
     qztest::VirtualInstrument &instrument = m_rig.instrument();
+    // The DSP the instrument uses, which the DSP tab reads when it follows a tone switch.
+    instrument.setParameter(PS::Patch, 131, 0, quint32(dspSetting));
+    instrument.setArea(PS::Dsp, PS::User, 0, kez::ted::data::encodePsDataContainer(PsDataContainer(PS::Dsp)));
+    const auto unselect = qScopeGuard([this] { m_page->tabDsp()->setSelection(PS::Dsp, PS::Preset, -1); });
     instrument.setParameter(PS::Tone, 1, 0, 33);
     instrument.setParameter(PS::Tone, 0, 0, 22);
     instrument.setParameter(PS::Tone, 4, 0, 1);
@@ -404,6 +444,18 @@ void TestParameterEditorRoot::syncDspDataFrom()
     const int dspParameter = int(tabs.dsp->parameter7ItemId());
     const int toneParameter = int(tabs.toneDsp()->parameter7ItemId());
 
+    // While the DSP tab shows a DSP entry, a file loaded into either tab
+    // leaves the other as it is.
+    tabs.root.tabDsp()->setSelection(PS::Dsp, PS::Preset, 2);
+    toneSet->setValueText(QStringLiteral("Chorus-Auto Pan"), toneAlgorithm, {}, 0, false);
+    dspSet->setValueText(QStringLiteral("Wah"), dspAlgorithm, {}, 0, false);
+    tabs.root.syncDspDataFrom(tabs.root.tabTone());
+    QCOMPARE(dspSet->valueText(dspAlgorithm, {}, 0), QStringLiteral("Wah"));
+    tabs.root.syncDspDataFrom(tabs.root.tabDsp());
+    QCOMPARE(toneSet->valueText(toneAlgorithm, {}, 0), QStringLiteral("Chorus-Auto Pan"));
+
+    // While it shows the tone's own DSP, they keep one DSP between them.
+    tabs.root.tabDsp()->setSelection(PS::Dsp, PS::MemType(ParameterEditorWidget::SpecialMemType), 0);
     // A file loaded into the Tone tab: the DSP tab takes the tone's DSP values, named from the algorithm.
     toneSet->setValueText(QStringLiteral("Chorus-Auto Pan"), toneAlgorithm, {}, 0, false);
     toneSet->setValueText(QStringLiteral("100"), toneParameter, {}, 1, false);

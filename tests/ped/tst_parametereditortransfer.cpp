@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -158,6 +159,9 @@ private slots:
     void performanceSendKeepsDspSetupNumber();
     void dspSendNeedsFittingList_data();
     void dspSendNeedsFittingList();
+    void relatedTabsHoldingNothingRead();
+    void switchNeedsAnArea_data();
+    void switchNeedsAnArea();
     void receive_data();
     void receive();
     void failures_data();
@@ -568,18 +572,24 @@ void TestParameterEditorTransfer::dspSendNeedsFittingList_data()
 {
     QTest::addColumn<int>("listTimbre"); // the timbre the DSP editor's list was made for
     QTest::addColumn<int>("partTimbre");
+    QTest::addColumn<QString>("algorithm"); // the set's algorithm; empty: the one the list chose
     QTest::addColumn<bool>("sent");
 
-    QTest::newRow("solo-synth list, solo synth") << kSoloSynth << kSoloSynth << true;
-    QTest::newRow("solo-synth list, melody") << kSoloSynth << 0 << false;
-    QTest::newRow("normal list, solo synth") << 0 << kSoloSynth << false;
-    QTest::newRow("normal list, melody") << 0 << 0 << true;
+    QTest::newRow("solo-synth list, solo synth") << kSoloSynth << kSoloSynth << QString() << true;
+    QTest::newRow("solo-synth list, melody") << kSoloSynth << 0 << QString() << false;
+    QTest::newRow("normal list, solo synth") << 0 << kSoloSynth << QString() << false;
+    QTest::newRow("normal list, melody") << 0 << 0 << QString() << true;
+    // Kept edits or loaded data may hold an algorithm the list does not offer.
+    QTest::newRow("solo-synth list holding Rotary, solo synth") << kSoloSynth << kSoloSynth << "Rotary" << false;
+    QTest::newRow("normal list holding a solo-synth algorithm, melody")
+        << 0 << 0 << "Solo-Synth Delay" << false;
 }
 
 void TestParameterEditorTransfer::dspSendNeedsFittingList()
 {
     QFETCH(int, listTimbre);
     QFETCH(int, partTimbre);
+    QFETCH(QString, algorithm);
     QFETCH(bool, sent);
     auto *editor = new kez::ted::gui::DspEditorWidget;
     editor->setDspListPath(QStringLiteral(":/dsp/dsp.lst"));
@@ -589,6 +599,8 @@ void TestParameterEditorTransfer::dspSendNeedsFittingList()
     editor->reloadAlgorithmList(uint(listTimbre));
     QCOMPARE(editor->algorithmListMode() == kez::ted::gui::DspEditorWidget::SoloSynthAlgorithms,
              listTimbre == kSoloSynth);
+    if (!algorithm.isEmpty())
+        editor->psDataContainer()->setValueText(algorithm, int(editor->algorithmItemId()), {}, 0, false);
     setTimbreType(partTimbre);
     QVERIFY(heard() != QList<QByteArray>{"marker missing"});
 
@@ -598,6 +610,61 @@ void TestParameterEditorTransfer::dspSendNeedsFittingList()
     QCOMPARE(countKind(messages, MsgKind::IPS) > 0, sent);
     QCOMPARE(requestedMessages(), QList<int>());
     QVERIFY(noWaitingWindowLeft());
+}
+
+// A performance sent while the Tone and DSP tabs hold nothing read from the
+// instrument: they read what the instrument holds after it, and send nothing.
+void TestParameterEditorTransfer::relatedTabsHoldingNothingRead()
+{
+    ParameterEditorPage *performance = addPerformancePage();
+    ParameterEditorPage *synth = addSynthPage();
+    ParameterEditorPage *dsp = addDspPage();
+    setPart1Synth(2);
+    setCurrentSynthData(12, 99);
+    setCurrentDspData(25);
+    instrument().setParameter(PS::Patch, PatchDspSetup.id, 0, 9);
+    editorOf(performance, 0)->number(0)->setValue(9);
+    QVERIFY(heard() != QList<QByteArray>{"marker missing"});
+
+    QVERIFY(m_root->tabPatch()->reloadPcToKeyboard());
+    // Of the page's sets only the performance went out as bulk data.
+    QSet<int> sent;
+    for (const QByteArray &msg : heard()) {
+        if (kindOf(msg) == MsgKind::HBS)
+            sent.insert(quint8(msg.at(kez::dman::sysex::BodyOffset)));
+    }
+    QVERIFY(sent.contains(PS::Patch));
+    for (const int category : {PS::Synth, PS::Tone, PS::Dsp})
+        QVERIFY2(!sent.contains(category), qPrintable(QString::number(category)));
+    ParameterEditorWidget *tone = m_root->tabTone();
+    QCOMPARE(int(tone->category()), int(PS::Synth));
+    QCOMPARE(int(tone->memType()), int(PS::Preset));
+    QCOMPARE(tone->number(), 2);
+    QCOMPARE(editorOf(synth, 0)->storedValue(0), 12);
+    QCOMPARE(m_root->tabDsp()->number(), 8);
+    QCOMPARE(editorOf(dsp, 0)->storedValue(0), 25);
+    QCOMPARE(requestedMessages(), QList<int>());
+    QVERIFY(noWaitingWindowLeft());
+}
+
+void TestParameterEditorTransfer::switchNeedsAnArea_data()
+{
+    QTest::addColumn<int>("memType");
+    QTest::addColumn<int>("number");
+    QTest::newRow("nothing selected") << int(PS::Preset) << -1;
+    QTest::newRow("a user tone the model has not") << int(PS::Store) << 100000;
+}
+
+// A switch to no area writes nothing: no value that names no area reaches the instrument.
+void TestParameterEditorTransfer::switchNeedsAnArea()
+{
+    QFETCH(int, memType);
+    QFETCH(int, number);
+    addSynthPage();
+    QVERIFY(heard() != QList<QByteArray>{"marker missing"});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no switch to .* names no area")));
+    QVERIFY(!m_root->tabTone()->changeKeyboardCurrentArea(PS::Synth, PS::MemType(memType), number));
+    QCOMPARE(heard(), QList<QByteArray>());
 }
 
 void TestParameterEditorTransfer::receive_data()

@@ -202,6 +202,7 @@ private slots:
     void saveCannotWrite_data();
     void saveCannotWrite();
     void openMatchesEntriesByCategory();
+    void openOnToneTabSyncsDspTab_data();
     void openOnToneTabSyncsDspTab();
     void openFails_data();
     void openFails();
@@ -528,8 +529,19 @@ void TestParameterEditorUserFiles::openMatchesEntriesByCategory()
     QCOMPARE(areaValue(instrument(), PS::Tone, PS::User, 0, ToneLevel), 72);
 }
 
+void TestParameterEditorUserFiles::openOnToneTabSyncsDspTab_data()
+{
+    QTest::addColumn<int>("dspMemType"); // of the entry the DSP tab shows
+    QTest::addColumn<bool>("synced");
+    QTest::newRow("the tone's own DSP") << int(ParameterEditorWidget::SpecialMemType) << true;
+    // Another entry keeps its own data.
+    QTest::newRow("a preset DSP") << int(PS::Preset) << false;
+}
+
 void TestParameterEditorUserFiles::openOnToneTabSyncsDspTab()
 {
+    QFETCH(int, dspMemType);
+    QFETCH(bool, synced);
     const QString dspList = QStringLiteral(":/dsp/dsp.lst");
     auto *tone = new kez::ted::gui::ToneEditorWidget;
     tone->setDspListPath(dspList);
@@ -545,11 +557,17 @@ void TestParameterEditorUserFiles::openOnToneTabSyncsDspTab()
     const QString path = inWork(QStringLiteral("tone with dsp.ZSY"));
     QCOMPARE(file->save(path), 0);
     setCurrentSynth(0, 0, 0);
+    QVERIFY(m_root->tabDsp()->onSelectData(PS::Dsp, PS::MemType(dspMemType), 0));
+    const QString dspValue = dsp->psDataContainer()->valueText(dsp->parameter7ItemId(), {}, 1);
+    QVERIFY(dspValue != QLatin1String("100"));
 
     openThroughButton(m_root->tabTone(), path);
 
     QCOMPARE(tone->psDataContainer()->valueText(toneParameter7, {}, 1), QStringLiteral("100"));
-    QCOMPARE(dsp->psDataContainer()->valueText(dsp->parameter7ItemId(), {}, 1), QStringLiteral("100"));
+    QCOMPARE(dsp->psDataContainer()->valueText(dsp->parameter7ItemId(), {}, 1),
+             synced ? QStringLiteral("100") : dspValue);
+    QCOMPARE(m_root->tabDsp()->isParameterEdited(), false);
+    QCOMPARE(requestedIds(), QList<int>());
 }
 
 void TestParameterEditorUserFiles::openFails_data()

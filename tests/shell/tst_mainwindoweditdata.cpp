@@ -1,6 +1,12 @@
 #include "boxwatcher.h"
+#include "datacategory.h"
+#include "dspeditorwidget.h"
 #include "editdataselector.h"
 #include "editorwidgetbase.h"
+#include "filedialoganswer.h"
+#include "fileresult.h"
+#include "instrumentdefaults.h"
+#include "keyboardinfo.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
@@ -8,12 +14,16 @@
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "psbitplacement.h"
+#include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "psparameterattrib.h"
 #include "psparameterid.h"
 #include "psparameterpath.h"
 #include "pstypes.h"
+#include "qzfile.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,10 +32,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <optional>
+
 using kez::ped::gui::EditDataSelector;
 using kez::ped::gui::ParameterEditorRootWidget;
 using kez::ped::gui::ParameterEditorWidget;
 using kez::ted::data::PsDataContainer;
+using kez::ted::data::PsValueMap;
 namespace PS = kez::dman::sysex::PS;
 using kez::dman::sysex::BlockNumber;
 
@@ -45,6 +58,33 @@ ModalAnswerer<EditDataSelector>::Answer chooseArea(const QString &timbre, int ro
         list->setCurrentItem(list->topLevelItem(row));
         dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
     };
+}
+
+// The model's tone number of a tone kind's preset.
+int presetToneNumber(PS::Category category, int number)
+{
+    const kez::dman::data::KeyboardInfo *model = kez::dman::data::keyboardInfoInUse();
+    return model ? model->toneNumber(category, number) : -1;
+}
+
+// The id of the synth oscillators' wave UI number.
+int synthUiNumberId()
+{
+    return PsGetParameterIdByName(PS::Synth, QStringLiteral("SYNTH_OSC_SPLIT_UI_NUMBER"));
+}
+
+// The paths whose values differ between two sets, each with both values.
+QStringList differences(const PsValueMap &expected, const PsValueMap &actual, const QStringList &ignored = {})
+{
+    QStringList found;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (ignored.contains(it.key()))
+            continue;
+        const uint other = actual.value(it.key(), 0xFFFFFFFF);
+        if (other != it.value())
+            found.append(QStringLiteral("%1 %2 (not %3)").arg(it.key()).arg(other).arg(it.value()));
+    }
+    return found;
 }
 
 // A value of the parameter other than `other`, within its range.
@@ -69,6 +109,8 @@ private Q_SLOTS:
     void cleanup();
     void selectEditStoreReceive_data();
     void selectEditStoreReceive();
+    void instrumentHoldsWhatWasChosen_data();
+    void instrumentHoldsWhatWasChosen();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -77,6 +119,19 @@ private:
     int instrumentValue(PS::Category category, int memoryType, int number, const QString &key) const;
     // Receives the tab's data from the instrument through its reload button.
     void receive(ParameterEditorWidget *tab);
+    // The reload menu's send entry of the tab.
+    void send(ParameterEditorWidget *tab);
+    // Chooses an area in the tab's data selector.
+    void select(ParameterEditorWidget *tab, const QString &timbre, const QString &memory, int row);
+    // Chooses an algorithm in the DSP tab's list, as the user does.
+    void chooseAlgorithm(const QString &algorithm);
+    // A performance file that names `tone` for part 1 and DSP setting `dsp`,
+    // opened on the Performance tab; its performance.
+    PsValueMap openPerformanceFile(int tone, int dsp);
+    // The instrument's current data of the category, and of an area.
+    PsValueMap currentSet(PS::Category category) const;
+    PsValueMap areaSet(PS::Category category, int memoryType, int number) const;
+    kez::ted::gui::DspEditorWidget *dspEditor() const;
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -133,6 +188,77 @@ void TestMainWindowEditData::receive(ParameterEditorWidget *tab)
     QCOMPARE(actions.size(), 2);
     QVERIFY(actions.at(1)->text().startsWith(QLatin1String("Receive from ")));
     actions.at(1)->trigger();
+}
+
+void TestMainWindowEditData::send(ParameterEditorWidget *tab)
+{
+    auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
+    QVERIFY(reload && reload->isVisible() && reload->menu());
+    emit reload->menu()->aboutToShow();
+    const QList<QAction *> actions = reload->menu()->actions();
+    QVERIFY(!actions.isEmpty() && actions.at(0)->text().startsWith(QLatin1String("Send to ")));
+    actions.at(0)->trigger();
+}
+
+void TestMainWindowEditData::select(ParameterEditorWidget *tab, const QString &timbre, const QString &memory,
+                                    int row)
+{
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    QTRY_VERIFY(tab->isVisible());
+    ModalAnswerer<EditDataSelector> selector({chooseArea(timbre, row, memory)});
+    auto *button = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
+    QVERIFY(button && button->isVisible());
+    button->click();
+    QCOMPARE(selector.answered(), 1);
+}
+
+kez::ted::gui::DspEditorWidget *TestMainWindowEditData::dspEditor() const
+{
+    return qobject_cast<kez::ted::gui::DspEditorWidget *>(page()->tabDsp()->editorOfCategory(PS::Dsp));
+}
+
+void TestMainWindowEditData::chooseAlgorithm(const QString &algorithm)
+{
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabDsp());
+    auto *list = dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"));
+    QVERIFY(list);
+    const int index = list->findText(algorithm);
+    QVERIFY2(index >= 0, qPrintable(algorithm));
+    list->setCurrentIndex(index);
+    QCOMPARE(dspEditor()->currentAlgorithm()->name, algorithm);
+}
+
+PsValueMap TestMainWindowEditData::openPerformanceFile(int tone, int dsp)
+{
+    PsValueMap performance =
+        kez::ted::data::decodePsBlob(PS::Patch, m_rig.instrument().area(PS::Patch, PS::Store, 3).data);
+    performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
+    performance.insert(kez::ted::data::makeKey(PS::Patch, 131, {}, 0), uint(dsp));
+    performance.insert(kez::ted::data::makeKey(PS::Patch, 108, {0}, 0), 33u);
+    auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Patch)
+                    ->newFile()
+                    .dynamicCast<kez::dman::file::QzFile>();
+    file->setEntries({{PS::Patch, kez::ted::data::encodePsBlob(PS::Patch, performance, 4)}});
+    const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("stage.ZPF"));
+    if (file->save(path) != kez::dman::file::FileResult::Success)
+        QTest::qFail("the performance file was not written", __FILE__, __LINE__);
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+    page()->tabPatch()->findChild<QToolButton *>(QStringLiteral("loadFromFile"))->click();
+    if (dialogs.answered() != 1)
+        QTest::qFail("no file dialog", __FILE__, __LINE__);
+    return performance;
+}
+
+PsValueMap TestMainWindowEditData::currentSet(PS::Category category) const
+{
+    return kez::ted::data::decodePsBlob(category, m_rig.loopback->instrument().currentData(category));
+}
+
+PsValueMap TestMainWindowEditData::areaSet(PS::Category category, int memoryType, int number) const
+{
+    return kez::ted::data::decodePsBlob(category,
+                                        m_rig.loopback->instrument().area(category, memoryType, number).data);
 }
 
 void TestMainWindowEditData::selectEditStoreReceive_data()
@@ -237,6 +363,156 @@ void TestMainWindowEditData::selectEditStoreReceive()
     receive(frame);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(data->value(id, blocks, 0), edited);
+    QCOMPARE(requested, QList<int>());
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
+{
+    // Steps: "dsp <memory> <row>", "tone <timbre> <memory> <row>",
+    // "algorithm <name>", "open" (a performance file on the Performance tab),
+    // "send" (the Performance tab's send).
+    QTest::addColumn<QStringList>("steps");
+    // What the instrument's current DSP holds afterwards: the set of the
+    // entry, with the algorithm (empty: the entry's own).
+    QTest::addColumn<QString>("dspEntry");
+    QTest::addColumn<QString>("dspAlgorithm");
+    // The DSP entry whose edits the DSP tab keeps unsent; empty: none.
+    QTest::addColumn<QString>("pendingEdit");
+
+    QTest::newRow("dsp preset, drawbar pick, melody pick")
+        << QStringList{"dsp preset 6", "tone drawbarOrgan preset 6", "tone pcm preset 4"} << "preset 6" << ""
+        << "";
+    QTest::newRow("dsp edit, drawbar pick, melody pick")
+        << QStringList{"dsp preset 5", "algorithm Chorus", "tone drawbarOrgan preset 6", "tone pcm preset 4"}
+        << "preset 5" << "Chorus" << "";
+    QTest::newRow("dsp edit the synth cannot use, synth pick")
+        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << ""
+        << "P:0-6";
+    QTest::newRow("dsp edit the synth cannot use, synth pick, melody pick")
+        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "tone pcm preset 4"}
+        << "preset 6" << "Rotary" << "";
+    QTest::newRow("fresh window, open file") << QStringList{"open"} << "user 1" << "" << "";
+    QTest::newRow("fresh window, send") << QStringList{"send"} << "" << "" << "";
+    // The file's tone, not the one the Tone tab read before, plays on part 1.
+    QTest::newRow("synth pick, open file") << QStringList{"tone soloSynth preset 8", "open"} << "user 1" << "" << "";
+}
+
+void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, dspEntry);
+    QFETCH(QString, dspAlgorithm);
+    QFETCH(QString, pendingEdit);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    // Part 1 plays a melody tone, and the DSP entries and tones the steps
+    // choose differ from the default sets, so that a set copied into
+    // another's place shows.
+    const int melody = presetToneNumber(PS::Melody, 0);
+    instrument.setParameter(PS::Patch, 105, 0, uint(melody));
+    const QList<std::tuple<int, int, uint>> dspEntries{
+        {PS::User, 0, 40}, {PS::Preset, 5, 25}, {PS::Preset, 6, 26}, {PS::Store, 1, 99}};
+    for (const auto &[memoryType, number, delayTime] : dspEntries) {
+        PsValueMap dsp = areaSet(PS::Dsp, memoryType, number);
+        // The delay's time of its own; its wet level and type as the values
+        // their list entries send.
+        const QList<uint> parameters{delayTime, 0x68, 0x30, 0x56, 76, 127};
+        for (int i = 0; i < parameters.size(); ++i)
+            dsp.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)), parameters.at(i));
+        instrument.setArea(PS::Dsp, memoryType, number, kez::ted::data::encodePsBlob(PS::Dsp, dsp, 2),
+                           QStringLiteral("Stage %1").arg(delayTime));
+    }
+
+    QList<int> requested;
+    connect(kez::dman::gui::MessageDialog::instance(), qOverload<int>(&kez::dman::gui::MessageDialog::requested),
+            this, [&requested](int id) { requested.append(id); });
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+
+    // The tone and performance the steps choose, as the instrument numbers them.
+    std::optional<int> chosenTone;
+    std::optional<PsValueMap> chosenPerformance;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("dsp")) {
+            select(page()->tabDsp(), QString(), words.at(1), words.at(2).toInt());
+        } else if (words.first() == QLatin1String("tone")) {
+            select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+            const QHash<QString, PS::Category> kinds{
+                {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody}, {"soloSynth", PS::Synth}};
+            chosenTone = presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt());
+        } else if (words.first() == QLatin1String("algorithm")) {
+            chooseAlgorithm(words.at(1));
+        } else if (words.first() == QLatin1String("open")) {
+            chosenTone = presetToneNumber(PS::Melody, 4);
+            chosenPerformance = openPerformanceFile(*chosenTone, 102);
+        } else if (words.first() == QLatin1String("send")) {
+            page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+            chosenPerformance = kez::ted::data::decodePsBlob(
+                PS::Patch, kez::ted::data::encodePsDataContainer(
+                               *page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer()));
+            chosenTone = int(chosenPerformance->value(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0)));
+            send(page()->tabPatch());
+        }
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(step));
+        QVERIFY(instrument.waitIdle(5000));
+        QCOMPARE(requested, QList<int>());
+        QCOMPARE(boxes.seen.size(), 0);
+    }
+
+    // The performance: the one opened or sent.
+    if (chosenPerformance) {
+        const QStringList off = differences(*chosenPerformance, currentSet(PS::Patch));
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    }
+    // The tone: the chosen tone's sets, as the instrument holds them.
+    if (chosenTone) {
+        const std::optional<qztest::defaults::ToneSets> sets = qztest::defaults::toneSets(uint(*chosenTone));
+        QVERIFY(sets);
+        const auto kind = PS::Category(sets->category);
+        // The synth's wave selectors write the UI numbers of the waves the
+        // tone names, which the default sets leave at 0.
+        QStringList uiNumbers;
+        for (int block = 0; block < 6; ++block)
+            uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+        QStringList off = differences(areaSet(kind, sets->memoryType, sets->number), currentSet(kind), uiNumbers);
+        // The switch writes the timbre type; the page keeps the sends and the
+        // line select the instrument had across a tone switch.
+        const QStringList kept{kez::ted::data::makeKey(PS::Tone, 6, {}, 0), kez::ted::data::makeKey(PS::Tone, 0, {}, 0),
+                               kez::ted::data::makeKey(PS::Tone, 1, {}, 0), kez::ted::data::makeKey(PS::Tone, 4, {}, 0)};
+        off += differences(areaSet(PS::Tone, sets->memoryType, sets->toneNumber), currentSet(PS::Tone), kept);
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    }
+    // The DSP: the chosen entry's set, with the sent edit; the DSP tab agrees.
+    const PsValueMap currentDsp = currentSet(PS::Dsp);
+    const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    if (!dspEntry.isEmpty()) {
+        const QStringList entry = dspEntry.split(QLatin1Char(' '));
+        const int memoryType = entry.at(0) == QLatin1String("preset") ? PS::Preset : PS::Store;
+        const PsValueMap stored = areaSet(PS::Dsp, memoryType, entry.at(1).toInt());
+        if (dspAlgorithm.isEmpty()) {
+            const QStringList off = differences(stored, currentDsp);
+            QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+        } else {
+            QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspAlgorithm);
+        }
+    }
+    PsValueMap shownDsp;
+    for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
+        shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
+    const QString changedMark = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
+    const QStringList disagree = differences(currentDsp, shownDsp, {changedMark});
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
+    // A pending edit stays under its entry, marked; nothing else is marked.
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QStringList edited = dspTab->cachedDataNames();
+    if (dspTab->isParameterEdited() && !edited.contains(dspTab->dataName()))
+        edited.append(dspTab->dataName());
+    if (!dspAlgorithm.isEmpty())
+        QCOMPARE(edited, QStringList{dspTab->dataName()});
+    else
+        QCOMPARE(edited, pendingEdit.isEmpty() ? QStringList() : QStringList{pendingEdit});
     QCOMPARE(requested, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
 }

@@ -5,7 +5,7 @@
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
-#include "modalanswerer.h"
+#include "filedialoganswer.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "psblobtransfer.h"
@@ -50,15 +50,6 @@ int paramFileVolume(const QByteArray &performance)
     set.decrementWriteBlock();
     kez::ted::data::decodePsBlobInto(set, performance);
     return set.value(kParamFilePartVolumeId, {0}, 0);
-}
-
-// Answers a file dialog with `path`.
-ModalAnswerer<QFileDialog>::Answer paramFileChosen(const QString &path)
-{
-    return [path](QFileDialog *dialog) {
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
-    };
 }
 
 } // namespace
@@ -107,7 +98,7 @@ void TestMainWindowParameterFiles::cleanup()
 
 void TestMainWindowParameterFiles::clickWithFile(ParameterEditorWidget *tab, const char *button, const QString &path)
 {
-    ModalAnswerer<QFileDialog> dialogs({paramFileChosen(path)});
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
     auto *tool = tab->findChild<QToolButton *>(QLatin1String(button));
     QVERIFY(tool && tool->isVisible());
     tool->click();

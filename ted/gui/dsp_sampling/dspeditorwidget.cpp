@@ -239,12 +239,17 @@ void DspEditorWidget::setNameFromAlgorithm()
         m_ui->name->setTextAndApply(algorithm->shortName);
 }
 
+bool DspEditorWidget::isSoloSynthAlgorithm(const QString &algorithmName)
+{
+    return algorithmName.toLower().contains(kDspSoloSynthMark);
+}
+
 QStringList DspEditorWidget::offeredAlgorithms(bool soloSynth) const
 {
     QStringList offered;
     const QStringList names = PsItemStringTable::texts(psCategory(), int(algorithmItemId()));
     for (const QString &name : names) {
-        if (name.toLower().contains(kDspSoloSynthMark) == soloSynth)
+        if (isSoloSynthAlgorithm(name) == soloSynth)
             offered.append(name);
     }
     return offered;

@@ -69,6 +69,8 @@ public:
     // True while the units follow an algorithm that arrived ahead of its values.
     bool isRefreshingUnits() const { return m_refreshingUnits; }
 
+    // Whether the algorithm of that name is one of the solo-synth ones.
+    static bool isSoloSynthAlgorithm(const QString &algorithmName);
     // How many units the first row holds for an algorithm of that name (the
     // parameters of a two-effect algorithm's first effect); 0 for two rows of four.
     static int parameterUnitFirstRowCount(const QString &algorithmName);
