@@ -309,10 +309,11 @@ void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType m
     if (category == m_category || !m_pageByCategory.contains(category))
         return;
     // The edits of the area left stay kept under its name; the new
-    // selection has none yet.
+    // selection has none yet, and whatever its page shows is not its data.
     cacheEditsOfSelection();
     setSelection(category, memType, number);
     unsetParameterEditedFlag();
+    m_pageByCategory.value(category)->setHoldsData(false);
 }
 
 void ParameterEditorWidget::cacheEditsOfSelection()

@@ -84,7 +84,8 @@ public:
     // tab has no page of the category.
     bool setSelection(Category category, MemType memType, int number);
     // setSelection() only when the category differs from the selected one;
-    // the edits of the area left are kept, and the new one is not marked.
+    // the edits of the area left are kept, and the new one is not marked
+    // and counts as holding no data until it is read.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
     // Each editor's container gets the editor's index among the page's
     // editors of the same category as its instrument number.

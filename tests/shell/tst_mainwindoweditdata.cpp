@@ -396,6 +396,9 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
     QTest::newRow("fresh window, send") << QStringList{"send"} << "" << "" << "";
     // The file's tone, not the one the Tone tab read before, plays on part 1.
     QTest::newRow("synth pick, open file") << QStringList{"tone soloSynth preset 8", "open"} << "user 1" << "" << "";
+    // The melody page holds another melody than the file's: it is not sent in its place.
+    QTest::newRow("melody pick, synth pick, open file")
+        << QStringList{"tone pcm preset 0", "tone soloSynth preset 8", "open"} << "user 1" << "" << "";
 }
 
 void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
