@@ -247,7 +247,6 @@ void ParameterEditorRootWidget::createToneEditors()
         progress(2);
         const PS::Category category = timbre->psCategory();
         if (category == PS::Drawbar) {
-            m_drawbarToneDsp = tone->toneDspEditor();
             connect(this, &ParameterEditorRootWidget::dspPsDataChanged, this,
                     &ParameterEditorRootWidget::syncDspTabIntoToneDsp);
             connect(tone->psDataContainer(),
@@ -299,7 +298,6 @@ void ParameterEditorRootWidget::createDspEditor()
 
     connect(this, &ParameterEditorRootWidget::pcCurrentAreaChanged, editor,
             &ted::gui::DspEditorWidget::setRotSwVisibleByTimbre);
-    m_dspEditor = editor;
     connect(this, &ParameterEditorRootWidget::tonePsDataChanged, this,
             &ParameterEditorRootWidget::syncToneDspIntoDspTab);
     connect(editor->psDataContainer(),
@@ -529,7 +527,7 @@ void ParameterEditorRootWidget::reloadRelatedTab(ParameterEditorWidget *tab)
     if (!tab->visiblePage())
         return;
     // The starting template is nobody's data: it never goes to the instrument.
-    if (tab->holdsData(tab->category())) {
+    if (tab->holdsData()) {
         tab->reloadPcToKeyboard();
         return;
     }
@@ -546,14 +544,30 @@ void ParameterEditorRootWidget::syncToneDspIntoDspTab(ted::data::PsDataContainer
 {
     // The name stays the DSP tab's, which names the tone's own DSP after its
     // algorithm when it reads it.
-    if (m_dspEditor && dspTabShowsToneDsp() && !key.contains(QLatin1String("_DSP_NAME")))
-        m_dspEditor->syncDspData(tone, key);
+    if (!dspTabShowsToneDsp() || key.contains(QLatin1String("_DSP_NAME")))
+        return;
+    if (ted::gui::DspEditorWidget *dsp = dspTabEditor())
+        dsp->syncDspData(tone, key);
 }
 
 void ParameterEditorRootWidget::syncDspTabIntoToneDsp(ted::data::PsDataContainer *dsp, const QString &key)
 {
-    if (m_drawbarToneDsp && dspTabShowsToneDsp() && tabTone()->category() == PS::Drawbar)
-        m_drawbarToneDsp->syncDspData(dsp, key);
+    // Only the Drawbar page's tone follows the DSP tab.
+    if (!dspTabShowsToneDsp() || tabTone()->category() != PS::Drawbar)
+        return;
+    if (ted::gui::DspEditorWidget *toneDsp = shownToneDspEditor())
+        toneDsp->syncDspData(dsp, key);
+}
+
+ted::gui::DspEditorWidget *ParameterEditorRootWidget::shownToneDspEditor() const
+{
+    auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(PS::Tone));
+    return tone ? tone->toneDspEditor() : nullptr;
+}
+
+ted::gui::DspEditorWidget *ParameterEditorRootWidget::dspTabEditor() const
+{
+    return qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(PS::Dsp));
 }
 
 void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
@@ -565,9 +579,8 @@ void ParameterEditorRootWidget::syncDspDataFrom(ParameterEditorWidget *source)
         qCDebug(lcPed) << "the DSP tab shows another DSP than the tone's: nothing is copied";
         return;
     }
-    auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(PS::Tone));
-    ted::gui::DspEditorWidget *toneDsp = tone ? tone->toneDspEditor() : nullptr;
-    auto *dsp = qobject_cast<ted::gui::DspEditorWidget *>(tabDsp()->editorOfCategory(PS::Dsp));
+    ted::gui::DspEditorWidget *toneDsp = shownToneDspEditor();
+    ted::gui::DspEditorWidget *dsp = dspTabEditor();
     if (!toneDsp || !dsp)
         return;
     ted::gui::DspEditorWidget *from = source == tabTone() ? toneDsp : dsp;
@@ -664,7 +677,7 @@ void ParameterEditorRootWidget::reloadTone()
         tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
         // A page holding no data has no area of its own to switch to: it
         // reads the instrument's once the writing tab is done.
-        if (tabTone()->holdsData(tabTone()->category()))
+        if (tabTone()->holdsData())
             tabTone()->changeKeyboardCurrentArea();
         break;
     }
@@ -683,7 +696,7 @@ void ParameterEditorRootWidget::reloadDsp()
         tabDsp()->selectDataByKeyboardCurrent();
         break;
     case SwitchToOwnArea:
-        if (tabDsp()->holdsData(PS::Dsp))
+        if (tabDsp()->holdsData())
             tabDsp()->changeKeyboardCurrentArea();
         break;
     default:

@@ -147,6 +147,9 @@ private:
     void followPerformanceArea();
     // Whether the DSP tab shows the tone's own DSP (DSP setting 0).
     bool dspTabShowsToneDsp() const;
+    // The DSP editor of the tone the Tone tab shows, and the DSP tab's editor.
+    ted::gui::DspEditorWidget *shownToneDspEditor() const;
+    ted::gui::DspEditorWidget *dspTabEditor() const;
     // After a tab wrote its data: a related tab holding data writes its own,
     // one holding none reads what the instrument holds now.
     static void reloadRelatedTab(ParameterEditorWidget *tab);
@@ -163,8 +166,6 @@ private:
     QList<RelayedPartValue> m_relayedPartValues;
     ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
     ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
-    ted::gui::DspEditorWidget *m_dspEditor = nullptr;
-    ted::gui::DspEditorWidget *m_drawbarToneDsp = nullptr;
     bool m_toneAreaBusy = false;
     bool m_performanceAreaBusy = false;
     bool m_dspAreaBusy = false;

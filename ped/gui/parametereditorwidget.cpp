@@ -195,9 +195,9 @@ void ParameterEditorWidget::addPage(ParameterEditorPage *page)
     addPages({page}, {page->category()});
 }
 
-bool ParameterEditorWidget::holdsData(Category category) const
+bool ParameterEditorWidget::holdsData() const
 {
-    const ParameterEditorPage *page = m_pageByCategory.value(category);
+    const ParameterEditorPage *page = visiblePage();
     return page && page->holdsData();
 }
 

@@ -67,9 +67,9 @@ public:
     void addPage(ParameterEditorPage *page);
     // The pages in the order they were added.
     QList<ParameterEditorPage *> pages() const;
-    // Whether the page of the category holds data from the instrument or a
-    // file (see ParameterEditorPage::holdsData()).
-    bool holdsData(Category category) const;
+    // Whether the page shown holds data from the instrument or a file (see
+    // ParameterEditorPage::holdsData()).
+    bool holdsData() const;
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
