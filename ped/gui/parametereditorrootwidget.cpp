@@ -7,6 +7,7 @@
 #include "detachedwindowdeferral.h"
 #include "drawbareditorwidgetforpublish.h"
 #include "drumeditorwidgetforpublish.h"
+#include "dsplineselectbutton.h"
 #include "dspareaswitchinfo.h"
 #include "dspeditorwidgetforpublish.h"
 #include "editorpartslineedit.h"
@@ -14,6 +15,7 @@
 #include "layertoneeditorwidgetforpublish.h"
 #include "melodyeditorwidgetforpublish.h"
 #include "mixereditorwidget.h"
+#include "mixerpartunitwidget.h"
 #include "parametereditorpage.h"
 #include "parametereditorwidget.h"
 #include "patcheditorwidgetforpublish.h"
@@ -39,6 +41,9 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+
+#include <memory>
+#include <vector>
 
 namespace kez::ped::gui {
 
@@ -171,9 +176,28 @@ ParameterEditorWidget *ParameterEditorRootWidget::tabSpec() const
 
 // --- building -----------------------------------------------------------------------
 
+ParameterEditorRootWidget::ReadingScope::ReadingScope(ParameterEditorRootWidget *root, bool instrumentData)
+    : m_root(root)
+{
+    if (!m_root)
+        return;
+    ++m_root->m_readingDepth;
+    m_root->m_part1LampCheckDue = m_root->m_part1LampCheckDue || instrumentData;
+}
+
+ParameterEditorRootWidget::ReadingScope::~ReadingScope()
+{
+    if (!m_root || --m_root->m_readingDepth > 0 || !m_root->m_part1LampCheckDue)
+        return;
+    m_root->m_part1LampCheckDue = false;
+    m_root->settlePart1LineLamp();
+}
+
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
+    // The starting template is nobody's data: nothing of it reaches the instrument.
+    const ReadingScope reading(this);
     emit signalInitializeProgress(0.0);
     createToneEditors();
     emit signalInitializeProgress(0.6);
@@ -191,7 +215,7 @@ ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor(Para
 {
     auto *tone = new ted::gui::ToneEditorWidget(page);
     connect(tone, &ted::gui::ToneEditorWidget::dspLineSelectChanged, this,
-            &ParameterEditorRootWidget::toneDspLineSelectChanged);
+            &ParameterEditorRootWidget::relayToneLineSelect);
     connect(tone, &ted::gui::ToneEditorWidget::parameterChanged, this,
             &ParameterEditorRootWidget::onToneParameterChanged);
     connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, tone, &ted::gui::ToneEditorWidget::setFromPatch);
@@ -353,7 +377,7 @@ void ParameterEditorRootWidget::createMixerEditor()
     auto *editor = new MixerEditorWidget(page);
     connect(editor, &MixerEditorWidget::part1ToneSent, this, &ParameterEditorRootWidget::reloadTone);
     connect(editor, &MixerEditorWidget::dspStateChangedForTone, this,
-            &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone);
+            &ParameterEditorRootWidget::relayLineSelectToTone);
     connect(this, &ParameterEditorRootWidget::part1ToneAreaChanged, editor,
             &MixerEditorWidget::part1ToneAreaChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
@@ -455,7 +479,11 @@ void ParameterEditorRootWidget::loadInitialData(EditorWidgetBase *editor, const 
         ted::data::decodePsBlobInto(*container, blob.value());
     container->setReference(container->values());
     container->revert(false);
-    editor->attachPsDataContainer(container);
+    {
+        // What the parts correct for showing the template stays here.
+        const ted::gui::SendHoldScope unsent(container);
+        editor->attachPsDataContainer(container);
+    }
     // Attaching may store what the parts derive from the loaded values (the
     // synth's wave selectors fill in their UI numbers): that is the initial
     // data too, not an edit.
@@ -504,7 +532,63 @@ void ParameterEditorRootWidget::relayPartValueOnce(const RelayedPartValue &value
         return;
     m_relayedPartValues.append(value);
     const auto done = qScopeGuard([this] { m_relayedPartValues.removeLast(); });
+    const QScopedValueRollback<int> relaying(m_relayDepth, m_relayDepth + 1);
     relay();
+}
+
+void ParameterEditorRootWidget::relayToneLineSelect(bool dsp)
+{
+    const QScopedValueRollback<int> relaying(m_relayDepth, m_relayDepth + 1);
+    emit toneDspLineSelectChanged(dsp);
+}
+
+void ParameterEditorRootWidget::relayLineSelectToTone(bool dsp)
+{
+    const bool usersSwitch = takesEditsAsOwn();
+    const QScopedValueRollback<int> relaying(m_relayDepth, m_relayDepth + 1);
+    // Every tone editor edits the instrument's one current tone: the pages
+    // that do not show it, and every page while the tabs read, keep it unsent.
+    const auto *shownTone = qobject_cast<const ted::gui::ToneEditorWidget *>(tabTone()->editorOfCategory(PS::Tone));
+    std::vector<std::unique_ptr<ted::gui::SendHoldScope>> unsent;
+    for (ted::gui::ToneEditorWidget *tone : pageToneEditors()) {
+        if (!usersSwitch || tone != shownTone)
+            unsent.push_back(std::make_unique<ted::gui::SendHoldScope>(tone->psDataContainer()));
+    }
+    emit lineSelectStateChanged_PatchToTone(dsp);
+}
+
+void ParameterEditorRootWidget::settlePart1LineLamp()
+{
+    const ted::gui::MixerPartUnitWidget *part1 = m_mixerEditor ? m_mixerEditor->partUnits().value(0) : nullptr;
+    const auto *lamp =
+        part1 ? dynamic_cast<const ted::gui::DspLineSelectButton *>(part1->partOfPsId(kRootPatchPartLineSelectId))
+              : nullptr;
+    if (!lamp || !lamp->state())
+        return;
+    auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
+    const QVector<ushort> part1Block{0};
+    bool read = false;
+    const int held =
+        communicator->getParameterValue(PS::Patch, kRootPatchPartLineSelectId, 0, 0, part1Block, 0, &read);
+    if (!read || held != 0)
+        return;
+    qCDebug(lcPed) << "part 1's DSP lamp is lit for a solo synth: the instrument takes the line on";
+    communicator->sendParameterValue(PS::Patch, kRootPatchPartLineSelectId, 1, 0, 0, part1Block, 0);
+    // The tabs hold what the instrument holds now; the lamp shows it already.
+    const ReadingScope reading(this);
+    m_mixerEditor->psDataContainer()->setValue(1, kRootPatchPartLineSelectId, part1Block, 0, false);
+}
+
+QList<ted::gui::ToneEditorWidget *> ParameterEditorRootWidget::pageToneEditors() const
+{
+    QList<ted::gui::ToneEditorWidget *> tones;
+    for (const ParameterEditorPage *page : tabTone()->pages()) {
+        for (EditorWidgetBase *editor : page->editors()) {
+            if (auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(editor))
+                tones.append(tone);
+        }
+    }
+    return tones;
 }
 
 void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()
@@ -597,6 +681,8 @@ void ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging(PS::Categor
                                                                      int number)
 {
     qCDebug(lcPed) << "instrument switched to area" << category << memType << number;
+    // The tabs follow the instrument: what they read is no edit.
+    const ReadingScope reading(this, true);
     if (dman::data::DataCategory::isToneCategory(category)) {
         if (!m_toneAreaBusy)
             followToneArea(category, memType, number);

@@ -89,6 +89,27 @@ public:
     // embedded DSP editor stay equal. Other tabs do nothing.
     void syncDspDataFrom(ParameterEditorWidget *source);
 
+    // While one lives, the page reads: the instrument's data or the starting
+    // template arrives in a tab, or the tabs follow the instrument. What the
+    // tabs then pass on to each other reaches neither the instrument nor the
+    // edited marks. When the outermost read of instrument data ends, a part-1
+    // DSP lamp that a solo synth keeps lit reaches the instrument (one write
+    // where it holds the line off). A null page is ignored.
+    class ReadingScope
+    {
+    public:
+        explicit ReadingScope(ParameterEditorRootWidget *root, bool instrumentData = false);
+        ~ReadingScope();
+        ReadingScope(const ReadingScope &) = delete;
+        ReadingScope &operator=(const ReadingScope &) = delete;
+
+    private:
+        ParameterEditorRootWidget *m_root;
+    };
+    // Whether a value that changes in a tab now is the user's own edit, not
+    // one passed on from another tab or read.
+    bool takesEditsAsOwn() const { return m_readingDepth == 0 && m_relayDepth == 0; }
+
 public slots:
     // A tab switched the instrument to another area: the other tabs follow
     // and the send values the instrument had are kept.
@@ -131,6 +152,13 @@ private slots:
     // keeps its own data.
     void syncToneDspIntoDspTab(kez::ted::data::PsDataContainer *tone, const QString &key);
     void syncDspTabIntoToneDsp(kez::ted::data::PsDataContainer *dsp, const QString &key);
+    // A tone's line select changed: part 1's and the master line of the
+    // performance and the mixer follow, unsent.
+    void relayToneLineSelect(bool dsp);
+    // The mixer switched part 1's DSP line: every tone page takes it. The
+    // instrument hears it once, from the tone the Tone tab shows, and only
+    // when the user switched it.
+    void relayLineSelectToTone(bool dsp);
 
 private:
     void createToneEditors();
@@ -161,6 +189,11 @@ private:
     // further.
     template <typename Relay>
     void relayPartValueOnce(const RelayedPartValue &value, Relay &&relay);
+    // The tone editor of each page of the Tone tab.
+    QList<ted::gui::ToneEditorWidget *> pageToneEditors() const;
+    // The mixer's part-1 DSP lamp lit by a solo synth while the instrument
+    // holds part 1's line off: the instrument and the tabs take it lit.
+    void settlePart1LineLamp();
 
     std::unique_ptr<Ui::ParameterEditorRootWidget> m_ui;
     QList<RelayedPartValue> m_relayedPartValues;
@@ -170,6 +203,11 @@ private:
     bool m_performanceAreaBusy = false;
     bool m_dspAreaBusy = false;
     int m_followMode = SelectCurrentArea;
+    // Nesting of the reads (ReadingScope) and of the relays between tabs.
+    int m_readingDepth = 0;
+    int m_relayDepth = 0;
+    // Whether instrument data was read since the part-1 lamp was settled.
+    bool m_part1LampCheckDue = false;
 };
 
 } // namespace kez::ped::gui

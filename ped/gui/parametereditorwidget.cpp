@@ -23,6 +23,7 @@
 #include "psdatacontainer.h"
 #include "psparameterattrib.h"
 #include "samplingfunctions.h"
+#include "sendholdscope.h"
 #include "tonedatacategory.h"
 #include "typewriterfont.h"
 #include "ui_parametereditorwidget.h"
@@ -177,7 +178,7 @@ void ParameterEditorWidget::wirePage(ParameterEditorPage *page)
         connect(editor, &EditorWidgetBase::undoBufferChanged, this,
                 &ParameterEditorWidget::setUndoRedoButtonEnabled);
         connect(editor->psDataContainer(), qOverload<>(&ted::data::PsDataContainer::changed), this,
-                &ParameterEditorWidget::setParameterEditedFlag);
+                &ParameterEditorWidget::markEditedByChange);
     }
 }
 
@@ -267,6 +268,12 @@ void ParameterEditorWidget::setParameterEditedFlag()
         return;
     m_ui->dataSelect->setText(QStringLiteral("!") + dataName());
     m_parameterEdited = true;
+}
+
+void ParameterEditorWidget::markEditedByChange()
+{
+    if (!m_rootWidget || m_rootWidget->takesEditsAsOwn())
+        setParameterEditedFlag();
 }
 
 void ParameterEditorWidget::unsetParameterEditedFlag()
@@ -620,13 +627,17 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
         if (item.data.isEmpty())
             return false;
     }
+    const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     page->setHoldsData(true);
     for (int i = 0; i < editors.size(); ++i) {
         loadEditorFromBlob(received.at(i).data, editors.at(i));
-        // A tone's own DSP carries no name: it gets its algorithm's.
+        // A tone's own DSP carries no name: it shows its algorithm's, which
+        // a read does not write into the instrument's tone.
         auto *dspEditor = qobject_cast<ted::gui::DspEditorWidget *>(editors.at(i));
-        if (m_memType == SpecialMemType && dspEditor && dspEditor->psCategory() == PS::Dsp)
+        if (m_memType == SpecialMemType && dspEditor && dspEditor->psCategory() == PS::Dsp) {
+            const ted::gui::SendHoldScope unsent(dspEditor->psDataContainer());
             dspEditor->setNameFromAlgorithm();
+        }
     }
     return true;
 }
@@ -683,6 +694,8 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
         return false;
     }
     PedWaitingScope waiting;
+    // What the tabs read and pass on meanwhile is no edit.
+    const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
     const AreaSelection old = selection();
     setSelection(category, memType, number);
@@ -823,6 +836,7 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     if (!current)
         return false;
     PedWaitingScope waiting;
+    const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
     if (!setSelection(current->category, current->memType, current->number))
         return false;
@@ -832,6 +846,8 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
             areaText(current->category, current->memType, current->number)));
         return false;
     }
+    // The tab shows what it read: nothing of it is an edit.
+    unsetParameterEditedFlag();
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
     const int dspSetupNumber = patchDspSetupNumber();
     if (current->category != old.category || current->memType != old.memType || current->number != old.number)

@@ -175,6 +175,9 @@ private slots:
     void onChangePage(int index);
     void setParameterEditedFlag();
     void unsetParameterEditedFlag();
+    // A value changed in a container of the tab: marked when it is the
+    // user's edit, not a value read or passed on from another tab.
+    void markEditedByChange();
     // The communication error with `cause` below it, or "not connected".
     void showCommunicationError(const QString &cause);
     void on_dataSelect_clicked();

@@ -4,6 +4,7 @@
 #include "pedlogging.h"
 #include "psdatacontainer.h"
 #include "pslookupcombobox.h"
+#include "sendholdscope.h"
 #include "variantconverter.h"
 #include "writeblockscope.h"
 
@@ -52,6 +53,9 @@ void reloadSplitUiNumber(const QString &valueText, data::PsDataContainer &contai
                          int unitIndex, uint splitItem, uint uiItem, const VariantConverter &converter)
 {
     const QString key = selector->psDataKey(&container);
+    // Whether the shown entry is the list's first for want of a wave the
+    // split number names.
+    bool fallback = false;
     {
         // What the selector does meanwhile is no edit.
         WriteBlockScope showing(&container);
@@ -67,7 +71,8 @@ void reloadSplitUiNumber(const QString &valueText, data::PsDataContainer &contai
         const data::PsDataContainer::BlockNumber blocks{quint16(unitIndex)};
         bool ok = false;
         const int ui = converter.convert(container.value(int(splitItem), blocks, 0)).toInt(&ok);
-        if (!ok || ui < 0) {
+        fallback = !ok || ui < 0;
+        if (fallback) {
             selector->setCurrentIndex(0);
         } else {
             const QString text = container.valueToText(container.category(), int(uiItem), ui, blocks, 0);
@@ -82,6 +87,9 @@ void reloadSplitUiNumber(const QString &valueText, data::PsDataContainer &contai
     if (key.isEmpty())
         return;
     SplitUiWriteBackScope writing(container);
+    // The first entry stands in for what could not be shown: the instrument
+    // keeps its own number.
+    const SendHoldScope unsent(fallback ? &container : nullptr);
     container.setValueText(key, selector->currentText());
 }
 

@@ -19,7 +19,8 @@ class PsLookupComboBox;
 // unit's split number (item `splitItem` of block {unitIndex}) goes through the
 // converter: a negative UI number selects the first entry, another one the
 // entry of its value text (item `uiItem`); either way the shown text is then
-// stored under the selector's path, sent when the container sends. The store
+// stored under the selector's path. The entry the split number names is sent
+// when the container sends; the first entry, which only stands in, is not. The store
 // happens also inside a load, whose write block (raised once per nested load)
 // it lowers for this one write.
 // A selector without entries shows nothing and stores nothing; a UI number

@@ -123,21 +123,22 @@ void TestSplitUiNumber::reload_data()
     QTest::addColumn<int>("split");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("sent"); // the first entry only stands in: stored, not sent
 
     const auto &lists = kez::ted::gui::loadSynthOscSplitLists();
-    QTest::newRow("name in the list") << 0 << "Synth Wave 005" << 3 << "Synth Wave 005" << false;
+    QTest::newRow("name in the list") << 0 << "Synth Wave 005" << 3 << "Synth Wave 005" << false << false;
     QTest::newRow("name in the list, another split") << 3 << "PCM Wave 0010" << kSplitMissingFromReverse
-                                                     << "PCM Wave 0010" << false;
+                                                     << "PCM Wave 0010" << false << false;
     // The split of a PCM entry: the reverse list names one row of its run,
     // not always this one.
     for (int entry : {0, 1, 2, 700}) {
         const int split = splitOfListEntry("PcmOscSplits.txt", entry);
         QTest::addRow("UI missing, split of PCM entry %d", entry)
-            << 2 << "5000" << split << splitUiNameOf(2, lists.splitToUiNumber.value(split, -1)) << true;
+            << 2 << "5000" << split << splitUiNameOf(2, lists.splitToUiNumber.value(split, -1)) << true << true;
     }
-    QTest::newRow("nothing stored, noise split") << 5 << QString() << splitOfListEntry("NoiseOscSplits.txt", 2) << "Noise Wave 03" << true;
-    QTest::newRow("split missing") << 0 << "5000" << kSplitMissingFromReverse << "Synth Wave 001" << true;
-    QTest::newRow("split missing, noise") << 5 << "5000" << kSplitMissingFromReverse << "Noise Wave 01" << true;
+    QTest::newRow("nothing stored, noise split") << 5 << QString() << splitOfListEntry("NoiseOscSplits.txt", 2) << "Noise Wave 03" << true << true;
+    QTest::newRow("split missing") << 0 << "5000" << kSplitMissingFromReverse << "Synth Wave 001" << true << false;
+    QTest::newRow("split missing, noise") << 5 << "5000" << kSplitMissingFromReverse << "Noise Wave 01" << true << false;
 }
 
 void TestSplitUiNumber::reload()
@@ -147,6 +148,7 @@ void TestSplitUiNumber::reload()
     QFETCH(int, split);
     QFETCH(QString, shown);
     QFETCH(bool, written);
+    QFETCH(bool, sent);
     PsDataContainer::ValueMap values{{synthKey(SynthSplitItem, oscillator), QString::number(split)}};
     if (!uiText.isNull())
         values.insert(synthKey(SynthUiItem, oscillator), uiText);
@@ -165,7 +167,8 @@ void TestSplitUiNumber::reload()
     const int ui = host.container.textToValue(shown, int(SynthUiItem), host.editor->blocks(), 0);
     QVERIFY(ui > 0);
     QCOMPARE(m_rig.heardParameters(),
-             QList<QByteArray>{tedtest::parameterMessage(PS::Synth, int(SynthUiItem), host.editor->blocks(), 0, ui)});
+             sent ? QList<QByteArray>{tedtest::parameterMessage(PS::Synth, int(SynthUiItem), host.editor->blocks(), 0, ui)}
+                  : QList<QByteArray>{});
     QCOMPARE(host.container.writeBlock(), 0);
     // Shown again from the stored name, nothing more is written.
     host.editor->loadAllPartValues();

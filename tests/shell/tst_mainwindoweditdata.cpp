@@ -2,14 +2,21 @@
 #include "datacategory.h"
 #include "dspeditorwidget.h"
 #include "editdataselector.h"
+#include "editorpartsmixin.h"
 #include "editorwidgetbase.h"
 #include "filedialoganswer.h"
 #include "fileresult.h"
+#include "heardmessages.h"
+#include "illuminatedswitchbutton.h"
 #include "instrumentdefaults.h"
+#include "ipsdecoder.h"
+#include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
+#include "mixereditorwidget.h"
+#include "mixerpartunitwidget.h"
 #include "modalanswerer.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
@@ -18,15 +25,18 @@
 #include "psdatacontainer.h"
 #include "psparameterattrib.h"
 #include "psparameterid.h"
+#include "psparametername.h"
 #include "psparameterpath.h"
 #include "pstypes.h"
 #include "qzfile.h"
+#include "sysexmessage.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +105,61 @@ int otherValue(PS::Category category, int id, int other)
     return int(attrib.min) + (other - int(attrib.min) + 1 + span / 2) % span;
 }
 
+
+// A 14-bit field of a parameter message, low seven bits first.
+int messageField(const QByteArray &message, int offset)
+{
+    return int(uchar(message.at(offset))) | int(uchar(message.at(offset + 1))) << 7;
+}
+
+// A parameter write as "NAME=value"; block numbers other than 0 follow the
+// name as " b:b", an element other than the first as "#i".
+QString describedParameterWrite(const QByteArray &message)
+{
+    kez::dman::sysex::IPSDecoder decoder;
+    try {
+        decoder.decode(message);
+    } catch (...) {
+        return QStringLiteral("malformed ") + QString::fromLatin1(message.toHex());
+    }
+    const auto category = PS::Category(uchar(message.at(kez::dman::sysex::BodyOffset)));
+    QString text = PsGetParameterName(category, messageField(message, 18));
+    QStringList blocks;
+    for (const int offset : {16, 14, 12, 10})
+        blocks.append(QString::number(messageField(message, offset)));
+    while (!blocks.isEmpty() && blocks.last() == QLatin1String("0"))
+        blocks.removeLast();
+    if (!blocks.isEmpty())
+        text += QLatin1Char(' ') + blocks.join(QLatin1Char(':'));
+    if (const int index = messageField(message, 20))
+        text += QStringLiteral("#%1").arg(index);
+    return text + QStringLiteral("=%1").arg(decoder.values().value(0));
+}
+
+// What the program wrote into the instrument's data: each parameter write
+// described, and each set sent whole as "bulk <category>". The system
+// parameters that choose what a read asks about, and the instrument's
+// display, hold no data.
+QStringList describedWrites(const QList<QByteArray> &messages)
+{
+    namespace MsgKind = kez::dman::sysex::MsgKind;
+    constexpr int categoryOffset = kez::dman::sysex::BodyOffset;
+    QStringList writes;
+    for (const QByteArray &message : messages) {
+        if (message.size() <= categoryOffset)
+            continue;
+        const int kind = uchar(message.at(kez::dman::sysex::KindOffset));
+        const int category = uchar(message.at(categoryOffset));
+        if (category == PS::System || category == PS::LcdController)
+            continue;
+        if (kind == MsgKind::IPS)
+            writes.append(describedParameterWrite(message));
+        else if (kind == MsgKind::ESS)
+            writes.append(QStringLiteral("bulk %1").arg(category));
+    }
+    return writes;
+}
+
 } // namespace
 
 // Each tab of the parameter-edit page in the built window against an
@@ -111,6 +176,11 @@ private Q_SLOTS:
     void selectEditStoreReceive();
     void instrumentHoldsWhatWasChosen_data();
     void instrumentHoldsWhatWasChosen();
+    void startingWritesNothing_data();
+    void startingWritesNothing();
+    void readingWritesNothing_data();
+    void readingWritesNothing();
+    void readDataIsNoEdit();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -132,6 +202,13 @@ private:
     PsValueMap currentSet(PS::Category category) const;
     PsValueMap areaSet(PS::Category category, int memoryType, int number) const;
     kez::ted::gui::DspEditorWidget *dspEditor() const;
+    // What the program wrote to the instrument since the last call, once
+    // everything it queued has arrived.
+    QStringList heardWrites();
+    // The instrument's current data of every category the page edits.
+    QHash<int, PsValueMap> currentSets() const;
+    // Part 1 plays `tone`, in the current performance and in user performance 2.
+    void playOnPart1(int tone);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -518,6 +595,200 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         QCOMPARE(edited, pendingEdit.isEmpty() ? QStringList() : QStringList{pendingEdit});
     QCOMPARE(requested, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
+}
+
+QStringList TestMainWindowEditData::heardWrites()
+{
+    return describedWrites(
+        qztest::heardBeforeMarker(*kez::ted::comm::KeyboardCommunicatorTed::instance(), m_rig.instrument()));
+}
+
+QHash<int, PsValueMap> TestMainWindowEditData::currentSets() const
+{
+    QHash<int, PsValueMap> sets;
+    for (const PS::Category category :
+         {PS::Patch, PS::Tone, PS::Synth, PS::LayerTone, PS::Drawbar, PS::Melody, PS::Drum, PS::Dsp})
+        sets.insert(category, currentSet(category));
+    return sets;
+}
+
+void TestMainWindowEditData::playOnPart1(int tone)
+{
+    m_rig.instrument().setParameter(PS::Patch, 105, 0, uint(tone));
+    PsValueMap performance = areaSet(PS::Patch, PS::Store, 2);
+    performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
+    m_rig.instrument().setArea(PS::Patch, PS::Store, 2, kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
+}
+
+void TestMainWindowEditData::startingWritesNothing_data()
+{
+    QTest::addColumn<int>("part1Tone");
+    QTest::newRow("melody on part 1") << presetToneNumber(PS::Melody, 0);
+    QTest::newRow("solo synth on part 1") << presetToneNumber(PS::Synth, 8);
+    QTest::newRow("layer tone on part 1") << presetToneNumber(PS::LayerTone, 2);
+}
+
+// A window whose editors settle after the instrument answered writes
+// nothing: the wave lists and the relays between the tabs correct only what
+// they show.
+void TestMainWindowEditData::startingWritesNothing()
+{
+    QFETCH(int, part1Tone);
+    playOnPart1(part1Tone);
+    const QHash<int, PsValueMap> before = currentSets();
+    m_rig.instrument().clearTranscript();
+    m_rig.build();
+    m_rig.openParameterEditor();
+    QCOMPARE(heardWrites().join(QLatin1String("; ")), QString());
+    QCOMPARE(currentSets(), before);
+}
+
+void TestMainWindowEditData::readingWritesNothing_data()
+{
+    // "receive <tab>" (the tab's receive), "performance user <row>" or
+    // "tone <timbre> preset <row>" (a pick in the tab's data selector).
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<QString>("step");
+    // The parameters written, sorted: what the tabs keep across a switch
+    // (the values the instrument had), the switch itself, the UI numbers of
+    // the waves a synth's split numbers name, and part 1's DSP line when a
+    // solo synth keeps its lamp lit.
+    QTest::addColumn<QStringList>("written");
+    const QStringList toneKept{"TONE_LINE_SELECT", "TONE_SYS_FX_SEND_CHO_SEND", "TONE_SYS_FX_SEND_REV_SEND"};
+    const QStringList performanceKept{"PATCH_SG_MASTER_LINE_SELECT", "PATCH_SG_PART_CHO_SEND",
+                                      "PATCH_SG_PART_LINE_SELECT", "PATCH_SG_PART_REV_SEND"};
+    const QStringList toneSwitch{"PATCH_SG_PART_TONE_NUM"};
+    const QStringList synthWaves{"SYNTH_OSC_SPLIT_UI_NUMBER", "SYNTH_OSC_SPLIT_UI_NUMBER 1"};
+    const QStringList soloSynthLine{"PATCH_SG_PART_LINE_SELECT"};
+    const int melody = presetToneNumber(PS::Melody, 0);
+    const int synth = presetToneNumber(PS::Synth, 8);
+    const auto row = [](const char *part1, const char *step, int tone, QStringList written) {
+        written.sort();
+        QTest::addRow("%s on part 1, %s", part1, step) << tone << QString::fromLatin1(step) << written;
+    };
+    for (const char *tab : {"receive tabMixer", "receive tabPatch"}) {
+        row("melody", tab, melody, toneKept + performanceKept);
+        row("solo synth", tab, synth, toneKept + performanceKept + synthWaves + soloSynthLine);
+    }
+    row("melody", "performance user 2", melody, toneSwitch + toneKept + performanceKept);
+    row("solo synth", "performance user 2", synth,
+        toneSwitch + toneKept + performanceKept + synthWaves + soloSynthLine);
+    for (const char *part1 : {"melody", "solo synth"}) {
+        const int tone = QByteArray(part1) == "melody" ? melody : synth;
+        row(part1, "tone soloSynth preset 3", tone, toneSwitch + toneKept + synthWaves + soloSynthLine);
+        for (const char *step : {"tone zevLayer preset 2", "tone drawbarOrgan preset 6", "tone pcm preset 4",
+                                 "tone pcmDrum preset 1"})
+            row(part1, step, tone, toneSwitch + toneKept);
+    }
+}
+
+// A receive or a pick writes only what the tabs keep across an area switch,
+// the switch, and what a read must correct on the instrument; a value
+// passed between the tabs is not written again. Afterwards the instrument
+// holds what it held, the DSP lamps agree with it, and no tab is marked.
+void TestMainWindowEditData::readingWritesNothing()
+{
+    QFETCH(int, part1Tone);
+    QFETCH(QString, step);
+    QFETCH(QStringList, written);
+    playOnPart1(part1Tone);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    heardWrites();
+    const QHash<int, PsValueMap> before = currentSets();
+
+    const QStringList words = step.split(QLatin1Char(' '));
+    std::optional<qztest::defaults::ToneSets> picked;
+    if (words.first() == QLatin1String("receive")) {
+        ParameterEditorWidget *tab = tabNamed(words.at(1));
+        page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+        QTRY_VERIFY(tab->isVisible());
+        receive(tab);
+    } else if (words.first() == QLatin1String("performance")) {
+        select(page()->tabPatch(), QString(), words.at(1), words.at(2).toInt());
+    } else {
+        select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+        const QHash<QString, PS::Category> kinds{{"soloSynth", PS::Synth}, {"zevLayer", PS::LayerTone},
+                                                 {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody},
+                                                 {"pcmDrum", PS::Drum}};
+        picked = qztest::defaults::toneSets(uint(presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt())));
+        QVERIFY(picked);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The DSP setting number is the DSP tab's to follow; its writes are not counted here.
+    QStringList heard;
+    for (const QString &write : heardWrites()) {
+        if (!write.startsWith(QLatin1String("PATCH_SG_DSP_SETUP_NUMBER=")))
+            heard.append(write.section(QLatin1Char('='), 0, 0));
+    }
+    heard.sort();
+    QCOMPARE(heard, written);
+
+    const QHash<int, PsValueMap> after = currentSets();
+    const QString part1Line = kez::ted::data::makeKey(PS::Patch, 114, {0}, 0);
+    QStringList uiNumbers;
+    for (int block = 0; block < 6; ++block)
+        uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+    if (!picked && words.first() == QLatin1String("receive")) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QStringList off = differences(it.value(), after.value(it.key()), uiNumbers + QStringList{part1Line});
+            QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+        }
+    }
+    if (picked) {
+        // The tone chosen, with the sends and the line select the instrument had.
+        const auto kind = PS::Category(picked->category);
+        QStringList off = differences(areaSet(kind, picked->memoryType, picked->number), after.value(kind), uiNumbers);
+        for (const int id : {0, 1, 4}) {
+            const QString key = kez::ted::data::makeKey(PS::Tone, id, {}, 0);
+            if (after.value(PS::Tone).value(key) != before.value(PS::Tone).value(key))
+                off.append(key);
+        }
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    }
+
+    // Part 1's DSP lamps show what the instrument holds.
+    const bool part1LineOn = after.value(PS::Patch).value(part1Line) != 0;
+    auto *mixerLamp = page()->mixerEditor()->partUnits().at(0)->partOfPsId(114);
+    QCOMPARE(dynamic_cast<kez::IlluminatedSwitchButton *>(mixerLamp)->state(), part1LineOn);
+
+    for (ParameterEditorWidget *tab : {page()->tabPatch(), page()->tabTone(), page()->tabMixer()}) {
+        QVERIFY2(!tab->isParameterEdited(), qPrintable(tab->objectName()));
+        QCOMPARE(tab->cachedDataNames(), QStringList());
+    }
+}
+
+// A performance with a solo synth on part 1, picked and received: the Tone
+// and Performance tabs show what they read, unmarked; returning to the tone
+// later reads it again instead of sending the older data over it.
+void TestMainWindowEditData::readDataIsNoEdit()
+{
+    const int synth = presetToneNumber(PS::Synth, 8);
+    playOnPart1(synth);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    select(page()->tabPatch(), QString(), QStringLiteral("user"), 2);
+    QVERIFY(!QTest::currentTestFailed());
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+    receive(page()->tabPatch());
+    QVERIFY(!QTest::currentTestFailed());
+    for (ParameterEditorWidget *tab : {page()->tabPatch(), page()->tabTone()}) {
+        const QString shown = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text();
+        QVERIFY2(!shown.startsWith(QLatin1Char('!')), qPrintable(shown));
+        QCOMPARE(shown, tab->dataName());
+        QVERIFY(!tab->isParameterEdited());
+    }
+    QCOMPARE(page()->tabTone()->category(), PS::Synth);
+
+    select(page()->tabTone(), QStringLiteral("pcm"), QStringLiteral("preset"), 4);
+    QCOMPARE(page()->tabTone()->cachedDataNames(), QStringList());
+    heardWrites();
+    select(page()->tabTone(), QStringLiteral("soloSynth"), QStringLiteral("preset"), 8);
+    QVERIFY(!QTest::currentTestFailed());
+    const QStringList bulk = heardWrites().filter(QRegularExpression(QStringLiteral("^bulk ")));
+    QCOMPARE(bulk, QStringList());
+    QVERIFY(!page()->tabTone()->isParameterEdited());
 }
 
 QTEST_MAIN(TestMainWindowEditData)
