@@ -282,27 +282,28 @@ void TestSynthEditorForPublish::waveAtLoad_data()
     QTest::addColumn<int>("split");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("sent"); // the list's first entry only stands in: stored, not sent
 
     const auto &layerList = kez::ted::gui::loadLayerToneSplitList();
     const auto &synthLists = kez::ted::gui::loadSynthOscSplitLists();
     // Split 190 is carried by the layer rows 328 and 329; the reverse list names 329.
     QCOMPARE(synthLists.splitToUiNumber.value(190), 329);
     QTest::newRow("layer: name listed") << false << 2 << "PCM Wave 0004" << kSynthPublishUnknownSplit
-                                        << "PCM Wave 0004" << false;
-    QTest::newRow("layer: UI unknown, split mapped") << false << 1 << "1" << 190 << "PCM Wave 0004" << true;
+                                        << "PCM Wave 0004" << false << false;
+    QTest::newRow("layer: UI unknown, split mapped") << false << 1 << "1" << 190 << "PCM Wave 0004" << true << true;
     QTest::newRow("layer: split unknown") << false << 5 << "1" << kSynthPublishUnknownSplit
-                                          << layerList.names.first() << true;
+                                          << layerList.names.first() << true << false;
 
     QTest::newRow("synth: name listed") << true << 0 << "Synth Wave 005" << kSynthPublishUnknownSplit
-                                        << "Synth Wave 005" << false;
+                                        << "Synth Wave 005" << false << false;
     QTest::newRow("PCM: UI unknown, split mapped") << true << 3 << "5000" << 189
                                                    << synthPublishNameOfUi(3, synthLists.splitToUiNumber.value(189))
-                                                   << true;
+                                                   << true << true;
     // The reverse list names a synth wave for split 0: no PCM entry.
     QTest::newRow("PCM: split of another kind") << true << 2 << "5000" << 0 << synthLists.names.value(2).first()
-                                                << true;
+                                                << true << false;
     QTest::newRow("noise: split unknown") << true << 5 << "5000" << kSynthPublishUnknownSplit
-                                          << synthLists.names.value(5).first() << true;
+                                          << synthLists.names.value(5).first() << true << false;
 }
 
 void TestSynthEditorForPublish::waveAtLoad()
@@ -322,6 +323,7 @@ void TestSynthEditorForPublish::judgeWaveLoad(WaveEditor which)
     QFETCH(int, split);
     QFETCH(QString, shown);
     QFETCH(bool, written);
+    QFETCH(bool, sent);
     QVERIFY(!shown.isEmpty());
     const WaveEditorItems items = waveEditorItems(which);
     const QVector<ushort> blocks{ushort(unit)};
@@ -343,7 +345,8 @@ void TestSynthEditorForPublish::judgeWaveLoad(WaveEditor which)
     const int ui = host.set().textToValue(shown, items.uiItem, blocks, 0);
     QVERIFY(ui > 0);
     QCOMPARE(m_rig.heardParameters(),
-             QList<QByteArray>{tedtest::parameterMessage(items.category, items.uiItem, blocks, 0, ui)});
+             sent ? QList<QByteArray>{tedtest::parameterMessage(items.category, items.uiItem, blocks, 0, ui)}
+                  : QList<QByteArray>{});
     QCOMPARE(host.set().writeBlock(), 0);
     // Loaded again, the stored name shows and nothing more is written.
     host.editor->loadAllPartValues();
