@@ -697,8 +697,9 @@ void TestParameterEditorTransfer::receive()
     QCOMPARE(tone->reloadKeyboardToPc(), result);
     const int selected = result ? current : 3;
     QCOMPARE(tone->number(), selected);
-    // Received or not, the data stays marked.
-    QCOMPARE(selectText(tone), QStringLiteral("!SOL:P:0-%1").arg(selected));
+    // Received, the data shows what the instrument holds, unmarked; not
+    // received, the edits stay marked.
+    QCOMPARE(selectText(tone), QStringLiteral("%1SOL:P:0-%2").arg(result ? "" : "!").arg(selected));
     QCOMPARE(editorOf(page, 0)->number(0)->value(), result ? 20 : 44);
     QCOMPARE(editorOf(page, 1)->number(0)->value(), result ? 90 : 100);
     QCOMPARE(switched.size(), result && current != 3 ? 1 : 0);
