@@ -667,23 +667,6 @@ void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QStrin
     page->setHoldsData(true);
 }
 
-bool ParameterEditorWidget::cachedEditsFitPart1Timbre(ParameterEditorPage *page, const QString &name) const
-{
-    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
-    if (page->category() != PS::Dsp || !dspEditor)
-        return true;
-    const QString algorithmKey =
-        ted::data::PsDataContainer::makeKey(PS::Dsp, int(dspEditor->algorithmItemId()), {}, 0);
-    const QString algorithm = m_editCache.value(name).value(0).value(algorithmKey);
-    const int timbreType = ted::gui::queryPart1TimbreType();
-    // An unread timbre is reported by the send that would follow.
-    if (timbreType < 0 || dspAlgorithmFitsTimbre(algorithm, timbreType))
-        return true;
-    qCDebug(lcPed) << "the kept edits of" << name << "stay unsent:" << algorithm << "does not fit timbre type"
-                   << timbreType;
-    return false;
-}
-
 bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int number)
 {
     if (number < 0)
@@ -706,12 +689,15 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
         return false;
     }
     m_ui->dataSelect->setText(newName);
-    // Kept edits that part 1's tone cannot use stay kept; the instrument's
-    // data shows meanwhile.
-    if (m_editCache.contains(newName) && cachedEditsFitPart1Timbre(newPage, newName)) {
+    if (m_editCache.contains(newName)) {
+        // Kept edits always show, marked, so that the mark tells what the
+        // editors hold; they go to the area just switched to, with no second
+        // switch reloading its stored data first. A DSP that part 1's tone
+        // cannot play waits unsent while the instrument keeps its own.
         restoreEdits(newPage, newName);
-        reloadPcToKeyboard();
         setParameterEditedFlag();
+        if (category != PS::Dsp || dspListFitsPart1Timbre(newPage))
+            sendToSelectedArea(newPage, patchDspSetupNumber());
     } else if (receivePage(newPage)) {
         unsetParameterEditedFlag();
     } else {
@@ -803,6 +789,11 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         showCommunicationError(m_switchFailure);
         return false;
     }
+    return sendToSelectedArea(page, dspSetupNumber);
+}
+
+bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber)
+{
     const bool sent = sendPage(page);
     if (m_rootWidget)
         m_rootWidget->reloadRelatedPcToKeyboard(m_category);

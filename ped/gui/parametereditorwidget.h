@@ -146,9 +146,10 @@ public slots:
     // The DSP page's tools follow the algorithm list the DSP editor offers.
     void setWidgetVisiblesForDsp(bool visible);
     bool changeKeyboardCurrentArea();
-    // Selects an area and shows its data: the kept edits of the area (sent to
-    // the instrument) or else the instrument's data. False when the area
-    // cannot be selected, switched to or read; the old selection then stays.
+    // Selects an area and shows its data: the kept edits of the area, marked
+    // (sent to the instrument unless part 1's tone cannot play the DSP they
+    // hold), or else the instrument's data. False when the area cannot be
+    // selected, switched to or read; the old selection then stays.
     bool onSelectData(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType, int number);
     void clickDataSelectButton();
     // Selects the area the instrument has now.
@@ -211,9 +212,10 @@ private:
     // algorithm does not fit part 1's timbre; false with the communication
     // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
-    // False when the kept edits of a DSP entry name an algorithm that part 1's
-    // timbre cannot use; they then stay kept, unsent. True for other pages.
-    bool cachedEditsFitPart1Timbre(ParameterEditorPage *page, const QString &name) const;
+    // Sends the page to the instrument's area, which is the selected one
+    // already, then lets the related tabs follow and writes the performance's
+    // DSP setup number back as `dspSetupNumber`.
+    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber);
     // Sends the page's data into user area `number`; false when the data is
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);

@@ -408,8 +408,9 @@ void TestParameterEditorTransfer::editCacheComesBackAndReset()
     QVERIFY(heard() != QList<QByteArray>{"marker missing"});
     QCOMPARE(areaValue(instrument(), PS::Synth, PS::User, 0, SynthPortamento), 77);
     QCOMPARE(areaValue(instrument(), PS::Tone, PS::User, 0, ToneLevel), 100);
-    // Each switch, the nested one of the send too, under one waiting window.
-    QCOMPARE(windowsAtSwitch, QList<int>(4, 1));
+    // Each switch under one waiting window; the restored edits go to the
+    // area switched to, with no second switch.
+    QCOMPARE(windowsAtSwitch, QList<int>(3, 1));
 
     // Reset drops the edits and reads the area again.
     setCurrentSynthData(11, 101);

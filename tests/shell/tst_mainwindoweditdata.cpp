@@ -54,6 +54,9 @@ using kez::dman::sysex::BlockNumber;
 
 namespace {
 
+// The timbre type of a solo synth, beside which the DSP selector chooses nothing.
+constexpr uint kSoloSynthTimbreType = 5;
+
 // Chooses area `row` of the memory (the radio button "user" or "preset") in
 // the data selector (first the timbre, when the tab edits tones) and presses OK.
 ModalAnswerer<EditDataSelector>::Answer chooseArea(const QString &timbre, int row,
@@ -158,6 +161,18 @@ QStringList describedWrites(const QList<QByteArray> &messages)
             writes.append(QStringLiteral("bulk %1").arg(category));
     }
     return writes;
+// Whether the instrument heard a write of the performance's DSP setting number.
+bool writesDspSetting(const qztest::TranscriptEntry &heard)
+{
+    constexpr int kDspSetupNumberId = 131;
+    return heard.kind == kez::dman::sysex::MsgKind::IPS && heard.msg.size() > 20 && quint8(heard.msg.at(6)) == PS::Patch
+        && kez::dman::sysex::readValue(heard.msg, 18, 14) == kDspSetupNumberId;
+}
+
+// Whether it heard a packet of DSP bulk data.
+bool carriesDspData(const qztest::TranscriptEntry &heard)
+{
+    return heard.kind == kez::dman::sysex::MsgKind::HBS && heard.msg.size() > 6 && quint8(heard.msg.at(6)) == PS::Dsp;
 }
 
 } // namespace
@@ -181,6 +196,8 @@ private Q_SLOTS:
     void readingWritesNothing_data();
     void readingWritesNothing();
     void readDataIsNoEdit();
+    void tonePickSwitchesDspOnce_data();
+    void tonePickSwitchesDspOnce();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -209,6 +226,17 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
+    // The area labels the DSP tab's data selector marks "!" in its special,
+    // preset and user lists (the dialog is then cancelled); none while part 1
+    // plays a solo synth, beside which the selector does not open.
+    std::optional<QStringList> dspSelectorMarks();
+    // Part 1 plays a melody tone, and the DSP entries the tests choose differ
+    // from the default sets (and from each other), so that a set copied into
+    // another's place shows.
+    void stageInstrument();
+    // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>" or
+    // "algorithm <name>"; false for any other step.
+    bool pickOrEdit(const QString &step);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -303,6 +331,68 @@ void TestMainWindowEditData::chooseAlgorithm(const QString &algorithm)
     QVERIFY2(index >= 0, qPrintable(algorithm));
     list->setCurrentIndex(index);
     QCOMPARE(dspEditor()->currentAlgorithm()->name, algorithm);
+}
+
+void TestMainWindowEditData::stageInstrument()
+{
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    const int melody = presetToneNumber(PS::Melody, 0);
+    instrument.setParameter(PS::Patch, 105, 0, uint(melody));
+    const QList<std::tuple<int, int, uint>> dspEntries{
+        {PS::User, 0, 40}, {PS::Preset, 5, 25}, {PS::Preset, 6, 26}, {PS::Store, 1, 99}};
+    for (const auto &[memoryType, number, delayTime] : dspEntries) {
+        PsValueMap dsp = areaSet(PS::Dsp, memoryType, number);
+        // The delay's time of its own; its wet level and type as the values
+        // their list entries send.
+        const QList<uint> parameters{delayTime, 0x68, 0x30, 0x56, 76, 127};
+        for (int i = 0; i < parameters.size(); ++i)
+            dsp.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)), parameters.at(i));
+        instrument.setArea(PS::Dsp, memoryType, number, kez::ted::data::encodePsBlob(PS::Dsp, dsp, 2),
+                           QStringLiteral("Stage %1").arg(delayTime));
+    }
+}
+
+bool TestMainWindowEditData::pickOrEdit(const QString &step)
+{
+    const QStringList words = step.split(QLatin1Char(' '));
+    if (words.first() == QLatin1String("dsp"))
+        select(page()->tabDsp(), QString(), words.at(1), words.at(2).toInt());
+    else if (words.first() == QLatin1String("tone"))
+        select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+    else if (words.first() == QLatin1String("algorithm"))
+        chooseAlgorithm(step.section(QLatin1Char(' '), 1));
+    else
+        return false;
+    return true;
+}
+
+std::optional<QStringList> TestMainWindowEditData::dspSelectorMarks()
+{
+    ParameterEditorWidget *tab = page()->tabDsp();
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    const QString timbreTypeKey = kez::ted::data::makeKey(PS::Tone, 6, {}, 0);
+    if (currentSet(PS::Tone).value(timbreTypeKey) == kSoloSynthTimbreType)
+        return std::nullopt;
+    auto *button = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
+    if (!button->isVisible())
+        QTest::qFail("the DSP tab shows no data selector", __FILE__, __LINE__);
+    QStringList marked;
+    ModalAnswerer<EditDataSelector> selector({[&marked](EditDataSelector *dialog) {
+        for (const char *memory : {"special", "preset", "user"}) {
+            dialog->findChild<QRadioButton *>(QLatin1String(memory))->click();
+            const auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("dataList"));
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem *item = list->topLevelItem(row);
+                if (item->text(0) == QLatin1String("!"))
+                    marked.append(item->text(1));
+            }
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+    }});
+    button->click();
+    if (selector.answered() != 1)
+        QTest::qFail("the DSP selector did not open", __FILE__, __LINE__);
+    return marked;
 }
 
 PsValueMap TestMainWindowEditData::openPerformanceFile(int tone, int dsp)
@@ -454,7 +544,9 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
     // entry, with the algorithm (empty: the entry's own).
     QTest::addColumn<QString>("dspEntry");
     QTest::addColumn<QString>("dspAlgorithm");
-    // The DSP entry whose edits the DSP tab keeps unsent; empty: none.
+    // The DSP entry whose kept edit, which part 1's tone cannot play, the DSP
+    // tab shows marked without sending it: the instrument holds the entry's
+    // own set, the tab the algorithm above. Empty: none.
     QTest::addColumn<QString>("pendingEdit");
 
     QTest::newRow("dsp preset, drawbar pick, melody pick")
@@ -464,11 +556,17 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
         << QStringList{"dsp preset 5", "algorithm Chorus", "tone drawbarOrgan preset 6", "tone pcm preset 4"}
         << "preset 5" << "Chorus" << "";
     QTest::newRow("dsp edit the synth cannot use, synth pick")
-        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << ""
+        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << "Rotary"
         << "P:0-6";
     QTest::newRow("dsp edit the synth cannot use, synth pick, melody pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "tone pcm preset 4"}
         << "preset 6" << "Rotary" << "";
+    // Beside the synth the kept edit shows, marked: the edit made there
+    // replaces it knowingly, and the melody cannot play the result.
+    QTest::newRow("dsp edit the synth cannot use, synth pick, edit there, melody pick")
+        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "algorithm Solo-Synth Chorus",
+                       "tone pcm preset 4"}
+        << "preset 6" << "Solo-Synth Chorus" << "P:0-6";
     QTest::newRow("fresh window, open file") << QStringList{"open"} << "user 1" << "" << "";
     QTest::newRow("fresh window, send") << QStringList{"send"} << "" << "" << "";
     // The file's tone, not the one the Tone tab read before, plays on part 1.
@@ -485,23 +583,7 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     QFETCH(QString, dspAlgorithm);
     QFETCH(QString, pendingEdit);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
-    // Part 1 plays a melody tone, and the DSP entries and tones the steps
-    // choose differ from the default sets, so that a set copied into
-    // another's place shows.
-    const int melody = presetToneNumber(PS::Melody, 0);
-    instrument.setParameter(PS::Patch, 105, 0, uint(melody));
-    const QList<std::tuple<int, int, uint>> dspEntries{
-        {PS::User, 0, 40}, {PS::Preset, 5, 25}, {PS::Preset, 6, 26}, {PS::Store, 1, 99}};
-    for (const auto &[memoryType, number, delayTime] : dspEntries) {
-        PsValueMap dsp = areaSet(PS::Dsp, memoryType, number);
-        // The delay's time of its own; its wet level and type as the values
-        // their list entries send.
-        const QList<uint> parameters{delayTime, 0x68, 0x30, 0x56, 76, 127};
-        for (int i = 0; i < parameters.size(); ++i)
-            dsp.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)), parameters.at(i));
-        instrument.setArea(PS::Dsp, memoryType, number, kez::ted::data::encodePsBlob(PS::Dsp, dsp, 2),
-                           QStringLiteral("Stage %1").arg(delayTime));
-    }
+    stageInstrument();
 
     QList<int> requested;
     connect(kez::dman::gui::MessageDialog::instance(), qOverload<int>(&kez::dman::gui::MessageDialog::requested),
@@ -515,15 +597,11 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     std::optional<PsValueMap> chosenPerformance;
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
-        if (words.first() == QLatin1String("dsp")) {
-            select(page()->tabDsp(), QString(), words.at(1), words.at(2).toInt());
-        } else if (words.first() == QLatin1String("tone")) {
-            select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+        if (pickOrEdit(step)) {
             const QHash<QString, PS::Category> kinds{
                 {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody}, {"soloSynth", PS::Synth}};
-            chosenTone = presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt());
-        } else if (words.first() == QLatin1String("algorithm")) {
-            chooseAlgorithm(words.at(1));
+            if (words.first() == QLatin1String("tone"))
+                chosenTone = presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt());
         } else if (words.first() == QLatin1String("open")) {
             chosenTone = presetToneNumber(PS::Melody, 4);
             chosenPerformance = openPerformanceFile(*chosenTone, 102);
@@ -571,28 +649,37 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         const QStringList entry = dspEntry.split(QLatin1Char(' '));
         const int memoryType = entry.at(0) == QLatin1String("preset") ? PS::Preset : PS::Store;
         const PsValueMap stored = areaSet(PS::Dsp, memoryType, entry.at(1).toInt());
-        if (dspAlgorithm.isEmpty()) {
+        if (dspAlgorithm.isEmpty() || !pendingEdit.isEmpty()) {
             const QStringList off = differences(stored, currentDsp);
             QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
-        } else {
-            QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspAlgorithm);
         }
+        if (!dspAlgorithm.isEmpty())
+            QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspAlgorithm);
     }
-    PsValueMap shownDsp;
-    for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
-        shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
-    const QString changedMark = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
-    const QStringList disagree = differences(currentDsp, shownDsp, {changedMark});
-    QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
-    // A pending edit stays under its entry, marked; nothing else is marked.
     ParameterEditorWidget *dspTab = page()->tabDsp();
+    if (pendingEdit.isEmpty()) {
+        PsValueMap shownDsp;
+        for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
+            shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
+        const QString changedMark = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
+        const QStringList disagree = differences(currentDsp, shownDsp, {changedMark});
+        QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
+    } else {
+        QCOMPARE(dspTab->dataName(), pendingEdit);
+    }
+    // An edit, sent or pending, stays under its entry; nothing else is
+    // marked, and the tab's mark and the selector's agree.
     QStringList edited = dspTab->cachedDataNames();
     if (dspTab->isParameterEdited() && !edited.contains(dspTab->dataName()))
         edited.append(dspTab->dataName());
-    if (!dspAlgorithm.isEmpty())
-        QCOMPARE(edited, QStringList{dspTab->dataName()});
-    else
-        QCOMPARE(edited, pendingEdit.isEmpty() ? QStringList() : QStringList{pendingEdit});
+    const QStringList expectedMarks = !pendingEdit.isEmpty() ? QStringList{pendingEdit}
+        : !dspAlgorithm.isEmpty()                            ? QStringList{dspTab->dataName()}
+                                                             : QStringList();
+    QCOMPARE(edited, expectedMarks);
+    const QString selectText = dspTab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text();
+    QCOMPARE(selectText.startsWith(QLatin1Char('!')), edited.contains(dspTab->dataName()));
+    if (const std::optional<QStringList> marks = dspSelectorMarks())
+        QCOMPARE(*marks, edited);
     QCOMPARE(requested, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
 }
@@ -789,6 +876,65 @@ void TestMainWindowEditData::readDataIsNoEdit()
     const QStringList bulk = heardWrites().filter(QRegularExpression(QStringLiteral("^bulk ")));
     QCOMPARE(bulk, QStringList());
     QVERIFY(!page()->tabTone()->isParameterEdited());
+void TestMainWindowEditData::tonePickSwitchesDspOnce_data()
+{
+    // Steps as instrumentHoldsWhatWasChosen's, then the tone pick whose
+    // messages count.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("pick");
+    // Whether the DSP tab's kept edit goes out after the switch.
+    QTest::addColumn<bool>("editSent");
+
+    QTest::newRow("no kept edit") << QStringList{"dsp preset 5"} << "tone drawbarOrgan preset 6" << false;
+    QTest::newRow("kept edit") << QStringList{"dsp preset 5", "algorithm Chorus"} << "tone drawbarOrgan preset 6"
+                               << true;
+}
+
+// A tone pick switches the instrument's DSP setting once: a kept DSP edit
+// follows that switch at once, with no second switch that would reload the
+// stored set and play it first.
+void TestMainWindowEditData::tonePickSwitchesDspOnce()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, pick);
+    QFETCH(bool, editSent);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    stageInstrument();
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    for (const QString &step : steps) {
+        QVERIFY2(pickOrEdit(step), qPrintable(step));
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(step));
+    }
+    QVERIFY(m_rig.loopback->settle(5000));
+    instrument.clearTranscript();
+
+    QVERIFY(pickOrEdit(pick));
+    QVERIFY(m_rig.loopback->settle(5000));
+    int settingWrites = 0;
+    int lastSettingWrite = -1;
+    int firstDspData = -1;
+    const QList<qztest::TranscriptEntry> heard = instrument.transcript();
+    for (int i = 0; i < heard.size(); ++i) {
+        if (writesDspSetting(heard.at(i))) {
+            ++settingWrites;
+            lastSettingWrite = i;
+        } else if (firstDspData < 0 && carriesDspData(heard.at(i))) {
+            firstDspData = i;
+        }
+    }
+    QCOMPARE(settingWrites, 1);
+    QCOMPARE(firstDspData >= 0, editSent);
+    if (editSent) {
+        // The edit, not the stored set, is what the instrument holds at last.
+        QVERIFY(firstDspData > lastSettingWrite);
+        const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+        QCOMPARE(int(currentSet(PS::Dsp).value(algorithmKey)),
+                 dspEditor()->psDataContainer()->value(algorithmKey));
+        QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Chorus"));
+    }
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 QTEST_MAIN(TestMainWindowEditData)
