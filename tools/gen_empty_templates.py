@@ -6,7 +6,8 @@ the five melody group templates, and resources/empty/emptytemplates.qrc, which
 serves the same files under ":/empty/q60/" and ":/empty/q60u/" (both revision
 ranges share the layout). The empty user-wave tone file is written to
 resources/empty/q70/Untitled.ZWT and served as ":/empty/q70/Untitled.ZWT". Parameter-set bodies hold the attribute defaults of
-tools/psdefs/parameters.txt packed by the placement of tools/gen_ps_tables.py;
+tools/psdefs/parameters.txt packed by the placement of tools/gen_ps_tables.py
+(a tone file's tone set names the file's kind as its timbre type);
 the other bodies are zero bytes of the sizes below. Run it after editing either;
 a test checks that the committed output is current.
 """
@@ -57,6 +58,9 @@ TONES = [
     ("Untitled.ZDR", "ZDR", "Drum"),
 ]
 MELODY_GROUPS = ("Piano", "Strings", "Guitar", "Lead", "Various")
+# The timbre type a tone file's tone set names: the kind the file holds, so
+# that the tone plays the set beside it.
+TIMBRE_TYPES = {"Melody": 0, "Drum": 2, "Drawbar": 3, "LayerTone": 4, "Synth": 5}
 
 
 def alignment(number):
@@ -102,7 +106,7 @@ def entry_table_file(letters, entries):
 
 
 def tone_file(categories, letters, name):
-    tone = body(categories, "Tone")
+    tone = default_blob(categories["Tone"], {"TONE_TIMBRE_TYPE": TIMBRE_TYPES[name]})
     return entry_table_file(letters, [(TONE, tone), (categories[name].number, body(categories, name))])
 
 

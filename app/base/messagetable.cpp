@@ -29,6 +29,7 @@ constexpr MessageEntry Messages[] = {
      "Then, please restart QZ.",
      false},
     {"Sound Output Error", true},
+    {"Not Done", true},
 };
 
 struct CommandEntry

@@ -20,7 +20,9 @@ enum T : int {
     KeyboardDataDifferent = 9,
     PhraseConvertError = 10,
     MidiSyncModeError = 11,
-    SoundOutputError = 12
+    SoundOutputError = 12,
+    // An action the program refused, with why and what to do as the detail.
+    NotDone = 13
 };
 } // namespace MessageId
 
@@ -31,7 +33,7 @@ struct MessageText
     bool appendsDetail = false;
 };
 
-// Ids outside 1-12 give an empty text without detail.
+// Ids outside 1-13 give an empty text without detail.
 MessageText messageText(int id);
 
 // The detail as text: strings unchanged, other values by QVariant's

@@ -17,4 +17,12 @@ void ParameterEditorPage::setCategory(dman::sysex::PS::Category category, dman::
         switchInfo->setParent(this);
 }
 
+void ParameterEditorPage::setHoldsData(bool holds)
+{
+    if (holds == m_holdsData)
+        return;
+    m_holdsData = holds;
+    emit holdsDataChanged(holds);
+}
+
 } // namespace kez::ped::gui

@@ -45,7 +45,10 @@ public:
     // edits of such data) rather than only the starting template, which is
     // nobody's data and is never sent on behalf of another tab.
     bool holdsData() const { return m_holdsData; }
-    void setHoldsData(bool holds) { m_holdsData = holds; }
+    void setHoldsData(bool holds);
+
+signals:
+    void holdsDataChanged(bool holds);
 
 private:
     QList<ted::gui::EditorWidgetBase *> m_editors;

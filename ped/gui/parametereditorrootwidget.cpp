@@ -28,6 +28,7 @@
 #include "qzfile.h"
 #include "sendholdscope.h"
 #include "settingareaswitchinfo.h"
+#include "settingtabreader.h"
 #include "speceditorwidget.h"
 #include "syntheditorwidgetforpublish.h"
 #include "timbreeditorwidgetforpublishmixin.h"
@@ -422,6 +423,11 @@ void ParameterEditorRootWidget::createSettingEditor()
     tabSpec()->addPage(page);
     tabSpec()->hideButtonsForSetting();
     tabSpec()->setProperty(kRootResizeAtDetach, true);
+    // The tab shows the instrument's settings, or says that it shows none.
+    tabSpec()->setNoDataNotice(tr("Not received: starting values, not the instrument's settings"));
+    auto *reader = new SettingTabReader(tabSpec());
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, reader,
+            &SettingTabReader::onInstrumentConnected);
 }
 
 // The performance's and the mixer's effect units are partners: a change in

@@ -2,6 +2,8 @@
 
 #include "communicationfailure.h"
 #include "datacategory.h"
+#include "dspeditorwidget.h"
+#include "dsptimbrefit.h"
 #include "editorwidgetbase.h"
 #include "fileresult.h"
 #include "filenamesanitizer.h"
@@ -20,6 +22,7 @@
 #include "psdatasource.h"
 #include "qzfile.h"
 #include "safesave.h"
+#include "samplingfunctions.h"
 #include "settings.h"
 
 #include <QBuffer>
@@ -78,24 +81,113 @@ QString proposedUserFileName(const ParameterEditorPage &page, const QString &ext
     return dman::file::sanitizeFileName(stem + extension);
 }
 
-// Loads the file; false, with the failure shown, when it cannot be read or is
-// no valid file of its kind. A file that does not parse as the kind (another
-// category's, or a damaged one) fails the kind's check as one that parses but
-// does not fit the model.
-bool loadUserDataFile(QzFile &file, const QString &path)
+// A kind of data file a tab opens, and the page that shows it.
+struct OpenableKind
 {
-    const int result = file.load(path);
+    const dman::data::DataCategory *category = nullptr;
+    ParameterEditorPage *page = nullptr;
+};
+
+// The kinds of data file the tab opens, one per page (the Tone tab's every
+// tone kind), the shown page's first.
+QList<OpenableKind> openableKinds(const ParameterEditorWidget &tab)
+{
+    QList<ParameterEditorPage *> pages = tab.pages();
+    if (ParameterEditorPage *shown = tab.visiblePage()) {
+        pages.removeAll(shown);
+        pages.prepend(shown);
+    }
+    QList<OpenableKind> kinds;
+    for (ParameterEditorPage *page : pages) {
+        const dman::data::DataCategory *category = dman::data::DataCategory::fromCategoryNumber(uint(page->category()));
+        if (category && category->newFile().dynamicCast<QzFile>())
+            kinds.append({category, page});
+    }
+    return kinds;
+}
+
+// The open dialog's filter: each kind's files, after all of them together
+// where there are several.
+QString openFilter(const QList<OpenableKind> &kinds)
+{
+    QStringList filters;
+    QStringList patterns;
+    for (const OpenableKind &kind : kinds) {
+        const QString extension = kind.category->extension();
+        filters.append(userDataFileFilter(*kind.category->newFile().dynamicCast<QzFile>(), extension));
+        patterns << QLatin1Char('*') + extension.toUpper() << QLatin1Char('*') + extension.toLower();
+    }
+    if (kinds.size() > 1)
+        filters.prepend(ParameterEditorUserFiles::tr("All Data Files of This Tab (%1)").arg(patterns.join(QLatin1Char(' '))));
+    return filters.join(QStringLiteral(";;"));
+}
+
+// False, with the failure shown, when the file of its kind could not be read
+// or is no valid file of that kind for the model.
+bool loadedWhole(const QzFile &file, int result, const QString &path)
+{
     if (result == dman::file::FileResult::CannotRead) {
         MessageDialog::requestFileError(result, path);
         return false;
     }
-    if (result == dman::file::FileResult::InvalidContent || !file.validate()) {
+    if (!file.validate()) {
         MessageDialog::request(dman::gui::MessageId::FileFormatError, QFileInfo(path).fileName());
         return false;
     }
     if (result != dman::file::FileResult::Success) {
         MessageDialog::requestFileError(result, path);
         return false;
+    }
+    return true;
+}
+
+// A data file loaded as one of the kinds a tab opens.
+struct OpenedFile
+{
+    OpenableKind kind;
+    QSharedPointer<QzFile> file;
+};
+
+// Loads the file as the first of the kinds it is; none, with the failure
+// shown, when it cannot be read or is none of them. A file that does not
+// parse as any kind (another category's, or a damaged one) is reported as
+// one that parses but does not fit the model.
+std::optional<OpenedFile> loadUserDataFile(const QList<OpenableKind> &kinds, const QString &path)
+{
+    for (const OpenableKind &kind : kinds) {
+        const QSharedPointer<QzFile> file = kind.category->newFile().dynamicCast<QzFile>();
+        const int result = file->load(path);
+        if (result == dman::file::FileResult::InvalidContent)
+            continue;
+        if (!loadedWhole(*file, result, path))
+            return std::nullopt;
+        return OpenedFile{kind, file};
+    }
+    MessageDialog::request(dman::gui::MessageId::FileFormatError, QFileInfo(path).fileName());
+    return std::nullopt;
+}
+
+// Whether part 1's tone can play the DSP sets of the file; a box says why
+// not. A timbre that cannot be read is left to the send, which reports it.
+bool dspFitsPart1Timbre(const OpenedFile &opened)
+{
+    for (const EditorWidgetBase *editor : opened.kind.page->editors()) {
+        const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(editor);
+        if (!dspEditor || dspEditor->psCategory() != PS::Dsp)
+            continue;
+        for (const QzFile::Entry &entry : opened.file->entries()) {
+            if (entry.id != PS::Dsp)
+                continue;
+            ted::data::PsDataContainer set(PS::Dsp);
+            ted::data::decodePsBlobInto(set, entry.data);
+            const QString algorithm = set.valueText(int(dspEditor->algorithmItemId()), {}, 0);
+            const int timbreType = ted::gui::queryPart1TimbreType();
+            if (timbreType >= 0 && !DspTimbreFit::fits(algorithm, timbreType)) {
+                MessageDialog::request(dman::gui::MessageId::NotDone,
+                                       DspTimbreFit::mismatchText(algorithm, timbreType));
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -153,7 +245,7 @@ void reportUnwrittenFile(const QString &path)
     MessageDialog::request(dman::gui::MessageId::FileWriteError, path);
 }
 
-// What a save or an open works on: the visible page and a new data file of
+// What a save works on: the visible page and a new data file of
 // the tab's category with its dialog filter.
 struct UserFileJob
 {
@@ -226,25 +318,33 @@ void ParameterEditorUserFiles::save()
 
 void ParameterEditorUserFiles::open()
 {
-    const std::optional<UserFileJob> job = userFileJob(*m_tab);
-    if (!job)
+    const QList<OpenableKind> kinds = openableKinds(*m_tab);
+    if (kinds.isEmpty()) {
+        qCDebug(lcPed) << "no data file for category" << m_tab->category();
         return;
-    if (QLineEdit *nameEdit = job->page->nameEdit())
+    }
+    if (QLineEdit *nameEdit = kinds.first().page->nameEdit())
         nameEdit->clearFocus();
     const QString path =
-        QFileDialog::getOpenFileName(m_tab, tr("Open User Data File"), userDataFolder(), job->filter);
+        QFileDialog::getOpenFileName(m_tab, tr("Open User Data File"), userDataFolder(), openFilter(kinds));
     if (path.isEmpty())
         return;
     const PedWaitingScope waiting;
-    // With an area selected, the loaded values mark the data as edited.
-    if (m_tab->number() < 0)
-        m_tab->setSelection(m_tab->category(), m_tab->memType(), 0);
-    if (!loadUserDataFile(*job->file, path))
+    // A file the tab cannot take leaves the tab as it was.
+    const std::optional<OpenedFile> opened = loadUserDataFile(kinds, path);
+    if (!opened || !dspFitsPart1Timbre(*opened))
         return;
-    const QList<QzFile::Entry> entries = job->file->entries();
-    for (const auto &[entry, editor] : matchEntriesToEditors(entries, job->page->editors()))
+    // The file's kind chooses the page. With an area selected, the loaded
+    // values mark the data as edited.
+    ParameterEditorPage *page = opened->kind.page;
+    if (page->category() != m_tab->category())
+        m_tab->selectIfCategoryChanged(page->category(), m_tab->memType(), 0);
+    else if (m_tab->number() < 0)
+        m_tab->setSelection(m_tab->category(), m_tab->memType(), 0);
+    const QList<QzFile::Entry> entries = opened->file->entries();
+    for (const auto &[entry, editor] : matchEntriesToEditors(entries, page->editors()))
         m_tab->loadEditorFromBlob(entry->data, editor);
-    job->page->setHoldsData(true);
+    page->setHoldsData(true);
     // The Tone and DSP tabs keep one DSP between them.
     if (ParameterEditorRootWidget *root = m_tab->rootWidget())
         root->syncDspDataFrom(m_tab);

@@ -4,6 +4,7 @@
 #include "communicationfailure.h"
 #include "datacategory.h"
 #include "dspeditorwidget.h"
+#include "dsptimbrefit.h"
 #include "editdataselector.h"
 #include "editorwidgetbase.h"
 #include "keyboardcommunicatorted.h"
@@ -30,6 +31,7 @@
 
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -61,13 +63,20 @@ constexpr int kFrameStoreSettleMs = 1000;
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
 
-// Whether a DSP set with this algorithm can play beside part 1's timbre:
-// solo-synth algorithms with a solo synth only, the others with every other
-// timbre. A name the list lacks is left to the list's own check.
-bool dspAlgorithmFitsTimbre(const QString &algorithm, int timbreType)
+// The model id the reload menu names the instrument by.
+QString instrumentModelId()
 {
-    return algorithm.isEmpty()
-        || ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm) == (timbreType == kFrameSoloSynthTimbreType);
+    const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
+    return model ? model->modelId().trimmed() : QString();
+}
+
+// The algorithm of a DSP page's set; empty on other pages.
+QString dspAlgorithmOf(const ParameterEditorPage *page)
+{
+    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
+    if (!dspEditor || !dspEditor->psDataContainer())
+        return QString();
+    return dspEditor->psDataContainer()->valueText(int(dspEditor->algorithmItemId()), {}, 0);
 }
 
 // Whether `value` is one the parameter that switches the area can hold.
@@ -232,6 +241,7 @@ void ParameterEditorWidget::onChangePage(int index)
         return;
     setDataNameEdit(page->nameEdit());
     m_category = page->category();
+    updateNoDataNotice();
 }
 
 void ParameterEditorWidget::setDataNameEdit(QLineEdit *edit)
@@ -813,9 +823,8 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
     if (!dspEditor || !dspEditor->psDataContainer())
         return true;
     const bool soloSynthList = dspEditor->algorithmListMode() == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
-    const QString algorithm =
-        dspEditor->psDataContainer()->valueText(int(dspEditor->algorithmItemId()), {}, 0);
-    if (soloSynthList == (timbreType == kFrameSoloSynthTimbreType) && dspAlgorithmFitsTimbre(algorithm, timbreType))
+    const QString algorithm = dspAlgorithmOf(page);
+    if (soloSynthList == (timbreType == kFrameSoloSynthTimbreType) && DspTimbreFit::fits(algorithm, timbreType))
         return true;
     qCDebug(lcPed) << "the DSP is not sent:" << algorithm << "does not fit timbre type" << timbreType;
     return false;
@@ -867,15 +876,62 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
         m_rootWidget->selectDspDataByKeyboardCurrent();
 }
 
+void ParameterEditorWidget::sendToInstrument()
+{
+    ParameterEditorPage *page = visiblePage();
+    if (!page)
+        return;
+    // One read of part 1's timbre serves the check and the send.
+    const PedWaitingScope waiting;
+    const dman::data::AreaSwitchInfo *info = page->areaSwitchInfo();
+    if (info && !info->isSwitchable() && !page->holdsData()) {
+        dman::gui::MessageDialog::request(
+            dman::gui::MessageId::NotDone,
+            tr("This tab shows starting values, not the instrument's, so nothing was sent.\n"
+               "Receive the instrument's data first: Reload, then \"Receive from %1\".")
+                .arg(instrumentModelId()));
+        return;
+    }
+    if (page->category() == PS::Dsp && !dspListFitsPart1Timbre(page)) {
+        // A timbre that could not be read has been reported.
+        const int timbreType = ted::gui::queryPart1TimbreType();
+        if (timbreType >= 0)
+            dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
+                                              DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType));
+        return;
+    }
+    reloadPcToKeyboard();
+}
+
+void ParameterEditorWidget::setNoDataNotice(const QString &text)
+{
+    if (!m_noDataNotice) {
+        m_noDataNotice = new QLabel(m_ui->widget);
+        m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
+        // Beside the data name, before the spacer.
+        m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1,
+                                          m_noDataNotice);
+        for (ParameterEditorPage *page : pages())
+            connect(page, &ParameterEditorPage::holdsDataChanged, this, &ParameterEditorWidget::updateNoDataNotice);
+    }
+    m_noDataNotice->setText(text);
+    updateNoDataNotice();
+}
+
+void ParameterEditorWidget::updateNoDataNotice()
+{
+    if (m_noDataNotice)
+        m_noDataNotice->setVisible(!holdsData());
+}
+
 void ParameterEditorWidget::setupReloadMenu()
 {
     QMenu *menu = m_ui->reloadData->menu();
     if (!menu)
         return;
     menu->clear();
-    const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
-    const QString modelId = model ? model->modelId().trimmed() : QString();
-    menu->addAction(tr("Send to ") + modelId, this, qOverload<>(&ParameterEditorWidget::reloadPcToKeyboard));
+    const QString modelId = instrumentModelId();
+    menu->addAction(tr("Send to ") + modelId, this, &ParameterEditorWidget::sendToInstrument);
     menu->addAction(tr("Receive from ") + modelId, this, &ParameterEditorWidget::reloadKeyboardToPc);
 }
 

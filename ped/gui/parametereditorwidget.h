@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace Ui {
@@ -70,6 +71,8 @@ public:
     // Whether the page shown holds data from the instrument or a file (see
     // ParameterEditorPage::holdsData()).
     bool holdsData() const;
+    // The tool row shows `text` while the page shown holds no data.
+    void setNoDataNotice(const QString &text);
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -190,6 +193,11 @@ private slots:
     // The buttons of these two exports stay hidden.
     void on_exportToToneEditorFile_clicked();
     void on_exportToSource_clicked();
+    // The reload menu's send: refused, with a box that says why, when the
+    // page holds starting values of a tab that has no area to select, or a
+    // DSP that part 1's tone cannot play; else reloadPcToKeyboard().
+    void sendToInstrument();
+    void updateNoDataNotice();
 
 private:
     struct AreaSelection
@@ -236,6 +244,8 @@ private:
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
     // Why the last switch of the instrument's area failed, for the error box.
     QString m_switchFailure;
+    // Says that the page shown holds no data; null on tabs that need no such notice.
+    QLabel *m_noDataNotice = nullptr;
 };
 
 } // namespace kez::ped::gui

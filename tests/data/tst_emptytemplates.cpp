@@ -11,6 +11,7 @@
 #include "qzdatafiles.h"
 #include "tonedatacategories.h"
 
+#include <QHash>
 #include <QTest>
 
 using namespace kez::dman::data;
@@ -31,8 +32,17 @@ const QList<const DataCategory *> &categoriesWithTemplates()
     return list;
 }
 
-// Every value of a parameter-set blob is its parameter's default.
-void verifyDefaults(int category, const QByteArray &blob)
+// The timbre type a tone file's tone set names: the kind the file holds.
+constexpr int kToneTimbreTypeId = 6;
+int timbreTypeOfKind(int category)
+{
+    const QHash<int, int> types{{PS::Melody, 0}, {PS::Drum, 2}, {PS::Drawbar, 3}, {PS::LayerTone, 4}, {PS::Synth, 5}};
+    return types.value(category, -1);
+}
+
+// Every value of a parameter-set blob is its parameter's default, but for
+// the tone set's timbre type, which names the file's kind.
+void verifyDefaults(int category, const QByteArray &blob, int fileCategory)
 {
     const auto cat = PS::Category(category);
     if (kez::ted::data::psBitPlacementTable(cat).isEmpty()) {
@@ -44,6 +54,10 @@ void verifyDefaults(int category, const QByteArray &blob)
     QCOMPARE(blob.size(), expected.size());
     for (const auto &[key, value] : kez::ted::data::decodePsBlobToList(cat, blob)) {
         const int id = kez::ted::data::parameterIdOfKey(cat, key);
+        if (cat == PS::Tone && id == kToneTimbreTypeId) {
+            QVERIFY2(int(value) == timbreTypeOfKind(fileCategory), qPrintable(key));
+            continue;
+        }
         QVERIFY2(value == PsGetParameterAttrib(cat, id).defaultValue, qPrintable(key));
     }
 }
@@ -135,7 +149,7 @@ void TestEmptyTemplates::everyTemplateParses()
         file->serialise(written);
         QCOMPARE(written, bytes);
         for (const QzFile::Entry &entry : file->entries())
-            verifyDefaults(entry.id, entry.data);
+            verifyDefaults(entry.id, entry.data, file->category());
     }
     QVERIFY(AllDataCategory::instance()->emptyFileData(0).isEmpty());
     QVERIFY(SamplingDataCategory::instance()->emptyFileData(0).isEmpty());

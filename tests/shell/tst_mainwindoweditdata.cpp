@@ -17,7 +17,9 @@
 #include "messagedialog.h"
 #include "mixereditorwidget.h"
 #include "mixerpartunitwidget.h"
+#include "messagetable.h"
 #include "modalanswerer.h"
+#include "parametereditorpage.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "psbitplacement.h"
@@ -33,6 +35,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,6 +201,8 @@ private Q_SLOTS:
     void readDataIsNoEdit();
     void tonePickSwitchesDspOnce_data();
     void tonePickSwitchesDspOnce();
+    void freshTabActions_data();
+    void freshTabActions();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -237,6 +242,11 @@ private:
     // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>" or
     // "algorithm <name>"; false for any other step.
     bool pickOrEdit(const QString &step);
+    // A data file of the category made from the instrument's sets of a
+    // preset, written into the data folder; its path.
+    QString writeDataFile(PS::Category category, const QString &name);
+    // The sets of the tab's shown page, as they would be sent.
+    QHash<int, PsValueMap> shownSets(ParameterEditorWidget *tab) const;
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -426,6 +436,43 @@ PsValueMap TestMainWindowEditData::areaSet(PS::Category category, int memoryType
 {
     return kez::ted::data::decodePsBlob(category,
                                         m_rig.loopback->instrument().area(category, memoryType, number).data);
+}
+
+QString TestMainWindowEditData::writeDataFile(PS::Category category, const QString &name)
+{
+    QList<kez::dman::file::QzFile::Entry> entries;
+    if (category == PS::Melody) {
+        const std::optional<qztest::defaults::ToneSets> sets =
+            qztest::defaults::toneSets(uint(presetToneNumber(PS::Melody, 4)));
+        if (!sets)
+            return QString();
+        PsValueMap melody = areaSet(PS::Melody, sets->memoryType, sets->number);
+        // A value of the file's own, so that the sent melody shows.
+        const int volumeId = PsGetParameterIdByName(PS::Melody, QStringLiteral("MELODY_VOLUME"));
+        melody.insert(kez::ted::data::makeKey(PS::Melody, volumeId, {}, 0), 77u);
+        entries = {{PS::Tone, m_rig.instrument().area(PS::Tone, sets->memoryType, sets->toneNumber).data},
+                   {PS::Melody, kez::ted::data::encodePsBlob(PS::Melody, melody, 4)}};
+    } else {
+        entries = {{category, m_rig.instrument().area(category, PS::Preset, 6).data}};
+    }
+    auto file = kez::dman::data::DataCategory::fromCategoryNumber(uint(category))
+                    ->newFile()
+                    .dynamicCast<kez::dman::file::QzFile>();
+    file->setEntries(entries);
+    const QString path = QDir(m_rig.data->path()).filePath(name);
+    return file->save(path) == kez::dman::file::FileResult::Success ? path : QString();
+}
+
+QHash<int, PsValueMap> TestMainWindowEditData::shownSets(ParameterEditorWidget *tab) const
+{
+    QHash<int, PsValueMap> sets;
+    for (kez::ted::gui::EditorWidgetBase *editor : tab->visiblePage()->editors()) {
+        const PsDataContainer *container = editor->psDataContainer();
+        sets.insert(container->category(), kez::ted::data::decodePsBlob(
+                                                container->category(),
+                                                kez::ted::data::encodePsDataContainer(*container)));
+    }
+    return sets;
 }
 
 void TestMainWindowEditData::selectEditStoreReceive_data()
@@ -935,6 +982,142 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce()
         QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Chorus"));
     }
     QCOMPARE(boxes.seen.size(), 0);
+void TestMainWindowEditData::freshTabActions_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("file");       // the category of the file opened; -1: the tab's send
+    QTest::addColumn<int>("message");    // the message requested; 0: none
+    QTest::addColumn<int>("sentKind");   // the kind whose sets the instrument holds as shown; -1: none
+    QTest::addColumn<QList<int>>("unchanged"); // categories whose current data stays
+
+    const QList<int> everything{PS::Patch, PS::Tone, PS::Synth, PS::Melody, PS::Dsp, PS::Spec};
+    // The starting synth goes out with a tone set that names a synth.
+    QTest::newRow("tone: send") << "tabTone" << -1 << 0 << int(PS::Synth) << QList<int>{PS::Spec};
+    // The file's kind chooses the page.
+    QTest::newRow("tone: open a melody file")
+        << "tabTone" << int(PS::Melody) << 0 << int(PS::Melody) << QList<int>{PS::Spec};
+    QTest::newRow("tone: open a performance file")
+        << "tabTone" << int(PS::Patch) << int(kez::dman::gui::MessageId::FileFormatError) << -1 << everything;
+    // Part 1 plays a solo synth, which cannot play the starting DSP.
+    QTest::newRow("dsp: send") << "tabDsp" << -1 << int(kez::dman::gui::MessageId::NotDone) << -1 << everything;
+    QTest::newRow("dsp: open a file part 1 cannot play")
+        << "tabDsp" << int(PS::Dsp) << int(kez::dman::gui::MessageId::NotDone) << -1 << everything;
+    // The tab shows the instrument's settings, and sends them as they are.
+    QTest::newRow("setting: send") << "tabSpec" << -1 << 0 << int(PS::Spec) << everything;
+}
+
+void TestMainWindowEditData::freshTabActions()
+{
+    QFETCH(QString, tab);
+    QFETCH(int, file);
+    QFETCH(int, message);
+    QFETCH(int, sentKind);
+    QFETCH(QList<int>, unchanged);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    // Settings of the instrument's own, which the starting values are not.
+    instrument.setParameter(PS::Spec, PsGetParameterIdByName(PS::Spec, QStringLiteral("SPEC_TRANSPOSE")), 0, 67);
+    instrument.setParameter(PS::Spec, PsGetParameterIdByName(PS::Spec, QStringLiteral("SPEC_LCD_CONTRAST")), 0, 5);
+    const QString timbreTypeKey = kez::ted::data::makeKey(PS::Tone, 6, {}, 0);
+    // The DSP tab is built while part 1 plays a melody, so that its whole
+    // tool row shows, as when the program starts before the instrument
+    // connects; then the instrument switches part 1 to a solo synth itself.
+    const bool dspTab = tab == QLatin1String("tabDsp");
+    const auto playOnPart1 = [&instrument](PS::Category kind, uint timbreType) {
+        instrument.setParameter(PS::Patch, 105, 0, uint(presetToneNumber(kind, 0)));
+        instrument.setParameter(PS::Tone, 6, 0, timbreType);
+    };
+    if (dspTab)
+        playOnPart1(PS::Melody, 0);
+
+    // The messages requested, with or without detail, while this case runs.
+    QList<int> requested;
+    QObject listening;
+    auto *messages = kez::dman::gui::MessageDialog::instance();
+    connect(messages, qOverload<int>(&kez::dman::gui::MessageDialog::requested), &listening,
+            [&requested](int id) { requested.append(id); });
+    connect(messages, qOverload<int, const QVariant &>(&kez::dman::gui::MessageDialog::requested), &listening,
+            [&requested](int id) { requested.append(id); });
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    if (dspTab)
+        playOnPart1(PS::Synth, 5);
+    QCOMPARE(currentSet(PS::Tone).value(timbreTypeKey), 5u); // part 1 plays a solo synth
+    ParameterEditorWidget *frame = tabNamed(tab);
+    QVERIFY(frame);
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(frame);
+    QTRY_VERIFY(frame->isVisible());
+    if (tab == QLatin1String("tabSpec"))
+        QTRY_VERIFY(frame->holdsData()); // the tab reads the instrument's settings when it shows
+    QVERIFY(instrument.waitIdle(5000));
+
+    // The tool row: what shows, and the selector's and name's texts.
+    const auto toolRow = [frame] {
+        const auto *row = frame->findChild<QWidget *>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly);
+        QStringList shown;
+        for (const QWidget *widget : row->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (widget->isVisibleTo(frame))
+                shown.append(widget->objectName());
+        }
+        return shown;
+    };
+    const auto texts = [frame] {
+        const QLineEdit *name = frame->visiblePage()->nameEdit();
+        return QStringList{frame->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text(),
+                           name ? name->text() : QString()};
+    };
+    const QStringList rowBefore = toolRow();
+    const QStringList textsBefore = texts();
+    QHash<int, PsValueMap> before;
+    for (int category : unchanged)
+        before.insert(category, currentSet(PS::Category(category)));
+
+    if (file < 0) {
+        send(frame);
+    } else {
+        const QHash<int, QString> names{{PS::Melody, "tone_p206.ZTN"}, {PS::Patch, "stage.ZPF"}, {PS::Dsp, "delay.DS7"}};
+        const QString path = writeDataFile(PS::Category(file), names.value(file));
+        QVERIFY(!path.isEmpty());
+        ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+        auto *open = frame->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
+        QVERIFY(open->isVisible());
+        open->click();
+        QCOMPARE(dialogs.answered(), 1);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(instrument.waitIdle(5000));
+
+    QCOMPARE(requested, message ? QList<int>{message} : QList<int>());
+    QTRY_COMPARE(boxes.seen.size(), message ? 1 : 0);
+    QCOMPARE(toolRow(), rowBefore);
+    for (int category : unchanged) {
+        const QStringList off = differences(before.value(category), currentSet(PS::Category(category)));
+        QVERIFY2(off.isEmpty(), qPrintable(QString::number(category) + ": " + off.join(QLatin1String("; "))));
+    }
+    if (sentKind < 0) {
+        // Refused: the tab is as it was.
+        QCOMPARE(texts(), textsBefore);
+        return;
+    }
+    // The instrument holds what the tab shows, as one consistent tone.
+    QCOMPARE(frame->category(), PS::Category(sentKind));
+    QVERIFY(frame->number() >= 0 || tab == QLatin1String("tabSpec"));
+    const QHash<int, PsValueMap> shown = shownSets(frame);
+    // A tone switch keeps the sends and the line select the instrument had.
+    const QStringList kept{kez::ted::data::makeKey(PS::Tone, 0, {}, 0), kez::ted::data::makeKey(PS::Tone, 1, {}, 0),
+                           kez::ted::data::makeKey(PS::Tone, 4, {}, 0)};
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QStringList off = differences(it.value(), currentSet(PS::Category(it.key())), kept);
+        QVERIFY2(off.isEmpty(), qPrintable(QString::number(it.key()) + ": " + off.join(QLatin1String("; "))));
+    }
+    if (sentKind != PS::Spec) {
+        const QHash<int, uint> timbreTypes{{PS::Melody, 0}, {PS::Synth, 5}};
+        QCOMPARE(currentSet(PS::Tone).value(timbreTypeKey), timbreTypes.value(sentKind));
+    }
+    if (file == PS::Melody) {
+        const int volumeId = PsGetParameterIdByName(PS::Melody, QStringLiteral("MELODY_VOLUME"));
+        QCOMPARE(currentSet(PS::Melody).value(kez::ted::data::makeKey(PS::Melody, volumeId, {}, 0)), 77u);
+    }
 }
 
 QTEST_MAIN(TestMainWindowEditData)

@@ -144,7 +144,8 @@ void TestMessageDialog::messageTexts_data()
     QTest::newRow("sound output")
         << 12 << QVariant("No sound output device was found.")
         << "Sound Output Error\nNo sound output device was found.";
-    QTest::newRow("unknown id") << 13 << QVariant("x") << "";
+    QTest::newRow("refusal") << 13 << QVariant("why") << "Not Done\nwhy";
+    QTest::newRow("unknown id") << 14 << QVariant("x") << "";
     QTest::newRow("negative id") << -3 << QVariant() << "";
 }
 

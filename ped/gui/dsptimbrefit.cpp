@@ -1,0 +1,37 @@
+#include "dsptimbrefit.h"
+
+#include "dspeditorwidget.h"
+
+namespace kez::ped::gui {
+
+namespace {
+
+// The timbre type of a solo synth.
+constexpr int kFitSoloSynthTimbreType = 5;
+
+} // namespace
+
+bool DspTimbreFit::fits(const QString &algorithm, int timbreType)
+{
+    return algorithm.isEmpty()
+        || ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm) == (timbreType == kFitSoloSynthTimbreType);
+}
+
+QString DspTimbreFit::mismatchText(const QString &algorithm, int timbreType)
+{
+    if (timbreType == kFitSoloSynthTimbreType && !algorithm.isEmpty()
+        && !ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm)) {
+        return tr("Part 1 plays a solo synth tone, which cannot use the DSP algorithm \"%1\".\n"
+                  "Choose a tone of another kind for part 1 on the Tone tab, then try again.")
+            .arg(algorithm);
+    }
+    if (ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm)) {
+        return tr("The DSP algorithm \"%1\" is for solo synth tones only, and part 1 plays another kind of tone.\n"
+                  "Choose a solo synth tone for part 1 on the Tone tab, then try again.")
+            .arg(algorithm);
+    }
+    return tr("The DSP tab's algorithm list does not fit part 1's tone.\n"
+              "Choose part 1's tone again on the Tone tab, then try again.");
+}
+
+} // namespace kez::ped::gui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace kez::ped::gui {
+
+// Whether a DSP set can play beside part 1's timbre: solo-synth algorithms
+// with a solo synth only, the others with every other timbre.
+class DspTimbreFit
+{
+    Q_DECLARE_TR_FUNCTIONS(DspTimbreFit)
+public:
+    // An empty algorithm (a name the list lacks) is left to the list's own check.
+    static bool fits(const QString &algorithm, int timbreType);
+    // Why a DSP with the algorithm does not play beside the timbre, and what
+    // the user can do about it.
+    static QString mismatchText(const QString &algorithm, int timbreType);
+};
+
+} // namespace kez::ped::gui
