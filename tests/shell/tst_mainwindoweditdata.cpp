@@ -164,6 +164,8 @@ QStringList describedWrites(const QList<QByteArray> &messages)
             writes.append(QStringLiteral("bulk %1").arg(category));
     }
     return writes;
+}
+
 // Whether the instrument heard a write of the performance's DSP setting number.
 bool writesDspSetting(const qztest::TranscriptEntry &heard)
 {
@@ -923,6 +925,8 @@ void TestMainWindowEditData::readDataIsNoEdit()
     const QStringList bulk = heardWrites().filter(QRegularExpression(QStringLiteral("^bulk ")));
     QCOMPARE(bulk, QStringList());
     QVERIFY(!page()->tabTone()->isParameterEdited());
+}
+
 void TestMainWindowEditData::tonePickSwitchesDspOnce_data()
 {
     // Steps as instrumentHoldsWhatWasChosen's, then the tone pick whose
@@ -982,6 +986,8 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce()
         QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Chorus"));
     }
     QCOMPARE(boxes.seen.size(), 0);
+}
+
 void TestMainWindowEditData::freshTabActions_data()
 {
     QTest::addColumn<QString>("tab");
