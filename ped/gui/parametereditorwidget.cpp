@@ -652,19 +652,18 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
     return true;
 }
 
-void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString &name)
+QList<QMap<QString, QString>> ParameterEditorWidget::pageValues(const ParameterEditorPage *page)
 {
     QList<QMap<QString, QString>> values;
     for (const EditorWidgetBase *editor : page->editors()) {
         const ted::data::PsDataContainer *container = editor->psDataContainer();
         values.append(container ? container->values() : QMap<QString, QString>());
     }
-    m_editCache.insert(name, values);
+    return values;
 }
 
-void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QString &name)
+void ParameterEditorWidget::loadPageValues(ParameterEditorPage *page, const QList<QMap<QString, QString>> &values)
 {
-    const QList<QMap<QString, QString>> values = m_editCache.value(name);
     const QList<EditorWidgetBase *> &editors = page->editors();
     for (int i = 0; i < values.size() && i < editors.size(); ++i) {
         const ted::data::PsDataContainer *container = editors.at(i)->psDataContainer();
@@ -674,7 +673,50 @@ void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QStrin
         kept.setValues(values.at(i));
         loadEditorFromBlob(ted::data::encodePsDataContainer(kept), editors.at(i));
     }
+}
+
+void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString &name)
+{
+    m_editCache.insert(name, pageValues(page));
+}
+
+void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QString &name)
+{
+    loadPageValues(page, m_editCache.value(name));
     page->setHoldsData(true);
+}
+
+bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const AreaSelection &old, bool oldEdited)
+{
+    // The kept edits are in the editors before the instrument switches: the
+    // other tabs follow them as they follow a send, and the stored data the
+    // switch loads is replaced right after it, by one bulk list.
+    const QList<QMap<QString, QString>> shown = pageValues(page);
+    const bool shownHeldData = page->holdsData();
+    restoreEdits(page, dataName());
+    setParameterEditedFlag();
+    const int dspSetupNumber = patchDspSetupNumber();
+    bool switched = false;
+    {
+        const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::SwitchToOwnArea);
+        switched = changeKeyboardCurrentArea();
+    }
+    if (!switched) {
+        loadPageValues(page, shown);
+        page->setHoldsData(shownHeldData);
+        setSelection(old.category, old.memType, old.number);
+        if (oldEdited)
+            setParameterEditedFlag();
+        else
+            unsetParameterEditedFlag();
+        showCommunicationError(m_switchFailure);
+        return false;
+    }
+    // A DSP that part 1's tone cannot play stays shown and marked, unsent,
+    // while the instrument keeps the entry's own.
+    if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
+        sendToSelectedArea(page, dspSetupNumber);
+    return true;
 }
 
 bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int number)
@@ -691,23 +733,18 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
     const AreaSelection old = selection();
+    const bool oldEdited = m_parameterEdited;
     setSelection(category, memType, number);
     const QString newName = dataName();
-    if (!changeKeyboardCurrentArea(category, memType, number)) {
+    // Kept edits always show, marked, so that the mark tells what the
+    // editors hold.
+    if (m_editCache.contains(newName)) {
+        if (!selectKeptEdits(newPage, old, oldEdited))
+            return false;
+    } else if (!changeKeyboardCurrentArea(category, memType, number)) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError(m_switchFailure);
         return false;
-    }
-    m_ui->dataSelect->setText(newName);
-    if (m_editCache.contains(newName)) {
-        // Kept edits always show, marked, so that the mark tells what the
-        // editors hold; they go to the area just switched to, with no second
-        // switch reloading its stored data first. A DSP that part 1's tone
-        // cannot play waits unsent while the instrument keeps its own.
-        restoreEdits(newPage, newName);
-        setParameterEditedFlag();
-        if (category != PS::Dsp || dspListFitsPart1Timbre(newPage))
-            sendToSelectedArea(newPage, patchDspSetupNumber());
     } else if (receivePage(newPage)) {
         unsetParameterEditedFlag();
     } else {

@@ -220,6 +220,15 @@ private:
     // algorithm does not fit part 1's timbre; false with the communication
     // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
+    // The value maps of the page's editor containers, in page order, and
+    // loading such maps back into the editors.
+    static QList<QMap<QString, QString>> pageValues(const ParameterEditorPage *page);
+    void loadPageValues(ParameterEditorPage *page, const QList<QMap<QString, QString>> &values);
+    // The selection has kept edits: shows them, marked, switches the
+    // instrument once (the other tabs switching to their own areas) and
+    // sends them. When the switch fails, the page, the old selection and
+    // its mark come back.
+    bool selectKeptEdits(ParameterEditorPage *page, const AreaSelection &old, bool oldEdited);
     // Sends the page to the instrument's area, which is the selected one
     // already, then lets the related tabs follow and writes the performance's
     // DSP setup number back as `dspSetupNumber`.

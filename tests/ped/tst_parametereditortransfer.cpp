@@ -723,6 +723,9 @@ void TestParameterEditorTransfer::failures_data()
     QTest::addColumn<bool>("switchWritten");
 
     QTest::newRow("switch refused") << "select" << int(PS::Synth) << 5 << "no bulk sessions" << true << false;
+    // The kept edits were shown before the switch: the old page comes back.
+    QTest::newRow("kept edits, switch refused")
+        << "select" << int(PS::Synth) << 5 << "kept edits, no bulk sessions" << true << false;
     QTest::newRow("receive incomplete") << "select" << int(PS::Synth) << 5 << "no tone data" << true << true;
     QTest::newRow("nothing received") << "select" << int(PS::Synth) << 5 << "no data" << true << true;
     QTest::newRow("no page") << "select" << int(PS::Sampling) << 0 << "" << false << false;
@@ -742,7 +745,12 @@ void TestParameterEditorTransfer::failures()
     ParameterEditorPage *page = selectEditedSynth();
     QVERIFY(page);
     ParameterEditorWidget *tone = m_root->tabTone();
-    if (fault == QLatin1String("no bulk sessions"))
+    if (fault.startsWith(QLatin1String("kept edits"))) {
+        editorOf(page, 0)->number(0)->setValue(77);
+        tone->cacheEdits(page, QStringLiteral("SOL:P:0-5"));
+        editorOf(page, 0)->number(0)->setValue(44);
+    }
+    if (fault.endsWith(QLatin1String("no bulk sessions")))
         instrument().setBulkSessionState(0);
     if (fault == QLatin1String("no tone data") || fault == QLatin1String("no data"))
         instrument().removeArea(PS::Tone, PS::User, 0);
