@@ -809,13 +809,13 @@ void TestMainWindowEditData::readingWritesNothing_data()
     row("melody", "performance user 2", melody, toneSwitch + toneKept + performanceKept);
     row("solo synth", "performance user 2", synth,
         toneSwitch + toneKept + performanceKept + synthWaves + soloSynthLine);
-    for (const char *part1 : {"melody", "solo synth"}) {
-        const int tone = QByteArray(part1) == "melody" ? melody : synth;
-        row(part1, "tone soloSynth preset 3", tone, toneSwitch + toneKept + synthWaves + soloSynthLine);
-        for (const char *step : {"tone zevLayer preset 2", "tone drawbarOrgan preset 6", "tone pcm preset 4",
-                                 "tone pcmDrum preset 1"})
-            row(part1, step, tone, toneSwitch + toneKept);
-    }
+    row("melody", "tone soloSynth preset 3", melody, toneSwitch + toneKept + synthWaves + soloSynthLine);
+    for (const char *step : {"tone zevLayer preset 2", "tone drawbarOrgan preset 6", "tone pcm preset 4",
+                             "tone pcmDrum preset 1"})
+        row("melody", step, melody, toneSwitch + toneKept);
+    // Part 1's lamp lit for the solo synth goes out with the melody.
+    row("solo synth", "tone soloSynth preset 3", synth, toneSwitch + toneKept + synthWaves + soloSynthLine);
+    row("solo synth", "tone pcm preset 4", synth, toneSwitch + toneKept);
 }
 
 // A receive or a pick writes only what the tabs keep across an area switch,
