@@ -194,6 +194,19 @@ ParameterEditorRootWidget::ReadingScope::~ReadingScope()
     m_root->settlePart1LineLamp();
 }
 
+ParameterEditorRootWidget::WritingScope::WritingScope(ParameterEditorRootWidget *root)
+    : m_root(root)
+{
+    if (m_root)
+        ++m_root->m_writingDepth;
+}
+
+ParameterEditorRootWidget::WritingScope::~WritingScope()
+{
+    if (m_root)
+        --m_root->m_writingDepth;
+}
+
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
@@ -569,7 +582,7 @@ void ParameterEditorRootWidget::settlePart1LineLamp()
     const auto *lamp =
         part1 ? dynamic_cast<const ted::gui::DspLineSelectButton *>(part1->partOfPsId(kRootPatchPartLineSelectId))
               : nullptr;
-    if (!lamp || !lamp->state())
+    if (m_writingDepth > 0 || !lamp || !lamp->state())
         return;
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     const QVector<ushort> part1Block{0};

@@ -106,6 +106,19 @@ public:
     private:
         ParameterEditorRootWidget *m_root;
     };
+    // While one lives, a tab writes its data to the instrument: what it
+    // sends stands, and no lamp is settled over it. A null page is ignored.
+    class WritingScope
+    {
+    public:
+        explicit WritingScope(ParameterEditorRootWidget *root);
+        ~WritingScope();
+        WritingScope(const WritingScope &) = delete;
+        WritingScope &operator=(const WritingScope &) = delete;
+
+    private:
+        ParameterEditorRootWidget *m_root;
+    };
     // Whether a value that changes in a tab now is the user's own edit, not
     // one passed on from another tab or read.
     bool takesEditsAsOwn() const { return m_readingDepth == 0 && m_relayDepth == 0; }
@@ -206,6 +219,7 @@ private:
     // Nesting of the reads (ReadingScope) and of the relays between tabs.
     int m_readingDepth = 0;
     int m_relayDepth = 0;
+    int m_writingDepth = 0;
     // Whether instrument data was read since the part-1 lamp was settled.
     bool m_part1LampCheckDue = false;
 };

@@ -822,6 +822,8 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         return false;
     }
     PedWaitingScope waiting;
+    // What the tab sends stands on the instrument.
+    const ParameterEditorRootWidget::WritingScope writing(m_rootWidget);
     const int dspSetupNumber = patchDspSetupNumber();
     if (m_number < 0)
         setSelection(m_category, m_memType, 0);

@@ -710,8 +710,13 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         PsValueMap shownDsp;
         for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
             shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
-        const QString changedMark = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
-        const QStringList disagree = differences(currentDsp, shownDsp, {changedMark});
+        QStringList notCompared{kez::ted::data::makeKey(PS::Dsp, 8, {}, 0)}; // the changed mark
+        // A tone's own DSP shows its algorithm's name, which a read does not write.
+        if (dspTab->memType() == ParameterEditorWidget::SpecialMemType) {
+            for (uint index = 0; index < 16; ++index)
+                notCompared.append(kez::ted::data::makeKey(PS::Dsp, 0, {}, index));
+        }
+        const QStringList disagree = differences(currentDsp, shownDsp, notCompared);
         QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
     } else {
         QCOMPARE(dspTab->dataName(), pendingEdit);
