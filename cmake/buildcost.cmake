@@ -1,8 +1,8 @@
 # Cheaper builds that keep every check: the compiler cache, a faster linker
 # when one is installed, moc runs that skip the system headers, and in the
-# sanitizer and fuzz trees light debug information, batched library sources
-# and precompiled Qt headers. Each step says at configure time what it uses; a
-# missing tool only costs time.
+# sanitizer and fuzz trees light debug information, batched library sources,
+# shared libraries and precompiled Qt headers. Each step says at configure
+# time what it uses; a missing tool only costs time.
 
 # qz_use_compiler_cache(): compiles through ccache when it is installed. Paths
 # below the project root are hashed relative to it and the build folder is left
@@ -62,6 +62,16 @@ function(qz_light_debug_info)
     add_compile_options($<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
     message(STATUS "Debug information: line tables")
 endfunction()
+
+# qz_share_library_code(): the project's libraries are shared libraries, so
+# that the sanitizer tree's many test programs and fuzz targets link against
+# them instead of each copying every library's code into a program of its own;
+# those copies made up most of the tree's link time. The release tree keeps
+# static libraries and one self-contained program.
+macro(qz_share_library_code)
+    set(BUILD_SHARED_LIBS ON)
+    message(STATUS "Libraries: shared")
+endmacro()
 
 # qz_use_light_moc(): every target runs moc through cmake/lightmoc.sh.in, which
 # leaves out the compiler's implicit include folders that automoc hands moc.
@@ -137,6 +147,7 @@ function(qz_share_precompiled_headers)
             add_subdirectory("${folder}" "${folder}/build")
         endif()
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host_${key}})
+        qz__link_pch_modules(${target} "${modules}")
     endforeach()
     list(LENGTH hosts count)
     message(STATUS "Precompiled Qt headers: ${count} shared")
@@ -237,6 +248,16 @@ function(qz__qt_modules target seen_var modules_var options_var)
     set(${seen_var} ${seen} PARENT_SCOPE)
     set(${modules_var} ${modules} PARENT_SCOPE)
     set(${options_var} ${options} PARENT_SCOPE)
+endfunction()
+
+# qz__link_pch_modules(<target> <modules>): <target> links the Qt modules
+# whose headers and macros its precompiled header holds (QtTest aside, which
+# every test links), also those it reaches only through a shared library's
+# private links: a unit that sees QT_WIDGETS_LIB, for one, makes a QApplication.
+function(qz__link_pch_modules target modules)
+    list(REMOVE_ITEM modules Test)
+    list(TRANSFORM modules PREPEND "Qt6::")
+    target_link_libraries(${target} PRIVATE ${modules})
 endfunction()
 
 # qz__add_pch_host(<name> <modules> <options>): the object library that builds
