@@ -4,22 +4,15 @@
 
 namespace kez::ped::gui {
 
-namespace {
-
-// The timbre type of a solo synth.
-constexpr int kFitSoloSynthTimbreType = 5;
-
-} // namespace
-
 bool DspTimbreFit::fits(const QString &algorithm, int timbreType)
 {
     return algorithm.isEmpty()
-        || ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm) == (timbreType == kFitSoloSynthTimbreType);
+        || ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm) == (timbreType == SoloSynthTimbreType);
 }
 
 QString DspTimbreFit::mismatchText(const QString &algorithm, int timbreType)
 {
-    if (timbreType == kFitSoloSynthTimbreType && !algorithm.isEmpty()
+    if (timbreType == SoloSynthTimbreType && !algorithm.isEmpty()
         && !ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm)) {
         return tr("Part 1 plays a solo synth tone, which cannot use the DSP algorithm \"%1\".\n"
                   "Choose a tone of another kind for part 1 on the Tone tab, then try again.")

@@ -11,6 +11,9 @@ class DspTimbreFit
 {
     Q_DECLARE_TR_FUNCTIONS(DspTimbreFit)
 public:
+    // The timbre type of a solo synth.
+    static constexpr int SoloSynthTimbreType = 5;
+
     // An empty algorithm (a name the list lacks) is left to the list's own check.
     static bool fits(const QString &algorithm, int timbreType);
     // Why a DSP with the algorithm does not play beside the timbre, and what

@@ -56,8 +56,6 @@ constexpr ushort kResendSynthOscOnOffId = 0;
 constexpr ushort kResendSynthOscOnOffBlock = 4;
 constexpr ushort kFramePatchDspSetupNumberId = 131;
 constexpr ushort kFrameSpecPatchFilterId = 1;
-// The timbre type of a solo synth.
-constexpr int kFrameSoloSynthTimbreType = 5;
 // How long the instrument is given to write a user area.
 constexpr int kFrameStoreSettleMs = 1000;
 
@@ -768,7 +766,7 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     if (m_category == PS::Dsp) {
         // An instrument slow to answer keeps the window waiting: say so.
         const PedWaitingScope waiting;
-        if (ted::gui::queryPart1TimbreType() == kFrameSoloSynthTimbreType)
+        if (ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType)
             return;
     }
     QWidget owner;
@@ -863,7 +861,7 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
         return true;
     const bool soloSynthList = dspEditor->algorithmListMode() == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
     const QString algorithm = dspAlgorithmOf(page);
-    if (soloSynthList == (timbreType == kFrameSoloSynthTimbreType) && DspTimbreFit::fits(algorithm, timbreType))
+    if (soloSynthList == (timbreType == DspTimbreFit::SoloSynthTimbreType) && DspTimbreFit::fits(algorithm, timbreType))
         return true;
     qCDebug(lcPed) << "the DSP is not sent:" << algorithm << "does not fit timbre type" << timbreType;
     return false;
@@ -920,7 +918,7 @@ void ParameterEditorWidget::sendToInstrument()
     ParameterEditorPage *page = visiblePage();
     if (!page)
         return;
-    // One read of part 1's timbre serves the check and the send.
+    // The checks and the send below talk to the instrument: one waiting window for all.
     const PedWaitingScope waiting;
     const dman::data::AreaSwitchInfo *info = page->areaSwitchInfo();
     if (info && !info->isSwitchable() && !page->holdsData()) {
