@@ -98,7 +98,9 @@ void readRootKeptValues(QList<RootKeptValue> &values)
         kept.value = communicator->getParameterValue(kept.category, kept.id, 0, 0, kept.blocks, 0, &kept.ok);
 }
 
-// Writes the values back only when every read succeeded; the line selects as 0 or 1.
+// Writes the values back only when every read succeeded; the line selects as
+// 0 or 1. A value the instrument holds still is not written again: one
+// action writes each value once at most.
 void writeRootKeptValues(const QList<RootKeptValue> &values)
 {
     for (const RootKeptValue &kept : values) {
@@ -111,7 +113,10 @@ void writeRootKeptValues(const QList<RootKeptValue> &values)
                 || (kept.category == PS::Patch
                     && (kept.id == kRootPatchPartLineSelectId || kept.id == kRootPatchMasterLineSelectId));
         const int value = lineSelect ? (kept.value != 0 ? 1 : 0) : kept.value;
-        communicator->sendParameterValue(kept.category, kept.id, value, 0, 0, kept.blocks, 0);
+        bool read = false;
+        const int held = communicator->getParameterValue(kept.category, kept.id, 0, 0, kept.blocks, 0, &read);
+        if (!read || held != value)
+            communicator->sendParameterValue(kept.category, kept.id, value, 0, 0, kept.blocks, 0);
     }
 }
 
@@ -617,25 +622,32 @@ void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()
 
 void ParameterEditorRootWidget::reloadRelatedPcToKeyboard(int category)
 {
-    if (dman::data::DataCategory::isToneCategory(category)) {
-        reloadRelatedTab(tabDsp());
-    } else if (category == dman::sysex::PS::Patch) {
-        reloadRelatedTab(tabTone());
-        reloadRelatedTab(tabDsp());
-    }
+    if (dman::data::DataCategory::isToneCategory(category))
+        reloadRelatedTabs({tabDsp()});
+    else if (category == dman::sysex::PS::Patch)
+        reloadRelatedTabs({tabTone(), tabDsp()});
 }
 
-void ParameterEditorRootWidget::reloadRelatedTab(ParameterEditorWidget *tab)
+void ParameterEditorRootWidget::reloadRelatedTabs(const QList<ParameterEditorWidget *> &tabs)
 {
-    if (!tab->visiblePage())
-        return;
-    // The starting template is nobody's data: it never goes to the instrument.
-    if (tab->holdsData()) {
-        tab->reloadPcToKeyboard();
-        return;
+    // The starting template is nobody's data: it never goes to the
+    // instrument. A tab that held none reads the instrument's, and data one
+    // tab reads here as it follows another is not sent back.
+    QList<ParameterEditorWidget *> holdingData;
+    for (ParameterEditorWidget *tab : tabs) {
+        if (tab->visiblePage() && tab->holdsData())
+            holdingData.append(tab);
     }
-    qCDebug(lcPed) << tab->objectName() << "holds no data: it reads the instrument's instead of sending";
-    tab->selectDataByKeyboardCurrent();
+    for (ParameterEditorWidget *tab : tabs) {
+        if (!tab->visiblePage())
+            continue;
+        if (holdingData.contains(tab)) {
+            tab->reloadPcToKeyboard();
+            continue;
+        }
+        qCDebug(lcPed) << tab->objectName() << "holds no data: it reads the instrument's instead of sending";
+        tab->selectDataByKeyboardCurrent();
+    }
 }
 
 bool ParameterEditorRootWidget::dspTabShowsToneDsp() const

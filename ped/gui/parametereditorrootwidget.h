@@ -191,9 +191,9 @@ private:
     // The DSP editor of the tone the Tone tab shows, and the DSP tab's editor.
     ted::gui::DspEditorWidget *shownToneDspEditor() const;
     ted::gui::DspEditorWidget *dspTabEditor() const;
-    // After a tab wrote its data: a related tab holding data writes its own,
-    // one holding none reads what the instrument holds now.
-    static void reloadRelatedTab(ParameterEditorWidget *tab);
+    // After a tab wrote its data: each related tab that held data writes its
+    // own, one that held none reads what the instrument holds now.
+    static void reloadRelatedTabs(const QList<ParameterEditorWidget *> &tabs);
 
     // A part value on its way to the tabs: (part, id, text).
     using RelayedPartValue = std::tuple<uint, uint, QString>;

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace kez::ped::gui {
@@ -739,7 +740,7 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
     if (m_editCache.contains(newName)) {
         if (!selectKeptEdits(newPage, old, oldEdited))
             return false;
-    } else if (!changeKeyboardCurrentArea(category, memType, number)) {
+    } else if (!switchKeyboardTo({category, memType, number})) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError(m_switchFailure);
         return false;
@@ -804,7 +805,39 @@ std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::keybo
 bool ParameterEditorWidget::selectDataByKeyboardCurrent()
 {
     const std::optional<AreaSelection> current = keyboardCurrentSelection();
-    return current && onSelectData(current->category, current->memType, current->number);
+    if (!current)
+        return false;
+    const QScopedValueRollback<std::optional<AreaSelection>> there(m_instrumentArea, current);
+    return onSelectData(current->category, current->memType, current->number);
+}
+
+bool ParameterEditorWidget::isInstrumentArea(const AreaSelection &area) const
+{
+    return m_instrumentArea && m_instrumentArea->category == area.category
+        && m_instrumentArea->memType == area.memType && m_instrumentArea->number == area.number;
+}
+
+bool ParameterEditorWidget::instrumentIsAtSelection()
+{
+    const ParameterEditorPage *page = visiblePage();
+    const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
+    int memType = 0;
+    int number = 0;
+    return info && info->dataCategoryNumber() == m_category && info->readCurrent(&memType, &number)
+        && memType == m_memType && number == m_number;
+}
+
+bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area)
+{
+    const ParameterEditorPage *page = m_pageByCategory.value(area.category);
+    const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
+    if (!info || !info->isSwitchable() || !isInstrumentArea(area))
+        return changeKeyboardCurrentArea(area.category, area.memType, area.number);
+    // The instrument is there: the other tabs follow as after a switch, and
+    // the stored data is not loaded again over the instrument's current data.
+    m_switchFailure.clear();
+    emit keyboardCurrentAreaChanged(area.category, area.memType, area.number);
+    return true;
 }
 
 bool ParameterEditorWidget::reloadPcToKeyboard()
@@ -827,10 +860,16 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         setSelection(m_category, m_memType, 0);
     if (m_category == PS::Dsp && !dspListFitsPart1Timbre(page))
         return false;
+    // A DSP goes out whole: switching to the entry the instrument is at
+    // would only sound the stored set until the send replaces it.
+    std::optional<AreaSelection> there;
+    if (m_category == PS::Dsp && instrumentIsAtSelection())
+        there = selection();
     bool switched = false;
     {
+        const QScopedValueRollback<std::optional<AreaSelection>> instrumentArea(m_instrumentArea, there);
         const FollowModeScope following(m_rootWidget, mode);
-        switched = changeKeyboardCurrentArea();
+        switched = switchKeyboardTo(selection());
     }
     if (!switched) {
         showCommunicationError(m_switchFailure);
@@ -908,7 +947,12 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
     EditorWidgetBase *editor = editorOfCategory(PS::Patch);
     if (!editor || value < 0)
         return;
-    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, true);
+    // A setting the instrument holds already is not written again: a write
+    // reloads the stored DSP over the instrument's current one.
+    bool read = false;
+    const int held = ted::comm::KeyboardCommunicatorTed::instance()->getParameterValue(
+        PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
+    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, !read || held != value);
     if (m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
 }

@@ -233,6 +233,13 @@ private:
     // already, then lets the related tabs follow and writes the performance's
     // DSP setup number back as `dspSetupNumber`.
     bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber);
+    // Switches the instrument to the area, or, when the tab has just read
+    // that the instrument is there, only lets the other tabs follow.
+    bool switchKeyboardTo(const AreaSelection &area);
+    bool isInstrumentArea(const AreaSelection &area) const;
+    // Whether the instrument's current area is the selected one; false,
+    // quietly, when that cannot be read.
+    bool instrumentIsAtSelection();
     // Sends the page's data into user area `number`; false when the data is
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);
@@ -253,6 +260,9 @@ private:
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
     // Why the last switch of the instrument's area failed, for the error box.
     QString m_switchFailure;
+    // The area the instrument was read to be at, while the tab selects or
+    // sends it: switching there writes nothing.
+    std::optional<AreaSelection> m_instrumentArea;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
 };

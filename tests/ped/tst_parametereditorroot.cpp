@@ -308,26 +308,34 @@ void TestParameterEditorRoot::areaSwitch_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("writesBack");
     QTest::addColumn<int>("dspSetting"); // the instrument's after the switch
+    // Whether the instrument loses the tone's sends and line select while
+    // the tabs follow; only what it lost is written back.
+    QTest::addColumn<bool>("lost");
 
     QTest::newRow("DSP preset 1") << int(PS::Dsp) << int(PS::Preset) << 0 << false << QStringList{"dsp 1"} << false
-                                  << 1;
+                                  << 1 << true;
     QTest::newRow("DSP user 2") << int(PS::Dsp) << int(PS::Store) << 1 << false << QStringList{"dsp 102"} << false
-                                << 102;
-    QTest::newRow("DSP special") << int(PS::Dsp) << -1 << 0 << false << QStringList{"dsp 0"} << false << 0;
+                                << 102 << true;
+    QTest::newRow("DSP special") << int(PS::Dsp) << -1 << 0 << false << QStringList{"dsp 0"} << false << 0 << true;
     const kez::dman::data::ToneAreaSwitchInfo melody(PS::Melody);
     const int melodyTone = ParameterEditorWidget::switchValue(PS::Melody, PS::Preset, 3, melody);
     QTest::newRow("tone switch") << int(PS::Melody) << int(PS::Preset) << 3 << false
-                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << true << 0;
+                                 << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << true << 0
+                                 << true;
     // An instrument that keeps the performance's DSP entry across a tone
     // switch: the DSP tab follows it, and that is what is announced.
     QTest::newRow("tone switch, DSP entry kept") << int(PS::Melody) << int(PS::Preset) << 3 << false
                                                  << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 7"}
-                                                 << true << 7;
+                                                 << true << 7 << true;
+    QTest::newRow("tone switch, nothing lost")
+        << int(PS::Melody) << int(PS::Preset) << 3 << false
+        << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false << 0 << false;
     QTest::newRow("tone special") << int(PS::Melody) << -1 << 0 << false << QStringList{"tone 0", "dsp 0"} << true
-                                  << 0;
+                                  << 0 << true;
     QTest::newRow("failed send read") << int(PS::Melody) << int(PS::Preset) << 3 << true
-                                      << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false << 0;
-    QTest::newRow("setting") << int(PS::Spec) << int(PS::Preset) << 0 << false << QStringList{} << false << 0;
+                                      << QStringList{QStringLiteral("tone %1").arg(melodyTone), "dsp 0"} << false << 0
+                                      << true;
+    QTest::newRow("setting") << int(PS::Spec) << int(PS::Preset) << 0 << false << QStringList{} << false << 0 << true;
 }
 
 void TestParameterEditorRoot::areaSwitch()
@@ -339,6 +347,7 @@ void TestParameterEditorRoot::areaSwitch()
     QFETCH(QStringList, events);
     QFETCH(bool, writesBack);
     QFETCH(int, dspSetting);
+    QFETCH(bool, lost);
     pedtest::TabMessages messages;
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     // The DSP the instrument uses, which the DSP tab reads when it follows a tone switch.
@@ -357,7 +366,13 @@ void TestParameterEditorRoot::areaSwitch()
     {
         QObject recorders;
         connect(m_page.get(), &ParameterEditorRootWidget::part1ToneAreaChanged, &recorders,
-                [&seen](int n) { seen.append(QStringLiteral("tone %1").arg(n)); });
+                [&seen, &instrument, lost](int n) {
+                    seen.append(QStringLiteral("tone %1").arg(n));
+                    if (!lost)
+                        return;
+                    for (const int id : {0, 1, 4})
+                        instrument.setParameter(PS::Tone, id, 0, 0);
+                });
         connect(m_page.get(), &ParameterEditorRootWidget::dspAreaChanged, &recorders,
                 [&seen](int n) { seen.append(QStringLiteral("dsp %1").arg(n)); });
         m_page->propagateKeyboardCurrentAreaChanging(PS::Category(category), PS::MemType(memType), number);
@@ -390,6 +405,12 @@ void TestParameterEditorRoot::areaSwitchNested()
                 return;
             m_page->propagateKeyboardCurrentAreaChanging(PS::Drum, PS::Preset, 1);
             m_page->propagateKeyboardCurrentAreaChanging(PS::Patch, PS::Preset, 1);
+        });
+        // The Tone tab following the performance finds an instrument whose
+        // DSP settings the tone took.
+        connect(m_page->tabTone(), &ParameterEditorWidget::keyboardCurrentAreaChanged, &nesting, [this] {
+            m_rig.instrument().setParameter(PS::Patch, 131, 0, 0);
+            m_rig.instrument().setParameter(PS::Patch, 4, 0, 0);
         });
         m_page->propagateKeyboardCurrentAreaChanging(PS::Synth, PS::Preset, 2);
     }

@@ -229,6 +229,8 @@ private:
     // What the program wrote to the instrument since the last call, once
     // everything it queued has arrived.
     QStringList heardWrites();
+    // A user's edit of the timbre the Tone tab shows, sent at once.
+    void editShownTone(const QString &parameter);
     // The instrument's current data of every category the page edits.
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
@@ -373,9 +375,21 @@ bool TestMainWindowEditData::pickOrEdit(const QString &step)
         select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
     else if (words.first() == QLatin1String("algorithm"))
         chooseAlgorithm(step.section(QLatin1Char(' '), 1));
+    else if (words.first() == QLatin1String("edit"))
+        editShownTone(words.at(1));
     else
         return false;
     return true;
+}
+
+void TestMainWindowEditData::editShownTone(const QString &parameter)
+{
+    const PS::Category timbre = page()->tabTone()->category();
+    const int id = PsGetParameterIdByName(timbre, parameter);
+    PsDataContainer *data = page()->tabTone()->editorOfCategory(timbre)->psDataContainer();
+    data->setValue(otherValue(timbre, id, data->value(id, {}, 0)), id, {}, 0, true);
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(page()->tabTone()->isParameterEdited());
 }
 
 std::optional<QStringList> TestMainWindowEditData::dspSelectorMarks()
@@ -694,12 +708,14 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     // The DSP: the chosen entry's set, with the sent edit; the DSP tab agrees.
     const PsValueMap currentDsp = currentSet(PS::Dsp);
     const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    const QString changedMarkKey = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
     if (!dspEntry.isEmpty()) {
         const QStringList entry = dspEntry.split(QLatin1Char(' '));
         const int memoryType = entry.at(0) == QLatin1String("preset") ? PS::Preset : PS::Store;
         const PsValueMap stored = areaSet(PS::Dsp, memoryType, entry.at(1).toInt());
         if (dspAlgorithm.isEmpty() || !pendingEdit.isEmpty()) {
-            const QStringList off = differences(stored, currentDsp);
+            // A set the DSP tab sends carries the changed mark its editor gives it.
+            const QStringList off = differences(stored, currentDsp, {changedMarkKey});
             QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
         }
         if (!dspAlgorithm.isEmpty())
@@ -710,7 +726,7 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         PsValueMap shownDsp;
         for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
             shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
-        QStringList notCompared{kez::ted::data::makeKey(PS::Dsp, 8, {}, 0)}; // the changed mark
+        QStringList notCompared{changedMarkKey};
         // A tone's own DSP shows its algorithm's name, which a read does not write.
         if (dspTab->memType() == ParameterEditorWidget::SpecialMemType) {
             for (uint index = 0; index < 16; ++index)
@@ -790,14 +806,12 @@ void TestMainWindowEditData::readingWritesNothing_data()
     // "tone <timbre> preset <row>" (a pick in the tab's data selector).
     QTest::addColumn<int>("part1Tone");
     QTest::addColumn<QString>("step");
-    // The parameters written, sorted: what the tabs keep across a switch
-    // (the values the instrument had), the switch itself, the UI numbers of
-    // the waves a synth's split numbers name, and part 1's DSP line when a
-    // solo synth keeps its lamp lit.
+    // The parameters written, sorted, each once: a tone pick's switch, the
+    // UI numbers of the waves a synth's split numbers name, and part 1's DSP
+    // line when a solo synth keeps its lamp lit. What the tabs keep across a
+    // switch is written only where the instrument lost it, and a switch to
+    // the area the instrument is at is not written.
     QTest::addColumn<QStringList>("written");
-    const QStringList toneKept{"TONE_LINE_SELECT", "TONE_SYS_FX_SEND_CHO_SEND", "TONE_SYS_FX_SEND_REV_SEND"};
-    const QStringList performanceKept{"PATCH_SG_MASTER_LINE_SELECT", "PATCH_SG_PART_CHO_SEND",
-                                      "PATCH_SG_PART_LINE_SELECT", "PATCH_SG_PART_REV_SEND"};
     const QStringList toneSwitch{"PATCH_SG_PART_TONE_NUM"};
     const QStringList synthWaves{"SYNTH_OSC_SPLIT_UI_NUMBER", "SYNTH_OSC_SPLIT_UI_NUMBER 1"};
     const QStringList soloSynthLine{"PATCH_SG_PART_LINE_SELECT"};
@@ -807,25 +821,22 @@ void TestMainWindowEditData::readingWritesNothing_data()
         written.sort();
         QTest::addRow("%s on part 1, %s", part1, step) << tone << QString::fromLatin1(step) << written;
     };
-    for (const char *tab : {"receive tabMixer", "receive tabPatch"}) {
-        row("melody", tab, melody, toneKept + performanceKept);
-        row("solo synth", tab, synth, toneKept + performanceKept + synthWaves + soloSynthLine);
+    for (const char *step : {"receive tabMixer", "receive tabPatch", "performance user 2"}) {
+        row("melody", step, melody, {});
+        row("solo synth", step, synth, synthWaves + soloSynthLine);
     }
-    row("melody", "performance user 2", melody, toneSwitch + toneKept + performanceKept);
-    row("solo synth", "performance user 2", synth,
-        toneSwitch + toneKept + performanceKept + synthWaves + soloSynthLine);
-    row("melody", "tone soloSynth preset 3", melody, toneSwitch + toneKept + synthWaves + soloSynthLine);
+    row("melody", "tone soloSynth preset 3", melody, toneSwitch + synthWaves + soloSynthLine);
     for (const char *step : {"tone zevLayer preset 2", "tone drawbarOrgan preset 6", "tone pcm preset 4",
                              "tone pcmDrum preset 1"})
-        row("melody", step, melody, toneSwitch + toneKept);
+        row("melody", step, melody, toneSwitch);
     // Part 1's lamp lit for the solo synth goes out with the melody.
-    row("solo synth", "tone soloSynth preset 3", synth, toneSwitch + toneKept + synthWaves + soloSynthLine);
-    row("solo synth", "tone pcm preset 4", synth, toneSwitch + toneKept);
+    row("solo synth", "tone soloSynth preset 3", synth, toneSwitch + synthWaves + soloSynthLine);
+    row("solo synth", "tone pcm preset 4", synth, toneSwitch);
 }
 
-// A receive or a pick writes only what the tabs keep across an area switch,
-// the switch, and what a read must correct on the instrument; a value
-// passed between the tabs is not written again. Afterwards the instrument
+// A receive or a pick writes only the switch it chose and what a read must
+// correct on the instrument, each once; a value passed between the tabs is
+// not written again. Afterwards the instrument
 // holds what it held, the DSP lamps agree with it, and no tab is marked.
 void TestMainWindowEditData::readingWritesNothing()
 {
@@ -857,12 +868,10 @@ void TestMainWindowEditData::readingWritesNothing()
     }
     QVERIFY(!QTest::currentTestFailed());
 
-    // The DSP setting number is the DSP tab's to follow; its writes are not counted here.
+    // Each parameter written once at most.
     QStringList heard;
-    for (const QString &write : heardWrites()) {
-        if (!write.startsWith(QLatin1String("PATCH_SG_DSP_SETUP_NUMBER=")))
-            heard.append(write.section(QLatin1Char('='), 0, 0));
-    }
+    for (const QString &write : heardWrites())
+        heard.append(write.section(QLatin1Char('='), 0, 0));
     heard.sort();
     QCOMPARE(heard, written);
 
@@ -938,12 +947,20 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce_data()
     // messages count.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("pick");
-    // Whether the DSP tab's kept edit goes out after the switch.
-    QTest::addColumn<bool>("editSent");
+    // The writes of the DSP setting number the pick makes.
+    QTest::addColumn<int>("settingWrites");
+    // The algorithm of the DSP set sent after the switch; empty: none is sent.
+    QTest::addColumn<QString>("dspSent");
 
-    QTest::newRow("no kept edit") << QStringList{"dsp preset 5"} << "tone drawbarOrgan preset 6" << false;
-    QTest::newRow("kept edit") << QStringList{"dsp preset 5", "algorithm Chorus"} << "tone drawbarOrgan preset 6"
-                               << true;
+    // The DSP tab reads the entry the instrument is at.
+    QTest::newRow("no kept edit") << QStringList{"dsp preset 5"} << "tone drawbarOrgan preset 6" << 0 << QString();
+    QTest::newRow("kept DSP edit") << QStringList{"dsp preset 5", "algorithm Chorus"} << "tone drawbarOrgan preset 6"
+                                   << 1 << "Chorus";
+    // The DSP tab switches with the kept tone edit it follows and sends its
+    // set after the tone, without switching again.
+    QTest::newRow("kept tone edit") << QStringList{"dsp preset 5", "tone pcmDrum preset 3", "edit DRUM_LFO_VIB_RATE",
+                                                   "tone pcmDrum preset 1"}
+                                    << "tone pcmDrum preset 3" << 1 << "Delay";
 }
 
 // A tone pick switches the instrument's DSP setting once: a kept DSP edit
@@ -953,7 +970,8 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, pick);
-    QFETCH(bool, editSent);
+    QFETCH(int, settingWrites);
+    QFETCH(QString, dspSent);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     stageInstrument();
     BoxWatcher boxes(QMessageBox::Ok);
@@ -968,27 +986,27 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce()
 
     QVERIFY(pickOrEdit(pick));
     QVERIFY(m_rig.loopback->settle(5000));
-    int settingWrites = 0;
+    int heardSettingWrites = 0;
     int lastSettingWrite = -1;
     int firstDspData = -1;
     const QList<qztest::TranscriptEntry> heard = instrument.transcript();
     for (int i = 0; i < heard.size(); ++i) {
         if (writesDspSetting(heard.at(i))) {
-            ++settingWrites;
+            ++heardSettingWrites;
             lastSettingWrite = i;
         } else if (firstDspData < 0 && carriesDspData(heard.at(i))) {
             firstDspData = i;
         }
     }
-    QCOMPARE(settingWrites, 1);
-    QCOMPARE(firstDspData >= 0, editSent);
-    if (editSent) {
-        // The edit, not the stored set, is what the instrument holds at last.
+    QCOMPARE(heardSettingWrites, settingWrites);
+    QCOMPARE(firstDspData >= 0, !dspSent.isEmpty());
+    if (!dspSent.isEmpty()) {
+        // The tab's set, not the stored one, is what the instrument holds at last.
         QVERIFY(firstDspData > lastSettingWrite);
         const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
         QCOMPARE(int(currentSet(PS::Dsp).value(algorithmKey)),
                  dspEditor()->psDataContainer()->value(algorithmKey));
-        QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Chorus"));
+        QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspSent);
     }
     QCOMPARE(boxes.seen.size(), 0);
 }
