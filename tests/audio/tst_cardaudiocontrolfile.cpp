@@ -16,8 +16,8 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-Entry entry(const QString &name, const QString &extension, int code, const QString &dataName,
-            quint32 dataSize = 0, qint32 seconds = 0)
+Entry controlFileEntry(const QString &name, const QString &extension, int code, const QString &dataName,
+                       quint32 dataSize = 0, qint32 seconds = 0)
 {
     Entry e;
     e.name = name;
@@ -43,8 +43,8 @@ QByteArray endRecord(quint8 state, quint8 number)
     return bytes;
 }
 
-const Entry songA = entry("_1A2B3C4", "WV7", 2, "SONG        ", 176400, 1);
-const Entry songB = entry("_00000FF", "WV7", 1, "Take two    ", 4, 0);
+const Entry songA = controlFileEntry("_1A2B3C4", "WV7", 2, "SONG        ", 176400, 1);
+const Entry songB = controlFileEntry("_00000FF", "WV7", 1, "Take two    ", 4, 0);
 
 // The file's own write bits (the "user" bits tell what this process may do).
 constexpr QFile::Permissions AnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
@@ -98,7 +98,7 @@ void TestCardAudioControlFile::parseAndWrite_data()
         << record(songA) + endRecord(0, 2) + record(songB) << 0 << QList<Entry>{songA} << 0 << 2
         << record(songA) + endRecord(0, 2);
     QTest::newRow("no end record") << record(songB) << 0 << QList<Entry>{songB} << 0 << 7 << record(songB) + mark7;
-    const Entry recording = entry("REC0001 ", "WAV", 0, "Recording 1 ", 88200, 1);
+    const Entry recording = controlFileEntry("REC0001 ", "WAV", 0, "Recording 1 ", 88200, 1);
     QTest::newRow("recording") << record(recording) + endRecord(0, 99) << 0 << QList<Entry>{recording} << 0 << 99
                                << record(recording) + endRecord(0, 99);
 }
@@ -144,7 +144,7 @@ void TestCardAudioControlFile::invalidEntriesAreLeftOut()
 {
     CardAudioControlFile file;
     file.appendEntry(songA);
-    file.appendEntry(entry("_0000001", "WV7", 2, "ABCDEFGHIJKLM"));
+    file.appendEntry(controlFileEntry("_0000001", "WV7", 2, "ABCDEFGHIJKLM"));
     file.appendEntry(songB);
     QVERIFY(!file.validate());
     QByteArray out;
@@ -156,16 +156,16 @@ void TestCardAudioControlFile::entryRecord()
 {
     const QByteArray expected = hex("5F 31 41 32 42 33 43 34 57 56 37 02 10 B1 02 00 01 00 00 00 53 4F 4E 47"
                                     "20 20 20 20 20 20 20 20");
-    const Entry song = entry("_1A2B3C4", "WV7", 2, "SONG", 176400, 1);
+    const Entry song = controlFileEntry("_1A2B3C4", "WV7", 2, "SONG", 176400, 1);
     QCOMPARE(song.toRecord().toHex(' '), expected.toHex(' '));
     Entry read;
     QVERIFY(read.fromRecord(expected));
-    QCOMPARE(read, entry("_1A2B3C4", "WV7", 2, "SONG        ", 176400, 1));
+    QCOMPARE(read, controlFileEntry("_1A2B3C4", "WV7", 2, "SONG        ", 176400, 1));
 }
 
 void TestCardAudioControlFile::shortFieldsKeepTheirOffsets()
 {
-    const QByteArray bytes = entry("AB", "W", 1, "Short", 0x01020304, 0x0A0B0C0D).toRecord();
+    const QByteArray bytes = controlFileEntry("AB", "W", 1, "Short", 0x01020304, 0x0A0B0C0D).toRecord();
     QCOMPARE(bytes.size(), 32);
     QCOMPARE(bytes.mid(0, 8), QByteArray("AB\0\0\0\0\0\0", 8));
     QCOMPARE(bytes.mid(8, 3), QByteArray("W\0\0", 3));
@@ -186,12 +186,12 @@ void TestCardAudioControlFile::recordLevel()
     Entry e = songA;
     QVERIFY(!e.fromRecord(QByteArray(31, 'x')));
     QCOMPARE(e, songA);
-    QVERIFY(entry("NINECHARS", "WV7", 2, "").toRecord().isEmpty());
-    QVERIFY(entry("A", "WAVE", 2, "").toRecord().isEmpty());
-    QVERIFY(entry("A", "WV7", 3, "").toRecord().isEmpty());
+    QVERIFY(controlFileEntry("NINECHARS", "WV7", 2, "").toRecord().isEmpty());
+    QVERIFY(controlFileEntry("A", "WAVE", 2, "").toRecord().isEmpty());
+    QVERIFY(controlFileEntry("A", "WV7", 3, "").toRecord().isEmpty());
 
     // Latin-1 as single bytes, anything else as "?"; read back up to the first NUL.
-    const QByteArray latin = entry(QString::fromUtf8("\u00e9t\u00e9"), "WV7", 1, QString::fromUtf8("Caf\u00e9 \u266b"))
+    const QByteArray latin = controlFileEntry(QString::fromUtf8("\u00e9t\u00e9"), "WV7", 1, QString::fromUtf8("Caf\u00e9 \u266b"))
                                  .toRecord();
     QCOMPARE(latin.mid(0, 3), hex("E974E9"));
     QCOMPARE(latin.mid(20, 6), QByteArray("Caf\xE9 ?"));
@@ -227,7 +227,7 @@ void TestCardAudioControlFile::recordLevel()
 
 void TestCardAudioControlFile::audioIndexLookups()
 {
-    const Entry recording = entry("REC", "WAV", 0, "Rec");
+    const Entry recording = controlFileEntry("REC", "WAV", 0, "Rec");
     CardAudioControlFile file;
     file.appendEntry(recording);
     file.appendEntry(songA);
@@ -239,7 +239,7 @@ void TestCardAudioControlFile::audioIndexLookups()
     QVERIFY(!file.audioEntry(-1));
     QCOMPARE(file.entryAt(2), recording);
 
-    const Entry replaced = entry("_0000ABC", "WV7", 1, "New");
+    const Entry replaced = controlFileEntry("_0000ABC", "WV7", 1, "New");
     file.setAudioEntry(1, replaced);
     file.setAudioEntry(5, songA);
     file.removeAudioEntry(0);
@@ -250,24 +250,24 @@ void TestCardAudioControlFile::audioIndexLookups()
 void TestCardAudioControlFile::dataNames()
 {
     CardAudioControlFile file;
-    file.appendEntry(entry("_0000001", "WV7", 2, "SONG        "));
+    file.appendEntry(controlFileEntry("_0000001", "WV7", 2, "SONG        "));
     QVERIFY(file.containsDataName("SONG"));
     QVERIFY(file.containsDataName("SONG  "));
     QVERIFY(!file.containsDataName("SONG2"));
     QCOMPARE(file.uniqueDataName("Other"), QStringLiteral("Other"));
     QCOMPARE(file.uniqueDataName("SONG        "), QStringLiteral("SONG(2)"));
-    file.appendEntry(entry("_0000002", "WV7", 2, "SONG(2)"));
+    file.appendEntry(controlFileEntry("_0000002", "WV7", 2, "SONG(2)"));
     QCOMPARE(file.uniqueDataName("SONG        "), QStringLiteral("SONG(3)"));
 
     // A blank name compares as one blank.
-    file.appendEntry(entry("_0000003", "WV7", 2, "            "));
+    file.appendEntry(controlFileEntry("_0000003", "WV7", 2, "            "));
     QVERIFY(file.containsDataName(" "));
     QVERIFY(!file.containsDataName(""));
 
-    file.appendEntry(entry("_0000004", "WV7", 2, "ABCDEFGHIJKL"));
+    file.appendEntry(controlFileEntry("_0000004", "WV7", 2, "ABCDEFGHIJKL"));
     QCOMPARE(file.uniqueDataName("ABCDEFGHIJKL"), QStringLiteral("ABCDEFGHI(2)"));
     for (int counter = 2; counter < 10; ++counter)
-        file.appendEntry(entry("_0000005", "WV7", 2, file.uniqueDataName("ABCDEFGHIJKL")));
+        file.appendEntry(controlFileEntry("_0000005", "WV7", 2, file.uniqueDataName("ABCDEFGHIJKL")));
     QCOMPARE(file.entries().last().dataName, QStringLiteral("ABCDEFGHI(9)"));
     QCOMPARE(file.uniqueDataName("ABCDEFGHIJKL"), QStringLiteral("ABCDEFGH(10)"));
 }
@@ -284,11 +284,11 @@ void TestCardAudioControlFile::files()
     writeBytes(root.filePath("x.WV7"), "outside");
 
     CardAudioControlFile file;
-    file.appendEntry(entry("_000000A", "WV7", 2, "A")); // file missing
-    file.appendEntry(entry("_000000B", "WV7", 2, "B"));
-    file.appendEntry(entry("REC00002", "WAV", 0, "R")); // recording, file missing
-    file.appendEntry(entry("../x", "WV7", 1, "Outside"));
-    file.appendEntry(entry("REC00001", "WAV", 0, "R1"));
+    file.appendEntry(controlFileEntry("_000000A", "WV7", 2, "A")); // file missing
+    file.appendEntry(controlFileEntry("_000000B", "WV7", 2, "B"));
+    file.appendEntry(controlFileEntry("REC00002", "WAV", 0, "R")); // recording, file missing
+    file.appendEntry(controlFileEntry("../x", "WV7", 1, "Outside"));
+    file.appendEntry(controlFileEntry("REC00001", "WAV", 0, "R1"));
     file.removeMissingEntries(folder);
     QCOMPARE(file.entries().size(), 4);
     QCOMPARE(file.entryAt(0).dataName, QStringLiteral("B"));
@@ -329,7 +329,7 @@ void TestCardAudioControlFile::unsafeNamesNeverBecomePaths()
     QDir folder(root.path());
     QVERIFY(folder.mkdir("MUSICDAT"));
     QVERIFY(folder.cd("MUSICDAT"));
-    const Entry unsafe = entry(name, extension, 2, "Unsafe");
+    const Entry unsafe = controlFileEntry(name, extension, 2, "Unsafe");
     QVERIFY(!unsafe.filePath(folder));
 
     CardAudioControlFile file;
@@ -340,8 +340,8 @@ void TestCardAudioControlFile::unsafeNamesNeverBecomePaths()
     QVERIFY(QFileInfo(root.path()).isDir());
     QVERIFY(folder.exists());
 
-    QCOMPARE(entry("_1A2B3C4", "WV7", 2, "").filePath(folder), folder.absoluteFilePath("_1A2B3C4.WV7"));
-    QCOMPARE(entry("AB", "", 2, "").filePath(folder), folder.absoluteFilePath("AB."));
+    QCOMPARE(controlFileEntry("_1A2B3C4", "WV7", 2, "").filePath(folder), folder.absoluteFilePath("_1A2B3C4.WV7"));
+    QCOMPARE(controlFileEntry("AB", "", 2, "").filePath(folder), folder.absoluteFilePath("AB."));
 }
 
 void TestCardAudioControlFile::saveToCard()
@@ -372,7 +372,7 @@ void TestCardAudioControlFile::failedSaveKeepsTheOldFile()
     QByteArray old;
     CardAudioControlFile file;
     for (int i = 0; i < 10; ++i)
-        file.appendEntry(entry(QStringLiteral("_000000%1").arg(i), "WV7", 2, QStringLiteral("Song %1").arg(i)));
+        file.appendEntry(controlFileEntry(QStringLiteral("_000000%1").arg(i), "WV7", 2, QStringLiteral("Song %1").arg(i)));
     file.serialise(old);
     writeBytes(path, old);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));

@@ -19,7 +19,7 @@ namespace {
 
 using ProgressPairs = QList<QPair<int, int>>;
 constexpr qint64 TwoMegabytes = 2000000;
-constexpr int ThreadWaitMs = 60000;
+constexpr int CopyThreadWaitMs = 60000;
 
 // Bytes that differ from position to position, so that a copy shows whether
 // every byte landed in its place.
@@ -41,7 +41,7 @@ public:
 
 // What the command reports, recorded on the thread that runs it; read by the
 // test thread only after that thread has ended.
-struct Reports
+struct CopyReports
 {
     int started = 0;
     int finished = 0;
@@ -72,20 +72,20 @@ public:
         m_thread->start();
     }
     bool isFinished() const { return m_thread->isFinished(); }
-    bool wait() { return m_thread->wait(ThreadWaitMs); }
+    bool wait() { return m_thread->wait(CopyThreadWaitMs); }
     // Starts and waits; the reports once the run has ended.
-    Reports run()
+    CopyReports run()
     {
         start();
         if (!wait())
             qFatal("the copy did not end");
         return m_reports;
     }
-    const Reports &reports() const { return m_reports; }
+    const CopyReports &reports() const { return m_reports; }
 
 private:
     FileCopyCommand &m_command;
-    Reports m_reports;
+    CopyReports m_reports;
     QObject m_context; // ends the recording connections with the run
     std::unique_ptr<QThread> m_thread;
 };
@@ -168,7 +168,7 @@ void TestFileCopyCommand::copies()
 
     const QString from = source(size);
     FileCopyCommand command(from, "Take", ".wav", targetFolder(), limit);
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QCOMPARE(reports.result.error, CommandErrorCode::NoError);
     QCOMPARE(reports.result.sourcePath, from);
     QCOMPARE(reports.result.targetPath, targetFolder().absoluteFilePath("Take.wav"));
@@ -218,7 +218,7 @@ void TestFileCopyCommand::cancelDuringTheCopy()
 {
     FileCopyCommand command(source(TwoMegabytes), "Take", ".wav", targetFolder(), -1);
     connect(&command, &AbstractCommand::progress, &command, &AbstractCommand::cancel, Qt::DirectConnection);
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QCOMPARE(reports.result.error, CommandErrorCode::Cancelled);
     QCOMPARE(reports.pairs.size(), 1);
     QVERIFY(!QFileInfo::exists(reports.result.targetPath));
@@ -240,7 +240,7 @@ void TestFileCopyCommand::suspendAndResume()
         Qt::DirectConnection);
     CommandRun run(command);
     run.start();
-    QVERIFY(suspended.tryAcquire(1, ThreadWaitMs));
+    QVERIFY(suspended.tryAcquire(1, CopyThreadWaitMs));
     QVERIFY(!run.isFinished()); // it cannot end while suspended
     command.setSuspended(false);
     QVERIFY(run.wait());
@@ -252,7 +252,7 @@ void TestFileCopyCommand::cancelledBeforeItRuns()
 {
     FileCopyCommand command(source(5000), "Take", ".wav", targetFolder(), -1);
     command.cancel();
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QCOMPARE(reports.started, 1);
     QCOMPARE(reports.finished, 1);
     QCOMPARE(reports.result.error, CommandErrorCode::Cancelled);
@@ -278,7 +278,7 @@ void TestFileCopyCommand::targetNames()
     QFETCH(QString, name);
     QFETCH(QString, fileName);
     FileCopyCommand command(source(10), name, ".wav", targetFolder(), -1);
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QCOMPARE(reports.result.error, CommandErrorCode::NoError);
     QCOMPARE(reports.result.targetPath, targetFolder().absoluteFilePath(fileName));
     QCOMPARE(targets(), QStringList{fileName});
@@ -334,7 +334,7 @@ void TestFileCopyCommand::failures()
         folder = QDir(from);
 
     FileCopyCommand command(from, "Take", ".wav", folder, -1);
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QFile::setPermissions(targetFolder().path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(int(reports.result.error), error);
     QCOMPARE(targets(), QStringList());
@@ -348,7 +348,7 @@ void TestFileCopyCommand::sourceEndingEarly()
     connect(
         &command, &AbstractCommand::progress, &command, [&from] { QFile::resize(from, 0); },
         Qt::DirectConnection);
-    const Reports reports = CommandRun(command).run();
+    const CopyReports reports = CommandRun(command).run();
     QCOMPARE(reports.result.error, CommandErrorCode::FileReadError);
     QCOMPARE(targets(), QStringList());
 }
@@ -356,7 +356,7 @@ void TestFileCopyCommand::sourceEndingEarly()
 void TestFileCopyCommand::writeFailingMidway()
 {
     FileCopyCommand command(source(TwoMegabytes), "Take", ".wav", targetFolder(), -1);
-    Reports reports;
+    CopyReports reports;
     {
         FileSizeLimit limit(TwoMegabytes / 2);
         if (!limit.isActive())

@@ -33,7 +33,6 @@ ImportSplit importRecord(uint start, uint loop, uint end)
 
 Q_DECLARE_METATYPE(ImportPointList)
 Q_DECLARE_METATYPE(ImportRecordList)
-Q_DECLARE_METATYPE(ImportLoopList)
 
 // The split records of a WAV import and the rule that turns them into the
 // page's five splits.

@@ -84,8 +84,6 @@ QSharedPointer<Command> wholeMemoryCommand(midi::DeviceHandler *handler, QBuffer
 
 } // namespace
 
-Q_DECLARE_METATYPE(qztest::InstrumentFaults)
-
 class TestBulkBackup : public QObject
 {
     Q_OBJECT

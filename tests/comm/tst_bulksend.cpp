@@ -59,7 +59,6 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(qztest::InstrumentFaults)
 
 class TestBulkSend : public QObject
 {

@@ -84,8 +84,6 @@ int attempts(const qztest::VirtualInstrument &instrument, int category, int numb
 
 } // namespace
 
-Q_DECLARE_METATYPE(qztest::InstrumentFaults)
-
 // What the queued commands announce.
 class BulkRetryRecorder : public QObject
 {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -337,3 +338,6 @@ private:
 };
 
 } // namespace qztest
+
+// Fault sets travel as test data columns.
+Q_DECLARE_METATYPE(qztest::InstrumentFaults)
