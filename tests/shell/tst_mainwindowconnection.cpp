@@ -451,6 +451,9 @@ void TestMainWindowConnection::reconnectionWaitsForTheBatch_data()
 void TestMainWindowConnection::reconnectionWaitsForTheBatch()
 {
     QFETCH(bool, removal);
+    // The instrument answers every request: on a busy machine a late answer
+    // must not count as none, which would send a second search probe.
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(LongReplyTimeoutMs);
     CommandProgressIndicator *indicator = buildBusy();
     QVERIFY(m_window->isConnected());
     comm::KeyboardCommunicator *communicator = comm::KeyboardCommunicator::instance();
