@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace kez::ped::gui {
@@ -513,14 +512,29 @@ int ParameterEditorWidget::switchValue(Category category, int memType, int numbe
     return info.psNumberOfArea(presetCount + number);
 }
 
-bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *memType, int *number)
+const dman::data::AreaSwitchInfo *ParameterEditorWidget::shownAreaSwitchInfo() const
 {
     const ParameterEditorPage *page = visiblePage();
-    const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
+    return page ? page->areaSwitchInfo() : nullptr;
+}
+
+std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::readKeyboardArea() const
+{
+    const dman::data::AreaSwitchInfo *info = shownAreaSwitchInfo();
     const int areaCategory = info ? info->dataCategoryNumber() : PS::None;
-    int readMemType = 0;
-    int readNumber = 0;
-    if (areaCategory == PS::None || !info->readCurrent(&readMemType, &readNumber)) {
+    int memType = 0;
+    int number = 0;
+    if (areaCategory == PS::None || !info->readCurrent(&memType, &number))
+        return std::nullopt;
+    return AreaSelection{Category(areaCategory), MemType(memType), number};
+}
+
+bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *memType, int *number)
+{
+    const std::optional<AreaSelection> area = readKeyboardArea();
+    if (!area) {
+        const dman::data::AreaSwitchInfo *info = shownAreaSwitchInfo();
+        const int areaCategory = info ? info->dataCategoryNumber() : PS::None;
         const QString what = areaCategory == PS::None
             ? tr("the timbre type of part 1")
             : tr("the instrument's current %1").arg(areaText(Category(areaCategory), PS::Preset, -1));
@@ -528,11 +542,11 @@ bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *mem
         return false;
     }
     if (category)
-        *category = Category(areaCategory);
+        *category = area->category;
     if (memType)
-        *memType = MemType(readMemType);
+        *memType = area->memType;
     if (number)
-        *number = readNumber;
+        *number = area->number;
     return true;
 }
 
@@ -720,6 +734,12 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Are
 
 bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int number)
 {
+    return selectData({category, memType, number}, false);
+}
+
+bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumentIsThere)
+{
+    const auto [category, memType, number] = area;
     if (number < 0)
         return false;
     ParameterEditorPage *newPage = m_pageByCategory.value(category);
@@ -740,7 +760,7 @@ bool ParameterEditorWidget::onSelectData(Category category, MemType memType, int
     if (m_editCache.contains(newName)) {
         if (!selectKeptEdits(newPage, old, oldEdited))
             return false;
-    } else if (!switchKeyboardTo({category, memType, number})) {
+    } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError(m_switchFailure);
         return false;
@@ -805,33 +825,14 @@ std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::keybo
 bool ParameterEditorWidget::selectDataByKeyboardCurrent()
 {
     const std::optional<AreaSelection> current = keyboardCurrentSelection();
-    if (!current)
-        return false;
-    const QScopedValueRollback<std::optional<AreaSelection>> there(m_instrumentArea, current);
-    return onSelectData(current->category, current->memType, current->number);
+    return current && selectData(*current, true);
 }
 
-bool ParameterEditorWidget::isInstrumentArea(const AreaSelection &area) const
-{
-    return m_instrumentArea && m_instrumentArea->category == area.category
-        && m_instrumentArea->memType == area.memType && m_instrumentArea->number == area.number;
-}
-
-bool ParameterEditorWidget::instrumentIsAtSelection()
-{
-    const ParameterEditorPage *page = visiblePage();
-    const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
-    int memType = 0;
-    int number = 0;
-    return info && info->dataCategoryNumber() == m_category && info->readCurrent(&memType, &number)
-        && memType == m_memType && number == m_number;
-}
-
-bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area)
+bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere)
 {
     const ParameterEditorPage *page = m_pageByCategory.value(area.category);
     const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
-    if (!info || !info->isSwitchable() || !isInstrumentArea(area))
+    if (!instrumentIsThere || !info || !info->isSwitchable())
         return changeKeyboardCurrentArea(area.category, area.memType, area.number);
     // The instrument is there: the other tabs follow as after a switch, and
     // the stored data is not loaded again over the instrument's current data.
@@ -862,14 +863,11 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         return false;
     // A DSP goes out whole: switching to the entry the instrument is at
     // would only sound the stored set until the send replaces it.
-    std::optional<AreaSelection> there;
-    if (m_category == PS::Dsp && instrumentIsAtSelection())
-        there = selection();
+    const bool instrumentIsThere = m_category == PS::Dsp && readKeyboardArea() == selection();
     bool switched = false;
     {
-        const QScopedValueRollback<std::optional<AreaSelection>> instrumentArea(m_instrumentArea, there);
         const FollowModeScope following(m_rootWidget, mode);
-        switched = switchKeyboardTo(selection());
+        switched = switchKeyboardTo(selection(), instrumentIsThere);
     }
     if (!switched) {
         showCommunicationError(m_switchFailure);
@@ -926,7 +924,7 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     unsetParameterEditedFlag();
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
     const int dspSetupNumber = patchDspSetupNumber();
-    if (current->category != old.category || current->memType != old.memType || current->number != old.number)
+    if (*current != old)
         emit keyboardCurrentAreaChanged(current->category, current->memType, current->number);
     restorePatchDspSetupNumber(dspSetupNumber);
     return true;

@@ -205,11 +205,24 @@ private:
         Category category;
         MemType memType;
         int number;
+
+        bool operator==(const AreaSelection &other) const
+        {
+            return category == other.category && memType == other.memType && number == other.number;
+        }
+        bool operator!=(const AreaSelection &other) const { return !(*this == other); }
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
     static QString areaText(Category category, MemType memType, int number);
     // The instrument's current area; none (with the error shown) when it cannot be told.
     std::optional<AreaSelection> keyboardCurrentSelection();
+    // The same, quietly: none when it cannot be read.
+    std::optional<AreaSelection> readKeyboardArea() const;
+    // How the page shown switches the instrument's area; null without a page.
+    const dman::data::AreaSwitchInfo *shownAreaSwitchInfo() const;
+    // onSelectData(); `instrumentIsThere` when the area was just read as the
+    // instrument's current one.
+    bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
@@ -235,11 +248,7 @@ private:
     bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber);
     // Switches the instrument to the area, or, when the tab has just read
     // that the instrument is there, only lets the other tabs follow.
-    bool switchKeyboardTo(const AreaSelection &area);
-    bool isInstrumentArea(const AreaSelection &area) const;
-    // Whether the instrument's current area is the selected one; false,
-    // quietly, when that cannot be read.
-    bool instrumentIsAtSelection();
+    bool switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere);
     // Sends the page's data into user area `number`; false when the data is
     // not taken.
     bool storePage(ParameterEditorPage *page, int number);
@@ -260,9 +269,6 @@ private:
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
     // Why the last switch of the instrument's area failed, for the error box.
     QString m_switchFailure;
-    // The area the instrument was read to be at, while the tab selects or
-    // sends it: switching there writes nothing.
-    std::optional<AreaSelection> m_instrumentArea;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
 };
