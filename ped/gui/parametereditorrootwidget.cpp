@@ -793,9 +793,10 @@ void ParameterEditorRootWidget::reloadTone()
         dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumber), &category, &preset, &index);
         tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
         // A page holding no data has no area of its own to switch to: it
-        // reads the instrument's once the writing tab is done.
+        // reads the instrument's once the writing tab is done. One that holds
+        // data sends it then.
         if (tabTone()->holdsData())
-            tabTone()->changeKeyboardCurrentArea();
+            tabTone()->changeKeyboardCurrentAreaForSend();
         break;
     }
     default:
@@ -814,7 +815,7 @@ void ParameterEditorRootWidget::reloadDsp()
         break;
     case SwitchToOwnArea:
         if (tabDsp()->holdsData())
-            tabDsp()->changeKeyboardCurrentArea();
+            tabDsp()->changeKeyboardCurrentAreaForSend();
         break;
     default:
         break;

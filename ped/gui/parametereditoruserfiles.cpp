@@ -178,7 +178,9 @@ bool dspFitsPart1Timbre(const OpenedFile &opened)
         for (const QzFile::Entry &entry : opened.file->entries()) {
             if (entry.id != PS::Dsp)
                 continue;
+            // The file's own algorithm: a new set takes values once unblocked.
             ted::data::PsDataContainer set(PS::Dsp);
+            set.decrementWriteBlock();
             ted::data::decodePsBlobInto(set, entry.data);
             const QString algorithm = set.valueText(int(dspEditor->algorithmItemId()), {}, 0);
             const int timbreType = ted::gui::queryPart1TimbreType();
@@ -348,7 +350,9 @@ void ParameterEditorUserFiles::open()
     // The Tone and DSP tabs keep one DSP between them.
     if (ParameterEditorRootWidget *root = m_tab->rootWidget())
         root->syncDspDataFrom(m_tab);
-    m_tab->reloadPcToKeyboard();
+    // A send the instrument refuses says so: the tab never shows a file's
+    // data as sent when it was not.
+    m_tab->sendToInstrument();
 }
 
 void ParameterEditorUserFiles::exportToToneEditorFile()

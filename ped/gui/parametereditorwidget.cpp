@@ -690,29 +690,51 @@ void ParameterEditorWidget::loadPageValues(ParameterEditorPage *page, const QLis
 
 void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString &name)
 {
-    m_editCache.insert(name, pageValues(page));
+    m_editCache.insert({name, showsSoloSynthDsp(page)}, pageValues(page));
 }
 
-void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const QString &name)
+QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
 {
-    loadPageValues(page, m_editCache.value(name));
+    QStringList names;
+    for (auto it = m_editCache.cbegin(); it != m_editCache.cend(); ++it) {
+        if (it.key().soloSynth == soloSynth)
+            names.append(it.key().name);
+    }
+    return names;
+}
+
+bool ParameterEditorWidget::showsSoloSynthDsp(const ParameterEditorPage *page)
+{
+    return page->category() == PS::Dsp && ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
+}
+
+ParameterEditorWidget::KeptEditsKey ParameterEditorWidget::playableEditsKey() const
+{
+    return {dataName(),
+            m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType};
+}
+
+void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key)
+{
+    loadPageValues(page, m_editCache.value(key));
     page->setHoldsData(true);
 }
 
-bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const AreaSelection &old, bool oldEdited)
+bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const KeptEditsKey &kept,
+                                            const AreaSelection &old, bool oldEdited, bool instrumentIsThere)
 {
     // The kept edits are in the editors before the instrument switches: the
     // other tabs follow them as they follow a send, and the stored data the
     // switch loads is replaced right after it, by one bulk list.
     const QList<QMap<QString, QString>> shown = pageValues(page);
     const bool shownHeldData = page->holdsData();
-    restoreEdits(page, dataName());
+    restoreEdits(page, kept);
     setParameterEditedFlag();
     const int dspSetupNumber = patchDspSetupNumber();
     bool switched = false;
     {
         const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::SwitchToOwnArea);
-        switched = changeKeyboardCurrentArea();
+        switched = switchKeyboardTo(selection(), instrumentIsThere || keyboardIsAt(selection()));
     }
     if (!switched) {
         loadPageValues(page, shown);
@@ -725,8 +747,8 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Are
         showCommunicationError(m_switchFailure);
         return false;
     }
-    // A DSP that part 1's tone cannot play stays shown and marked, unsent,
-    // while the instrument keeps the entry's own.
+    // Kept edits come back only beside a tone that can play them; a DSP
+    // list that still does not fit part 1's tone keeps them unsent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
         sendToSelectedArea(page, dspSetupNumber);
     return true;
@@ -754,11 +776,12 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     const AreaSelection old = selection();
     const bool oldEdited = m_parameterEdited;
     setSelection(category, memType, number);
-    const QString newName = dataName();
-    // Kept edits always show, marked, so that the mark tells what the
-    // editors hold.
-    if (m_editCache.contains(newName)) {
-        if (!selectKeptEdits(newPage, old, oldEdited))
+    // Kept edits that part 1's tone can play always show, marked, so that the
+    // mark tells what the editors hold. Others stay kept, and the tab shows
+    // what the instrument holds.
+    const KeptEditsKey kept = playableEditsKey();
+    if (m_editCache.contains(kept)) {
+        if (!selectKeptEdits(newPage, kept, old, oldEdited, instrumentIsThere))
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
@@ -794,7 +817,7 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     EditDataSelector selector(&owner);
     if (m_category == PS::Dsp)
         selector.setSpecialAsTone();
-    QStringList edited = m_editCache.keys();
+    QStringList edited = cachedDataNames();
     if (m_parameterEdited)
         edited.append(dataName());
     selector.setEditedAreas(QSet<QString>(edited.cbegin(), edited.cend()));
@@ -841,6 +864,21 @@ bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool ins
     return true;
 }
 
+bool ParameterEditorWidget::changeKeyboardCurrentAreaForSend()
+{
+    return switchKeyboardTo(selection(), keyboardIsAt(selection()));
+}
+
+bool ParameterEditorWidget::keyboardIsAt(const AreaSelection &area) const
+{
+    const ParameterEditorPage *page = m_pageByCategory.value(area.category);
+    const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
+    if (!info || !info->isSwitchable() || area.number < 0)
+        return false;
+    const int held = info->readCurrentValue();
+    return held >= 0 && held == switchValue(area.category, area.memType, area.number, *info);
+}
+
 bool ParameterEditorWidget::reloadPcToKeyboard()
 {
     return reloadPcToKeyboard(ParameterEditorRootWidget::SwitchToOwnArea);
@@ -861,13 +899,10 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         setSelection(m_category, m_memType, 0);
     if (m_category == PS::Dsp && !dspListFitsPart1Timbre(page))
         return false;
-    // A DSP goes out whole: switching to the entry the instrument is at
-    // would only sound the stored set until the send replaces it.
-    const bool instrumentIsThere = m_category == PS::Dsp && readKeyboardArea() == selection();
     bool switched = false;
     {
         const FollowModeScope following(m_rootWidget, mode);
-        switched = switchKeyboardTo(selection(), instrumentIsThere);
+        switched = changeKeyboardCurrentAreaForSend();
     }
     if (!switched) {
         showCommunicationError(m_switchFailure);
@@ -1029,11 +1064,13 @@ void ParameterEditorWidget::on_reset_clicked()
 void ParameterEditorWidget::resetCurrentData()
 {
     PedWaitingScope waiting;
-    const QString name = dataName();
-    const bool hadEdits = m_editCache.contains(name);
-    const QList<QMap<QString, QString>> keptEdits = m_editCache.value(name);
+    // The edits a reset drops are those the tab shows: the ones part 1's
+    // tone can play.
+    const KeptEditsKey key = playableEditsKey();
+    const bool hadEdits = m_editCache.contains(key);
+    const QList<QMap<QString, QString>> keptEdits = m_editCache.value(key);
     const bool wasEdited = m_parameterEdited;
-    m_editCache.remove(name);
+    m_editCache.remove(key);
     unsetParameterEditedFlag();
 
     // The instrument's performance filter stays off while the performance is read.
@@ -1055,7 +1092,7 @@ void ParameterEditorWidget::resetCurrentData()
     if (wasEdited)
         setParameterEditedFlag();
     if (hadEdits)
-        m_editCache.insert(name, keptEdits);
+        m_editCache.insert(key, keptEdits);
 }
 
 void ParameterEditorWidget::on_saveToMemory_clicked()
@@ -1071,6 +1108,8 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     if (chosen.number < 0 || !page)
         return;
     PedWaitingScope waiting;
+    // The edits stored are the ones the page shows.
+    const bool soloSynth = showsSoloSynthDsp(page);
     if (!storePage(page, chosen.number)) {
         showCommunicationError(CommunicationFailure::writeFailed(
             areaText(Category(chosen.category), PS::Store, chosen.number), true));
@@ -1080,8 +1119,8 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
     const QString newName = dataName();
     resetCurrentData();
-    m_editCache.remove(oldName);
-    m_editCache.remove(newName);
+    m_editCache.remove({oldName, soloSynth});
+    m_editCache.remove({newName, soloSynth});
     unsetParameterEditedFlag();
 }
 
@@ -1107,7 +1146,9 @@ bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
         numberings[position] = PS::None;
         items.append({editor->psDataContainer(), PS::Store, numbers.at(position)});
     }
-    const bool sent = ted::data::sendPsDataContainers(items);
+    // Part 1 switches to the stored area once the store is done, not before:
+    // that switch would sound the area's old data meanwhile.
+    const bool sent = ted::data::sendPsDataContainers(items, false);
     waitForInstrumentToStoreArea();
     return sent;
 }

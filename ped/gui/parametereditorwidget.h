@@ -123,12 +123,12 @@ public:
     // Reads the page's data from the instrument's current area into its
     // editors; false, with nothing changed, unless every editor got a block.
     bool receivePage(ParameterEditorPage *page);
-    // Keeps the page's current values under the data name, and gives them
-    // back to the page's editors.
+    // Keeps the page's current values under the data name: a DSP set that
+    // only a solo synth plays apart from the name's other edits.
     void cacheEdits(ParameterEditorPage *page, const QString &name);
-    void restoreEdits(ParameterEditorPage *page, const QString &name);
-    // The names whose unsaved edits are kept.
-    QStringList cachedDataNames() const { return m_editCache.keys(); }
+    // The names whose unsaved edits are kept: those made beside a solo synth,
+    // or those made beside the other tones (which the data selector marks).
+    QStringList cachedDataNames(bool soloSynth = false) const;
 
     // The page shown now; null before the tab has pages.
     ParameterEditorPage *visiblePage() const;
@@ -149,6 +149,11 @@ public slots:
     // The DSP page's tools follow the algorithm list the DSP editor offers.
     void setWidgetVisiblesForDsp(bool visible);
     bool changeKeyboardCurrentArea();
+    // Switches the instrument to the selection before the tab sends its data
+    // there whole; where the instrument is there already nothing is written
+    // (a switch would sound the stored data until the send replaced it), and
+    // the other tabs follow as after a switch.
+    bool changeKeyboardCurrentAreaForSend();
     // Selects an area and shows its data: the kept edits of the area, marked
     // (sent to the instrument unless part 1's tone cannot play the DSP they
     // hold), or else the instrument's data. False when the area cannot be
@@ -161,6 +166,10 @@ public slots:
     // following as `mode` tells, and sends the page there.
     bool reloadPcToKeyboard(int mode);
     bool reloadPcToKeyboard();
+    // The reload menu's send: refused, with a box that says why, when the
+    // page holds starting values of a tab that has no area to select, or a
+    // DSP that part 1's tone cannot play; else reloadPcToKeyboard().
+    void sendToInstrument();
     // Selects the instrument's current area and receives its data; the
     // other tabs receive theirs too.
     bool reloadKeyboardToPc();
@@ -193,10 +202,6 @@ private slots:
     // The buttons of these two exports stay hidden.
     void on_exportToToneEditorFile_clicked();
     void on_exportToSource_clicked();
-    // The reload menu's send: refused, with a box that says why, when the
-    // page holds starting values of a tab that has no area to select, or a
-    // DSP that part 1's tone cannot play; else reloadPcToKeyboard().
-    void sendToInstrument();
     void updateNoDataNotice();
 
 private:
@@ -218,6 +223,9 @@ private:
     std::optional<AreaSelection> keyboardCurrentSelection();
     // The same, quietly: none when it cannot be read.
     std::optional<AreaSelection> readKeyboardArea() const;
+    // Whether the instrument's selecting parameter holds the area's value
+    // already; false when it cannot be read or the area is not switched to.
+    bool keyboardIsAt(const AreaSelection &area) const;
     // How the page shown switches the instrument's area; null without a page.
     const dman::data::AreaSwitchInfo *shownAreaSwitchInfo() const;
     // onSelectData(); `instrumentIsThere` when the area was just read as the
@@ -233,15 +241,40 @@ private:
     // algorithm does not fit part 1's timbre; false with the communication
     // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
+    // Where unsaved edits are kept: under the data name, and for a DSP set
+    // by whether only a solo synth plays it. Edits made beside a solo synth
+    // and beside another tone are kept apart, so that neither replaces the
+    // other, and each comes back only beside a tone that can play it.
+    struct KeptEditsKey
+    {
+        QString name;
+        bool soloSynth = false;
+
+        bool operator==(const KeptEditsKey &other) const
+        {
+            return name == other.name && soloSynth == other.soloSynth;
+        }
+        friend size_t qHash(const KeptEditsKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.soloSynth);
+        }
+    };
+    // Whether the page shows a DSP set that only a solo synth plays.
+    static bool showsSoloSynthDsp(const ParameterEditorPage *page);
+    // The key of the selection's kept edits that part 1's tone can play now:
+    // a DSP set's by part 1's timbre.
+    KeptEditsKey playableEditsKey() const;
+    void restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key);
     // The value maps of the page's editor containers, in page order, and
     // loading such maps back into the editors.
     static QList<QMap<QString, QString>> pageValues(const ParameterEditorPage *page);
     void loadPageValues(ParameterEditorPage *page, const QList<QMap<QString, QString>> &values);
     // The selection has kept edits: shows them, marked, switches the
-    // instrument once (the other tabs switching to their own areas) and
-    // sends them. When the switch fails, the page, the old selection and
-    // its mark come back.
-    bool selectKeptEdits(ParameterEditorPage *page, const AreaSelection &old, bool oldEdited);
+    // instrument once (the other tabs switching to their own areas) unless
+    // it is there already, and sends them. When the switch fails, the page,
+    // the old selection and its mark come back.
+    bool selectKeptEdits(ParameterEditorPage *page, const KeptEditsKey &kept, const AreaSelection &old, bool oldEdited,
+                         bool instrumentIsThere);
     // Sends the page to the instrument's area, which is the selected one
     // already, then lets the related tabs follow and writes the performance's
     // DSP setup number back as `dspSetupNumber`.
@@ -259,8 +292,8 @@ private:
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
     QHash<int, ParameterEditorPage *> m_pageByCategory;
-    // Unsaved edits per data name.
-    QHash<QString, QList<QMap<QString, QString>>> m_editCache;
+    // Unsaved edits per data name (and side of a solo synth).
+    QHash<KeptEditsKey, QList<QMap<QString, QString>>> m_editCache;
     bool m_parameterEdited = false;
     Category m_category = dman::sysex::PS::None;
     MemType m_memType = dman::sysex::PS::Preset;

@@ -161,7 +161,7 @@ void sendPsDataContainer(const PsDataContainer &container, int memType, int numb
     PsDataContainer::communicator()->sendBulkDataSync(container.category(), blob, number, memType);
 }
 
-bool sendPsDataContainers(const QList<PsSendItem> &items)
+bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst)
 {
     if (items.isEmpty())
         return false;
@@ -174,7 +174,7 @@ bool sendPsDataContainers(const QList<PsSendItem> &items)
             return false;
         bulk.append({item.container->category(), item.memType, item.number, std::move(blob)});
     }
-    return PsDataContainer::communicator()->sendBulkDataListSync(bulk);
+    return PsDataContainer::communicator()->sendBulkDataListSync(bulk, storeToneSelectedFirst);
 }
 
 QStringList queryBitPlacement(Category category, bool *ok)

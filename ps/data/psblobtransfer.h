@@ -44,8 +44,9 @@ void sendAllValues(PsDataContainer &container);
 // Sends the set by bulk dump; an empty blob sends nothing.
 void sendPsDataContainer(const PsDataContainer &container, int memType, int number);
 // Sends all sets in one bulk transfer; false with nothing sent when the list is
-// empty or any set encodes to nothing.
-bool sendPsDataContainers(const QList<PsSendItem> &items);
+// empty or any set encodes to nothing. A tone sent into Store memory is made
+// part 1's tone before the transfer unless `storeToneSelectedFirst` is false.
+bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst = true);
 // Asks the instrument where each parameter lies in the blob: "key,first,last".
 // Stops at the first read that brings no value, with `*ok` false; the lines
 // read before it are returned.

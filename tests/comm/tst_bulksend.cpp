@@ -450,6 +450,16 @@ void TestBulkSend::storeToneCountsAfterPresetAndUserTones()
     QCOMPARE(lines.indexOf(QStringLiteral("IPS 2/105")) + 1, lines.indexOf(QStringLiteral("SBS 3")));
     QCOMPARE(instrument().parameter(sysex::PS::Patch, 105), quint32(5 + 626 + 3));
     QCOMPARE(instrument().area(sysex::PS::Tone, SendStore, 5).data, pattern(60, 1));
+
+    // A caller that switches part 1 to the stored tone itself, after the
+    // store, has the command leave part 1's tone alone.
+    instrument().clearTranscript();
+    auto unselected = sendCommand(handler(), sysex::PS::Tone, 6, pattern(60, 2));
+    unselected->setStoreToneSelectedFirst(false);
+    QCOMPARE(runSend(unselected).error, CommandErrorCode::NoError);
+    QVERIFY(!transcriptLines(instrument()).contains(QStringLiteral("IPS 2/105")));
+    QCOMPARE(instrument().parameter(sysex::PS::Patch, 105), quint32(5 + 626 + 3));
+    QCOMPARE(instrument().area(sysex::PS::Tone, SendStore, 6).data, pattern(60, 2));
 }
 
 void TestBulkSend::openSessionClosedBeforeSpecSend_data()

@@ -521,10 +521,10 @@ void TestParameterEditorTransfer::sendWithNothingSelected()
     QCOMPARE(countKind(messages, MsgKind::SBS), 1); // both sets in one list
     QCOMPARE(areaValue(instrument(), PS::Synth, PS::User, 0, SynthPortamento), 55);
     QCOMPARE(areaValue(instrument(), PS::Tone, PS::User, 0, ToneLevel), 127);
-    // After the switch, the values the bulk data does not set on the instrument.
+    // Part 1 plays that tone already: no switch, only the values the bulk
+    // data does not set on the instrument.
     const QList<QByteArray> writes = dataWrites(messages);
-    QCOMPARE(writes.size(), 5);
-    QCOMPARE(writes.mid(1), (QList<QByteArray>{qztest::parameterMessage(PS::Tone, 4, {}, 0, 0),
+    QCOMPARE(writes, (QList<QByteArray>{qztest::parameterMessage(PS::Tone, 4, {}, 0, 0),
                                                qztest::parameterMessage(PS::Tone, 1, {}, 0, 40),
                                                qztest::parameterMessage(PS::Tone, 0, {}, 0, 0),
                                                qztest::parameterMessage(PS::Synth, 0, {4}, 0, 1)}));

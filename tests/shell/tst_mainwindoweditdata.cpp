@@ -1,6 +1,8 @@
 #include "boxwatcher.h"
 #include "datacategory.h"
+#include "dspalgorithmlistcache.h"
 #include "dspeditorwidget.h"
+#include "dspstoreddefault.h"
 #include "editdataselector.h"
 #include "editorpartsmixin.h"
 #include "editorwidgetbase.h"
@@ -31,6 +33,7 @@
 #include "psparameterpath.h"
 #include "pstypes.h"
 #include "qzfile.h"
+#include "requestedmessages.h"
 #include "sysexmessage.h"
 
 #include <QComboBox>
@@ -166,6 +169,19 @@ QStringList describedWrites(const QList<QByteArray> &messages)
     return writes;
 }
 
+// The writes that carry data or switch part 1's tone or the DSP setting,
+// in order: what a transfer's switches are checked against.
+QStringList switchesAndSets(const QStringList &writes)
+{
+    QStringList kept;
+    for (const QString &write : writes) {
+        if (write.startsWith(QLatin1String("bulk ")) || write.startsWith(QLatin1String("PATCH_SG_PART_TONE_NUM="))
+            || write.startsWith(QLatin1String("PATCH_SG_DSP_SETUP_NUMBER=")))
+            kept.append(write);
+    }
+    return kept;
+}
+
 // Whether the instrument heard a write of the performance's DSP setting number.
 bool writesDspSetting(const qztest::TranscriptEntry &heard)
 {
@@ -201,8 +217,12 @@ private Q_SLOTS:
     void readingWritesNothing_data();
     void readingWritesNothing();
     void readDataIsNoEdit();
-    void tonePickSwitchesDspOnce_data();
-    void tonePickSwitchesDspOnce();
+    void keptEditPickSwitchesOnlyWhereNeeded_data();
+    void keptEditPickSwitchesOnlyWhereNeeded();
+    void transfersWriteNoHeldSwitch_data();
+    void transfersWriteNoHeldSwitch();
+    void dspFileOpensByItsAlgorithm_data();
+    void dspFileOpensByItsAlgorithm();
     void freshTabActions_data();
     void freshTabActions();
 
@@ -246,6 +266,9 @@ private:
     // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>" or
     // "algorithm <name>"; false for any other step.
     bool pickOrEdit(const QString &step);
+    // Stages the instrument, builds the window with its parameter-edit page
+    // and runs the steps in turn.
+    void buildStagedAndRun(const QStringList &steps);
     // A data file of the category made from the instrument's sets of a
     // preset, written into the data folder; its path.
     QString writeDataFile(PS::Category category, const QString &name);
@@ -380,6 +403,17 @@ bool TestMainWindowEditData::pickOrEdit(const QString &step)
     else
         return false;
     return true;
+}
+
+void TestMainWindowEditData::buildStagedAndRun(const QStringList &steps)
+{
+    stageInstrument();
+    m_rig.build();
+    m_rig.openParameterEditor();
+    for (const QString &step : steps) {
+        QVERIFY2(pickOrEdit(step), qPrintable(step));
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(step));
+    }
 }
 
 void TestMainWindowEditData::editShownTone(const QString &parameter)
@@ -543,9 +577,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
     if (psCategory == PS::Dsp)
         instrument.setParameter(PS::Patch, 105, 0, 200); // part 1 plays a melody tone: its DSP is editable
 
-    QList<int> requested;
-    connect(kez::dman::gui::MessageDialog::instance(), qOverload<int>(&kez::dman::gui::MessageDialog::requested),
-            this, [&requested](int id) { requested.append(id); });
+    RequestedMessages requested;
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
@@ -566,7 +598,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
         receive(frame);
     }
     QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(requested, QList<int>());
+    QCOMPARE(requested.ids, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
     PsDataContainer *data = frame->editorOfCategory(psCategory)->psDataContainer();
     QVERIFY(data);
@@ -593,7 +625,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
     receive(frame);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(data->value(id, blocks, 0), edited);
-    QCOMPARE(requested, QList<int>());
+    QCOMPARE(requested.ids, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
 }
 
@@ -607,36 +639,48 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
     // entry, with the algorithm (empty: the entry's own).
     QTest::addColumn<QString>("dspEntry");
     QTest::addColumn<QString>("dspAlgorithm");
-    // The DSP entry whose kept edit, which part 1's tone cannot play, the DSP
-    // tab shows marked without sending it: the instrument holds the entry's
-    // own set, the tab the algorithm above. Empty: none.
-    QTest::addColumn<QString>("pendingEdit");
+    // Whether the DSP tab marks what it shows edited; the entries whose edits
+    // are kept beside the other tones (which the selector marks) and beside
+    // a solo synth.
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("keptBesideSynth");
 
+    const QStringList none;
+    const QStringList preset6{"P:0-6"};
     QTest::newRow("dsp preset, drawbar pick, melody pick")
         << QStringList{"dsp preset 6", "tone drawbarOrgan preset 6", "tone pcm preset 4"} << "preset 6" << ""
-        << "";
+        << false << none << none;
     QTest::newRow("dsp edit, drawbar pick, melody pick")
         << QStringList{"dsp preset 5", "algorithm Chorus", "tone drawbarOrgan preset 6", "tone pcm preset 4"}
-        << "preset 5" << "Chorus" << "";
+        << "preset 5" << "Chorus" << true << QStringList{"P:0-5"} << none;
+    // Beside the synth the tab shows what the instrument holds, unmarked: the
+    // kept edit, which the synth cannot play, stays kept unseen.
     QTest::newRow("dsp edit the synth cannot use, synth pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << "Rotary"
-        << "P:0-6";
+        << false << preset6 << none;
     QTest::newRow("dsp edit the synth cannot use, synth pick, melody pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "tone pcm preset 4"}
-        << "preset 6" << "Rotary" << "";
-    // Beside the synth the kept edit shows, marked: the edit made there
-    // replaces it knowingly, and the melody cannot play the result.
+        << "preset 6" << "Rotary" << true << preset6 << none;
+    // The edit made beside the synth is kept apart: the melody gets the
+    // kept edit it can play back, and the synth its own.
     QTest::newRow("dsp edit the synth cannot use, synth pick, edit there, melody pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "algorithm Solo-Synth Chorus",
                        "tone pcm preset 4"}
-        << "preset 6" << "Solo-Synth Chorus" << "P:0-6";
-    QTest::newRow("fresh window, open file") << QStringList{"open"} << "user 1" << "" << "";
-    QTest::newRow("fresh window, send") << QStringList{"send"} << "" << "" << "";
+        << "preset 6" << "Rotary" << true << preset6 << preset6;
+    QTest::newRow("dsp edit the synth cannot use, synth pick, edit there, melody pick, synth pick")
+        << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "algorithm Solo-Synth Chorus",
+                       "tone pcm preset 4", "tone soloSynth preset 8"}
+        << "preset 6" << "Solo-Synth Chorus" << true << preset6 << preset6;
+    QTest::newRow("fresh window, open file") << QStringList{"open"} << "user 1" << "" << false << none << none;
+    QTest::newRow("fresh window, send") << QStringList{"send"} << "" << "" << false << none << none;
     // The file's tone, not the one the Tone tab read before, plays on part 1.
-    QTest::newRow("synth pick, open file") << QStringList{"tone soloSynth preset 8", "open"} << "user 1" << "" << "";
+    QTest::newRow("synth pick, open file")
+        << QStringList{"tone soloSynth preset 8", "open"} << "user 1" << "" << false << none << none;
     // The melody page holds another melody than the file's: it is not sent in its place.
     QTest::newRow("melody pick, synth pick, open file")
-        << QStringList{"tone pcm preset 0", "tone soloSynth preset 8", "open"} << "user 1" << "" << "";
+        << QStringList{"tone pcm preset 0", "tone soloSynth preset 8", "open"} << "user 1" << "" << false << none
+        << none;
 }
 
 void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
@@ -644,13 +688,13 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     QFETCH(QStringList, steps);
     QFETCH(QString, dspEntry);
     QFETCH(QString, dspAlgorithm);
-    QFETCH(QString, pendingEdit);
+    QFETCH(bool, marked);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, keptBesideSynth);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     stageInstrument();
 
-    QList<int> requested;
-    connect(kez::dman::gui::MessageDialog::instance(), qOverload<int>(&kez::dman::gui::MessageDialog::requested),
-            this, [&requested](int id) { requested.append(id); });
+    RequestedMessages requested;
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
@@ -678,7 +722,7 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         }
         QVERIFY2(!QTest::currentTestFailed(), qPrintable(step));
         QVERIFY(instrument.waitIdle(5000));
-        QCOMPARE(requested, QList<int>());
+        QCOMPARE(requested.ids, QList<int>());
         QCOMPARE(boxes.seen.size(), 0);
     }
 
@@ -705,52 +749,50 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         off += differences(areaSet(PS::Tone, sets->memoryType, sets->toneNumber), currentSet(PS::Tone), kept);
         QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
     }
-    // The DSP: the chosen entry's set, with the sent edit; the DSP tab agrees.
+    // The DSP: the chosen entry's set, with the sent edit; the DSP tab shows
+    // just what the instrument holds.
     const PsValueMap currentDsp = currentSet(PS::Dsp);
     const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
     const QString changedMarkKey = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
+    ParameterEditorWidget *dspTab = page()->tabDsp();
     if (!dspEntry.isEmpty()) {
         const QStringList entry = dspEntry.split(QLatin1Char(' '));
         const int memoryType = entry.at(0) == QLatin1String("preset") ? PS::Preset : PS::Store;
+        QCOMPARE(dspTab->dataName(), QStringLiteral("%1:0-%2").arg(memoryType == PS::Preset ? "P" : "U", entry.at(1)));
         const PsValueMap stored = areaSet(PS::Dsp, memoryType, entry.at(1).toInt());
-        if (dspAlgorithm.isEmpty() || !pendingEdit.isEmpty()) {
+        if (dspAlgorithm.isEmpty()) {
             // A set the DSP tab sends carries the changed mark its editor gives it.
             const QStringList off = differences(stored, currentDsp, {changedMarkKey});
             QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
-        }
-        if (!dspAlgorithm.isEmpty())
+        } else {
             QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspAlgorithm);
-    }
-    ParameterEditorWidget *dspTab = page()->tabDsp();
-    if (pendingEdit.isEmpty()) {
-        PsValueMap shownDsp;
-        for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
-            shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
-        QStringList notCompared{changedMarkKey};
-        // A tone's own DSP shows its algorithm's name, which a read does not write.
-        if (dspTab->memType() == ParameterEditorWidget::SpecialMemType) {
-            for (uint index = 0; index < 16; ++index)
-                notCompared.append(kez::ted::data::makeKey(PS::Dsp, 0, {}, index));
         }
-        const QStringList disagree = differences(currentDsp, shownDsp, notCompared);
-        QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
-    } else {
-        QCOMPARE(dspTab->dataName(), pendingEdit);
     }
-    // An edit, sent or pending, stays under its entry; nothing else is
-    // marked, and the tab's mark and the selector's agree.
-    QStringList edited = dspTab->cachedDataNames();
-    if (dspTab->isParameterEdited() && !edited.contains(dspTab->dataName()))
-        edited.append(dspTab->dataName());
-    const QStringList expectedMarks = !pendingEdit.isEmpty() ? QStringList{pendingEdit}
-        : !dspAlgorithm.isEmpty()                            ? QStringList{dspTab->dataName()}
-                                                             : QStringList();
-    QCOMPARE(edited, expectedMarks);
+    PsValueMap shownDsp;
+    for (auto it = currentDsp.cbegin(); it != currentDsp.cend(); ++it)
+        shownDsp.insert(it.key(), uint(dspEditor()->psDataContainer()->value(it.key())));
+    QStringList notCompared{changedMarkKey};
+    // A tone's own DSP shows its algorithm's name, which a read does not write.
+    if (dspTab->memType() == ParameterEditorWidget::SpecialMemType) {
+        for (uint index = 0; index < 16; ++index)
+            notCompared.append(kez::ted::data::makeKey(PS::Dsp, 0, {}, index));
+    }
+    const QStringList disagree = differences(currentDsp, shownDsp, notCompared);
+    QVERIFY2(disagree.isEmpty(), qPrintable(disagree.join(QLatin1String("; "))));
+    // Edits stay kept under their entry, apart by the tone that can play
+    // them; the tab's mark and the selector's agree.
+    QCOMPARE(dspTab->isParameterEdited(), marked);
     const QString selectText = dspTab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text();
-    QCOMPARE(selectText.startsWith(QLatin1Char('!')), edited.contains(dspTab->dataName()));
-    if (const std::optional<QStringList> marks = dspSelectorMarks())
+    QCOMPARE(selectText.startsWith(QLatin1Char('!')), marked);
+    QCOMPARE(dspTab->cachedDataNames(), kept);
+    QCOMPARE(dspTab->cachedDataNames(true), keptBesideSynth);
+    if (const std::optional<QStringList> marks = dspSelectorMarks()) {
+        QStringList edited = kept;
+        if (marked && !edited.contains(dspTab->dataName()))
+            edited.append(dspTab->dataName());
         QCOMPARE(*marks, edited);
-    QCOMPARE(requested, QList<int>());
+    }
+    QCOMPARE(requested.ids, QList<int>());
     QCOMPARE(boxes.seen.size(), 0);
 }
 
@@ -941,10 +983,10 @@ void TestMainWindowEditData::readDataIsNoEdit()
     QVERIFY(!page()->tabTone()->isParameterEdited());
 }
 
-void TestMainWindowEditData::tonePickSwitchesDspOnce_data()
+void TestMainWindowEditData::keptEditPickSwitchesOnlyWhereNeeded_data()
 {
-    // Steps as instrumentHoldsWhatWasChosen's, then the tone pick whose
-    // messages count.
+    // Steps as instrumentHoldsWhatWasChosen's, then the pick whose messages
+    // count.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("pick");
     // The writes of the DSP setting number the pick makes.
@@ -954,33 +996,37 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce_data()
 
     // The DSP tab reads the entry the instrument is at.
     QTest::newRow("no kept edit") << QStringList{"dsp preset 5"} << "tone drawbarOrgan preset 6" << 0 << QString();
+    // The instrument stays at the DSP entry across the tone switch: its
+    // current set holds the edit still, and no switch reloads the stored set
+    // over it before the kept edit is sent again.
     QTest::newRow("kept DSP edit") << QStringList{"dsp preset 5", "algorithm Chorus"} << "tone drawbarOrgan preset 6"
-                                   << 1 << "Chorus";
-    // The DSP tab switches with the kept tone edit it follows and sends its
-    // set after the tone, without switching again.
+                                   << 0 << "Chorus";
+    QTest::newRow("kept DSP edit, melody pick")
+        << QStringList{"dsp preset 5", "algorithm Chorus"} << "tone pcm preset 2" << 0 << "Chorus";
+    // The DSP tab follows the kept tone edit, whose tone the instrument
+    // switches to, and sends its set after the tone.
     QTest::newRow("kept tone edit") << QStringList{"dsp preset 5", "tone pcmDrum preset 3", "edit DRUM_LFO_VIB_RATE",
                                                    "tone pcmDrum preset 1"}
-                                    << "tone pcmDrum preset 3" << 1 << "Delay";
+                                    << "tone pcmDrum preset 3" << 0 << "Delay";
+    // An entry the instrument is not at is switched to once, before its
+    // kept edit is sent.
+    QTest::newRow("kept DSP edit of another entry")
+        << QStringList{"dsp preset 5", "algorithm Chorus", "dsp preset 6"} << "dsp preset 5" << 1 << "Chorus";
 }
 
-// A tone pick switches the instrument's DSP setting once: a kept DSP edit
-// follows that switch at once, with no second switch that would reload the
-// stored set and play it first.
-void TestMainWindowEditData::tonePickSwitchesDspOnce()
+// A pick of an area with kept edits writes no switch the instrument holds
+// already: such a switch would reload the stored set and play it until the
+// kept edit is sent again.
+void TestMainWindowEditData::keptEditPickSwitchesOnlyWhereNeeded()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, pick);
     QFETCH(int, settingWrites);
     QFETCH(QString, dspSent);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
-    stageInstrument();
     BoxWatcher boxes(QMessageBox::Ok);
-    m_rig.build();
-    m_rig.openParameterEditor();
-    for (const QString &step : steps) {
-        QVERIFY2(pickOrEdit(step), qPrintable(step));
-        QVERIFY2(!QTest::currentTestFailed(), qPrintable(step));
-    }
+    buildStagedAndRun(steps);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(m_rig.loopback->settle(5000));
     instrument.clearTranscript();
 
@@ -1009,6 +1055,157 @@ void TestMainWindowEditData::tonePickSwitchesDspOnce()
         QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspSent);
     }
     QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::transfersWriteNoHeldSwitch_data()
+{
+    // Steps as instrumentHoldsWhatWasChosen's, then the action whose writes count.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("action");
+    // The bulk sets and the switches of part 1's tone and of the DSP setting
+    // it writes, in order ("bulk <category>" as in describedWrites).
+    QTest::addColumn<QStringList>("writes");
+
+    const QStringList melodyAndDsp{"dsp preset 5", "tone pcm preset 2", "edit MELODY_VOLUME"};
+    // The instrument is at the tab's areas: the sets go out, with no switch
+    // that would sound the stored data first.
+    QTest::newRow("tone send") << melodyAndDsp << "send tabTone" << QStringList{"bulk 5", "bulk 3", "bulk 19"};
+    QTest::newRow("tone save file") << melodyAndDsp << "save tabTone" << QStringList{"bulk 5", "bulk 3", "bulk 19"};
+    QTest::newRow("tone open file") << melodyAndDsp << "open tabTone" << QStringList{"bulk 5", "bulk 3", "bulk 19"};
+    QTest::newRow("dsp send") << QStringList{"dsp preset 5", "algorithm Chorus"} << "send tabDsp"
+                              << QStringList{"bulk 19"};
+    // A store switches part 1 to the stored tone only once it is stored,
+    // and then reads it.
+    QTest::newRow("tone store") << melodyAndDsp << "store tabTone"
+                                << QStringList{"bulk 5", "bulk 3", "PATCH_SG_PART_TONE_NUM=830"};
+    QTest::newRow("dsp store") << QStringList{"dsp preset 5", "algorithm Chorus"} << "store tabDsp"
+                               << QStringList{"bulk 19", "PATCH_SG_DSP_SETUP_NUMBER=102"};
+}
+
+// A send, a file saved or opened and a store write no switch to where the
+// instrument is already, and a store's switch comes after the store.
+void TestMainWindowEditData::transfersWriteNoHeldSwitch()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, action);
+    QFETCH(QStringList, writes);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(steps);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString path = writeDataFile(PS::Melody, QStringLiteral("tone_p206.ZTN"));
+    QVERIFY(!path.isEmpty());
+    heardWrites();
+
+    const QString verb = action.section(QLatin1Char(' '), 0, 0);
+    ParameterEditorWidget *tab = tabNamed(action.section(QLatin1Char(' '), 1));
+    QVERIFY(tab);
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    QTRY_VERIFY(tab->isVisible());
+    if (verb == QLatin1String("send")) {
+        send(tab);
+    } else if (verb == QLatin1String("store")) {
+        ModalAnswerer<EditDataSelector> selector({chooseArea(QString(), 1)});
+        tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
+        QCOMPARE(selector.answered(), 1);
+    } else {
+        const QString file = verb == QLatin1String("save") ? QDir(m_rig.data->path()).filePath("saved.ZTN") : path;
+        ModalAnswerer<QFileDialog> dialogs({fileChosen(file)});
+        tab->findChild<QToolButton *>(verb == QLatin1String("save") ? "saveToFile" : "loadFromFile")->click();
+        QCOMPARE(dialogs.answered(), 1);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(switchesAndSets(heardWrites()), writes);
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::dspFileOpensByItsAlgorithm_data()
+{
+    // A DSP file of the algorithm, opened beside part 1's tone kind.
+    QTest::addColumn<QString>("algorithm");
+    QTest::addColumn<bool>("besideSynth");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("Delay beside a melody") << "Delay" << false << true;
+    QTest::newRow("Rotary beside a melody") << "Rotary" << false << true;
+    QTest::newRow("Solo-Synth Chorus beside a melody") << "Solo-Synth Chorus" << false << false;
+    QTest::newRow("Solo-Synth Chorus beside a solo synth") << "Solo-Synth Chorus" << true << true;
+    QTest::newRow("Rotary beside a solo synth") << "Rotary" << true << false;
+    QTest::newRow("Delay beside a solo synth") << "Delay" << true << false;
+}
+
+// Open File on the DSP tab judges the file by the algorithm it holds: a set
+// part 1 can play loads and reaches the instrument; another is refused with
+// a box naming its algorithm, and the tab and the instrument stay as they were.
+void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
+{
+    QFETCH(QString, algorithm);
+    QFETCH(bool, besideSynth);
+    QFETCH(bool, fits);
+    stageInstrument();
+    RequestedMessages requested;
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    // Beside a melody the tab edits an entry first. The fresh tab, built
+    // beside a melody with its whole tool row, meets a synth the instrument
+    // switched part 1 to itself.
+    if (besideSynth) {
+        m_rig.instrument().setParameter(PS::Patch, 105, 0, uint(presetToneNumber(PS::Synth, 8)));
+        m_rig.instrument().setParameter(PS::Tone, 6, 0, kSoloSynthTimbreType);
+    } else {
+        QVERIFY(pickOrEdit(QStringLiteral("dsp preset 6")));
+    }
+    ParameterEditorWidget *tab = page()->tabDsp();
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    QTRY_VERIFY(tab->isVisible());
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+
+    // The file: a stored set of the instrument's with the algorithm and its
+    // parameters' defaults.
+    const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    PsValueMap set = areaSet(PS::Dsp, PS::Preset, 3);
+    const int algorithmValue = dspEditor()->psDataContainer()->textToValue(algorithm, algorithmKey);
+    QVERIFY2(algorithmValue >= 0, qPrintable(algorithm));
+    set.insert(algorithmKey, uint(algorithmValue));
+    const kez::ted::data::DspAlgorithmList algorithms =
+        kez::ted::data::DspAlgorithmListCache::load(QStringLiteral(":/dsp/dsp.lst"));
+    const kez::ted::data::DspAlgorithm *chosen = algorithms.findByName(algorithm);
+    QVERIFY(chosen);
+    for (int i = 0; i < chosen->parameters.params7.size(); ++i)
+        set.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)),
+                   uint(kez::ted::gui::dspStoredDefault(chosen->parameters.params7.at(i))));
+    auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Dsp)->newFile().dynamicCast<kez::dman::file::QzFile>();
+    file->setEntries({{PS::Dsp, kez::ted::data::encodePsBlob(PS::Dsp, set, 2)}});
+    const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("effect.DS7"));
+    QCOMPARE(file->save(path), int(kez::dman::file::FileResult::Success));
+
+    auto *selectButton = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
+    const QString selectBefore = selectButton->text();
+    const QString algorithmBefore = dspEditor()->psDataContainer()->valueText(algorithmKey);
+    const PsValueMap currentBefore = currentSet(PS::Dsp);
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+    auto *open = tab->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
+    QVERIFY(open->isVisible());
+    open->click();
+    QCOMPARE(dialogs.answered(), 1);
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+
+    const QString changedMarkKey = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
+    if (!fits) {
+        QCOMPARE(requested.ids, QList<int>{int(kez::dman::gui::MessageId::NotDone)});
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.first().text.contains(QLatin1Char('"') + algorithm + QLatin1Char('"')),
+                 qPrintable(boxes.seen.first().text));
+        QCOMPARE(selectButton->text(), selectBefore);
+        QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), algorithmBefore);
+        QCOMPARE(currentSet(PS::Dsp), currentBefore);
+        return;
+    }
+    QCOMPARE(requested.ids, QList<int>());
+    QCOMPARE(boxes.seen.size(), 0);
+    QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), algorithm);
+    const QStringList off = differences(set, currentSet(PS::Dsp), {changedMarkKey});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
 }
 
 void TestMainWindowEditData::freshTabActions_data()
@@ -1058,14 +1255,7 @@ void TestMainWindowEditData::freshTabActions()
     if (dspTab)
         playOnPart1(PS::Melody, 0);
 
-    // The messages requested, with or without detail, while this case runs.
-    QList<int> requested;
-    QObject listening;
-    auto *messages = kez::dman::gui::MessageDialog::instance();
-    connect(messages, qOverload<int>(&kez::dman::gui::MessageDialog::requested), &listening,
-            [&requested](int id) { requested.append(id); });
-    connect(messages, qOverload<int, const QVariant &>(&kez::dman::gui::MessageDialog::requested), &listening,
-            [&requested](int id) { requested.append(id); });
+    RequestedMessages requested;
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
@@ -1116,7 +1306,7 @@ void TestMainWindowEditData::freshTabActions()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(instrument.waitIdle(5000));
 
-    QCOMPARE(requested, message ? QList<int>{message} : QList<int>());
+    QCOMPARE(requested.ids, message ? QList<int>{message} : QList<int>());
     QTRY_COMPARE(boxes.seen.size(), message ? 1 : 0);
     QCOMPARE(toolRow(), rowBefore);
     for (int category : unchanged) {

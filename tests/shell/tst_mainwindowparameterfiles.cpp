@@ -12,6 +12,7 @@
 #include "psdatacontainer.h"
 #include "pstypes.h"
 #include "qzfile.h"
+#include "requestedmessages.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -112,12 +113,7 @@ void TestMainWindowParameterFiles::performanceSavedAndOpened()
                                         PS::Synth, PS::Dsp, PS::Spec})
         m_rig.instrument().setArea(category, PS::User, 0, paramFileDefaults(category));
     m_rig.instrument().setArea(PS::Patch, PS::User, 0, paramFilePerformance(77));
-    QList<int> requested;
-    connect(kez::dman::gui::MessageDialog::instance(), qOverload<int>(&kez::dman::gui::MessageDialog::requested),
-            this, [&requested](int id) { requested.append(id); });
-    connect(kez::dman::gui::MessageDialog::instance(),
-            qOverload<int, const QVariant &>(&kez::dman::gui::MessageDialog::requested), this,
-            [&requested](int id, const QVariant &) { requested.append(id); });
+    RequestedMessages requested;
     BoxWatcher boxes(QMessageBox::Ok);
 
     m_rig.openParameterEditor();
@@ -129,7 +125,7 @@ void TestMainWindowParameterFiles::performanceSavedAndOpened()
     // Save: the instrument's current performance goes into the file.
     const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("gig.ZPF"));
     clickWithFile(tab, "saveToFile", path);
-    QCOMPARE(requested, QList<int>());
+    QCOMPARE(requested.ids, QList<int>());
     auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Patch)->newFile().dynamicCast<QzFile>();
     QCOMPARE(file->load(path), int(kez::dman::file::FileResult::Success));
     QVERIFY(file->validate());
@@ -142,7 +138,7 @@ void TestMainWindowParameterFiles::performanceSavedAndOpened()
     QVERIFY(m_rig.instrument().waitIdle(5000));
     m_rig.instrument().setArea(PS::Patch, PS::User, 0, paramFilePerformance(5));
     clickWithFile(tab, "loadFromFile", path);
-    QCOMPARE(requested, QList<int>());
+    QCOMPARE(requested.ids, QList<int>());
     QCOMPARE(performance->value(kParamFilePartVolumeId, {0}, 0), 77);
     QVERIFY(tab->isParameterEdited());
     QVERIFY(m_rig.instrument().waitIdle(5000));

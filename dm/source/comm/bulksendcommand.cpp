@@ -258,7 +258,7 @@ void BulkSendCommand::start()
     if (!selectFirstItemWithWork())
         return;
     resetPackets();
-    if (toneNumber >= 0 && m_memoryType == sysex::PS::Store)
+    if (toneNumber >= 0 && m_memoryType == sysex::PS::Store && m_storeToneSelectedFirst)
         sendStoreToneNumber(toneNumber);
     closeOpenSession(m_items.last().category, state);
     sendSessionStart(SendSession);

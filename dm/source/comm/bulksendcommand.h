@@ -37,6 +37,11 @@ public:
     // Asked before an occupied target is overwritten; none means never overwrite.
     void setChecker(etc::GenericChecker *checker);
     void setPauseAfterLcd(int milliseconds) { m_pauseAfterLcd = milliseconds; }
+    // Whether a tone sent into Store memory is made part 1's tone before the
+    // session (the default). A caller that switches part 1 to the stored tone
+    // itself, once it is stored, turns this off: the switch would sound the
+    // area's old tone until the store.
+    void setStoreToneSelectedFirst(bool selected) { m_storeToneSelectedFirst = selected; }
     int pauseAfterLcd() const { return m_pauseAfterLcd; }
 
     // Keeps the instrument's session alive while suspended; leaves as soon as
@@ -95,6 +100,7 @@ private:
 
     QPointer<etc::GenericChecker> m_checker;
     int m_pauseAfterLcd = 0;
+    bool m_storeToneSelectedFirst = true;
     qint64 m_itemOffset = 0;  // where the first unacknowledged packet starts in the item
     qint64 m_itemCounted = 0; // bytes of the current item already counted as progress
     int m_itemRetries = 0;

@@ -152,7 +152,7 @@ QByteArray KeyboardCommunicatorTed::receiveBulkDataSync(int category, int number
     return received.isEmpty() ? QByteArray() : received.first().data;
 }
 
-bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items)
+bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items, bool storeToneSelectedFirst)
 {
     if (items.isEmpty())
         return false;
@@ -164,6 +164,7 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
     buffer->setParent(command.data());
     command->setMemoryType(own.memType);
     command->setFollowUps(items.mid(1));
+    command->setStoreToneSelectedFirst(storeToneSelectedFirst);
     command->setChecker(new dman::etc::AlwaysYesChecker(command.data()));
     command->setLcdImagePath(SendingImage);
     const QVariant outcome = runSync(ParameterLevel, command);

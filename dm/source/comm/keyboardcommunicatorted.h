@@ -67,9 +67,11 @@ public:
 
     // Synchronous bulk transfers of whole parameter sets, in list order; each is
     // followed by the session end. Receiving gives an empty list on failure.
+    // A tone sent into Store memory is made part 1's tone before the session
+    // unless `storeToneSelectedFirst` is false.
     QList<dman::comm::BulkDataItem> receiveBulkDataListSync(const QList<dman::comm::BulkDataItem> &items);
     QByteArray receiveBulkDataSync(int category, int number, int memoryType);
-    bool sendBulkDataListSync(const QList<dman::comm::BulkDataItem> &items);
+    bool sendBulkDataListSync(const QList<dman::comm::BulkDataItem> &items, bool storeToneSelectedFirst = true);
     bool sendBulkDataSync(int category, const QByteArray &data, int number, int memoryType);
 
 protected:
