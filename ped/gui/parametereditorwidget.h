@@ -154,10 +154,10 @@ public slots:
     // (a switch would sound the stored data until the send replaced it), and
     // the other tabs follow as after a switch.
     bool changeKeyboardCurrentAreaForSend();
-    // Selects an area and shows its data: the kept edits of the area, marked
-    // (sent to the instrument unless part 1's tone cannot play the DSP they
-    // hold), or else the instrument's data. False when the area cannot be
-    // selected, switched to or read; the old selection then stays.
+    // Selects an area and shows its data: the kept edits of the area that
+    // part 1's tone can play, marked and sent to the instrument, or else the
+    // instrument's data. False when the area cannot be selected, switched to
+    // or read; the old selection then stays.
     bool onSelectData(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType, int number);
     void clickDataSelectButton();
     // Selects the area the instrument has now.
