@@ -73,6 +73,9 @@ public:
     bool holdsData() const;
     // The tool row shows `text` while the page shown holds no data.
     void setNoDataNotice(const QString &text);
+    // It shows `text` instead while the page shown holds no data but still
+    // shows data it held earlier (ParameterEditorPage::Shown::EarlierData).
+    void setEarlierDataNotice(const QString &text);
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -197,6 +200,8 @@ private slots:
     // page holds starting values of a tab that has no area to select, or a
     // DSP that part 1's tone cannot play; else reloadPcToKeyboard().
     void sendToInstrument();
+    // The notice's text follows what the page shown shows; it hides while
+    // the page holds data.
     void updateNoDataNotice();
 
 private:
@@ -224,6 +229,8 @@ private:
     // instrument's current one.
     bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
+    // The label of the no-data notice in the tool row, made once.
+    void createNoDataNotice();
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
@@ -271,6 +278,9 @@ private:
     QString m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
+    QString m_noDataText;
+    // Said instead while the page shows data it held earlier; empty: m_noDataText.
+    QString m_earlierDataText;
 };
 
 } // namespace kez::ped::gui
