@@ -17,12 +17,20 @@ void ParameterEditorPage::setCategory(dman::sysex::PS::Category category, dman::
         switchInfo->setParent(this);
 }
 
+void ParameterEditorPage::setShown(Shown shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged(shown);
+}
+
 void ParameterEditorPage::setHoldsData(bool holds)
 {
-    if (holds == m_holdsData)
-        return;
-    m_holdsData = holds;
-    emit holdsDataChanged(holds);
+    if (holds)
+        setShown(Shown::HeldData);
+    else if (m_shown == Shown::HeldData)
+        setShown(Shown::EarlierData);
 }
 
 } // namespace kez::ped::gui

@@ -41,21 +41,30 @@ public:
     QLineEdit *nameEdit() const { return m_nameEdit; }
     void setNameEdit(QLineEdit *edit) { m_nameEdit = edit; }
 
-    // Whether the editors hold data from the instrument or a file (or kept
-    // edits of such data) rather than only the starting template, which is
-    // nobody's data and is never sent on behalf of another tab.
-    bool holdsData() const { return m_holdsData; }
+    // What the editors show: the starting template, which is nobody's data
+    // and is never sent on behalf of another tab; data from the instrument or
+    // a file (or kept edits of such data) that the page holds; or data it
+    // held until it stopped counting as the page's, such as settings read
+    // before another instrument connected, which the editors still show.
+    enum class Shown { StartingValues, HeldData, EarlierData };
+    Q_ENUM(Shown)
+    Shown shown() const { return m_shown; }
+    void setShown(Shown shown);
+
+    bool holdsData() const { return m_shown == Shown::HeldData; }
+    // Without data the editors keep what they show: the starting values,
+    // or the data held until now as earlier data.
     void setHoldsData(bool holds);
 
 signals:
-    void holdsDataChanged(bool holds);
+    void shownChanged(kez::ped::gui::ParameterEditorPage::Shown shown);
 
 private:
     QList<ted::gui::EditorWidgetBase *> m_editors;
     dman::sysex::PS::Category m_category = dman::sysex::PS::None;
     dman::data::AreaSwitchInfo *m_areaSwitchInfo = nullptr;
     QLineEdit *m_nameEdit = nullptr;
-    bool m_holdsData = false;
+    Shown m_shown = Shown::StartingValues;
 };
 
 } // namespace kez::ped::gui

@@ -441,8 +441,11 @@ void ParameterEditorRootWidget::createSettingEditor()
     tabSpec()->addPage(page);
     tabSpec()->hideButtonsForSetting();
     tabSpec()->setProperty(kRootResizeAtDetach, true);
-    // The tab shows the instrument's settings, or says that it shows none.
+    // The tab shows the instrument's settings, or says what it shows instead:
+    // the starting values, or settings that a read after a connection did
+    // not replace.
     tabSpec()->setNoDataNotice(tr("Not received: starting values, not the instrument's settings"));
+    tabSpec()->setEarlierDataNotice(tr("Not received again: settings from before the connection"));
     auto *reader = new SettingTabReader(tabSpec());
     connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, reader,
             &SettingTabReader::onInstrumentConnected);

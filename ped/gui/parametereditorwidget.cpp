@@ -727,7 +727,7 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     // other tabs follow them as they follow a send, and the stored data the
     // switch loads is replaced right after it, by one bulk list.
     const QList<QMap<QString, QString>> shown = pageValues(page);
-    const bool shownHeldData = page->holdsData();
+    const ParameterEditorPage::Shown shownBefore = page->shown();
     restoreEdits(page, kept);
     setParameterEditedFlag();
     const int dspSetupNumber = patchDspSetupNumber();
@@ -738,7 +738,7 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     }
     if (!switched) {
         loadPageValues(page, shown);
-        page->setHoldsData(shownHeldData);
+        page->setShown(shownBefore);
         setSelection(old.category, old.memType, old.number);
         if (oldEdited)
             setParameterEditedFlag();
@@ -1019,23 +1019,38 @@ void ParameterEditorWidget::sendToInstrument()
 
 void ParameterEditorWidget::setNoDataNotice(const QString &text)
 {
-    if (!m_noDataNotice) {
-        m_noDataNotice = new QLabel(m_ui->widget);
-        m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
-        // Beside the data name, before the spacer.
-        m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1,
-                                          m_noDataNotice);
-        for (ParameterEditorPage *page : pages())
-            connect(page, &ParameterEditorPage::holdsDataChanged, this, &ParameterEditorWidget::updateNoDataNotice);
-    }
-    m_noDataNotice->setText(text);
+    m_noDataText = text;
+    createNoDataNotice();
     updateNoDataNotice();
+}
+
+void ParameterEditorWidget::setEarlierDataNotice(const QString &text)
+{
+    m_earlierDataText = text;
+    createNoDataNotice();
+    updateNoDataNotice();
+}
+
+void ParameterEditorWidget::createNoDataNotice()
+{
+    if (m_noDataNotice)
+        return;
+    m_noDataNotice = new QLabel(m_ui->widget);
+    m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
+    // Beside the data name, before the spacer.
+    m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, m_noDataNotice);
+    for (ParameterEditorPage *page : pages())
+        connect(page, &ParameterEditorPage::shownChanged, this, &ParameterEditorWidget::updateNoDataNotice);
 }
 
 void ParameterEditorWidget::updateNoDataNotice()
 {
-    if (m_noDataNotice)
-        m_noDataNotice->setVisible(!holdsData());
+    if (!m_noDataNotice)
+        return;
+    const ParameterEditorPage *page = visiblePage();
+    const bool earlier = page && page->shown() == ParameterEditorPage::Shown::EarlierData;
+    m_noDataNotice->setText(earlier && !m_earlierDataText.isEmpty() ? m_earlierDataText : m_noDataText);
+    m_noDataNotice->setVisible(!holdsData());
 }
 
 void ParameterEditorWidget::setupReloadMenu()

@@ -73,6 +73,9 @@ public:
     bool holdsData() const;
     // The tool row shows `text` while the page shown holds no data.
     void setNoDataNotice(const QString &text);
+    // It shows `text` instead while the page shown holds no data but still
+    // shows data it held earlier (ParameterEditorPage::Shown::EarlierData).
+    void setEarlierDataNotice(const QString &text);
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -202,6 +205,8 @@ private slots:
     // The buttons of these two exports stay hidden.
     void on_exportToToneEditorFile_clicked();
     void on_exportToSource_clicked();
+    // The notice's text follows what the page shown shows; it hides while
+    // the page holds data.
     void updateNoDataNotice();
 
 private:
@@ -232,6 +237,8 @@ private:
     // instrument's current one.
     bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
+    // The label of the no-data notice in the tool row, made once.
+    void createNoDataNotice();
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
@@ -304,6 +311,9 @@ private:
     QString m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
+    QString m_noDataText;
+    // Said instead while the page shows data it held earlier; empty: m_noDataText.
+    QString m_earlierDataText;
 };
 
 } // namespace kez::ped::gui

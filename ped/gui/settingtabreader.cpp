@@ -20,6 +20,7 @@ SettingTabReader::SettingTabReader(ParameterEditorWidget *tab)
 void SettingTabReader::onInstrumentConnected()
 {
     // The settings held are from before the connection: read them again.
+    // Until a read replaces them they stay shown, as earlier data.
     if (ParameterEditorPage *page = m_tab->visiblePage())
         page->setHoldsData(false);
     readLaterIfUnread();

@@ -9,7 +9,9 @@ class ParameterEditorWidget;
 // Keeps the Setting tab on the instrument's settings: the tab reads them
 // when it shows while it holds none, and again when an instrument connects,
 // since what it held may be another instrument's. Without an instrument, or
-// when the read fails, it keeps saying that it holds none.
+// when the read fails, it keeps saying that it holds none, and its dials keep
+// what they show: the starting values, or the settings held before the
+// connection, which the page then shows as earlier data.
 class SettingTabReader : public QObject
 {
     Q_OBJECT

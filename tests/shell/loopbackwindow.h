@@ -87,6 +87,7 @@ struct WindowRig
     {
         QVERIFY(instrument().waitIdle(5000));
         instrument().setFaults({});
+        instrument().setBulkSessionState(1);
         instrument().removeAllAreas();
         window.reset();
         data.reset();

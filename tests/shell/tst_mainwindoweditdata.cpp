@@ -36,13 +36,16 @@
 #include "requestedmessages.h"
 #include "sysexmessage.h"
 
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -196,6 +199,78 @@ bool carriesDspData(const qztest::TranscriptEntry &heard)
     return heard.kind == kez::dman::sysex::MsgKind::HBS && heard.msg.size() > 6 && quint8(heard.msg.at(6)) == PS::Dsp;
 }
 
+// The settings the Setting tab's notice test reads: each parameter's name and
+// the dial that shows it.
+struct ShownSetting
+{
+    const char *parameter;
+    const char *dial;
+};
+constexpr ShownSetting kShownSettings[] = {{"SPEC_TRANSPOSE", "transpose"}, {"SPEC_LCD_CONTRAST", "lcdContrast"}};
+// Their values on the instrument first connected, and on the one connected next.
+const QList<int> kFirstInstrumentSettings{67, 5};
+const QList<int> kNextInstrumentSettings{60, 12};
+
+int specParameterId(const char *name)
+{
+    return PsGetParameterIdByName(PS::Spec, QLatin1String(name));
+}
+
+// The instrument's values of the shown settings from now on.
+void setShownSettings(qztest::VirtualInstrument &instrument, const QList<int> &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        instrument.setParameter(PS::Spec, specParameterId(kShownSettings[i].parameter), 0, quint32(values.at(i)));
+}
+
+// The values the Setting tab's dials show.
+QList<int> shownSettings(const ParameterEditorWidget *tab)
+{
+    QList<int> values;
+    for (const ShownSetting &setting : kShownSettings) {
+        const auto *dial = tab->visiblePage()->findChild<QAbstractSlider *>(QLatin1String(setting.dial));
+        values.append(dial ? dial->value() : -1);
+    }
+    return values;
+}
+
+// The starting values of the shown settings.
+QList<int> startingSettings()
+{
+    QList<int> values;
+    for (const ShownSetting &setting : kShownSettings)
+        values.append(int(PsGetParameterAttrib(PS::Spec, specParameterId(setting.parameter)).defaultValue));
+    return values;
+}
+
+// The tab's no-data notice while it shows; empty while it is hidden.
+QString shownNotice(const ParameterEditorWidget *tab)
+{
+    const auto *notice = tab->findChild<QLabel *>(QStringLiteral("noDataNotice"));
+    return notice && notice->isVisibleTo(tab) ? notice->text() : QString();
+}
+
+// Whether the tab's notice shows its whole text once the layouts settled.
+bool noticeShowsWhole(const ParameterEditorWidget *tab)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto *notice = tab->findChild<QLabel *>(QStringLiteral("noDataNotice"));
+    return notice && notice->width() >= notice->sizeHint().width();
+}
+
+// Whether the instrument was asked whether it takes bulk sessions, as every
+// read of a set begins.
+bool askedForBulkSessions(const qztest::VirtualInstrument &instrument)
+{
+    constexpr int kBulkSessionEnabledId = 40;
+    for (const QByteArray &request : instrument.received(kez::dman::sysex::MsgKind::IPR)) {
+        if (request.size() > 20 && quint8(request.at(kez::dman::sysex::BodyOffset)) == PS::System
+            && kez::dman::sysex::readValue(request, 18, 14) == kBulkSessionEnabledId)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Each tab of the parameter-edit page in the built window against an
@@ -225,6 +300,8 @@ private Q_SLOTS:
     void dspFileOpensByItsAlgorithm();
     void freshTabActions_data();
     void freshTabActions();
+    void settingNoticeSaysWhatShows_data();
+    void settingNoticeSaysWhatShows();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -1337,6 +1414,70 @@ void TestMainWindowEditData::freshTabActions()
         const int volumeId = PsGetParameterIdByName(PS::Melody, QStringLiteral("MELODY_VOLUME"));
         QCOMPARE(currentSet(PS::Melody).value(kez::ted::data::makeKey(PS::Melody, volumeId, {}, 0)), 77u);
     }
+}
+
+void TestMainWindowEditData::settingNoticeSaysWhatShows_data()
+{
+    QTest::addColumn<bool>("firstReadAnswered"); // as the tab first shows
+    QTest::addColumn<bool>("rereadAnswered");    // after another instrument connected
+    QTest::addColumn<QString>("notice");         // the tool row's notice then; empty: hidden
+    QTest::addColumn<QList<int>>("shown");       // what the dials then show
+
+    QTest::newRow("read, then refused") << true << false
+                                        << QStringLiteral("Not received again: settings from before the connection")
+                                        << kFirstInstrumentSettings;
+    QTest::newRow("read, then read again") << true << true << QString() << kNextInstrumentSettings;
+    QTest::newRow("never read") << false << false
+                                << QStringLiteral("Not received: starting values, not the instrument's settings")
+                                << startingSettings();
+}
+
+// The Setting tab's notice says what its dials show: nothing while they show
+// the instrument's settings, and whether they show the starting values or
+// settings read before an instrument connected whose own the tab could not
+// read (it refuses bulk sessions).
+void TestMainWindowEditData::settingNoticeSaysWhatShows()
+{
+    QFETCH(bool, firstReadAnswered);
+    QFETCH(bool, rereadAnswered);
+    QFETCH(QString, notice);
+    QFETCH(QList<int>, shown);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    QVERIFY(kFirstInstrumentSettings != startingSettings());
+    setShownSettings(instrument, kFirstInstrumentSettings);
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    QVERIFY(instrument.waitIdle(5000));
+
+    ParameterEditorWidget *tab = page()->tabSpec();
+    instrument.setBulkSessionState(firstReadAnswered ? 1 : 0);
+    instrument.clearTranscript();
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    QTRY_VERIFY(tab->isVisible());
+    // The tab reads the settings as it shows.
+    QTRY_VERIFY(askedForBulkSessions(instrument));
+    QTRY_COMPARE(tab->holdsData(), firstReadAnswered);
+    QCOMPARE(shownNotice(tab).isEmpty(), firstReadAnswered);
+    QCOMPARE(shownSettings(tab), firstReadAnswered ? kFirstInstrumentSettings : startingSettings());
+
+    // Another instrument connects, with settings of its own, and the tab reads them again.
+    setShownSettings(instrument, kNextInstrumentSettings);
+    instrument.setBulkSessionState(rereadAnswered ? 1 : 0);
+    QVERIFY(instrument.waitIdle(5000));
+    instrument.clearTranscript();
+    QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
+    m_rig.window->challengeReconnect();
+    QTRY_COMPARE(connected.size(), 1);
+    QTRY_VERIFY(askedForBulkSessions(instrument));
+    QTRY_COMPARE(shownNotice(tab), notice);
+    QCOMPARE(tab->holdsData(), rereadAnswered);
+    QCOMPARE(shownSettings(tab), shown);
+    // In the window at its default size the notice fits beside the tool row's buttons.
+    QCOMPARE(m_rig.window->size(), QSize(800, 600));
+    QVERIFY(notice.isEmpty() || noticeShowsWhole(tab));
+    // Nobody asked for these reads: a refusal shows no box.
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 QTEST_MAIN(TestMainWindowEditData)
