@@ -302,8 +302,8 @@ void ParameterEditorUserFiles::save()
     if (path.isEmpty())
         return;
     const PedWaitingScope waiting;
-    // A failed transfer has shown its message.
-    if (m_tab->number() >= 0 && !m_tab->reloadPcToKeyboard())
+    // A refused or failed transfer has shown its message.
+    if (m_tab->number() >= 0 && !m_tab->sendToInstrument())
         return;
     if (!m_tab->reloadKeyboardToPc())
         return;

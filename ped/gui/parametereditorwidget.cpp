@@ -990,11 +990,11 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
         m_rootWidget->selectDspDataByKeyboardCurrent();
 }
 
-void ParameterEditorWidget::sendToInstrument()
+bool ParameterEditorWidget::sendToInstrument()
 {
     ParameterEditorPage *page = visiblePage();
     if (!page)
-        return;
+        return false;
     // The checks and the send below talk to the instrument: one waiting window for all.
     const PedWaitingScope waiting;
     const dman::data::AreaSwitchInfo *info = page->areaSwitchInfo();
@@ -1004,7 +1004,7 @@ void ParameterEditorWidget::sendToInstrument()
             tr("This tab shows starting values, not the instrument's, so nothing was sent.\n"
                "Receive the instrument's data first: Reload, then \"Receive from %1\".")
                 .arg(instrumentModelId()));
-        return;
+        return false;
     }
     if (page->category() == PS::Dsp && !dspListFitsPart1Timbre(page)) {
         // A timbre that could not be read has been reported.
@@ -1012,9 +1012,9 @@ void ParameterEditorWidget::sendToInstrument()
         if (timbreType >= 0)
             dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
                                               DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType));
-        return;
+        return false;
     }
-    reloadPcToKeyboard();
+    return reloadPcToKeyboard();
 }
 
 void ParameterEditorWidget::setNoDataNotice(const QString &text)

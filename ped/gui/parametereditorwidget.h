@@ -169,10 +169,10 @@ public slots:
     // following as `mode` tells, and sends the page there.
     bool reloadPcToKeyboard(int mode);
     bool reloadPcToKeyboard();
-    // The reload menu's send: refused, with a box that says why, when the
-    // page holds starting values of a tab that has no area to select, or a
-    // DSP that part 1's tone cannot play; else reloadPcToKeyboard().
-    void sendToInstrument();
+    // The reload menu's send: refused (false), with a box that says why, when
+    // the page holds starting values of a tab that has no area to select, or
+    // a DSP that part 1's tone cannot play; else reloadPcToKeyboard().
+    bool sendToInstrument();
     // Selects the instrument's current area and receives its data; the
     // other tabs receive theirs too.
     bool reloadKeyboardToPc();

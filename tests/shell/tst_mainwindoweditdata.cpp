@@ -298,6 +298,7 @@ private Q_SLOTS:
     void transfersWriteNoHeldSwitch();
     void dspFileOpensByItsAlgorithm_data();
     void dspFileOpensByItsAlgorithm();
+    void dspSaveRefusedWherePart1CannotPlay();
     void freshTabActions_data();
     void freshTabActions();
     void settingNoticeSaysWhatShows_data();
@@ -321,6 +322,9 @@ private:
     PsValueMap openPerformanceFile(int tone, int dsp);
     // The instrument's current data of the category, and of an area.
     PsValueMap currentSet(PS::Category category) const;
+    // A stored set of the instrument's with the DSP algorithm and its
+    // parameters' defaults; empty when the algorithm is unknown.
+    PsValueMap dspSetOf(const QString &algorithm) const;
     PsValueMap areaSet(PS::Category category, int memoryType, int number) const;
     kez::ted::gui::DspEditorWidget *dspEditor() const;
     // What the program wrote to the instrument since the last call, once
@@ -552,6 +556,23 @@ PsValueMap TestMainWindowEditData::openPerformanceFile(int tone, int dsp)
     if (dialogs.answered() != 1)
         QTest::qFail("no file dialog", __FILE__, __LINE__);
     return performance;
+}
+
+PsValueMap TestMainWindowEditData::dspSetOf(const QString &algorithm) const
+{
+    const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    PsValueMap set = areaSet(PS::Dsp, PS::Preset, 3);
+    const int algorithmValue = dspEditor()->psDataContainer()->textToValue(algorithm, algorithmKey);
+    const kez::ted::data::DspAlgorithmList algorithms =
+        kez::ted::data::DspAlgorithmListCache::load(QStringLiteral(":/dsp/dsp.lst"));
+    const kez::ted::data::DspAlgorithm *chosen = algorithms.findByName(algorithm);
+    if (algorithmValue < 0 || !chosen)
+        return {};
+    set.insert(algorithmKey, uint(algorithmValue));
+    for (int i = 0; i < chosen->parameters.params7.size(); ++i)
+        set.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)),
+                   uint(kez::ted::gui::dspStoredDefault(chosen->parameters.params7.at(i))));
+    return set;
 }
 
 PsValueMap TestMainWindowEditData::currentSet(PS::Category category) const
@@ -1237,20 +1258,10 @@ void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
     QTRY_VERIFY(tab->isVisible());
     QVERIFY(m_rig.instrument().waitIdle(5000));
 
-    // The file: a stored set of the instrument's with the algorithm and its
-    // parameters' defaults.
+    // The file: a stored set of the instrument's with the algorithm.
     const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
-    PsValueMap set = areaSet(PS::Dsp, PS::Preset, 3);
-    const int algorithmValue = dspEditor()->psDataContainer()->textToValue(algorithm, algorithmKey);
-    QVERIFY2(algorithmValue >= 0, qPrintable(algorithm));
-    set.insert(algorithmKey, uint(algorithmValue));
-    const kez::ted::data::DspAlgorithmList algorithms =
-        kez::ted::data::DspAlgorithmListCache::load(QStringLiteral(":/dsp/dsp.lst"));
-    const kez::ted::data::DspAlgorithm *chosen = algorithms.findByName(algorithm);
-    QVERIFY(chosen);
-    for (int i = 0; i < chosen->parameters.params7.size(); ++i)
-        set.insert(kez::ted::data::makeKey(PS::Dsp, 3, {}, uint(i)),
-                   uint(kez::ted::gui::dspStoredDefault(chosen->parameters.params7.at(i))));
+    const PsValueMap set = dspSetOf(algorithm);
+    QVERIFY(!set.isEmpty());
     auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Dsp)->newFile().dynamicCast<kez::dman::file::QzFile>();
     file->setEntries({{PS::Dsp, kez::ted::data::encodePsBlob(PS::Dsp, set, 2)}});
     const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("effect.DS7"));
@@ -1283,6 +1294,39 @@ void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
     QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), algorithm);
     const QStringList off = differences(set, currentSet(PS::Dsp), {changedMarkKey});
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+}
+
+// Save File sends the tab's set first: a DSP part 1's tone cannot play is
+// refused with a box that names its algorithm, and no file is written.
+void TestMainWindowEditData::dspSaveRefusedWherePart1CannotPlay()
+{
+    RequestedMessages requested;
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({QStringLiteral("dsp preset 6")});
+    QVERIFY(!QTest::currentTestFailed());
+    // The instrument's current DSP, which the melody on part 1 cannot play, read into the tab.
+    const PsValueMap solo = dspSetOf(QStringLiteral("Solo-Synth Chorus"));
+    QVERIFY(!solo.isEmpty());
+    m_rig.instrument().setArea(PS::Dsp, PS::User, 0, kez::ted::data::encodePsBlob(PS::Dsp, solo, 2));
+    receive(page()->tabDsp());
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(dspEditor()->psDataContainer()->valueText(kez::ted::data::makeKey(PS::Dsp, 2, {}, 0)),
+             QStringLiteral("Solo-Synth Chorus"));
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+    heardWrites();
+
+    const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("refused.DS7"));
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+    auto *save = page()->tabDsp()->findChild<QToolButton *>(QStringLiteral("saveToFile"));
+    QVERIFY(save->isVisible());
+    save->click();
+    QCOMPARE(dialogs.answered(), 1);
+    QCOMPARE(requested.ids, QList<int>{int(kez::dman::gui::MessageId::NotDone)});
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen.first().text.contains(QLatin1String("\"Solo-Synth Chorus\"")),
+             qPrintable(boxes.seen.first().text));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(heardWrites(), QStringList());
 }
 
 void TestMainWindowEditData::freshTabActions_data()
