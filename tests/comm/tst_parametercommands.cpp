@@ -81,6 +81,7 @@ private Q_SLOTS:
     void manyImmediateAnswers();
     void unrelatedTrafficIsSkipped();
     void closedPortsFailAtOnce();
+    void reopenedPortsEndTheWait();
     void writeReachesInstrument();
     void valuesToString_data();
     void valuesToString();
@@ -212,6 +213,42 @@ void TestParameterCommands::closedPortsFailAtOnce()
     QVERIFY(read(modelNameRequest(), AbstractCommand::DefaultParameterReplyTimeout, &code).isEmpty());
     QCOMPARE(code, CommandErrorCode::CommunicationError);
     QVERIFY(clock.elapsed() < AbstractCommand::DefaultParameterReplyTimeout);
+}
+
+// A reconnection closes the ports and opens them again while a reader waits
+// for an answer that, asked through the old ports, will not come. Here the
+// new ports open before the reader can notice the closing (inside its send),
+// as on a busy machine: it must give up then, not at its time-out, which
+// would hold up every command queued behind it, the reconnection's own too.
+void TestParameterCommands::reopenedPortsEndTheWait()
+{
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    (*m_instrument)->setFaults(silence);
+    midi::DeviceHandler *handler = m_handler.get();
+    const QString port = m_instrument->portName();
+    bool reopened = false;
+    const auto reopen = connect(
+        handler, &midi::DeviceHandler::sent, handler,
+        [handler, port, &reopened] {
+            handler->close();
+            reopened = handler->open(port, port);
+        },
+        Qt::DirectConnection);
+    // A time-out far beyond the test's own: reaching it fails the test.
+    constexpr int UnreachedTimeoutMs = 60000;
+    QElapsedTimer clock;
+    clock.start();
+    CommandErrorCode::T code = CommandErrorCode::NotRecorded;
+    QVERIFY(read(modelNameRequest(), UnreachedTimeoutMs, &code).isEmpty());
+    disconnect(reopen);
+    QVERIFY(clock.elapsed() < UnreachedTimeoutMs);
+    QVERIFY(reopened);
+    QCOMPARE(code, CommandErrorCode::CommunicationError);
+    // The old ports' unanswered request leaves the new ones alone.
+    QVERIFY(!handler->isLateAnswerPossible());
+    (*m_instrument)->setFaults({});
+    QCOMPARE(read(modelNameRequest(), AnswerTimeout), modelNameValues());
 }
 
 void TestParameterCommands::writeReachesInstrument()

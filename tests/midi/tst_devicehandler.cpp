@@ -111,6 +111,7 @@ private Q_SLOTS:
     void sendAndReceiveKeepOrder();
     void onlyCompleteSysExIsQueued();
     void waitingTake();
+    void readerOfReplacedPortsGivesUp();
     void midiThruSendsAndLogs();
     void undeliveredIsNeitherLoggedNorAnnounced();
 
@@ -290,6 +291,44 @@ void TestDeviceHandler::waitingTake()
     timer.restart();
     QVERIFY(handler.takeReceived(5000).isEmpty());
     QVERIFY(timer.elapsed() < 1000);
+}
+
+// Ports closed and opened again (a reconnection) are another connection: a
+// reader of the old one takes nothing from the new ports and does not wait,
+// sends nothing through them, and expects no late answer on them.
+void TestDeviceHandler::readerOfReplacedPortsGivesUp()
+{
+    FarEnd port(QStringLiteral("Port"));
+    DeviceHandler handler;
+    QCOMPARE(handler.connection(), quint64(0));
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+    const quint64 old = handler.connection();
+    QVERIFY(old != 0);
+    handler.close();
+    QCOMPARE(handler.connection(), quint64(0));
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+    const quint64 current = handler.connection();
+    QVERIFY(current != 0 && current != old);
+
+    QSignalSpy received(&handler, &DeviceHandler::received);
+    port.port().sendToProgram(Ack);
+    QVERIFY(received.wait());
+    // Far beyond what the old reader may wait: it must not wait at all.
+    constexpr int UnreachedTimeoutMs = 60000;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(handler.takeReceived(UnreachedTimeoutMs, old).isEmpty());
+    QVERIFY(clock.elapsed() < UnreachedTimeoutMs);
+    QVERIFY(!handler.send(Exi, old));
+    handler.noteLateAnswerPossible(old);
+    QVERIFY(!handler.isLateAnswerPossible());
+
+    // The reader of the new ports gets what came and is heard.
+    QCOMPARE(handler.takeReceived(1000, current), Ack);
+    QVERIFY(handler.send(Exi, current));
+    QTRY_COMPARE(port.heard(), QList<QByteArray>{Exi});
+    handler.noteLateAnswerPossible(current);
+    QVERIFY(handler.isLateAnswerPossible());
 }
 
 void TestDeviceHandler::midiThruSendsAndLogs()

@@ -95,8 +95,9 @@ void AbstractCommand::cancel()
 void AbstractCommand::finish()
 {
     m_done = true;
-    // A communication failure with the port closed meanwhile: the instrument went away.
-    if (m_errorCode == CommandErrorCode::CommunicationError && handlerIsClosed())
+    // A communication failure with its ports closed (or replaced) meanwhile:
+    // the instrument went away.
+    if (m_errorCode == CommandErrorCode::CommunicationError && portsGone())
         appendErrorDetail(disconnectedText());
     if (m_errorCode == CommandErrorCode::NoError)
         return;
@@ -113,14 +114,14 @@ void AbstractCommand::notifyDropped()
     Q_EMIT dropped();
 }
 
-bool AbstractCommand::handlerIsClosed() const
+bool AbstractCommand::portsGone() const
 {
-    return m_handler && !m_handler->isOpen();
+    return m_handler && (m_connection == 0 || m_handler->connection() != m_connection);
 }
 
 bool AbstractCommand::checkDeviceOpen()
 {
-    if (m_handler && m_handler->isOpen())
+    if (m_handler && !portsGone())
         return true;
     noteDisconnected();
     finish();
@@ -129,11 +130,13 @@ bool AbstractCommand::checkDeviceOpen()
 
 void AbstractCommand::execute()
 {
+    if (m_handler)
+        m_connection = m_handler->connection();
     if (isCancelled())
         finish();
     if (needsInputClear() && m_handler)
         m_handler->clearReceived();
-    if (handlerIsClosed()) {
+    if (portsGone()) {
         noteDisconnected();
         finish();
     }

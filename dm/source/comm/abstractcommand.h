@@ -73,6 +73,11 @@ protected:
     bool checkDeviceOpen();
 
     midi::DeviceHandler *handler() const { return m_handler; }
+    // The handler's port pair when the command started: it asks and listens
+    // through those ports only.
+    quint64 connection() const { return m_connection; }
+    // The command's ports are closed, or replaced by others since it started.
+    bool portsGone() const;
     void setErrorCode(CommandErrorCode::T code);
     void setErrorDetail(const QString &detail) { m_errorDetail = detail; }
     // Adds a line below the detail.
@@ -84,9 +89,8 @@ protected:
     bool isDone() const { return m_done; }
 
 private:
-    bool handlerIsClosed() const;
-
     midi::DeviceHandler *const m_handler;
+    quint64 m_connection = 0;
     bool m_done = false;
     QVariant m_startInfo;
     QString m_errorDetail;

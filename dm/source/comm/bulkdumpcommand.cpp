@@ -157,7 +157,7 @@ void BulkDumpCommand::sendMessage(const sysex::Encoder &message)
 
 bool BulkDumpCommand::deliver(const QByteArray &bytes)
 {
-    if (!handler() || handler()->send(bytes))
+    if (!handler() || handler()->send(bytes, connection()))
         return true;
     // The port is gone: nothing more can reach the instrument.
     noteDisconnected();
@@ -169,7 +169,7 @@ bool BulkDumpCommand::deliver(const QByteArray &bytes)
 QByteArray BulkDumpCommand::waitMessage()
 {
     for (;;) {
-        if (!handler() || !handler()->isOpen()) {
+        if (!handler() || portsGone()) {
             // The port is gone: no reply can come, and no ERR or RJC can go out.
             noteDisconnected();
             setPhase(Stopped);
@@ -183,7 +183,7 @@ QByteArray BulkDumpCommand::waitMessage()
             return {};
         }
         // One millisecond past the limit: only a longer wait fails.
-        const QByteArray message = handler()->takeReceived(int(remaining) + 1);
+        const QByteArray message = handler()->takeReceived(int(remaining) + 1, connection());
         if (!message.isEmpty())
             return message;
     }

@@ -62,7 +62,7 @@ void BulkSendCommand::sendExi()
 bool BulkSendCommand::sendKeepAlive() const
 {
     QByteArray bytes;
-    if (!handler() || !sysex::EXIEncoder().encode(bytes) || handler()->send(bytes))
+    if (!handler() || !sysex::EXIEncoder().encode(bytes) || handler()->send(bytes, connection()))
         return true;
     // The next message of the transfer fails the same way and ends it.
     m_keepAliveFailed = true;

@@ -25,7 +25,7 @@ bool IndividualParameterCommand::send(const sysex::Encoder &message)
     QByteArray bytes;
     if (!handler() || !message.encode(bytes))
         return false;
-    if (handler()->send(bytes))
+    if (handler()->send(bytes, connection()))
         return true;
     noteDisconnected();
     fail();
@@ -44,7 +44,7 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr, c
         return fail();
     // Empty the input before writing, so a fast answer is not thrown away.
     handler()->clearReceived();
-    if (!handler()->send(bytes)) {
+    if (!handler()->send(bytes, connection())) {
         noteDisconnected(); // not delivered: no answer can come
         return fail();
     }
@@ -53,7 +53,7 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr, c
 
 QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, const AnswerFilter &accepted)
 {
-    if (!handler() || !handler()->isOpen())
+    if (!handler() || portsGone())
         return fail();
     sysex::IPSDecoder decoder;
     decoder.setExpectedRequest(request);
@@ -63,7 +63,7 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, 
     for (;;) {
         // Wait one millisecond past the limit: only a wait longer than it fails.
         const qint64 remaining = timeout - clock.elapsed() + 1;
-        const QByteArray message = handler()->takeReceived(int(qMax<qint64>(remaining, 0)));
+        const QByteArray message = handler()->takeReceived(int(qMax<qint64>(remaining, 0)), connection());
         if (!message.isEmpty()) {
             try {
                 decoder.decode(message);
@@ -73,8 +73,8 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, 
                 // Another parameter, another maker or a damaged message: go on.
             }
         }
-        if (clock.elapsed() > timeout || !handler()->isOpen()) {
-            handler()->noteLateAnswerPossible();
+        if (clock.elapsed() > timeout || portsGone()) {
+            handler()->noteLateAnswerPossible(connection());
             return fail();
         }
     }

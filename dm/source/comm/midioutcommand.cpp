@@ -13,7 +13,7 @@ MidiOutCommand::MidiOutCommand(dman::midi::DeviceHandler *handler, const QByteAr
 
 void MidiOutCommand::step()
 {
-    if (handler() && !handler()->send(m_bytes))
+    if (handler() && !handler()->send(m_bytes, connection()))
         setErrorCode(dman::comm::CommandErrorCode::CommunicationError);
     finish();
 }

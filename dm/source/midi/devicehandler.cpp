@@ -81,6 +81,7 @@ void DeviceHandler::close()
         delete outDevice_;
         outDevice_ = nullptr;
     }
+    connection_ = 0;
     noteArrival(); // waiting takers give up at once
 }
 
@@ -116,6 +117,7 @@ void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<
     lateAnswerPossible_ = false;
     outDevice_ = out.release();
     outDevice_->setParent(this);
+    connection_ = ++lastConnection_;
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::received);
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::noteArrival, Qt::DirectConnection);
     setMidiThru(midiThruEnabled_);
@@ -161,6 +163,12 @@ bool DeviceHandler::isOpen() const
 {
     QMutexLocker lock(&mutex_);
     return inDevice_ && outDevice_;
+}
+
+quint64 DeviceHandler::connection() const
+{
+    QMutexLocker lock(&mutex_);
+    return connection_;
 }
 
 QString DeviceHandler::inName() const
@@ -217,6 +225,12 @@ bool DeviceHandler::send(const QByteArray &msg)
     return true;
 }
 
+bool DeviceHandler::send(const QByteArray &msg, quint64 connection)
+{
+    QMutexLocker lock(&mutex_);
+    return connection != 0 && connection == connection_ && send(msg);
+}
+
 void DeviceHandler::clearReceived()
 {
     QMutexLocker lock(&mutex_);
@@ -230,7 +244,22 @@ QByteArray DeviceHandler::takeReceived()
     return inDevice_ ? inDevice_->pop() : QByteArray();
 }
 
+QByteArray DeviceHandler::takeReceivedThrough(quint64 connection)
+{
+    QMutexLocker lock(&mutex_);
+    if (connection == 0 || connection != connection_ || !inDevice_)
+        return QByteArray();
+    return inDevice_->pop();
+}
+
 QByteArray DeviceHandler::takeReceived(int timeoutMs)
+{
+    return takeReceived(timeoutMs, connection());
+}
+
+// Closing the ports wakes the wait; the reader gives up whether or not other
+// ports have been opened since, as a reconnection does at once.
+QByteArray DeviceHandler::takeReceived(int timeoutMs, quint64 connection)
 {
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
     for (;;) {
@@ -239,8 +268,8 @@ QByteArray DeviceHandler::takeReceived(int timeoutMs)
             std::lock_guard<std::mutex> lock(arrivalMutex_);
             seen = arrivals_;
         }
-        const QByteArray msg = takeReceived();
-        if (!msg.isEmpty() || !isOpen())
+        const QByteArray msg = takeReceivedThrough(connection);
+        if (!msg.isEmpty() || connection == 0 || this->connection() != connection)
             return msg;
         std::unique_lock<std::mutex> lock(arrivalMutex_);
         const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
@@ -254,6 +283,13 @@ void DeviceHandler::midiThru(const QByteArray &msg)
     QMutexLocker lock(&mutex_);
     if (midiThruEnabled_)
         send(msg);
+}
+
+void DeviceHandler::noteLateAnswerPossible(quint64 connection)
+{
+    QMutexLocker lock(&mutex_);
+    if (connection != 0 && connection == connection_)
+        lateAnswerPossible_ = true;
 }
 
 void DeviceHandler::noteArrival()

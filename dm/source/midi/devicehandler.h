@@ -43,6 +43,11 @@ public:
     bool open(const QString &inName, const QString &outName);
     bool openBySearch();
     bool isOpen() const;
+    // The open port pair: a new number each time ports are opened, 0 while
+    // none is. Work that asks the instrument something notes it first: an
+    // answer can only come through the ports it asked on, and ports opened
+    // meanwhile (a reconnection) are not those.
+    quint64 connection() const;
     // Stable names of the open ports (empty when closed).
     QString inName() const;
     QString outName() const;
@@ -57,18 +62,24 @@ public:
     // port reported a problem. Only a delivered message is logged and
     // announced with sent().
     bool send(const QByteArray &msg);
+    // As send(), while `connection` is still the open port pair.
+    bool send(const QByteArray &msg, quint64 connection);
     void clearReceived();
     // Oldest received message, or an empty array.
     QByteArray takeReceived();
     // Oldest received message, waiting up to `timeoutMs` for one to arrive;
     // empty when none came in time. The handler stays usable while it waits.
     QByteArray takeReceived(int timeoutMs);
+    // As above, for a reader of the port pair `connection`: empty at once
+    // when that pair is closed or replaced, before or during the wait.
+    QByteArray takeReceived(int timeoutMs, quint64 connection);
     // A request went unanswered in time: its answer may still arrive, after
     // the instrument took longer than the time-out, and be taken for the
     // answer to a later request of the same parameter. Set until a reader
     // has seen an answer that only its own request can have brought; a port
-    // opened anew starts without it.
-    void noteLateAnswerPossible() { lateAnswerPossible_ = true; }
+    // opened anew starts without it, and a request asked through ports
+    // closed since (`connection`) leaves it alone.
+    void noteLateAnswerPossible(quint64 connection);
     void clearLateAnswerPossible() { lateAnswerPossible_ = false; }
     bool isLateAnswerPossible() const { return lateAnswerPossible_; }
 
@@ -83,6 +94,8 @@ private:
     // Takes over an open device pair as the handler's ports.
     void adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<AbstractOutDevice> out);
     void noteArrival();
+    // The oldest message received through the port pair `connection`.
+    QByteArray takeReceivedThrough(quint64 connection);
 
     bool midiThruEnabled_ = false;
     bool logEnabled_ = false;
@@ -90,6 +103,8 @@ private:
     OutDeviceInfoList outDeviceInfoList_;
     AbstractInDevice *inDevice_ = nullptr;
     AbstractOutDevice *outDevice_ = nullptr;
+    quint64 connection_ = 0;
+    quint64 lastConnection_ = 0;
     DeviceSearcher searcher_;
     std::mutex searchMutex_;
     mutable QRecursiveMutex mutex_;
