@@ -353,6 +353,10 @@ private:
     // A data file of the category made from the instrument's sets of a
     // preset, written into the data folder; its path.
     QString writeDataFile(PS::Category category, const QString &name);
+    // A data file of the category holding the entries, written into the data
+    // folder; its path, empty when it could not be written.
+    QString saveDataFile(PS::Category category, const QList<kez::dman::file::QzFile::Entry> &entries,
+                         const QString &name);
     // The sets of the tab's shown page, as they would be sent.
     QHash<int, PsValueMap> shownSets(ParameterEditorWidget *tab) const;
 
@@ -543,12 +547,9 @@ PsValueMap TestMainWindowEditData::openPerformanceFile(int tone, int dsp)
     performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
     performance.insert(kez::ted::data::makeKey(PS::Patch, 131, {}, 0), uint(dsp));
     performance.insert(kez::ted::data::makeKey(PS::Patch, 108, {0}, 0), 33u);
-    auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Patch)
-                    ->newFile()
-                    .dynamicCast<kez::dman::file::QzFile>();
-    file->setEntries({{PS::Patch, kez::ted::data::encodePsBlob(PS::Patch, performance, 4)}});
-    const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("stage.ZPF"));
-    if (file->save(path) != kez::dman::file::FileResult::Success)
+    const QString path = saveDataFile(
+        PS::Patch, {{PS::Patch, kez::ted::data::encodePsBlob(PS::Patch, performance, 4)}}, QStringLiteral("stage.ZPF"));
+    if (path.isEmpty())
         QTest::qFail("the performance file was not written", __FILE__, __LINE__);
     page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
     ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
@@ -603,6 +604,13 @@ QString TestMainWindowEditData::writeDataFile(PS::Category category, const QStri
     } else {
         entries = {{category, m_rig.instrument().area(category, PS::Preset, 6).data}};
     }
+    return saveDataFile(category, entries, name);
+}
+
+QString TestMainWindowEditData::saveDataFile(PS::Category category,
+                                             const QList<kez::dman::file::QzFile::Entry> &entries,
+                                             const QString &name)
+{
     auto file = kez::dman::data::DataCategory::fromCategoryNumber(uint(category))
                     ->newFile()
                     .dynamicCast<kez::dman::file::QzFile>();
@@ -1262,10 +1270,9 @@ void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
     const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
     const PsValueMap set = dspSetOf(algorithm);
     QVERIFY(!set.isEmpty());
-    auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Dsp)->newFile().dynamicCast<kez::dman::file::QzFile>();
-    file->setEntries({{PS::Dsp, kez::ted::data::encodePsBlob(PS::Dsp, set, 2)}});
-    const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("effect.DS7"));
-    QCOMPARE(file->save(path), int(kez::dman::file::FileResult::Success));
+    const QString path =
+        saveDataFile(PS::Dsp, {{PS::Dsp, kez::ted::data::encodePsBlob(PS::Dsp, set, 2)}}, QStringLiteral("effect.DS7"));
+    QVERIFY(!path.isEmpty());
 
     auto *selectButton = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
     const QString selectBefore = selectButton->text();
