@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtEndian>
 
 #include <algorithm>
@@ -362,10 +364,29 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
 {
     if (!isInterleavableUserWave(source) || source.first.isEmpty())
         return QByteArray();
+    // The last resampling, shared by every converter: each user-wave page
+    // resamples the same empty tone as it is made, half a million frames
+    // through work files, and a format chosen again resamples the same wave.
+    struct Resampled
+    {
+        PcmPair source;
+        int sourceRate = 0;
+        int targetRate = 0;
+        QByteArray frames;
+        int error = 0;
+    };
+    static QMutex lastResampledMutex;
+    static Resampled lastResampled;
     QByteArray frames;
     if (targetRate == sourceRate) {
         frames = interleaveStereo(source);
+    } else if (QMutexLocker locker(&lastResampledMutex); lastResampled.sourceRate == sourceRate
+               && lastResampled.targetRate == targetRate && lastResampled.source.first == source.first
+               && lastResampled.source.second == source.second) {
+        frames = lastResampled.frames;
+        m_lastConvertError = lastResampled.error;
     } else {
+        locker.unlock();
         const qsizetype dataBytes = source.first.size() * 2;
         if (!fitsWavSizeFields(dataBytes)) {
             qCWarning(lcAudio) << "user wave too long to convert:" << dataBytes << "bytes";
@@ -378,6 +399,10 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
         std::memcpy(wav.data(), header.constData(), size_t(header.size()));
         interleaveUserWaveFrames(source, wav.data() + header.size());
         frames = waveSamplingRate(wav, targetRate, true);
+        if (!frames.isEmpty()) {
+            locker.relock();
+            lastResampled = {source, sourceRate, targetRate, frames, m_lastConvertError};
+        }
     }
     if (!targetStereo && !frames.isEmpty())
         frames = stereoToMono(frames, !source.second.isEmpty());
