@@ -34,6 +34,7 @@
 #include "pstypes.h"
 #include "qzfile.h"
 #include "requestedmessages.h"
+#include "shardedtestmain.h"
 #include "sysexmessage.h"
 
 #include <QAbstractSlider>
@@ -1531,5 +1532,5 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows()
     QCOMPARE(boxes.seen.size(), 0);
 }
 
-QTEST_MAIN(TestMainWindowEditData)
+QZ_TEST_MAIN_SHARDED(TestMainWindowEditData)
 #include "tst_mainwindoweditdata.moc"
