@@ -331,6 +331,22 @@ void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType m
     m_pageByCategory.value(category)->setHoldsData(false);
 }
 
+void ParameterEditorWidget::selectTargetEntry(Category category)
+{
+    if (m_number < 0) {
+        const std::optional<AreaSelection> current = readKeyboardArea();
+        if (current && current->category == category && current->number >= 0) {
+            selectIfCategoryChanged(category, current->memType, current->number);
+            setSelection(category, current->memType, current->number);
+            return;
+        }
+    }
+    if (category != m_category)
+        selectIfCategoryChanged(category, m_memType, 0);
+    else if (m_number < 0)
+        setSelection(category, m_memType, 0);
+}
+
 void ParameterEditorWidget::cacheEditsOfSelection()
 {
     ParameterEditorPage *page = m_pageByCategory.value(m_category);
@@ -557,6 +573,12 @@ void ParameterEditorWidget::setWidgetVisiblesForDsp(bool visible)
                             static_cast<QWidget *>(m_ui->loadFromFile), static_cast<QWidget *>(m_ui->saveToFile),
                             static_cast<QWidget *>(m_ui->saveToMemory)})
         widget->setVisible(visible);
+}
+
+void ParameterEditorWidget::reportRefusedAlgorithmChoice(const QString &algorithm, int timbreType)
+{
+    dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
+                                      DspTimbreFit::refusedChoiceText(algorithm, timbreType));
 }
 
 void ParameterEditorWidget::hideButtonsForSetting()
@@ -895,8 +917,7 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
     // What the tab sends stands on the instrument.
     const ParameterEditorRootWidget::WritingScope writing(m_rootWidget);
     const int dspSetupNumber = patchDspSetupNumber();
-    if (m_number < 0)
-        setSelection(m_category, m_memType, 0);
+    selectTargetEntry(m_category);
     if (m_category == PS::Dsp && !dspListFitsPart1Timbre(page))
         return false;
     bool switched = false;
@@ -947,22 +968,39 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     PedWaitingScope waiting;
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
+    ParameterEditorPage *page = m_pageByCategory.value(current->category);
+    const bool editedHere = m_parameterEdited && *current == old && page && page->holdsData();
+    const QList<QMap<QString, QString>> edits = editedHere ? pageValues(page) : QList<QMap<QString, QString>>();
+    // The edits stay kept under their entry's name, whatever the read brings.
+    cacheEditsOfSelection();
     if (!setSelection(current->category, current->memType, current->number))
         return false;
-    if (!receivePage(m_pageByCategory.value(current->category))) {
+    if (!receivePage(page)) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError(CommunicationFailure::readFailed(
             areaText(current->category, current->memType, current->number)));
         return false;
     }
-    // The tab shows what it read: nothing of it is an edit.
-    unsetParameterEditedFlag();
+    keepMarkIfReadBack(page, editedHere && pageValues(page) == edits);
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
     const int dspSetupNumber = patchDspSetupNumber();
     if (*current != old)
         emit keyboardCurrentAreaChanged(current->category, current->memType, current->number);
     restorePatchDspSetupNumber(dspSetupNumber);
     return true;
+}
+
+void ParameterEditorWidget::keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack)
+{
+    // Edits the instrument holds (as every edit sent is) came back with the
+    // read: they stay the tab's, marked. Else the tab shows the instrument's
+    // data, and the edits stay kept to come back when their entry is chosen.
+    if (editsReadBack) {
+        m_editCache.remove({dataName(), showsSoloSynthDsp(page)});
+        setParameterEditedFlag();
+    } else {
+        unsetParameterEditedFlag();
+    }
 }
 
 int ParameterEditorWidget::patchDspSetupNumber() const
