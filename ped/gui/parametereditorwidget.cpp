@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace kez::ped::gui {
@@ -60,6 +61,11 @@ constexpr ushort kFrameSpecPatchFilterId = 1;
 constexpr int kFrameStoreSettleMs = 1000;
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
+
+// The tab whose pick of an area is under way, while one is. Once the
+// instrument stopped answering, the tabs that follow the pick leave the
+// report to it: it alone knows what reached the instrument.
+const ParameterEditorWidget *g_pickingTab = nullptr;
 
 // The model id the reload menu names the instrument by.
 QString instrumentModelId()
@@ -614,6 +620,10 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
 
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
+    if (g_pickingTab && g_pickingTab != this && frameCommunicator()->stoppedAnswering()) {
+        qCDebug(lcPed) << objectName() << "leaves its failure to the pick:" << cause;
+        return;
+    }
     CommunicationFailure::report(cause);
 }
 
@@ -792,6 +802,10 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         return false;
     }
     PedWaitingScope waiting;
+    // The pick, with the tabs that follow it, ends with the first request
+    // the instrument leaves unanswered, and tells what reached it.
+    const ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope stopOnSilence(frameCommunicator());
+    const QScopedValueRollback<const ParameterEditorWidget *> picking(g_pickingTab, g_pickingTab ? g_pickingTab : this);
     // What the tabs read and pass on meanwhile is no edit.
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
@@ -822,6 +836,12 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     }
     if (category == PS::Patch && m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
+    // A tab that followed and failed as the instrument stopped answering left
+    // its failure to the pick.
+    if (g_pickingTab == this && frameCommunicator()->stoppedAnswering())
+        showCommunicationError(tr("The instrument was switched to %1, then it stopped answering.\n"
+                                  "The other tabs may not show what it holds.")
+                                   .arg(areaText(category, memType, number)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "boxwatcher.h"
 #include "datacategory.h"
+#include "dataselectoranswer.h"
 #include "dspalgorithmlistcache.h"
 #include "dspeditorwidget.h"
 #include "dspstoreddefault.h"
@@ -66,22 +67,6 @@ namespace {
 
 // The timbre type of a solo synth, beside which the DSP selector chooses nothing.
 constexpr uint kSoloSynthTimbreType = 5;
-
-// Chooses area `row` of the memory (the radio button "user" or "preset") in
-// the data selector (first the timbre, when the tab edits tones) and presses OK.
-ModalAnswerer<EditDataSelector>::Answer chooseArea(const QString &timbre, int row,
-                                                   const QString &memory = QStringLiteral("user"))
-{
-    return [timbre, row, memory](EditDataSelector *dialog) {
-        if (!timbre.isEmpty())
-            dialog->findChild<QRadioButton *>(timbre)->click();
-        if (auto *button = dialog->findChild<QRadioButton *>(memory); button->isVisibleTo(dialog))
-            button->click();
-        auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("dataList"));
-        list->setCurrentItem(list->topLevelItem(row));
-        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
-    };
-}
 
 // The model's tone number of a tone kind's preset.
 int presetToneNumber(PS::Category category, int number)
