@@ -27,4 +27,12 @@ QString DspTimbreFit::mismatchText(const QString &algorithm, int timbreType)
               "Choose part 1's tone again on the Tone tab, then try again.");
 }
 
+QString DspTimbreFit::refusedChoiceText(const QString &algorithm, int timbreType)
+{
+    const QString tone = timbreType == SoloSynthTimbreType ? tr("a solo synth tone") : tr("a tone that is no solo synth");
+    return tr("Part 1 plays %1 now, and the DSP Type list was filled for another kind of tone.\n"
+              "\"%2\" was not chosen and nothing was changed; the list now offers the algorithms part 1 can use.")
+        .arg(tone, algorithm);
+}
+
 } // namespace kez::ped::gui

@@ -19,6 +19,9 @@ public:
     // Why a DSP with the algorithm does not play beside the timbre, and what
     // the user can do about it.
     static QString mismatchText(const QString &algorithm, int timbreType);
+    // Why an algorithm chosen from a list that was filled for another tone
+    // was not taken.
+    static QString refusedChoiceText(const QString &algorithm, int timbreType);
 };
 
 } // namespace kez::ped::gui

@@ -330,6 +330,8 @@ void ParameterEditorRootWidget::createDspEditor()
     auto *info = new dman::data::DspAreaSwitchInfo(page);
     connect(editor, &ted::gui::DspEditorWidget::algorithmTypeChanged, tabDsp(),
             &ParameterEditorWidget::setWidgetVisiblesForDsp);
+    connect(editor, &ted::gui::DspEditorWidget::algorithmChoiceRefused, tabDsp(),
+            &ParameterEditorWidget::reportRefusedAlgorithmChoice);
     editor->setDspListPath(kRootDspListPath);
     page->setCategory(PS::Dsp, info);
     page->appendEditor(editor);

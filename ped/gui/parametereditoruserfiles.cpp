@@ -339,10 +339,7 @@ void ParameterEditorUserFiles::open()
     // The file's kind chooses the page. With an area selected, the loaded
     // values mark the data as edited.
     ParameterEditorPage *page = opened->kind.page;
-    if (page->category() != m_tab->category())
-        m_tab->selectIfCategoryChanged(page->category(), m_tab->memType(), 0);
-    else if (m_tab->number() < 0)
-        m_tab->setSelection(m_tab->category(), m_tab->memType(), 0);
+    m_tab->selectTargetEntry(page->category());
     const QList<QzFile::Entry> entries = opened->file->entries();
     for (const auto &[entry, editor] : matchEntriesToEditors(entries, page->editors()))
         m_tab->loadEditorFromBlob(entry->data, editor);

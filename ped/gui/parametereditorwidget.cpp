@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace kez::ped::gui {
@@ -60,6 +61,11 @@ constexpr ushort kFrameSpecPatchFilterId = 1;
 constexpr int kFrameStoreSettleMs = 1000;
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
+
+// The tab whose pick of an area is under way, while one is. Once the
+// instrument stopped answering, the tabs that follow the pick leave the
+// report to it: it alone knows what reached the instrument.
+const ParameterEditorWidget *g_pickingTab = nullptr;
 
 // The model id the reload menu names the instrument by.
 QString instrumentModelId()
@@ -331,6 +337,22 @@ void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType m
     m_pageByCategory.value(category)->setHoldsData(false);
 }
 
+void ParameterEditorWidget::selectTargetEntry(Category category)
+{
+    if (m_number < 0) {
+        const std::optional<AreaSelection> current = readKeyboardArea();
+        if (current && current->category == category && current->number >= 0) {
+            selectIfCategoryChanged(category, current->memType, current->number);
+            setSelection(category, current->memType, current->number);
+            return;
+        }
+    }
+    if (category != m_category)
+        selectIfCategoryChanged(category, m_memType, 0);
+    else if (m_number < 0)
+        setSelection(category, m_memType, 0);
+}
+
 void ParameterEditorWidget::cacheEditsOfSelection()
 {
     ParameterEditorPage *page = m_pageByCategory.value(m_category);
@@ -559,6 +581,12 @@ void ParameterEditorWidget::setWidgetVisiblesForDsp(bool visible)
         widget->setVisible(visible);
 }
 
+void ParameterEditorWidget::reportRefusedAlgorithmChoice(const QString &algorithm, int timbreType)
+{
+    dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
+                                      DspTimbreFit::refusedChoiceText(algorithm, timbreType));
+}
+
 void ParameterEditorWidget::hideButtonsForSetting()
 {
     m_ui->dataSelect->hide();
@@ -592,6 +620,10 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
 
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
+    if (g_pickingTab && g_pickingTab != this && frameCommunicator()->stoppedAnswering()) {
+        qCDebug(lcPed) << objectName() << "leaves its failure to the pick:" << cause;
+        return;
+    }
     CommunicationFailure::report(cause);
 }
 
@@ -770,6 +802,10 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         return false;
     }
     PedWaitingScope waiting;
+    // The pick, with the tabs that follow it, ends with the first request
+    // the instrument leaves unanswered, and tells what reached it.
+    const ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope stopOnSilence(frameCommunicator());
+    const QScopedValueRollback<const ParameterEditorWidget *> picking(g_pickingTab, g_pickingTab ? g_pickingTab : this);
     // What the tabs read and pass on meanwhile is no edit.
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
@@ -800,6 +836,12 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     }
     if (category == PS::Patch && m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
+    // A tab that followed and failed as the instrument stopped answering left
+    // its failure to the pick.
+    if (g_pickingTab == this && frameCommunicator()->stoppedAnswering())
+        showCommunicationError(tr("The instrument was switched to %1, then it stopped answering.\n"
+                                  "The other tabs may not show what it holds.")
+                                   .arg(areaText(category, memType, number)));
     return true;
 }
 
@@ -895,8 +937,7 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
     // What the tab sends stands on the instrument.
     const ParameterEditorRootWidget::WritingScope writing(m_rootWidget);
     const int dspSetupNumber = patchDspSetupNumber();
-    if (m_number < 0)
-        setSelection(m_category, m_memType, 0);
+    selectTargetEntry(m_category);
     if (m_category == PS::Dsp && !dspListFitsPart1Timbre(page))
         return false;
     bool switched = false;
@@ -947,22 +988,39 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     PedWaitingScope waiting;
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
+    ParameterEditorPage *page = m_pageByCategory.value(current->category);
+    const bool editedHere = m_parameterEdited && *current == old && page && page->holdsData();
+    const QList<QMap<QString, QString>> edits = editedHere ? pageValues(page) : QList<QMap<QString, QString>>();
+    // The edits stay kept under their entry's name, whatever the read brings.
+    cacheEditsOfSelection();
     if (!setSelection(current->category, current->memType, current->number))
         return false;
-    if (!receivePage(m_pageByCategory.value(current->category))) {
+    if (!receivePage(page)) {
         setSelection(old.category, old.memType, old.number);
         showCommunicationError(CommunicationFailure::readFailed(
             areaText(current->category, current->memType, current->number)));
         return false;
     }
-    // The tab shows what it read: nothing of it is an edit.
-    unsetParameterEditedFlag();
+    keepMarkIfReadBack(page, editedHere && pageValues(page) == edits);
     const FollowModeScope following(m_rootWidget, ParameterEditorRootWidget::ReceiveCurrentData);
     const int dspSetupNumber = patchDspSetupNumber();
     if (*current != old)
         emit keyboardCurrentAreaChanged(current->category, current->memType, current->number);
     restorePatchDspSetupNumber(dspSetupNumber);
     return true;
+}
+
+void ParameterEditorWidget::keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack)
+{
+    // Edits the instrument holds (as every edit sent is) came back with the
+    // read: they stay the tab's, marked. Else the tab shows the instrument's
+    // data, and the edits stay kept to come back when their entry is chosen.
+    if (editsReadBack) {
+        m_editCache.remove({dataName(), showsSoloSynthDsp(page)});
+        setParameterEditedFlag();
+    } else {
+        unsetParameterEditedFlag();
+    }
 }
 
 int ParameterEditorWidget::patchDspSetupNumber() const

@@ -93,6 +93,11 @@ public:
     // the edits of the area left are kept, and the new one is not marked
     // and counts as holding no data until it is read.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
+    // Selects the entry that data of the category (a file opened, a send)
+    // goes to: the one selected, else the instrument's current entry where
+    // it is of that category, so that nothing is switched that nobody chose.
+    // Data of another kind than the tab shows goes to its kind's first entry.
+    void selectTargetEntry(Category category);
     // Each editor's container gets the editor's index among the page's
     // editors of the same category as its instrument number.
     void numberContainers(ParameterEditorPage *page);
@@ -151,6 +156,9 @@ public slots:
     void setDetachedWindowVisibles(bool visible);
     // The DSP page's tools follow the algorithm list the DSP editor offers.
     void setWidgetVisiblesForDsp(bool visible);
+    // Says that an algorithm chosen from a list that no longer fitted part
+    // 1's tone was not taken.
+    void reportRefusedAlgorithmChoice(const QString &algorithm, int timbreType);
     bool changeKeyboardCurrentArea();
     // Switches the instrument to the selection before the tab sends its data
     // there whole; where the instrument is there already nothing is written
@@ -225,6 +233,9 @@ private:
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
     static QString areaText(Category category, MemType memType, int number);
     // The instrument's current area; none (with the error shown) when it cannot be told.
+    // After a read of the selected entry: marked, with no kept copy, when
+    // the read brought back the edits the tab held; else unmarked.
+    void keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack);
     std::optional<AreaSelection> keyboardCurrentSelection();
     // The same, quietly: none when it cannot be read.
     std::optional<AreaSelection> readKeyboardArea() const;

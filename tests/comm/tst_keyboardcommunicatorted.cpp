@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
+
 using namespace kez::dman;
 using kez::ted::comm::KeyboardCommunicatorTed;
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void synchronousSendInListOrderThenSessionEnd();
     void synchronousReceiveInListOrder();
     void failingReceiveStillEndsSession();
+    void unansweredReadStopsTheScopesTalk_data();
+    void unansweredReadStopsTheScopesTalk();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
@@ -223,6 +227,54 @@ void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
     QVERIFY(m_communicator->receiveBulkDataListSync({{sysex::PS::Dsp, sysex::PS::Store, 8, {}}}).isEmpty());
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
     instrument().setFaults({});
+}
+
+void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk_data()
+{
+    QTest::addColumn<bool>("scoped");
+    QTest::addColumn<bool>("reopened");
+    QTest::addColumn<bool>("stopped"); // whether what follows stays unsent
+    QTest::newRow("within a scope") << true << false << true;
+    QTest::newRow("without a scope") << false << false << false;
+    QTest::newRow("ports opened anew") << true << true << false;
+}
+
+// Within a scope, a read left unanswered keeps every later read, write and
+// bulk transfer through the same ports from being sent; ports opened anew,
+// and everything after the scope, are asked again.
+void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
+{
+    QFETCH(bool, scoped);
+    QFETCH(bool, reopened);
+    QFETCH(bool, stopped);
+    qztest::InstrumentFaults faults;
+    faults.silentKeys = {{sysex::PS::Tone, 4}};
+    instrument().setFaults(faults);
+    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> scope;
+    if (scoped)
+        scope.emplace(m_communicator);
+    bool ok = true;
+    m_communicator->getParameterValue(&ok, sysex::PS::Tone, 4);
+    QVERIFY(!ok);
+    if (reopened)
+        QVERIFY(m_communicator->open(m_instrument->portName(), m_instrument->portName()));
+    QCOMPARE(m_communicator->stoppedAnswering(), stopped);
+
+    QVERIFY(m_instrument->settle(2000));
+    instrument().clearTranscript();
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QCOMPARE(ok, !stopped);
+    m_communicator->sendParameterValue(sysex::PS::Tone, 1, 5, 0, 0, {}, sysex::PS::User);
+    QCOMPARE(m_communicator->sendBulkDataListSync(ThreeSets.mid(0, 1)), !stopped);
+    QCOMPARE(m_communicator->receiveBulkDataListSync(ThreeSets.mid(0, 1)).isEmpty(), stopped);
+    QVERIFY(m_instrument->settle(2000));
+    QCOMPARE(heard().isEmpty(), stopped);
+
+    scope.reset();
+    QVERIFY(!m_communicator->stoppedAnswering());
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QVERIFY(ok);
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardCommunicatorTed)

@@ -229,14 +229,18 @@ void TestDspEditorWidget::choice()
     QVERIFY(m_rig.reset());
 
     // Part 1 plays a solo-synth timbre while the normal list shows: the
-    // solo-synth list comes, and its first entry is stored in place of the choice.
+    // choice is refused and said so, the solo-synth list comes, and nothing
+    // is stored that nobody chose: the field names the set's algorithm.
     setTimbreType(5);
+    QSignalSpy refused(host.editor.get(), &DspEditorWidget::algorithmChoiceRefused);
     host.choose(QStringLiteral("Chorus"));
     QCOMPARE(host.editor->algorithmListMode(), 1);
-    QCOMPARE(host.storedAlgorithm(), QStringLiteral("Solo-Synth Bypass"));
-    QCOMPARE(host.algorithm()->currentText(), QStringLiteral("Solo-Synth Bypass"));
-    QCOMPARE(host.undoCount(), 1);
-    m_rig.heard();
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("Chorus"));
+    QCOMPARE(refused.at(0).at(1).toInt(), 5);
+    QCOMPARE(host.storedAlgorithm(), QStringLiteral("Delay"));
+    QCOMPARE(host.algorithm()->currentText(), QStringLiteral("Delay"));
+    QCOMPARE(algorithmSends(traffic(m_rig.heard())), 0);
 
     // A choice that fits: stored, sent once, one step over the algorithm and the units' shown parts.
     host.choose(QStringLiteral("Solo-Synth Chorus"));
@@ -251,7 +255,11 @@ void TestDspEditorWidget::choice()
         QCOMPARE(step->entries.at(i).part->editor(), static_cast<EditorWidgetBase *>(host.unit(i - 1)));
         ++shownBefore;
     }
-    QCOMPARE(shownBefore, host.editor->algorithmList().findByName("Solo-Synth Bypass")->parameters.params7.size());
+    // The units the chosen algorithm rewrites, of those the set's algorithm showed.
+    const auto parameterCount = [&host](const char *name) {
+        return host.editor->algorithmList().findByName(QLatin1String(name))->parameters.params7.size();
+    };
+    QCOMPARE(shownBefore, qMin(parameterCount("Delay"), parameterCount("Solo-Synth Chorus")));
 }
 
 void TestDspEditorWidget::defaults()

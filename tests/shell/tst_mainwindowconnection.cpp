@@ -2,6 +2,7 @@
 #include "boxwatcher.h"
 #include "commandprogressindicator.h"
 #include "datacategorycombobox.h"
+#include "dataselectoranswer.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -14,19 +15,26 @@
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
+#include "parametereditorrootwidget.h"
+#include "parametereditorwidget.h"
 #include "psresources.h"
 #include "pstypes.h"
 #include "settings.h"
 #include "shellresources.h"
 #include "sysexmessage.h"
-#include "pstypes.h"
+#include "toneareaswitchinfo.h"
 #include "windowtestprocess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace kez::dman;
 using namespace kez::dman::gui;
@@ -42,6 +50,9 @@ constexpr int RetryDelayMs = 100;
 constexpr int ReplyTimeoutMs = 200;
 // A reply time-out no check of a gone instrument could hide in.
 constexpr int LongReplyTimeoutMs = 20000;
+// A reply time-out far longer than the work of a pick in the parameter
+// editors: how many of them a pick waits shows in its duration.
+constexpr int PickReplyTimeoutMs = 3000;
 
 etc::Settings *connectionSettings()
 {
@@ -95,9 +106,13 @@ private Q_SLOTS:
     void closeWhileABatchRuns_data();
     void closeWhileABatchRuns();
     void identifiedModelRefillsTheCategories();
+    void pickEndsAtTheFirstUnansweredRequest();
 
 private:
     void build();
+    // Shows the window with the parameter-edit page's editors, that page and
+    // on it the tab `tabName`, with a reply time-out of PickReplyTimeoutMs.
+    kez::ped::gui::ParameterEditorWidget *buildWithParameterEditorTab(const QString &tabName);
     // Shows the window with the progress indicator running a batch.
     CommandProgressIndicator *buildBusy();
     // Parameter requests for (category, id) the instrument received: a model-name
@@ -166,6 +181,22 @@ CommandProgressIndicator *TestMainWindowConnection::buildBusy()
     indicator->start(QStringLiteral("Sending"));
     [&] { QVERIFY(indicator->isVisible()); }();
     return indicator;
+}
+
+kez::ped::gui::ParameterEditorWidget *TestMainWindowConnection::buildWithParameterEditorTab(const QString &tabName)
+{
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(PickReplyTimeoutMs);
+    MainWindow::setParameterEditorBuilt(true);
+    build();
+    MainWindow::setParameterEditorBuilt(false);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()) || !m_window->isConnected())
+        return nullptr;
+    m_window->findChild<QToolButton *>(QStringLiteral("toolButtonParameterEdit"))->click();
+    auto *page = m_window->findChild<kez::ped::gui::ParameterEditorRootWidget *>(QStringLiteral("pageParameterEditor"));
+    auto *tab = page->findChild<kez::ped::gui::ParameterEditorWidget *>(tabName);
+    page->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    return QTest::qWaitFor([tab] { return tab->isVisible(); }) ? tab : nullptr;
 }
 
 int TestMainWindowConnection::requestsReceived(int category, quint16 id) const
@@ -512,6 +543,74 @@ void TestMainWindowConnection::identifiedModelRefillsTheCategories()
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.first().first().value<data::const_DataCategory *>(), combo->categoryAt(1));
     QCOMPARE(combo->count(), int(data::currentKeyboardInfo()->categoryTable().size()) - 1);
+}
+
+// The instrument stops answering right after it confirmed the switch of a
+// tone pick: the pick ends with the first request left unanswered, within
+// one reply time-out, sends the instrument nothing more, and its box tells
+// that the instrument was switched.
+void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
+{
+    namespace PS = sysex::PS;
+    kez::ped::gui::ParameterEditorWidget *toneTab = buildWithParameterEditorTab(QStringLiteral("tabTone"));
+    QVERIFY(toneTab);
+
+    qztest::VirtualInstrument &instrument = m_instrument->instrument();
+    // Every area holds data, which a pick reads after its switch.
+    instrument.fillMemory();
+    const auto emptied = qScopeGuard([&instrument] { instrument.removeAllAreas(); });
+    const data::ToneAreaSwitchInfo toneSwitch(PS::Melody);
+    qztest::InstrumentFaults goneAfterSwitch;
+    goneAfterSwitch.silenceAfterAnswers = {{{toneSwitch.psCategory(), toneSwitch.parameterId()}, 1}};
+    BoxWatcher boxes(QMessageBox::Ok);
+    QSignalSpy reported(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
+    QElapsedTimer clock;
+    const auto choosePianoPreset = chooseArea(QStringLiteral("pcm"), 4, QStringLiteral("preset"));
+    ModalAnswerer<kez::ped::gui::EditDataSelector> selector({[&](kez::ped::gui::EditDataSelector *dialog) {
+        instrument.setFaults(goneAfterSwitch);
+        instrument.clearTranscript();
+        clock.start();
+        choosePianoPreset(dialog);
+    }});
+    toneTab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->click();
+    const qint64 picked = clock.elapsed();
+    QCOMPARE(selector.answered(), 1);
+    QVERIFY(m_instrument->settle(5000));
+
+    QVERIFY2(picked < 2 * PickReplyTimeoutMs, QByteArray::number(picked));
+    // The switch was written and its read-back answered; the request after
+    // it went unanswered, and nothing followed it.
+    const QList<qztest::TranscriptEntry> heard = instrument.transcript();
+    QStringList kinds;
+    for (const qztest::TranscriptEntry &entry : heard)
+        kinds.append(QString::number(entry.kind, 16));
+    const auto isReadBack = [&toneSwitch](const qztest::TranscriptEntry &entry) {
+        return entry.kind == sysex::MsgKind::IPR && uchar(entry.msg.at(sysex::BodyOffset)) == toneSwitch.psCategory()
+            && sysex::readValue(entry.msg, 18, 14) == toneSwitch.parameterId();
+    };
+    const auto readBack = std::find_if(heard.cbegin(), heard.cend(), isReadBack);
+    QVERIFY2(readBack != heard.cend(), qPrintable(kinds.join(QLatin1Char(' '))));
+    const QList<qztest::TranscriptEntry> afterSilence(readBack + 1, heard.cend());
+    QVERIFY2(afterSilence.size() == 1 && afterSilence.first().kind == sysex::MsgKind::IPR,
+             qPrintable(kinds.join(QLatin1Char(' '))));
+
+    // One report, that of the pick.
+    QCOMPARE(reported.count(), 1);
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    const QString told = boxes.seen.first().text;
+    QVERIFY2(told.endsWith(QStringLiteral("Reading PCM Melody PNO:P:0-4 from the instrument failed.\n"
+                                          "The instrument was switched to it; its data was not changed.")),
+             qPrintable(told));
+
+    // The instrument answers again: the next pick asks it as before.
+    instrument.setFaults({});
+    ModalAnswerer<kez::ped::gui::EditDataSelector> again({choosePianoPreset});
+    toneTab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->click();
+    QCOMPARE(again.answered(), 1);
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(toneTab->memType(), PS::Preset);
+    QCOMPARE(toneTab->number(), 4);
+    QVERIFY(!toneTab->isParameterEdited());
 }
 
 QTEST_MAIN(TestMainWindowConnection)

@@ -1,5 +1,6 @@
 #include "boxwatcher.h"
 #include "datacategory.h"
+#include "dataselectoranswer.h"
 #include "dspalgorithmlistcache.h"
 #include "dspeditorwidget.h"
 #include "dspstoreddefault.h"
@@ -52,6 +53,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 using kez::ped::gui::EditDataSelector;
@@ -66,22 +68,6 @@ namespace {
 
 // The timbre type of a solo synth, beside which the DSP selector chooses nothing.
 constexpr uint kSoloSynthTimbreType = 5;
-
-// Chooses area `row` of the memory (the radio button "user" or "preset") in
-// the data selector (first the timbre, when the tab edits tones) and presses OK.
-ModalAnswerer<EditDataSelector>::Answer chooseArea(const QString &timbre, int row,
-                                                   const QString &memory = QStringLiteral("user"))
-{
-    return [timbre, row, memory](EditDataSelector *dialog) {
-        if (!timbre.isEmpty())
-            dialog->findChild<QRadioButton *>(timbre)->click();
-        if (auto *button = dialog->findChild<QRadioButton *>(memory); button->isVisibleTo(dialog))
-            button->click();
-        auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("dataList"));
-        list->setCurrentItem(list->topLevelItem(row));
-        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
-    };
-}
 
 // The model's tone number of a tone kind's preset.
 int presetToneNumber(PS::Category category, int number)
@@ -304,6 +290,11 @@ private Q_SLOTS:
     void freshTabActions();
     void settingNoticeSaysWhatShows_data();
     void settingNoticeSaysWhatShows();
+    void unsavedEditOutlivesTransfers_data();
+    void unsavedEditOutlivesTransfers();
+    void openWithNothingSelectedSwitchesNothing_data();
+    void openWithNothingSelectedSwitchesNothing();
+    void dspListFollowsPart1();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -321,6 +312,9 @@ private:
     // A performance file that names `tone` for part 1 and DSP setting `dsp`,
     // opened on the Performance tab; its performance.
     PsValueMap openPerformanceFile(int tone, int dsp);
+    // A file of the instrument's preset performance 7 with `tone` on part 1,
+    // written into the data folder; its path, empty when it could not be written.
+    QString performanceFileOf(int tone, const QString &name);
     // The instrument's current data of the category, and of an area.
     PsValueMap currentSet(PS::Category category) const;
     // A stored set of the instrument's with the DSP algorithm and its
@@ -360,6 +354,11 @@ private:
                          const QString &name);
     // The sets of the tab's shown page, as they would be sent.
     QHash<int, PsValueMap> shownSets(ParameterEditorWidget *tab) const;
+    // The differences between the tab's shown sets and the instrument's
+    // current data, besides the marks of a DSP set's change.
+    QStringList shownOffCurrent(ParameterEditorWidget *tab) const;
+    // Opens the data file in the tab through its Open File button.
+    void openFile(ParameterEditorWidget *tab, const QString &path);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -586,6 +585,13 @@ PsValueMap TestMainWindowEditData::areaSet(PS::Category category, int memoryType
 {
     return kez::ted::data::decodePsBlob(category,
                                         m_rig.loopback->instrument().area(category, memoryType, number).data);
+}
+
+QString TestMainWindowEditData::performanceFileOf(int tone, const QString &name)
+{
+    PsValueMap performance = areaSet(PS::Patch, PS::Preset, 6);
+    performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
+    return saveDataFile(PS::Patch, {{PS::Patch, kez::ted::data::encodePsBlob(PS::Patch, performance, 4)}}, name);
 }
 
 QString TestMainWindowEditData::writeDataFile(PS::Category category, const QString &name)
@@ -1530,6 +1536,277 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows()
     QVERIFY(notice.isEmpty() || noticeShowsWhole(tab));
     // Nobody asked for these reads: a refusal shows no box.
     QCOMPARE(boxes.seen.size(), 0);
+}
+
+QStringList TestMainWindowEditData::shownOffCurrent(ParameterEditorWidget *tab) const
+{
+    QStringList ignored{kez::ted::data::makeKey(PS::Dsp, 8, {}, 0)};
+    // The tab names a tone's own DSP after its algorithm.
+    if (tab->memType() == ParameterEditorWidget::SpecialMemType) {
+        for (uint i = 0; i < 16; ++i)
+            ignored.append(kez::ted::data::makeKey(PS::Dsp, 0, {}, i));
+    }
+    QStringList off;
+    const QHash<int, PsValueMap> shown = shownSets(tab);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        for (const QString &difference : differences(it.value(), currentSet(PS::Category(it.key())), ignored))
+            off.append(QString::number(it.key()) + QLatin1Char(' ') + difference);
+    }
+    return off;
+}
+
+void TestMainWindowEditData::openFile(ParameterEditorWidget *tab, const QString &path)
+{
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+    auto *open = tab->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
+    QVERIFY(open && open->isVisible());
+    open->click();
+    QCOMPARE(dialogs.answered(), 1);
+}
+
+void TestMainWindowEditData::unsavedEditOutlivesTransfers_data()
+{
+    QTest::addColumn<QString>("tab");
+    // The entry edited, and the one chosen before choosing it again, as
+    // pickOrEdit() steps; the Performance tab's as user rows.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<BlockNumber>("blocks");
+    QTest::addColumn<int>("element");
+    // "save", "receive" or "open", on the tab that acts (empty: the edited one).
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("actingTab");
+
+    for (const char *action : {"save", "receive", "open"}) {
+        QTest::addRow("tone: %s", action) << "tabTone" << "tone pcm preset 4" << "tone pcm preset 2"
+                                          << "MELODY_VOLUME" << BlockNumber{} << 0 << action << QString();
+        // The delay's time, as the DSP tab's dial shows it.
+        QTest::addRow("dsp: %s", action) << "tabDsp" << "dsp preset 5" << "dsp preset 6" << "DSP_DSP_PARAMETER7"
+                                         << BlockNumber{} << 0 << action << QString();
+        QTest::addRow("performance: %s", action) << "tabPatch" << "2" << "3" << "PATCH_SG_PART_VOLUME"
+                                                 << BlockNumber{0} << 0 << action << QString();
+    }
+    // The DSP tab reads the instrument's current DSP again as the Tone tab
+    // receives the tone the instrument plays.
+    for (const char *action : {"save", "receive"}) {
+        QTest::addRow("dsp, the tone tab: %s", action) << "tabDsp" << "dsp preset 5" << "dsp preset 6"
+                                                       << "DSP_DSP_PARAMETER7" << BlockNumber{} << 0 << action
+                                                       << "tabTone";
+    }
+}
+
+// An edit not yet stored stays the tab's through a Save File, a Receive and
+// an Open File: the mark stays, and choosing another entry and this one
+// again brings the edit back, on the screen and in the instrument.
+void TestMainWindowEditData::unsavedEditOutlivesTransfers()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, entry);
+    QFETCH(QString, other);
+    QFETCH(QString, parameter);
+    QFETCH(BlockNumber, blocks);
+    QFETCH(int, element);
+    QFETCH(QString, action);
+    QFETCH(QString, actingTab);
+    RequestedMessages requested;
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({});
+    ParameterEditorWidget *frame = tabNamed(tab);
+    ParameterEditorWidget *acting = actingTab.isEmpty() ? frame : tabNamed(actingTab);
+    QVERIFY(frame && acting);
+    const auto choose = [this, frame](const QString &step) {
+        if (frame == page()->tabPatch())
+            select(frame, QString(), QStringLiteral("user"), step.toInt());
+        else
+            QVERIFY(pickOrEdit(step));
+    };
+    choose(entry);
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The edit, sent as the user's is.
+    const PS::Category category = frame->category();
+    PsDataContainer *data = frame->editorOfCategory(category)->psDataContainer();
+    const int id = PsGetParameterIdByName(category, parameter);
+    QVERIFY(id >= 0);
+    data->setValue(otherValue(category, id, data->value(id, blocks, element)), id, blocks, element, true);
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+    auto *selectButton = frame->findChild<QToolButton *>(QStringLiteral("dataSelect"));
+    const QString marked = QLatin1Char('!') + frame->dataName();
+    QCOMPARE(selectButton->text(), marked);
+
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(acting);
+    QTRY_VERIFY(acting->isVisible());
+    const QHash<int, QString> suffixes{{PS::Melody, "ZTN"}, {PS::Dsp, "DS7"}, {PS::Patch, "ZPF"}};
+    const QString fileName = action + QLatin1Char('.') + suffixes.value(acting->category());
+    if (action == QLatin1String("save")) {
+        ModalAnswerer<QFileDialog> dialogs({fileChosen(QDir(m_rig.data->path()).filePath(fileName))});
+        acting->findChild<QToolButton *>(QStringLiteral("saveToFile"))->click();
+        QCOMPARE(dialogs.answered(), 1);
+    } else if (action == QLatin1String("receive")) {
+        receive(acting);
+    } else {
+        // A performance whose part 1 plays a melody, as the staged one does:
+        // beside a solo synth the instrument would take part 1's line on.
+        const QString path = category == PS::Patch ? performanceFileOf(presetToneNumber(PS::Melody, 0), fileName)
+                                                   : writeDataFile(category, fileName);
+        QVERIFY(!path.isEmpty());
+        openFile(frame, path);
+    }
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+    QCOMPARE(requested.ids, QList<int>());
+    QCOMPARE(selectButton->text(), marked);
+    QVERIFY(frame->isParameterEdited());
+    const QHash<int, PsValueMap> edited = shownSets(frame);
+
+    choose(other);
+    choose(entry);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(m_rig.instrument().waitIdle(5000));
+    QCOMPARE(selectButton->text(), marked);
+    const QHash<int, PsValueMap> shown = shownSets(frame);
+    QCOMPARE(shown.keys(), edited.keys());
+    for (auto it = edited.cbegin(); it != edited.cend(); ++it) {
+        const QStringList lost = differences(it.value(), shown.value(it.key()));
+        QVERIFY2(lost.isEmpty(), qPrintable(QString::number(it.key()) + ": " + lost.join(QLatin1String("; "))));
+    }
+    const QStringList off = shownOffCurrent(frame);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(requested.ids, QList<int>());
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::openWithNothingSelectedSwitchesNothing_data()
+{
+    // A DSP file part 1 can play, opened on the fresh DSP tab while the
+    // instrument plays the tone's own DSP (setting 0).
+    QTest::addColumn<QString>("algorithm");
+    QTest::addColumn<bool>("besideSynth");
+
+    QTest::newRow("beside a melody") << "Delay" << false;
+    QTest::newRow("beside a solo synth") << "Solo-Synth Chorus" << true;
+}
+
+// Open File on a tab that has selected nothing loads into the entry the
+// instrument is at and switches nothing; after a later pick the tab still
+// names what the instrument holds.
+void TestMainWindowEditData::openWithNothingSelectedSwitchesNothing()
+{
+    QFETCH(QString, algorithm);
+    QFETCH(bool, besideSynth);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    const int dspSettingId = 131;
+    instrument.setParameter(PS::Patch, dspSettingId, 0, 0);
+    RequestedMessages requested;
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({});
+    // The fresh tab, built beside a melody with its whole tool row, meets a
+    // solo synth the instrument switched part 1 to itself.
+    if (besideSynth) {
+        instrument.setParameter(PS::Patch, 105, 0, uint(presetToneNumber(PS::Synth, 8)));
+        instrument.setParameter(PS::Tone, 6, 0, kSoloSynthTimbreType);
+    }
+    ParameterEditorWidget *tab = page()->tabDsp();
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    QTRY_VERIFY(tab->isVisible());
+    QVERIFY(tab->number() < 0);
+    const PsValueMap set = dspSetOf(algorithm);
+    QVERIFY(!set.isEmpty());
+    const QString path =
+        saveDataFile(PS::Dsp, {{PS::Dsp, kez::ted::data::encodePsBlob(PS::Dsp, set, 2)}}, QStringLiteral("effect.DS7"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(instrument.waitIdle(5000));
+    heardWrites();
+
+    openFile(tab, path);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(instrument.waitIdle(5000));
+    QCOMPARE(switchesAndSets(heardWrites()), QStringList{QStringLiteral("bulk 19")});
+    const QString dspSettingKey = kez::ted::data::makeKey(PS::Patch, dspSettingId, {}, 0);
+    QCOMPARE(currentSet(PS::Patch).value(dspSettingKey), 0u);
+    // The tab names the tone's own DSP, which the instrument plays and now holds the file's set.
+    QCOMPARE(tab->memType(), ParameterEditorWidget::SpecialMemType);
+    QCOMPARE(tab->number(), 0);
+    QCOMPARE(tab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text(), tab->dataName());
+    const QString changedMarkKey = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
+    QStringList off = differences(set, currentSet(PS::Dsp), {changedMarkKey});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+
+    // A melody pick: the instrument plays the piano's own DSP, and the tab
+    // names and shows that.
+    QVERIFY(pickOrEdit(QStringLiteral("tone pcm preset 4")));
+    QVERIFY(instrument.waitIdle(5000));
+    QCOMPARE(currentSet(PS::Patch).value(dspSettingKey), 0u);
+    QCOMPARE(tab->memType(), ParameterEditorWidget::SpecialMemType);
+    QVERIFY(!tab->isParameterEdited());
+    off = shownOffCurrent(tab);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(requested.ids, QList<int>());
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+// The DSP tab's algorithm list offers what part 1 can play when it opens,
+// however the tab was built; a choice from a list that no longer fits is
+// refused with a box, and nothing nobody chose is written.
+void TestMainWindowEditData::dspListFollowsPart1()
+{
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    RequestedMessages requested;
+    BoxWatcher boxes(QMessageBox::Ok);
+    // Built beside a melody; then the instrument switches part 1 to a solo synth itself.
+    buildStagedAndRun({});
+    instrument.setParameter(PS::Patch, 105, 0, uint(presetToneNumber(PS::Synth, 8)));
+    instrument.setParameter(PS::Tone, 6, 0, kSoloSynthTimbreType);
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabDsp());
+    QTRY_VERIFY(page()->tabDsp()->isVisible());
+    auto *list = dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"));
+    QVERIFY(list);
+    const auto offered = [list] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->itemText(i));
+        return names;
+    };
+    const auto allSoloSynth = [](const QStringList &names, bool soloSynth) {
+        return !names.isEmpty() && std::all_of(names.cbegin(), names.cend(), [soloSynth](const QString &name) {
+            return kez::ted::gui::DspEditorWidget::isSoloSynthAlgorithm(name) == soloSynth;
+        });
+    };
+    QVERIFY(instrument.waitIdle(5000));
+    heardWrites();
+
+    // Opening the list: the solo synth's algorithms, nothing written.
+    list->showPopup();
+    list->hidePopup();
+    QVERIFY2(allSoloSynth(offered(), true), qPrintable(offered().join(QLatin1String(", "))));
+    QVERIFY(instrument.waitIdle(5000));
+    QCOMPARE(heardWrites(), QStringList());
+    // A choice from it is written, and nothing else of the algorithm.
+    const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    chooseAlgorithm(QStringLiteral("Solo-Synth Chorus"));
+    QVERIFY(instrument.waitIdle(5000));
+    const QStringList algorithmWrites = heardWrites().filter(QStringLiteral("DSP_DSP_ALGORITHM="));
+    QCOMPARE(algorithmWrites.size(), 1);
+    QCOMPARE(currentSet(PS::Dsp).value(algorithmKey), dspEditor()->psDataContainer()->value(algorithmKey));
+    QCOMPARE(requested.ids, QList<int>());
+
+    // Part 1 meets a melody again; a choice from the list still filled for
+    // the solo synth is refused with a box, writes nothing, and the list
+    // then offers the melody's algorithms.
+    instrument.setParameter(PS::Patch, 105, 0, uint(presetToneNumber(PS::Melody, 0)));
+    instrument.setParameter(PS::Tone, 6, 0, 0);
+    const PsValueMap currentBefore = currentSet(PS::Dsp);
+    list->setCurrentIndex(list->findText(QStringLiteral("Solo-Synth Bypass")));
+    QVERIFY(instrument.waitIdle(5000));
+    QCOMPARE(requested.ids, QList<int>{int(kez::dman::gui::MessageId::NotDone)});
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen.first().text.contains(QLatin1String("\"Solo-Synth Bypass\"")),
+             qPrintable(boxes.seen.first().text));
+    QCOMPARE(heardWrites().filter(QStringLiteral("DSP_DSP_ALGORITHM=")), QStringList());
+    QCOMPARE(currentSet(PS::Dsp), currentBefore);
+    QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
+    QVERIFY2(allSoloSynth(offered(), false), qPrintable(offered().join(QLatin1String(", "))));
 }
 
 QZ_TEST_MAIN_SHARDED(TestMainWindowEditData)

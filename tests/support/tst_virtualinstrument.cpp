@@ -48,6 +48,7 @@ private Q_SLOTS:
     void sampledWaveLoad_data();
     void sampledWaveLoad();
     void silentKeys();
+    void silenceAfterAnswers();
     void fixedValuesWinOverWrites();
     void fullMemoryHoldsEveryArea_data();
     void fullMemoryHoldsEveryArea();
@@ -449,6 +450,26 @@ void TestVirtualInstrument::silentKeys()
     QCOMPARE(read(PS::System, 6), -1);
     QCOMPARE(read(PS::System, 24), 5);
     QCOMPARE(read(PS::Tone, 6), 5);
+}
+
+// The instrument answers the (category, id) so many times, then nothing at
+// all, though it still hears every message.
+void TestVirtualInstrument::silenceAfterAnswers()
+{
+    qztest::VirtualInstrument &instrument = instrument_->instrument();
+    instrument.setParameter(PS::System, 24, 0, 5);
+    instrument.setParameter(PS::Tone, 6, 0, 7);
+    qztest::InstrumentFaults faults;
+    faults.silenceAfterAnswers = {{{PS::Tone, 6}, 2}};
+    instrument.setFaults(faults);
+    answerWaitMs_ = 300;
+    QCOMPARE(read(PS::Tone, 6), 7);
+    QCOMPARE(read(PS::System, 24), 5);
+    instrument.clearTranscript();
+    QCOMPARE(read(PS::Tone, 6), 7);
+    QCOMPARE(read(PS::System, 24), -1);
+    QCOMPARE(read(PS::Tone, 6), -1);
+    QCOMPARE(instrument.received(MsgKind::IPR).size(), 3);
 }
 
 // A fixed (category, id) answers its value whatever was written, under any

@@ -622,6 +622,9 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
         appendValue(answer, width, answerValue(msg, full, id, index + i));
     answer.append(SysExEnd);
     transmit(answer);
+    const auto answersToSilence = faults_.silenceAfterAnswers.find({address.category, id});
+    if (answersToSilence != faults_.silenceAfterAnswers.end() && --*answersToSilence <= 0)
+        faults_.silent = true;
 }
 
 void VirtualInstrument::onParameterSend(const QByteArray &msg)

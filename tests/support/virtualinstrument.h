@@ -75,6 +75,11 @@ struct InstrumentFaults
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
+    // (category, parameter id) -> requests of it still answered; once the last
+    // of them is answered the instrument answers nothing more at all (as
+    // `silent`) while it still hears and records: one that stopped answering
+    // right after that answer.
+    QMap<QPair<int, int>, int> silenceAfterAnswers;
     // Parameter id -> requests of it still to answer late, after
     // lateAnswerDelayMs; the messages behind such a request wait for it, as
     // the instrument handles one message after another.

@@ -2,6 +2,8 @@
 
 #include "bulkreceivecommand.h"
 #include "bulksendcommand.h"
+#include "commlogging.h"
+#include "devicehandler.h"
 #include "finishwaiter.h"
 #include "genericchecker.h"
 #include "iprencoder.h"
@@ -63,8 +65,48 @@ void KeyboardCommunicatorTed::decrementBusy()
     m_busyCount = std::max(m_busyCount - 1, 0);
 }
 
+KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator)
+    : m_communicator(communicator)
+{
+    if (m_communicator)
+        ++m_communicator->m_stopOnSilenceDepth;
+}
+
+KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
+{
+    if (!m_communicator || --m_communicator->m_stopOnSilenceDepth > 0)
+        return;
+    // The instrument may answer again (a slow moment, not a gone one): the
+    // next piece of work asks it anew.
+    m_communicator->m_silentConnection = 0;
+}
+
+bool KeyboardCommunicatorTed::stoppedAnswering() const
+{
+    const quint64 silent = m_silentConnection;
+    return silent != 0 && deviceHandler() && deviceHandler()->connection() == silent;
+}
+
+void KeyboardCommunicatorTed::noteUnanswered(quint64 connection)
+{
+    if (m_stopOnSilenceDepth == 0 || connection == 0)
+        return;
+    qCDebug(dman::comm::lcComm) << "a read went unanswered: nothing more goes to these ports in this work";
+    m_silentConnection = connection;
+}
+
+bool KeyboardCommunicatorTed::refusesSending(const char *what) const
+{
+    if (!stoppedAnswering())
+        return false;
+    qCDebug(dman::comm::lcComm) << "not sent to ports that stopped answering:" << what;
+    return true;
+}
+
 void KeyboardCommunicatorTed::registerIpsCommand(const dman::sysex::IPSEncoder &ips)
 {
+    if (refusesSending("parameter write"))
+        return;
     enqueue(ParameterLevel, QSharedPointer<IpsExecuteCommand>::create(deviceHandler(), ips));
 }
 
@@ -90,6 +132,8 @@ void KeyboardCommunicatorTed::sendParameterValues(int category, ushort id, const
 
 void KeyboardCommunicatorTed::sendMidiMessage(const QByteArray &bytes)
 {
+    if (refusesSending("MIDI message"))
+        return;
     enqueue(ParameterLevel, QSharedPointer<MidiOutCommand>::create(deviceHandler(), bytes));
 }
 
@@ -110,12 +154,16 @@ void KeyboardCommunicatorTed::registerWait(int milliseconds, int level)
 
 bool KeyboardCommunicatorTed::registerReject(int category, int number)
 {
+    if (refusesSending("reject"))
+        return false;
     enqueue(SessionEndLevel, QSharedPointer<dman::comm::RejectCommand>::create(deviceHandler(), category, number));
     return true;
 }
 
 void KeyboardCommunicatorTed::registerMultipleBulkSendEnd(int category, int number, int memoryType)
 {
+    if (refusesSending("session end"))
+        return;
     auto command = QSharedPointer<dman::comm::MultipleBulkSendEndCommand>::create(deviceHandler(), category, number);
     command->setMemoryType(memoryType);
     enqueue(SessionEndLevel, command);
@@ -123,7 +171,7 @@ void KeyboardCommunicatorTed::registerMultipleBulkSendEnd(int category, int numb
 
 QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList<BulkDataItem> &items)
 {
-    if (items.isEmpty())
+    if (items.isEmpty() || refusesSending("bulk receive"))
         return {};
     const BulkDataItem own = items.last();
     auto *buffer = new QBuffer;
@@ -154,7 +202,7 @@ QByteArray KeyboardCommunicatorTed::receiveBulkDataSync(int category, int number
 
 bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items, bool storeToneSelectedFirst)
 {
-    if (items.isEmpty())
+    if (items.isEmpty() || refusesSending("bulk send"))
         return false;
     const BulkDataItem &own = items.first();
     auto *buffer = new QBuffer;
@@ -200,16 +248,21 @@ bool KeyboardCommunicatorTed::waitFor(dman::comm::CommandWaiter &waiter, int lev
 QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREncoder &ipr,
                                                              const QVector<ushort> &blockNumbers)
 {
-    if (isBusy() && !m_forceSync)
+    if ((isBusy() && !m_forceSync) || refusesSending("parameter read"))
         return {};
     const auto block = [&blockNumbers](int level) {
         return level < blockNumbers.size() ? blockNumbers.at(level) : ushort(0);
     };
     ipr.setBlockNumbers(block(0), block(1), block(2), block(3));
+    const quint64 asked = deviceHandler()->connection();
     const QVariant outcome =
         runSync(ParameterLevel, QSharedPointer<IprExecuteCommand>::create(deviceHandler(), ipr));
-    return outcome.canConvert<IprExecuteCommandResult>() ? outcome.value<IprExecuteCommandResult>()
-                                                         : QVector<int>();
+    const QVector<int> values = outcome.canConvert<IprExecuteCommandResult>()
+        ? outcome.value<IprExecuteCommandResult>()
+        : QVector<int>();
+    if (values.isEmpty())
+        noteUnanswered(asked);
+    return values;
 }
 
 QVector<int> KeyboardCommunicatorTed::getParameterValues(int category, ushort id, ushort index,

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVector>
 
+#include <atomic>
+
 namespace kez::dman::comm {
 class CommandWaiter;
 }
@@ -21,7 +23,8 @@ namespace kez::ted::comm {
 // the area switching. Writes are queued and return at once; reads and bulk
 // transfers are synchronous: the calling (GUI) thread blocks, without processing
 // events, until the command has run. While the busy counter is raised, reads
-// return nothing without sending anything, unless forceSync is set.
+// return nothing without sending anything, unless forceSync is set. Within a
+// StopOnSilenceScope, nothing goes to ports that left a read unanswered.
 class KeyboardCommunicatorTed : public dman::comm::BaseKeyboardCommunicator
 {
     Q_OBJECT
@@ -39,7 +42,28 @@ public:
     void setForceSync(bool force) { m_forceSync = force; }
     bool forceSync() const { return m_forceSync; }
 
-    // Queued writes and raw MIDI (level 3, never gated).
+    // While one lives, a parameter read that goes unanswered ends the talk
+    // through the ports it was asked on: every later read, write and bulk
+    // transfer through them fails at once without sending anything, so that
+    // work made of many requests ends with its first unanswered one instead
+    // of waiting a reply time-out for each. Ports opened since are asked as
+    // usual, and so is everything once the outermost scope has ended. Used
+    // on the thread that makes the synchronous calls.
+    class StopOnSilenceScope
+    {
+    public:
+        explicit StopOnSilenceScope(KeyboardCommunicatorTed *communicator);
+        ~StopOnSilenceScope();
+        StopOnSilenceScope(const StopOnSilenceScope &) = delete;
+        StopOnSilenceScope &operator=(const StopOnSilenceScope &) = delete;
+
+    private:
+        KeyboardCommunicatorTed *m_communicator;
+    };
+    // Whether, within such a scope, the open ports left a request unanswered.
+    bool stoppedAnswering() const;
+
+    // Queued writes and raw MIDI (level 3, never held back by the busy counter).
     void registerIpsCommand(const dman::sysex::IPSEncoder &ips);
     void sendParameterValue(int category, ushort id, int value, ushort index, ushort number,
                             const QVector<ushort> &blockNumbers, int memoryType);
@@ -89,8 +113,17 @@ protected:
                  const QSharedPointer<dman::comm::AbstractCommand> &command, SyncWait how = SyncWait::Blocking);
 
 private:
+    // A read through `connection` brought no answer: within a stop-on-silence
+    // scope nothing more goes through those ports.
+    void noteUnanswered(quint64 connection);
+    // Whether a request or write must not be sent; says why in the log.
+    bool refusesSending(const char *what) const;
+
     int m_busyCount = 0;
     bool m_forceSync = false;
+    int m_stopOnSilenceDepth = 0;
+    // The port pair that left a request unanswered, 0 for none.
+    std::atomic<quint64> m_silentConnection{0};
 };
 
 } // namespace kez::ted::comm

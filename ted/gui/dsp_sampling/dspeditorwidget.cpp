@@ -29,6 +29,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <optional>
 
 namespace kez::ted::gui {
 
@@ -202,6 +203,10 @@ void DspEditorWidget::setupParts()
     connect(m_ui->rotarySwOffValueComboBox, &QComboBox::currentIndexChanged, this,
             &DspEditorWidget::onChangeRotSwValueComboBoxIndex, Qt::UniqueConnection);
     connectTargetList();
+    // The list offers what part 1's tone can use when it opens, whatever
+    // part 1 played when the editor was built or last loaded.
+    connect(m_ui->algorithm, &EditorPartsComboBox::popupAboutToShow, this,
+            &DspEditorWidget::filterAlgorithmListForPart1, Qt::UniqueConnection);
 
     addCopyAndPasteGroup(this, tr("All DSP"), QStringLiteral(".*"));
     addCopyAndPasteGroup(m_ui->algorithmGroupBox, tr("Algorithm & Parameters"),
@@ -255,20 +260,39 @@ QStringList DspEditorWidget::offeredAlgorithms(bool soloSynth) const
     return offered;
 }
 
-void DspEditorWidget::reloadAlgorithmList(uint timbreType)
+bool DspEditorWidget::refillAlgorithmList(uint timbreType)
 {
     const bool soloSynth = timbreType == kDspSoloSynthTimbreType;
     if ((soloSynth && m_algorithmListMode == SoloSynthAlgorithms)
         || (!soloSynth && m_algorithmListMode == NormalAlgorithms))
-        return;
+        return false;
     m_algorithmListMode = soloSynth ? SoloSynthAlgorithms : NormalAlgorithms;
     emit algorithmTypeChanged(!soloSynth);
+    // Refilling passes through other items; none of them is a choice.
+    WriteBlockScope block(m_psDataContainer);
+    m_ui->algorithm->setItemTexts(offeredAlgorithms(soloSynth));
+    return true;
+}
 
-    {
-        // Refilling passes through other items; none of them is a choice.
-        WriteBlockScope block(m_psDataContainer);
-        m_ui->algorithm->setItemTexts(offeredAlgorithms(soloSynth));
-    }
+void DspEditorWidget::filterAlgorithmList(uint timbreType)
+{
+    if (!refillAlgorithmList(timbreType))
+        return;
+    showStoredAlgorithm();
+    if (UndoBuffer *buffer = undoBuffer())
+        buffer->clear();
+}
+
+void DspEditorWidget::filterAlgorithmListForPart1()
+{
+    if (const std::optional<uint> type = part1TimbreTypeForList())
+        filterAlgorithmList(*type);
+}
+
+void DspEditorWidget::reloadAlgorithmList(uint timbreType)
+{
+    if (!refillAlgorithmList(timbreType))
+        return;
     if (m_loadingValues) {
         // Loading only filters: the set keeps its algorithm, which the field names.
         showStoredAlgorithm();
@@ -295,14 +319,20 @@ void DspEditorWidget::showStoredAlgorithm()
     m_ui->algorithm->setEditText(stored);
 }
 
-void DspEditorWidget::reloadAlgorithmList()
+std::optional<uint> DspEditorWidget::part1TimbreTypeForList()
 {
     const int type = queryPart1TimbreType();
     if (type < 0) {
         qCDebug(lcDspSampling) << "no timbre type of part 1: the algorithm list stays";
-        return;
+        return std::nullopt;
     }
-    reloadAlgorithmList(uint(type));
+    return uint(type);
+}
+
+void DspEditorWidget::reloadAlgorithmList()
+{
+    if (const std::optional<uint> type = part1TimbreTypeForList())
+        reloadAlgorithmList(*type);
 }
 
 // --- accepting and defaults ------------------------------------------------------
@@ -320,7 +350,10 @@ bool DspEditorWidget::acceptPartValue(QWidget *widget, const QString &value)
         const bool fits = (soloSynth && m_algorithmListMode == SoloSynthAlgorithms)
             || (!soloSynth && m_algorithmListMode == NormalAlgorithms);
         if (!fits) {
-            reloadAlgorithmList(uint(type));
+            // The list was filled for another timbre: the choice was made
+            // from entries part 1 cannot play, and nobody chose from the new ones.
+            filterAlgorithmList(uint(type));
+            emit algorithmChoiceRefused(value, type);
             return false;
         }
         QScopedValueRollback<bool> fromPart(m_storingAlgorithmFromPart, true);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 
@@ -112,6 +113,10 @@ public Q_SLOTS:
     // it; nothing happens when it does not answer.
     void reloadAlgorithmList();
     void reloadAlgorithmList(uint timbreType);
+    // Asks for part 1's timbre type and refills the list for it without
+    // choosing: the set keeps its algorithm, which the field names. Nothing
+    // happens when the instrument does not answer.
+    void filterAlgorithmListForPart1();
     // Copies one value of a DSP set into a tone's DSP block or back, unsent.
     void syncDspData(kez::ted::data::PsDataContainer *other, const QString &key);
     void syncAllDspData(kez::ted::data::PsDataContainer *other);
@@ -119,6 +124,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // True when the normal algorithms are offered, false for the solo-synth ones.
     void algorithmTypeChanged(bool normal);
+    // A choice from a list that no longer fitted part 1's timbre type was
+    // refused: nothing was stored, and the list now offers what fits.
+    void algorithmChoiceRefused(const QString &algorithm, int timbreType);
 
 private Q_SLOTS:
     void onPsDataChanged(kez::dman::sysex::PS::Category category, uint id, kez::dman::sysex::BlockNumber blocks,
@@ -143,6 +151,13 @@ protected:
 private:
     // The algorithm list shows the set's algorithm, also one it does not offer.
     void showStoredAlgorithm();
+    // Fills the list with the algorithms the timbre type can use, writing
+    // nothing; false when it offers them already.
+    bool refillAlgorithmList(uint timbreType);
+    // refillAlgorithmList(), then the list names the set's algorithm.
+    void filterAlgorithmList(uint timbreType);
+    // Part 1's timbre type; none (logged) when the instrument does not answer.
+    static std::optional<uint> part1TimbreTypeForList();
     void applyAlgorithm(bool applyDefaults, bool keepAssignment);
     // Units, targets and layout follow an algorithm that came with its values.
     void refreshUnitsFromSet();

@@ -115,6 +115,7 @@ void EditorPartsComboBox::setParameterAttribute(const PsParameterAttrib *)
 
 void EditorPartsComboBox::showPopup()
 {
+    Q_EMIT popupAboutToShow();
     dropDownList();
     deliverHeldViewStyleChange();
     QComboBox::showPopup();

@@ -33,8 +33,8 @@ public:
     void setItemTexts(const QStringList &texts) override;
     QString valueString() const override;
     void setParameterAttribute(const PsParameterAttrib *attrib) override;
-    // Sets up the drop-down list and delivers a held-back style change to it
-    // first.
+    // Says that the list opens, sets it up and delivers a held-back style
+    // change to it first.
     void showPopup() override;
     // QComboBox's hints, with the item texts measured once for all boxes.
     QSize sizeHint() const override;
@@ -44,6 +44,8 @@ public:
 
 Q_SIGNALS:
     void psDataChangeRequired(const QString &value);
+    // The drop-down list is about to open: an owner may refill it first.
+    void popupAboutToShow();
 
 protected:
     // Replaces every item by the texts, one item each.
