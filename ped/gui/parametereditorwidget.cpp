@@ -339,18 +339,19 @@ void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType m
 
 void ParameterEditorWidget::selectTargetEntry(Category category)
 {
+    MemType memType = m_memType;
+    int number = 0;
     if (m_number < 0) {
         const std::optional<AreaSelection> current = readKeyboardArea();
         if (current && current->category == category && current->number >= 0) {
-            selectIfCategoryChanged(category, current->memType, current->number);
-            setSelection(category, current->memType, current->number);
-            return;
+            memType = current->memType;
+            number = current->number;
         }
     }
     if (category != m_category)
-        selectIfCategoryChanged(category, m_memType, 0);
+        selectIfCategoryChanged(category, memType, number);
     else if (m_number < 0)
-        setSelection(category, m_memType, 0);
+        setSelection(category, memType, number);
 }
 
 void ParameterEditorWidget::cacheEditsOfSelection()
