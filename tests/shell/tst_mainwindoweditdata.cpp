@@ -270,31 +270,33 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
     void cleanup();
-    void selectEditStoreReceive_data();
-    void selectEditStoreReceive();
-    void instrumentHoldsWhatWasChosen_data();
-    void instrumentHoldsWhatWasChosen();
-    void startingWritesNothing_data();
-    void startingWritesNothing();
+    // Declared in the order that deals the five CTest shares of this file
+    // (see tests/CMakeLists.txt) about equal running times.
+    void unsavedEditOutlivesTransfers_data();
+    void unsavedEditOutlivesTransfers();
     void readingWritesNothing_data();
     void readingWritesNothing();
-    void readDataIsNoEdit();
+    void instrumentHoldsWhatWasChosen_data();
+    void instrumentHoldsWhatWasChosen();
+    void dspFileOpensByItsAlgorithm_data();
+    void dspFileOpensByItsAlgorithm();
+    void selectEditStoreReceive_data();
+    void selectEditStoreReceive();
     void keptEditPickSwitchesOnlyWhereNeeded_data();
     void keptEditPickSwitchesOnlyWhereNeeded();
     void transfersWriteNoHeldSwitch_data();
     void transfersWriteNoHeldSwitch();
-    void dspFileOpensByItsAlgorithm_data();
-    void dspFileOpensByItsAlgorithm();
-    void dspSaveRefusedWherePart1CannotPlay();
     void freshTabActions_data();
     void freshTabActions();
-    void settingNoticeSaysWhatShows_data();
-    void settingNoticeSaysWhatShows();
-    void unsavedEditOutlivesTransfers_data();
-    void unsavedEditOutlivesTransfers();
+    void readDataIsNoEdit();
+    void dspListFollowsPart1();
+    void dspSaveRefusedWherePart1CannotPlay();
+    void startingWritesNothing_data();
+    void startingWritesNothing();
     void openWithNothingSelectedSwitchesNothing_data();
     void openWithNothingSelectedSwitchesNothing();
-    void dspListFollowsPart1();
+    void settingNoticeSaysWhatShows_data();
+    void settingNoticeSaysWhatShows();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
