@@ -95,6 +95,13 @@ struct WindowRig
     // A shown window, connected to the instrument.
     void build()
     {
+        // The ports closed, as the program starts: the window's first
+        // connection opens them, and nothing reads the instrument before it
+        // is identified (the communicator of the process opened them, or the
+        // last window left them open).
+        kez::dman::comm::KeyboardCommunicator *communicator = kez::dman::comm::KeyboardCommunicator::instance();
+        communicator->clearQueue();
+        communicator->close();
         kez::dman::gui::MainWindow::setParameterEditorBuilt(withParameterEditor);
         window = std::make_unique<kez::dman::gui::MainWindow>();
         window->show();
