@@ -271,7 +271,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     // Declared in the order that deals the five CTest shares of this file
-    // (see tests/CMakeLists.txt) about equal running times.
+    // (see tests/shell/CMakeLists.txt) about equal running times.
     void unsavedEditOutlivesTransfers_data();
     void unsavedEditOutlivesTransfers();
     void readingWritesNothing_data();
