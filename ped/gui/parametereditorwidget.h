@@ -232,10 +232,10 @@ private:
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
     static QString areaText(Category category, MemType memType, int number);
-    // The instrument's current area; none (with the error shown) when it cannot be told.
     // After a read of the selected entry: marked, with no kept copy, when
     // the read brought back the edits the tab held; else unmarked.
     void keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack);
+    // The instrument's current area; none (with the error shown) when it cannot be told.
     std::optional<AreaSelection> keyboardCurrentSelection();
     // The same, quietly: none when it cannot be read.
     std::optional<AreaSelection> readKeyboardArea() const;

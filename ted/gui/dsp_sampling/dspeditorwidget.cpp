@@ -260,12 +260,17 @@ QStringList DspEditorWidget::offeredAlgorithms(bool soloSynth) const
     return offered;
 }
 
+bool DspEditorWidget::listOffersFor(uint timbreType) const
+{
+    return m_algorithmListMode
+        == (timbreType == kDspSoloSynthTimbreType ? SoloSynthAlgorithms : NormalAlgorithms);
+}
+
 bool DspEditorWidget::refillAlgorithmList(uint timbreType)
 {
-    const bool soloSynth = timbreType == kDspSoloSynthTimbreType;
-    if ((soloSynth && m_algorithmListMode == SoloSynthAlgorithms)
-        || (!soloSynth && m_algorithmListMode == NormalAlgorithms))
+    if (listOffersFor(timbreType))
         return false;
+    const bool soloSynth = timbreType == kDspSoloSynthTimbreType;
     m_algorithmListMode = soloSynth ? SoloSynthAlgorithms : NormalAlgorithms;
     emit algorithmTypeChanged(!soloSynth);
     // Refilling passes through other items; none of them is a choice.
@@ -346,10 +351,7 @@ bool DspEditorWidget::acceptPartValue(QWidget *widget, const QString &value)
             showStoredAlgorithm();
             return false;
         }
-        const bool soloSynth = uint(type) == kDspSoloSynthTimbreType;
-        const bool fits = (soloSynth && m_algorithmListMode == SoloSynthAlgorithms)
-            || (!soloSynth && m_algorithmListMode == NormalAlgorithms);
-        if (!fits) {
+        if (!listOffersFor(uint(type))) {
             // The list was filled for another timbre: the choice was made
             // from entries part 1 cannot play, and nobody chose from the new ones.
             filterAlgorithmList(uint(type));

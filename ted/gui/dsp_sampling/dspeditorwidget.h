@@ -151,6 +151,8 @@ protected:
 private:
     // The algorithm list shows the set's algorithm, also one it does not offer.
     void showStoredAlgorithm();
+    // Whether the list offers the algorithms the timbre type can use.
+    bool listOffersFor(uint timbreType) const;
     // Fills the list with the algorithms the timbre type can use, writing
     // nothing; false when it offers them already.
     bool refillAlgorithmList(uint timbreType);
