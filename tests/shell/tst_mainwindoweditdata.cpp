@@ -301,6 +301,8 @@ private Q_SLOTS:
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
     ParameterEditorWidget *tabNamed(const QString &name) const;
+    // Makes the tab the page's current one.
+    void showTab(QWidget *tab) const;
     // The instrument's value of the parameter in a set, through the codec.
     int instrumentValue(PS::Category category, int memoryType, int number, const QString &key) const;
     // Receives the tab's data from the instrument through its reload button.
@@ -359,8 +361,11 @@ private:
     // The differences between the tab's shown sets and the instrument's
     // current data, besides the marks of a DSP set's change.
     QStringList shownOffCurrent(ParameterEditorWidget *tab) const;
+    // Clicks the tab's Open File ("loadFromFile") or Save File ("saveToFile")
+    // button and chooses the path in its file dialog.
+    void chooseFileThrough(ParameterEditorWidget *tab, const char *button, const QString &path);
     // Opens the data file in the tab through its Open File button.
-    void openFile(ParameterEditorWidget *tab, const QString &path);
+    void openFile(ParameterEditorWidget *tab, const QString &path) { chooseFileThrough(tab, "loadFromFile", path); }
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -395,6 +400,11 @@ ParameterEditorWidget *TestMainWindowEditData::tabNamed(const QString &name) con
             return tab;
     }
     return nullptr;
+}
+
+void TestMainWindowEditData::showTab(QWidget *tab) const
+{
+    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
 }
 
 int TestMainWindowEditData::instrumentValue(PS::Category category, int memoryType, int number,
@@ -432,7 +442,7 @@ void TestMainWindowEditData::send(ParameterEditorWidget *tab)
 void TestMainWindowEditData::select(ParameterEditorWidget *tab, const QString &timbre, const QString &memory,
                                     int row)
 {
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     QTRY_VERIFY(tab->isVisible());
     ModalAnswerer<EditDataSelector> selector({chooseArea(timbre, row, memory)});
     auto *button = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
@@ -448,7 +458,7 @@ kez::ted::gui::DspEditorWidget *TestMainWindowEditData::dspEditor() const
 
 void TestMainWindowEditData::chooseAlgorithm(const QString &algorithm)
 {
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabDsp());
+    showTab(page()->tabDsp());
     auto *list = dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"));
     QVERIFY(list);
     const int index = list->findText(algorithm);
@@ -516,7 +526,7 @@ void TestMainWindowEditData::editShownTone(const QString &parameter)
 std::optional<QStringList> TestMainWindowEditData::dspSelectorMarks()
 {
     ParameterEditorWidget *tab = page()->tabDsp();
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     const QString timbreTypeKey = kez::ted::data::makeKey(PS::Tone, 6, {}, 0);
     if (currentSet(PS::Tone).value(timbreTypeKey) == kSoloSynthTimbreType)
         return std::nullopt;
@@ -553,7 +563,7 @@ PsValueMap TestMainWindowEditData::openPerformanceFile(int tone, int dsp)
         PS::Patch, {{PS::Patch, kez::ted::data::encodePsBlob(PS::Patch, performance, 4)}}, QStringLiteral("stage.ZPF"));
     if (path.isEmpty())
         QTest::qFail("the performance file was not written", __FILE__, __LINE__);
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+    showTab(page()->tabPatch());
     ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
     page()->tabPatch()->findChild<QToolButton *>(QStringLiteral("loadFromFile"))->click();
     if (dialogs.answered() != 1)
@@ -698,7 +708,7 @@ void TestMainWindowEditData::selectEditStoreReceive()
     m_rig.openParameterEditor();
     ParameterEditorWidget *frame = tabNamed(tab);
     QVERIFY(frame);
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(frame);
+    showTab(frame);
     QTRY_VERIFY(frame->isVisible());
 
     // Select: the editors show the area's value.
@@ -828,7 +838,7 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
             chosenTone = presetToneNumber(PS::Melody, 4);
             chosenPerformance = openPerformanceFile(*chosenTone, 102);
         } else if (words.first() == QLatin1String("send")) {
-            page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+            showTab(page()->tabPatch());
             chosenPerformance = kez::ted::data::decodePsBlob(
                 PS::Patch, kez::ted::data::encodePsDataContainer(
                                *page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer()));
@@ -1010,7 +1020,7 @@ void TestMainWindowEditData::readingWritesNothing()
     std::optional<qztest::defaults::ToneSets> picked;
     if (words.first() == QLatin1String("receive")) {
         ParameterEditorWidget *tab = tabNamed(words.at(1));
-        page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+        showTab(tab);
         QTRY_VERIFY(tab->isVisible());
         receive(tab);
     } else if (words.first() == QLatin1String("performance")) {
@@ -1077,7 +1087,7 @@ void TestMainWindowEditData::readDataIsNoEdit()
     m_rig.openParameterEditor();
     select(page()->tabPatch(), QString(), QStringLiteral("user"), 2);
     QVERIFY(!QTest::currentTestFailed());
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabPatch());
+    showTab(page()->tabPatch());
     receive(page()->tabPatch());
     QVERIFY(!QTest::currentTestFailed());
     for (ParameterEditorWidget *tab : {page()->tabPatch(), page()->tabTone()}) {
@@ -1214,7 +1224,7 @@ void TestMainWindowEditData::transfersWriteNoHeldSwitch()
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
     ParameterEditorWidget *tab = tabNamed(action.section(QLatin1Char(' '), 1));
     QVERIFY(tab);
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     QTRY_VERIFY(tab->isVisible());
     if (verb == QLatin1String("send")) {
         send(tab);
@@ -1223,10 +1233,9 @@ void TestMainWindowEditData::transfersWriteNoHeldSwitch()
         tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
         QCOMPARE(selector.answered(), 1);
     } else {
-        const QString file = verb == QLatin1String("save") ? QDir(m_rig.data->path()).filePath("saved.ZTN") : path;
-        ModalAnswerer<QFileDialog> dialogs({fileChosen(file)});
-        tab->findChild<QToolButton *>(verb == QLatin1String("save") ? "saveToFile" : "loadFromFile")->click();
-        QCOMPARE(dialogs.answered(), 1);
+        const bool save = verb == QLatin1String("save");
+        chooseFileThrough(tab, save ? "saveToFile" : "loadFromFile",
+                          save ? QDir(m_rig.data->path()).filePath("saved.ZTN") : path);
     }
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(switchesAndSets(heardWrites()), writes);
@@ -1271,7 +1280,7 @@ void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
         QVERIFY(pickOrEdit(QStringLiteral("dsp preset 6")));
     }
     ParameterEditorWidget *tab = page()->tabDsp();
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     QTRY_VERIFY(tab->isVisible());
     QVERIFY(m_rig.instrument().waitIdle(5000));
 
@@ -1287,11 +1296,8 @@ void TestMainWindowEditData::dspFileOpensByItsAlgorithm()
     const QString selectBefore = selectButton->text();
     const QString algorithmBefore = dspEditor()->psDataContainer()->valueText(algorithmKey);
     const PsValueMap currentBefore = currentSet(PS::Dsp);
-    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
-    auto *open = tab->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
-    QVERIFY(open->isVisible());
-    open->click();
-    QCOMPARE(dialogs.answered(), 1);
+    openFile(tab, path);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(m_rig.instrument().waitIdle(5000));
 
     const QString changedMarkKey = kez::ted::data::makeKey(PS::Dsp, 8, {}, 0);
@@ -1332,11 +1338,8 @@ void TestMainWindowEditData::dspSaveRefusedWherePart1CannotPlay()
     heardWrites();
 
     const QString path = QDir(m_rig.data->path()).filePath(QStringLiteral("refused.DS7"));
-    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
-    auto *save = page()->tabDsp()->findChild<QToolButton *>(QStringLiteral("saveToFile"));
-    QVERIFY(save->isVisible());
-    save->click();
-    QCOMPARE(dialogs.answered(), 1);
+    chooseFileThrough(page()->tabDsp(), "saveToFile", path);
+    QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(requested.ids, QList<int>{int(kez::dman::gui::MessageId::NotDone)});
     QTRY_COMPARE(boxes.seen.size(), 1);
     QVERIFY2(boxes.seen.first().text.contains(QLatin1String("\"Solo-Synth Chorus\"")),
@@ -1401,7 +1404,7 @@ void TestMainWindowEditData::freshTabActions()
     QCOMPARE(currentSet(PS::Tone).value(timbreTypeKey), 5u); // part 1 plays a solo synth
     ParameterEditorWidget *frame = tabNamed(tab);
     QVERIFY(frame);
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(frame);
+    showTab(frame);
     QTRY_VERIFY(frame->isVisible());
     if (tab == QLatin1String("tabSpec"))
         QTRY_VERIFY(frame->holdsData()); // the tab reads the instrument's settings when it shows
@@ -1434,11 +1437,7 @@ void TestMainWindowEditData::freshTabActions()
         const QHash<int, QString> names{{PS::Melody, "tone_p206.ZTN"}, {PS::Patch, "stage.ZPF"}, {PS::Dsp, "delay.DS7"}};
         const QString path = writeDataFile(PS::Category(file), names.value(file));
         QVERIFY(!path.isEmpty());
-        ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
-        auto *open = frame->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
-        QVERIFY(open->isVisible());
-        open->click();
-        QCOMPARE(dialogs.answered(), 1);
+        openFile(frame, path);
     }
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(instrument.waitIdle(5000));
@@ -1513,7 +1512,7 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows()
     ParameterEditorWidget *tab = page()->tabSpec();
     instrument.setBulkSessionState(firstReadAnswered ? 1 : 0);
     instrument.clearTranscript();
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     QTRY_VERIFY(tab->isVisible());
     // The tab reads the settings as it shows.
     QTRY_VERIFY(askedForBulkSessions(instrument));
@@ -1557,12 +1556,12 @@ QStringList TestMainWindowEditData::shownOffCurrent(ParameterEditorWidget *tab) 
     return off;
 }
 
-void TestMainWindowEditData::openFile(ParameterEditorWidget *tab, const QString &path)
+void TestMainWindowEditData::chooseFileThrough(ParameterEditorWidget *tab, const char *button, const QString &path)
 {
     ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
-    auto *open = tab->findChild<QToolButton *>(QStringLiteral("loadFromFile"));
-    QVERIFY(open && open->isVisible());
-    open->click();
+    auto *fileButton = tab->findChild<QToolButton *>(QLatin1String(button));
+    QVERIFY(fileButton && fileButton->isVisible());
+    fileButton->click();
     QCOMPARE(dialogs.answered(), 1);
 }
 
@@ -1637,14 +1636,12 @@ void TestMainWindowEditData::unsavedEditOutlivesTransfers()
     const QString marked = QLatin1Char('!') + frame->dataName();
     QCOMPARE(selectButton->text(), marked);
 
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(acting);
+    showTab(acting);
     QTRY_VERIFY(acting->isVisible());
     const QHash<int, QString> suffixes{{PS::Melody, "ZTN"}, {PS::Dsp, "DS7"}, {PS::Patch, "ZPF"}};
     const QString fileName = action + QLatin1Char('.') + suffixes.value(acting->category());
     if (action == QLatin1String("save")) {
-        ModalAnswerer<QFileDialog> dialogs({fileChosen(QDir(m_rig.data->path()).filePath(fileName))});
-        acting->findChild<QToolButton *>(QStringLiteral("saveToFile"))->click();
-        QCOMPARE(dialogs.answered(), 1);
+        chooseFileThrough(acting, "saveToFile", QDir(m_rig.data->path()).filePath(fileName));
     } else if (action == QLatin1String("receive")) {
         receive(acting);
     } else {
@@ -1710,7 +1707,7 @@ void TestMainWindowEditData::openWithNothingSelectedSwitchesNothing()
         instrument.setParameter(PS::Tone, 6, 0, kSoloSynthTimbreType);
     }
     ParameterEditorWidget *tab = page()->tabDsp();
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    showTab(tab);
     QTRY_VERIFY(tab->isVisible());
     QVERIFY(tab->number() < 0);
     const PsValueMap set = dspSetOf(algorithm);
@@ -1760,7 +1757,7 @@ void TestMainWindowEditData::dspListFollowsPart1()
     buildStagedAndRun({});
     instrument.setParameter(PS::Patch, 105, 0, uint(presetToneNumber(PS::Synth, 8)));
     instrument.setParameter(PS::Tone, 6, 0, kSoloSynthTimbreType);
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(page()->tabDsp());
+    showTab(page()->tabDsp());
     QTRY_VERIFY(page()->tabDsp()->isVisible());
     auto *list = dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"));
     QVERIFY(list);
