@@ -43,6 +43,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,21 @@ constexpr ushort kRootPatchPartToneNumberId = 105;
 constexpr ushort kRootPatchMasterLineSelectId = 4;
 constexpr ushort kRootPatchDspSetupNumberId = 131;
 
+// The Tone tab's pages, one per timbre, in the tab's order.
+struct RootTimbrePage
+{
+    PS::Category category;
+    EditorWidgetBase *(*make)(QWidget *page);
+};
+const RootTimbrePage kRootTimbrePages[] = {
+    {PS::Synth, [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::SynthEditorWidgetForPublish(page); }},
+    {PS::LayerTone,
+     [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::LayerToneEditorWidgetForPublish(page); }},
+    {PS::Drawbar, [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrawbarEditorWidgetForPublish(page); }},
+    {PS::Melody, [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::MelodyEditorWidgetForPublish(page); }},
+    {PS::Drum, [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrumEditorWidgetForPublish(page); }},
+};
+
 // Every undo buffer suspended for the life of the scope.
 class RootUndoSuspendAllScope
 {
@@ -78,6 +94,17 @@ public:
     ~RootUndoSuspendAllScope() { ted::gui::UndoBuffer::resumeAll(); }
     RootUndoSuspendAllScope(const RootUndoSuspendAllScope &) = delete;
     RootUndoSuspendAllScope &operator=(const RootUndoSuspendAllScope &) = delete;
+};
+
+// The communicator held busy for the life of the scope: editors being built
+// ask the instrument nothing.
+class RootCommunicatorBusyScope
+{
+public:
+    RootCommunicatorBusyScope() { ted::comm::KeyboardCommunicatorTed::instance()->incrementBusy(); }
+    ~RootCommunicatorBusyScope() { ted::comm::KeyboardCommunicatorTed::instance()->decrementBusy(); }
+    RootCommunicatorBusyScope(const RootCommunicatorBusyScope &) = delete;
+    RootCommunicatorBusyScope &operator=(const RootCommunicatorBusyScope &) = delete;
 };
 
 // One parameter read from the instrument's current area and written back
@@ -151,6 +178,13 @@ ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
     }
     connect(tabTone(), &ParameterEditorWidget::pcCurrentAreaChanged, this,
             &ParameterEditorRootWidget::pcCurrentAreaChanged);
+    // What the tone pages are told, for a page made later.
+    connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, this,
+            &ParameterEditorRootWidget::rememberPart1ToneValue);
+    connect(this, &ParameterEditorRootWidget::zonePart1234Changed, this,
+            &ParameterEditorRootWidget::rememberPart1ToneValue);
+    connect(this, &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone, this,
+            [this](bool dsp) { m_lineSelectToTone = dsp; });
 }
 
 ParameterEditorRootWidget::~ParameterEditorRootWidget() = default;
@@ -219,11 +253,11 @@ void ParameterEditorRootWidget::initialize()
     const ReadingScope reading(this);
     emit signalInitializeProgress(0.0);
     createToneEditors();
-    emit signalInitializeProgress(0.6);
+    emit signalInitializeProgress(0.4);
     createDspEditor();
-    emit signalInitializeProgress(0.7);
+    emit signalInitializeProgress(0.45);
     createPerformanceEditor();
-    emit signalInitializeProgress(0.85);
+    emit signalInitializeProgress(0.7);
     createMixerEditor();
     emit signalInitializeProgress(1.0);
     createSettingEditor();
@@ -233,6 +267,13 @@ void ParameterEditorRootWidget::initialize()
 ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor(ParameterEditorPage *page)
 {
     auto *tone = new ted::gui::ToneEditorWidget(page);
+    tone->syncPartEnabled = false;
+    tone->setDspListPath(kRootDspListPath);
+    return tone;
+}
+
+void ParameterEditorRootWidget::connectPageToneEditor(ted::gui::ToneEditorWidget *tone)
+{
     connect(tone, &ted::gui::ToneEditorWidget::dspLineSelectChanged, this,
             &ParameterEditorRootWidget::relayToneLineSelect);
     connect(tone, &ted::gui::ToneEditorWidget::parameterChanged, this,
@@ -241,84 +282,92 @@ ted::gui::ToneEditorWidget *ParameterEditorRootWidget::createPageToneEditor(Para
     connect(this, &ParameterEditorRootWidget::zonePart1234Changed, tone, &ted::gui::ToneEditorWidget::setFromPatch);
     connect(this, &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone, tone,
             &ted::gui::ToneEditorWidget::setDspOnOffFromPatch);
-    tone->syncPartEnabled = false;
-    tone->setDspListPath(kRootDspListPath);
-    return tone;
 }
 
 void ParameterEditorRootWidget::createToneEditors()
 {
+    // The first page shows until a tone is selected: it is built now. The
+    // others are built when the tab first needs them, which spares the start
+    // the pages of the timbres nobody plays.
+    tabTone()->addPage(createTonePage(0));
+    for (int index = 1; index < int(std::size(kRootTimbrePages)); ++index) {
+        tabTone()->addPageMaker(kRootTimbrePages[index].category, [this, index] {
+            // Built as at the start: its starting template is nobody's data,
+            // and its editors ask the instrument nothing while they are built.
+            const RootUndoSuspendAllScope suspended;
+            const RootCommunicatorBusyScope quiet;
+            const ReadingScope reading(this);
+            return createTonePage(index);
+        });
+    }
+}
+
+ParameterEditorPage *ParameterEditorRootWidget::createTonePage(int index)
+{
     // Every editor is made inside its page, which sits in the tab's page stack
     // already: nothing styled moves afterwards.
-    using TimbreFactory = EditorWidgetBase *(*)(QWidget *);
-    static const TimbreFactory timbreFactories[] = {
-        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::SynthEditorWidgetForPublish(page); },
-        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::LayerToneEditorWidgetForPublish(page); },
-        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrawbarEditorWidgetForPublish(page); },
-        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::MelodyEditorWidgetForPublish(page); },
-        [](QWidget *page) -> EditorWidgetBase * { return new ted::gui::DrumEditorWidgetForPublish(page); },
-    };
-    const int pageCount = int(std::size(timbreFactories));
-    QList<ParameterEditorPage *> pages;
-    QList<EditorWidgetBase *> timbres;
-    for (const TimbreFactory factory : timbreFactories) {
-        ParameterEditorPage *page = tabTone()->createPage();
-        pages.append(page);
-        timbres.append(factory(page));
-    }
-    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded,
-            static_cast<ted::gui::SynthEditorWidget *>(timbres.first()),
-            &ted::gui::SynthEditorWidget::keyboardConnected);
-    QList<PS::Category> categories;
-    for (int i = 0; i < pageCount; ++i) {
-        ParameterEditorPage *page = pages.at(i);
-        EditorWidgetBase *timbre = timbres.at(i);
-        const auto progress = [this, i](int step) {
-            emit signalInitializeProgress(0.6 * double(4 * i + step) / double(4 * pageCount));
-        };
-        progress(0);
-        // Units that the publish editors place in their tabs never become windows.
-        const ted::gui::DetachedWindowDeferral windows;
-        ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
-        // The tone editor comes first among the page's children, so it goes
-        // first when the page is deleted: its common controls live in the
-        // timbre editor's form and must not be handed back to it then.
-        tone->stackUnder(timbre);
-        tabTone()->prepareEditor(tone);
-        progress(1);
-        tabTone()->prepareEditor(timbre);
-        progress(2);
-        const PS::Category category = timbre->psCategory();
-        if (category == PS::Drawbar) {
-            connect(this, &ParameterEditorRootWidget::dspPsDataChanged, this,
-                    &ParameterEditorRootWidget::syncDspTabIntoToneDsp);
-            connect(tone->psDataContainer(),
-                    qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed),
-                    this, &ParameterEditorRootWidget::tonePsDataChanged);
-        }
-        tone->hideForParameterEditor();
-        timbre->hideForParameterEditor();
+    ParameterEditorPage *page = tabTone()->createPage();
+    EditorWidgetBase *timbre = kRootTimbrePages[index].make(page);
+    // Units that the publish editors place in their tabs never become windows.
+    const ted::gui::DetachedWindowDeferral windows;
+    ted::gui::ToneEditorWidget *tone = createPageToneEditor(page);
+    // The tone editor comes first among the page's children, so it goes
+    // first when the page is deleted: its common controls live in the
+    // timbre editor's form and must not be handed back to it then.
+    tone->stackUnder(timbre);
+    tabTone()->prepareEditor(tone);
+    tabTone()->prepareEditor(timbre);
+    const PS::Category category = timbre->psCategory();
+    tone->hideForParameterEditor();
+    timbre->hideForParameterEditor();
 
-        auto *layout = new QHBoxLayout(page);
-        layout->addWidget(tone);
-        layout->addWidget(timbre);
-        layout->setContentsMargins(0, 0, 0, 0);
-        zeroRootLayoutMargins(timbre);
-        tone->hide();
-        page->setCategory(category, new dman::data::ToneAreaSwitchInfo(category, page));
-        page->appendEditor(timbre);
-        page->appendEditor(tone);
-        if (auto *publish = dynamic_cast<ted::gui::TimbreEditorWidgetForPublishMixin *>(timbre))
-            publish->attachToneEditor(tone);
-        setPageNameEdit(page, tone->nameLineEdit());
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(tone);
+    layout->addWidget(timbre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    zeroRootLayoutMargins(timbre);
+    tone->hide();
+    page->setCategory(category, new dman::data::ToneAreaSwitchInfo(category, page));
+    page->appendEditor(timbre);
+    page->appendEditor(tone);
+    if (auto *publish = dynamic_cast<ted::gui::TimbreEditorWidgetForPublishMixin *>(timbre))
+        publish->attachToneEditor(tone);
+    setPageNameEdit(page, tone->nameLineEdit());
 
-        progress(3);
-        const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(category);
-        loadInitialData(tone, file.get());
-        loadInitialData(timbre, file.get());
-        categories.append(category);
+    const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(category);
+    loadInitialData(tone, file.get());
+    loadInitialData(timbre, file.get());
+    // A page made late takes what the other tabs passed on to the tones
+    // before it existed; only then is it linked to them, so that its template
+    // values never reach them.
+    replayToTone(tone);
+    connectPageToneEditor(tone);
+    if (auto *synth = qobject_cast<ted::gui::SynthEditorWidget *>(timbre))
+        connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, synth,
+                &ted::gui::SynthEditorWidget::keyboardConnected);
+    if (category == PS::Drawbar) {
+        connect(this, &ParameterEditorRootWidget::dspPsDataChanged, this,
+                &ParameterEditorRootWidget::syncDspTabIntoToneDsp);
+        connect(tone->psDataContainer(),
+                qOverload<ted::data::PsDataContainer *, const QString &>(&ted::data::PsDataContainer::changed),
+                this, &ParameterEditorRootWidget::tonePsDataChanged);
     }
-    tabTone()->addPages(pages, categories);
+    return page;
+}
+
+void ParameterEditorRootWidget::rememberPart1ToneValue(uint part, uint id, const QString &text)
+{
+    if (part == 0 && (id == kRootPatchPartChorusSendId || id == kRootPatchPartReverbSendId))
+        m_part1SendTexts.insert(id, text);
+}
+
+void ParameterEditorRootWidget::replayToTone(ted::gui::ToneEditorWidget *tone)
+{
+    const ted::gui::SendHoldScope unsent(tone->psDataContainer());
+    for (auto send = m_part1SendTexts.cbegin(); send != m_part1SendTexts.cend(); ++send)
+        tone->setFromPatch(0, send.key(), send.value());
+    if (m_lineSelectToTone)
+        tone->setDspOnOffFromPatch(*m_lineSelectToTone);
 }
 
 void ParameterEditorRootWidget::createDspEditor()
@@ -611,7 +660,7 @@ void ParameterEditorRootWidget::settlePart1LineLamp()
 QList<ted::gui::ToneEditorWidget *> ParameterEditorRootWidget::pageToneEditors() const
 {
     QList<ted::gui::ToneEditorWidget *> tones;
-    for (const ParameterEditorPage *page : tabTone()->pages()) {
+    for (const ParameterEditorPage *page : tabTone()->madePages()) {
         for (EditorWidgetBase *editor : page->editors()) {
             if (auto *tone = qobject_cast<ted::gui::ToneEditorWidget *>(editor))
                 tones.append(tone);

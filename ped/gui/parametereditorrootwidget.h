@@ -2,10 +2,12 @@
 
 #include "pstypes.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace Ui {
@@ -60,8 +62,10 @@ public:
     explicit ParameterEditorRootWidget(QWidget *parent = nullptr);
     ~ParameterEditorRootWidget() override;
 
-    // Builds every editor of the five tabs, reporting its progress; called
-    // once, with the undo buffers suspended for the whole build.
+    // Builds the editors of the five tabs, reporting its progress; called
+    // once, with the undo buffers suspended for the whole build. Of the Tone
+    // tab's timbre pages only the first is built here, each other one when
+    // the tab first needs it.
     void initialize();
 
     ParameterEditorWidget *tabPatch() const;
@@ -175,7 +179,17 @@ private slots:
 
 private:
     void createToneEditors();
+    // The Tone tab's page of the timbre at `index` of its pages, with its
+    // tone editor, loaded with the template and linked to the other tabs.
+    ParameterEditorPage *createTonePage(int index);
     ted::gui::ToneEditorWidget *createPageToneEditor(ParameterEditorPage *page);
+    // The tone editor takes part values and line selects from the other tabs
+    // and passes its own on.
+    void connectPageToneEditor(ted::gui::ToneEditorWidget *tone);
+    // Part 1's sends and the line select last passed on to the tone pages,
+    // given to a tone editor made since, unsent.
+    void rememberPart1ToneValue(uint part, uint id, const QString &text);
+    void replayToTone(ted::gui::ToneEditorWidget *tone);
     void createDspEditor();
     void createPerformanceEditor();
     void createMixerEditor();
@@ -202,7 +216,7 @@ private:
     // further.
     template <typename Relay>
     void relayPartValueOnce(const RelayedPartValue &value, Relay &&relay);
-    // The tone editor of each page of the Tone tab.
+    // The tone editor of each page of the Tone tab made so far.
     QList<ted::gui::ToneEditorWidget *> pageToneEditors() const;
     // The mixer's part-1 DSP lamp lit by a solo synth while the instrument
     // holds part 1's line off: the instrument and the tabs take it lit.
@@ -210,6 +224,9 @@ private:
 
     std::unique_ptr<Ui::ParameterEditorRootWidget> m_ui;
     QList<RelayedPartValue> m_relayedPartValues;
+    // Performance parameter id to value text: part 1's sends as last passed on.
+    QHash<uint, QString> m_part1SendTexts;
+    std::optional<bool> m_lineSelectToTone;
     ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
     ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
     bool m_toneAreaBusy = false;

@@ -81,27 +81,28 @@ QString proposedUserFileName(const ParameterEditorPage &page, const QString &ext
     return dman::file::sanitizeFileName(stem + extension);
 }
 
-// A kind of data file a tab opens, and the page that shows it.
+// A kind of data file a tab opens, and the category of the page that shows it.
 struct OpenableKind
 {
     const dman::data::DataCategory *category = nullptr;
-    ParameterEditorPage *page = nullptr;
+    PS::Category pageCategory = PS::None;
 };
 
 // The kinds of data file the tab opens, one per page (the Tone tab's every
-// tone kind), the shown page's first.
+// tone kind), the shown page's first. Pages not made yet stay unmade: only
+// the page of the file opened is needed.
 QList<OpenableKind> openableKinds(const ParameterEditorWidget &tab)
 {
-    QList<ParameterEditorPage *> pages = tab.pages();
-    if (ParameterEditorPage *shown = tab.visiblePage()) {
-        pages.removeAll(shown);
-        pages.prepend(shown);
+    QList<PS::Category> pageCategories = tab.pageCategories();
+    if (const ParameterEditorPage *shown = tab.visiblePage()) {
+        pageCategories.removeAll(shown->category());
+        pageCategories.prepend(shown->category());
     }
     QList<OpenableKind> kinds;
-    for (ParameterEditorPage *page : pages) {
-        const dman::data::DataCategory *category = dman::data::DataCategory::fromCategoryNumber(uint(page->category()));
+    for (const PS::Category pageCategory : std::as_const(pageCategories)) {
+        const dman::data::DataCategory *category = dman::data::DataCategory::fromCategoryNumber(uint(pageCategory));
         if (category && category->newFile().dynamicCast<QzFile>())
-            kinds.append({category, page});
+            kinds.append({category, pageCategory});
     }
     return kinds;
 }
@@ -169,9 +170,9 @@ std::optional<OpenedFile> loadUserDataFile(const QList<OpenableKind> &kinds, con
 
 // Whether part 1's tone can play the DSP sets of the file; a box says why
 // not. A timbre that cannot be read is left to the send, which reports it.
-bool dspFitsPart1Timbre(const OpenedFile &opened)
+bool dspFitsPart1Timbre(const OpenedFile &opened, const ParameterEditorPage &page)
 {
-    for (const EditorWidgetBase *editor : opened.kind.page->editors()) {
+    for (const EditorWidgetBase *editor : page.editors()) {
         const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(editor);
         if (!dspEditor || dspEditor->psCategory() != PS::Dsp)
             continue;
@@ -325,8 +326,8 @@ void ParameterEditorUserFiles::open()
         qCDebug(lcPed) << "no data file for category" << m_tab->category();
         return;
     }
-    if (QLineEdit *nameEdit = kinds.first().page->nameEdit())
-        nameEdit->clearFocus();
+    if (const ParameterEditorPage *shown = m_tab->visiblePage(); shown && shown->nameEdit())
+        shown->nameEdit()->clearFocus();
     const QString path =
         QFileDialog::getOpenFileName(m_tab, tr("Open User Data File"), userDataFolder(), openFilter(kinds));
     if (path.isEmpty())
@@ -334,11 +335,11 @@ void ParameterEditorUserFiles::open()
     const PedWaitingScope waiting;
     // A file the tab cannot take leaves the tab as it was.
     const std::optional<OpenedFile> opened = loadUserDataFile(kinds, path);
-    if (!opened || !dspFitsPart1Timbre(*opened))
+    ParameterEditorPage *page = opened ? m_tab->pageOf(opened->kind.pageCategory) : nullptr;
+    if (!page || !dspFitsPart1Timbre(*opened, *page))
         return;
     // The file's kind chooses the page. With an area selected, the loaded
     // values mark the data as edited.
-    ParameterEditorPage *page = opened->kind.page;
     m_tab->selectTargetEntry(page->category());
     const QList<QzFile::Entry> entries = opened->file->entries();
     for (const auto &[entry, editor] : matchEntriesToEditors(entries, page->editors()))

@@ -181,6 +181,8 @@ void ParameterEditorWidget::wirePage(ParameterEditorPage *page)
 {
     m_ui->pages->addWidget(page);
     fitPageStackToCurrentPage();
+    if (m_noDataNotice)
+        connect(page, &ParameterEditorPage::shownChanged, this, &ParameterEditorWidget::updateNoDataNotice);
     for (EditorWidgetBase *editor : page->editors()) {
         editor->setMinimumSize(editor->minimumSizeHint());
         editor->resize(editor->minimumSizeHint());
@@ -199,9 +201,34 @@ void ParameterEditorWidget::addPages(const QList<ParameterEditorPage *> &pages, 
 {
     for (ParameterEditorPage *page : pages)
         wirePage(page);
-    for (int i = 0; i < pages.size() && i < categories.size(); ++i)
+    for (int i = 0; i < pages.size() && i < categories.size(); ++i) {
+        if (!m_pageCategories.contains(categories.at(i)))
+            m_pageCategories.append(categories.at(i));
         m_pageByCategory.insert(categories.at(i), pages.at(i));
+    }
     setUndoRedoButtonEnabled();
+}
+
+void ParameterEditorWidget::addPageMaker(Category category, PageMaker maker)
+{
+    if (m_pageCategories.contains(category))
+        return;
+    m_pageCategories.append(category);
+    m_pageMakers.insert(category, std::move(maker));
+}
+
+ParameterEditorPage *ParameterEditorWidget::pageOf(Category category)
+{
+    if (ParameterEditorPage *page = m_pageByCategory.value(category))
+        return page;
+    const PageMaker maker = m_pageMakers.take(category);
+    if (!maker)
+        return nullptr;
+    qCDebug(lcPed) << objectName() << "builds its page of category" << category << "on first use";
+    ParameterEditorPage *page = maker();
+    if (page)
+        addPages({page}, {category});
+    return page;
 }
 
 void ParameterEditorWidget::addPage(ParameterEditorPage *page)
@@ -215,14 +242,24 @@ bool ParameterEditorWidget::holdsData() const
     return page && page->holdsData();
 }
 
-QList<ParameterEditorPage *> ParameterEditorWidget::pages() const
+QList<ParameterEditorPage *> ParameterEditorWidget::pages()
 {
-    QList<ParameterEditorPage *> added;
-    for (int i = 0; i < m_ui->pages->count(); ++i) {
-        if (auto *page = qobject_cast<ParameterEditorPage *>(m_ui->pages->widget(i)))
-            added.append(page);
+    QList<ParameterEditorPage *> all;
+    for (const Category category : std::as_const(m_pageCategories)) {
+        if (ParameterEditorPage *page = pageOf(category))
+            all.append(page);
     }
-    return added;
+    return all;
+}
+
+QList<ParameterEditorPage *> ParameterEditorWidget::madePages() const
+{
+    QList<ParameterEditorPage *> made;
+    for (const Category category : m_pageCategories) {
+        if (ParameterEditorPage *page = m_pageByCategory.value(category))
+            made.append(page);
+    }
+    return made;
 }
 
 // The page stack asks for the room of the page it shows, not of its largest
@@ -298,7 +335,7 @@ void ParameterEditorWidget::unsetParameterEditedFlag()
 
 bool ParameterEditorWidget::setSelection(Category category, MemType memType, int number)
 {
-    ParameterEditorPage *newPage = m_pageByCategory.value(category);
+    ParameterEditorPage *newPage = pageOf(category);
     if (!newPage) {
         qCDebug(lcPed) << "no page of category" << category << "in this tab";
         return false;
@@ -327,14 +364,14 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
 
 void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType memType, int number)
 {
-    if (category == m_category || !m_pageByCategory.contains(category))
+    if (category == m_category || !m_pageCategories.contains(category))
         return;
     // The edits of the area left stay kept under its name; the new
     // selection has none yet, and whatever its page shows is not its data.
     cacheEditsOfSelection();
     setSelection(category, memType, number);
     unsetParameterEditedFlag();
-    m_pageByCategory.value(category)->setHoldsData(false);
+    pageOf(category)->setHoldsData(false);
 }
 
 void ParameterEditorWidget::selectTargetEntry(Category category)
@@ -468,7 +505,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea()
 
 bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType memType, int number)
 {
-    const ParameterEditorPage *page = m_pageByCategory.value(category);
+    const ParameterEditorPage *page = pageOf(category);
     dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
     m_switchFailure.clear();
     if (!info) {
@@ -797,7 +834,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     const auto [category, memType, number] = area;
     if (number < 0)
         return false;
-    ParameterEditorPage *newPage = m_pageByCategory.value(category);
+    ParameterEditorPage *newPage = pageOf(category);
     if (!newPage) {
         qCDebug(lcPed) << "no page to select category" << category << "in this tab";
         return false;
@@ -896,7 +933,7 @@ bool ParameterEditorWidget::selectDataByKeyboardCurrent()
 
 bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere)
 {
-    const ParameterEditorPage *page = m_pageByCategory.value(area.category);
+    const ParameterEditorPage *page = pageOf(area.category);
     const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
     if (!instrumentIsThere || !info || !info->isSwitchable())
         return changeKeyboardCurrentArea(area.category, area.memType, area.number);
@@ -912,9 +949,9 @@ bool ParameterEditorWidget::changeKeyboardCurrentAreaForSend()
     return switchKeyboardTo(selection(), keyboardIsAt(selection()));
 }
 
-bool ParameterEditorWidget::keyboardIsAt(const AreaSelection &area) const
+bool ParameterEditorWidget::keyboardIsAt(const AreaSelection &area)
 {
-    const ParameterEditorPage *page = m_pageByCategory.value(area.category);
+    const ParameterEditorPage *page = pageOf(area.category);
     const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
     if (!info || !info->isSwitchable() || area.number < 0)
         return false;
@@ -989,7 +1026,7 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     PedWaitingScope waiting;
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
-    ParameterEditorPage *page = m_pageByCategory.value(current->category);
+    ParameterEditorPage *page = pageOf(current->category);
     const bool editedHere = m_parameterEdited && *current == old && page && page->holdsData();
     const QList<QMap<QString, QString>> edits = editedHere ? pageValues(page) : QList<QMap<QString, QString>>();
     // The edits stay kept under their entry's name, whatever the read brings.
@@ -1098,7 +1135,7 @@ void ParameterEditorWidget::createNoDataNotice()
     m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
     // Beside the data name, before the spacer.
     m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, m_noDataNotice);
-    for (ParameterEditorPage *page : pages())
+    for (ParameterEditorPage *page : madePages())
         connect(page, &ParameterEditorPage::shownChanged, this, &ParameterEditorWidget::updateNoDataNotice);
 }
 

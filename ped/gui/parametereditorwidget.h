@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,7 +42,8 @@ class ParameterEditorUserFiles;
 //
 // A tab is built page by page: a page from createPage(), prepareEditor() for
 // each editor, the page's setCategory(), then addPage() (or addPages() for
-// several).
+// several). A page that may never be shown is given as a maker instead
+// (addPageMaker()), which builds it the first time the tab needs it.
 class ParameterEditorWidget : public QWidget
 {
     Q_OBJECT
@@ -66,8 +68,20 @@ public:
     ParameterEditorPage *createPage();
     void addPages(const QList<ParameterEditorPage *> &pages, const QList<Category> &categories);
     void addPage(ParameterEditorPage *page);
-    // The pages in the order they were added.
-    QList<ParameterEditorPage *> pages() const;
+    // Builds the page of `category` (made and set up as above) the first
+    // time the tab needs it, and adds it then.
+    using PageMaker = std::function<ParameterEditorPage *()>;
+    void addPageMaker(Category category, PageMaker maker);
+    // The page of the category, made now where it is not made yet; null when
+    // the tab has none.
+    ParameterEditorPage *pageOf(Category category);
+    // Every page, in the order they were added, each made now where it is not
+    // made yet.
+    QList<ParameterEditorPage *> pages();
+    // The pages made so far, in the same order.
+    QList<ParameterEditorPage *> madePages() const;
+    // The categories of the tab's pages, made or not, in the same order.
+    QList<Category> pageCategories() const { return m_pageCategories; }
     // Whether the page shown holds data from the instrument or a file (see
     // ParameterEditorPage::holdsData()).
     bool holdsData() const;
@@ -241,7 +255,7 @@ private:
     std::optional<AreaSelection> readKeyboardArea() const;
     // Whether the instrument's selecting parameter holds the area's value
     // already; false when it cannot be read or the area is not switched to.
-    bool keyboardIsAt(const AreaSelection &area) const;
+    bool keyboardIsAt(const AreaSelection &area);
     // How the page shown switches the instrument's area; null without a page.
     const dman::data::AreaSwitchInfo *shownAreaSwitchInfo() const;
     // onSelectData(); `instrumentIsThere` when the area was just read as the
@@ -309,7 +323,9 @@ private:
     void cacheEditsOfSelection();
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
+    QList<Category> m_pageCategories;
     QHash<int, ParameterEditorPage *> m_pageByCategory;
+    QHash<int, PageMaker> m_pageMakers;
     // Unsaved edits per data name (and side of a solo synth).
     QHash<KeptEditsKey, QList<QMap<QString, QString>>> m_editCache;
     bool m_parameterEdited = false;

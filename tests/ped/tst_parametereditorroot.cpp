@@ -121,6 +121,7 @@ private slots:
     void cleanupTestCase();
     void syncDspDataFrom();
     void initializeProgressAndData();
+    void lateTonePageTakesWhatTheTabsPassedOn();
     void structure();
     void toneTabWiring();
     void relays();
@@ -156,10 +157,7 @@ void TestParameterEditorRoot::cleanupTestCase()
 
 void TestParameterEditorRoot::initializeProgressAndData()
 {
-    QList<double> expected{0.0};
-    for (int m = 0; m < 20; ++m)
-        expected.append(0.6 * m / 20);
-    expected << 0.6 << 0.7 << 0.85 << 1.0;
+    const QList<double> expected{0.0, 0.4, 0.45, 0.7, 1.0};
     QCOMPARE(m_progress.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(qAbs(m_progress.at(i) - expected.at(i)) < 1e-9, qPrintable(QString::number(i)));
@@ -180,6 +178,53 @@ void TestParameterEditorRoot::initializeProgressAndData()
     }
     // Ten Tone-tab editors, DSP, performance, mixer and setting.
     QCOMPARE(containers, 14);
+}
+
+void TestParameterEditorRoot::lateTonePageTakesWhatTheTabsPassedOn()
+{
+    constexpr uint patchPart1ChorusSend = 111;
+    constexpr int toneChorusSend = 0;
+    constexpr int toneLineSelect = 4;
+    ParameterEditorRootWidget root;
+    QVERIFY(pedtest::buildAndShowRoot(m_rig, root));
+    // Only the page shown at the start is built with the tab.
+    QCOMPARE(root.tabTone()->madePages().size(), 1);
+    QCOMPARE(root.tabTone()->pageCategories().size(), 5);
+
+    // Part 1's chorus send and a lit DSP line reach the tones before the
+    // melody page exists.
+    root.relayMixerPartValue(0, patchPart1ChorusSend, QStringLiteral("77"));
+    emit root.lineSelectStateChanged_PatchToTone(true);
+    const QMap<QString, QString> performance = root.performanceEditor()->psDataContainer()->values();
+    const QMap<QString, QString> mixer = root.mixerEditor()->psDataContainer()->values();
+    m_rig.heard();
+
+    ParameterEditorPage *melody = root.tabTone()->pageOf(PS::Melody);
+    QVERIFY(melody);
+    QCOMPARE(melody->category(), PS::Melody);
+    QCOMPARE(root.tabTone()->madePages().size(), 2);
+    QCOMPARE(root.tabTone()->pageOf(PS::Melody), melody);
+    auto *tone = qobject_cast<ToneEditorWidget *>(melody->editors().value(1));
+    QVERIFY(tone);
+    QCOMPARE(tone->psDataContainer()->valueText(toneChorusSend, {}, 0), QStringLiteral("77"));
+    QCOMPARE(tone->psDataContainer()->value(toneLineSelect, {}, 0), 1);
+    // Its template reached neither the other tabs nor the instrument, and
+    // nothing is marked edited.
+    QCOMPARE(root.performanceEditor()->psDataContainer()->values(), performance);
+    QCOMPARE(root.mixerEditor()->psDataContainer()->values(), mixer);
+    QCOMPARE(m_rig.heard(), QList<QByteArray>());
+    QVERIFY(!root.tabTone()->isParameterEdited());
+
+    // From now on it is linked as the first page is: both ways.
+    root.relayMixerPartValue(0, patchPart1ChorusSend, QStringLiteral("33"));
+    QCOMPARE(tone->psDataContainer()->valueText(toneChorusSend, {}, 0), QStringLiteral("33"));
+    QSignalSpy zone(&root, &ParameterEditorRootWidget::zonePart1234Changed);
+    tone->psDataContainer()->setValueText(QStringLiteral("21"), toneChorusSend, {}, 0, false);
+    QCOMPARE(zone.size(), 1);
+    QCOMPARE(zone.first().at(2).toString(), QStringLiteral("21"));
+    // Every page is there when asked for, in the tab's order.
+    QCOMPARE(root.tabTone()->pages().size(), 5);
+    QCOMPARE(root.tabTone()->pages().at(3), melody);
 }
 
 void TestParameterEditorRoot::structure()
