@@ -37,6 +37,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <atomic>
+
 namespace kez::ped::gui {
 
 namespace {
@@ -58,7 +60,7 @@ constexpr ushort kResendSynthOscOnOffBlock = 4;
 constexpr ushort kFramePatchDspSetupNumberId = 131;
 constexpr ushort kFrameSpecPatchFilterId = 1;
 // How long the instrument is given to write a user area.
-constexpr int kFrameStoreSettleMs = 1000;
+std::atomic<int> g_storeSettleMs{ParameterEditorWidget::DefaultStoreSettleMs};
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
 
@@ -126,11 +128,16 @@ private:
 void waitForInstrumentToStoreArea()
 {
     QEventLoop loop;
-    QTimer::singleShot(kFrameStoreSettleMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(g_storeSettleMs.load(), &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
+
+void ParameterEditorWidget::setStoreSettleTime(int milliseconds)
+{
+    g_storeSettleMs = milliseconds;
+}
 
 ParameterEditorWidget::ParameterEditorWidget(QWidget *parent)
     : QWidget(parent)

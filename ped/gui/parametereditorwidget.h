@@ -55,6 +55,11 @@ public:
     using MemType = dman::sysex::PS::MemType;
     // The memory type of the special areas (the tone's own DSP).
     static constexpr int SpecialMemType = -1;
+    // How long a store gives the instrument to write the user area before the
+    // tab switches to it and reads it back. An instrument that needs no time
+    // (a test's) may be given less; the setting holds for the whole process.
+    static constexpr int DefaultStoreSettleMs = 1000;
+    static void setStoreSettleTime(int milliseconds);
 
     explicit ParameterEditorWidget(QWidget *parent = nullptr);
     ~ParameterEditorWidget() override;

@@ -54,6 +54,64 @@ inline int valueAt(const QByteArray &msg, int offset)
     return kez::dman::sysex::readValue(msg, offset, 14).value_or(-1);
 }
 
+// The reply time-out of a wait that is meant to run out, the answer being
+// withheld by the instrument's faults: its length changes only the test's time.
+constexpr int WithheldReplyTimeoutMs = 20;
+
+// Tells of each message the program sends, in the order sent, whether the
+// instrument leaves it unanswered under `faults`, counting occurrences as the
+// instrument does. It follows the faults that the bulk tests wait out:
+// silence, silent kinds, ignored packets, one lost message or answer, and
+// silent parameters.
+class WithheldAnswers
+{
+public:
+    explicit WithheldAnswers(const qztest::InstrumentFaults &faults) : m_faults(faults) {}
+
+    bool withheld(const QByteArray &msg)
+    {
+        using namespace kez::dman::sysex;
+        const int kind = msg.size() > KindOffset ? quint8(msg.at(KindOffset)) : -1;
+        if (m_faults.silent || m_faults.silentKinds.contains(kind))
+            return true;
+        if (kind == MsgKind::HBS && m_faults.ignorePackets)
+            return true;
+        if (kind == m_faults.dropKind && m_dropKindSeen++ == m_faults.dropIndex)
+            return true;
+        if (kind == m_faults.dropAnswerKind && m_dropAnswerKindSeen++ == m_faults.dropAnswerIndex)
+            return true;
+        return kind == MsgKind::IPR && m_faults.silentParameters.contains(valueAt(msg, 18));
+    }
+
+private:
+    const qztest::InstrumentFaults m_faults;
+    int m_dropKindSeen = 0;
+    int m_dropAnswerKindSeen = 0;
+};
+
+// Has `command` wait WithheldReplyTimeoutMs for each answer that `faults`
+// withhold and its own time-outs for every other: the waits meant to run out
+// end soon, while an answer the instrument sends is still met when a loaded
+// machine delays it. Each message sets the time-outs of the wait for its
+// answer as it goes out, on the thread that sends it, which is the one that
+// waits. Call before the command is queued, with the instrument's faults set.
+inline void waitBrieflyForWithheldAnswers(kez::dman::midi::DeviceHandler *handler,
+                                          kez::dman::comm::BulkDumpCommand *command,
+                                          const qztest::InstrumentFaults &faults)
+{
+    const int replyTimeout = command->replyTimeout();
+    const int parameterReplyTimeout = command->parameterReplyTimeout();
+    const auto answers = std::make_shared<WithheldAnswers>(faults);
+    QObject::connect(
+        handler, &kez::dman::midi::DeviceHandler::sent, command,
+        [command, answers, replyTimeout, parameterReplyTimeout](const QByteArray &msg) {
+            const bool withheld = answers->withheld(msg);
+            command->setReplyTimeout(withheld ? WithheldReplyTimeoutMs : replyTimeout);
+            command->setParameterReplyTimeout(withheld ? WithheldReplyTimeoutMs : parameterReplyTimeout);
+        },
+        Qt::DirectConnection);
+}
+
 // One line per message: kind and the fields that tell messages apart.
 inline QString describe(const QByteArray &msg)
 {

@@ -46,7 +46,7 @@ void TestBaseCommunicator::withoutInstrumentStaysIdle()
     Outcome outcome;
     outcome.watch(wait.data());
     communicator.enqueue(3, wait);
-    QTRY_VERIFY(outcome.finished);
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.finished; }));
     QCOMPARE(wait->errorCode(), CommandErrorCode::NoError);
 }
 
@@ -95,7 +95,7 @@ void TestBaseCommunicator::failingCommandCancelsWiredBatchOnly()
     communicator.enqueue(4, parameterRead);
     failing.release();
 
-    QTRY_VERIFY(siblingOutcome.finished && readOutcome.finished);
+    QVERIFY(QTest::qWaitFor([&] { return siblingOutcome.finished && readOutcome.finished; }));
     QVERIFY(siblingOutcome.started);
     QCOMPARE(failingOutcome->load(), int(CommandErrorCode::Rejected)); // its own code in its result
     QCOMPARE(sibling->errorCode(), CommandErrorCode::Cancelled);
@@ -123,11 +123,11 @@ void TestBaseCommunicator::openDropsQueuedCommandsSilently()
     QVERIFY(communicator.open()); // the running command needs no port
     QVERIFY(communicator.isQueueEmpty(3));
     blocker.release();
-    QTRY_VERIFY(blockerOutcome.finished);
+    QVERIFY(QTest::qWaitFor([&blockerOutcome] { return blockerOutcome.finished; }));
 
     // Queued last at the last level, the marker runs after anything still queued.
     communicator.enqueue(4, marker);
-    QTRY_VERIFY(markerOutcome.finished);
+    QVERIFY(QTest::qWaitFor([&markerOutcome] { return markerOutcome.finished; }));
     QVERIFY(!outcome.started);
     QVERIFY(!outcome.finished);
     QVERIFY(queued->calls.isEmpty());
@@ -139,7 +139,7 @@ void TestBaseCommunicator::idleThreadSleepsUntilACommandArrives()
     BaseTestCommunicator communicator;
     QVERIFY(communicator.isOpened());
     // The first turn begins as the thread starts and finds the queue empty.
-    QTRY_VERIFY(communicator.communicationTurnCount() >= 1);
+    QVERIFY(QTest::qWaitFor([&communicator] { return communicator.communicationTurnCount() >= 1; }));
     const quint64 idleStart = communicator.communicationTurnCount();
     // The absence of wake-ups can only be seen over a stretch of time; a
     // thread that polled every few milliseconds would turn hundreds of times.
@@ -158,7 +158,7 @@ void TestBaseCommunicator::idleThreadSleepsUntilACommandArrives()
     Outcome outcome;
     outcome.watch(command.data());
     communicator.enqueue(3, command);
-    QTRY_VERIFY(outcome.finished);
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.finished; }));
     QVERIFY2(*turnAtRun <= afterIdle + 1, qPrintable(QString::number(*turnAtRun - afterIdle)));
 }
 

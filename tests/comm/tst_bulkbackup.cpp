@@ -251,8 +251,9 @@ void TestBulkBackup::backupNameReadFailureSendsNoSessionEnd()
     faults.silentParameters = {33};
     instrument().setFaults(faults);
     auto *buffer = new QBuffer;
-    const auto result = runAt(wholeMemoryCommand<AllDataBulkReceiveCommand>(handler(), buffer, 8))
-                            .value<BulkReceiveCommandResult>();
+    auto command = wholeMemoryCommand<AllDataBulkReceiveCommand>(handler(), buffer, 8);
+    waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
+    const auto result = runAt(command).value<BulkReceiveCommandResult>();
     QVERIFY(result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
     QCOMPARE(result.data, image());
@@ -306,7 +307,7 @@ void TestBulkBackup::rejectSendsExitThenReject()
         QVERIFY(instrument().waitForReceived(sysex::MsgKind::EXI, 1, 2000));
         reject->cancel();
     }
-    QTRY_VERIFY(finished);
+    QVERIFY(QTest::qWaitFor([&finished] { return finished; }));
     QVERIFY(m_rig.settle());
 
     QCOMPARE(transcriptLines(instrument()), (QStringList{"EXI", "RJC 3/2/10"}));
@@ -354,7 +355,10 @@ void TestBulkBackup::restoreAfterLoss()
     auto *buffer = new QBuffer;
     buffer->setData(image());
     auto command = wholeMemoryCommand<AllDataBulkSendCommand>(handler(), buffer, 3);
-    command->setReplyTimeout(200);
+    waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
+    // The pause that lets the instrument show the first frame is frameOrders'
+    // concern; a short one keeps its EXI.
+    command->setPauseAfterLcd(1);
     const auto result = runAt(command).value<BulkSendCommandResult>();
 
     QCOMPARE(int(result.error), error);

@@ -155,7 +155,9 @@ void TestBulkReceive::failuresBeforeTheSession()
     faults.silentParameters = silentParameters;
     faults.systemValues = systemValues;
     instrument().setFaults(faults);
-    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), ReceiveMelody, 4));
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
+    waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
+    const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(!result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
@@ -222,7 +224,7 @@ void TestBulkReceive::lostPacketIsAskedAgainAndWrittenOnce()
     faults.dropAnswerIndex = index;
     instrument().setFaults(faults);
     const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
-    receive.command->setReplyTimeout(200);
+    waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QCOMPARE(result.error, CommandErrorCode::NoError);
@@ -320,7 +322,9 @@ void TestBulkReceive::onlyTheNameReadFails()
     qztest::InstrumentFaults faults;
     faults.silentParameters = {33};
     instrument().setFaults(faults);
-    const BulkReceiveCommandResult result = runReceive(receiveCommand(handler(), ReceiveMelody, 4));
+    const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
+    waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
+    const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(result.success);
     QCOMPARE(result.error, CommandErrorCode::CommunicationError);
@@ -355,7 +359,7 @@ void TestBulkReceive::cancelRejectsCurrentItem()
     m_rig.communicator->enqueue(TestCommunicator::HeavyLevel, receive.command);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::ACK, 3, 5000));
     receive.command->cancel();
-    QTRY_VERIFY(outcome.isValid());
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.isValid(); }));
     QVERIFY(m_rig.settle());
 
     const auto result = outcome.value<BulkReceiveCommandResult>();

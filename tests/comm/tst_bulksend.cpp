@@ -269,7 +269,7 @@ void TestBulkSend::missingRepliesEndWithReject()
     faults.errOnKinds = errOnKinds;
     instrument().setFaults(faults);
     auto command = sendCommand(handler(), SendMelody, 3, pattern(50, 3));
-    command->setReplyTimeout(200);
+    waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
     const BulkSendCommandResult result = runSend(command);
 
     QCOMPARE(result.error, CommandErrorCode::Rejected);
@@ -366,7 +366,7 @@ void TestBulkSend::cancelMidTransferRejectsCurrentItem()
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
     QVERIFY(BulkDumpCommand::isAnyRunning());
     command->cancel();
-    QTRY_VERIFY(outcome.isValid());
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.isValid(); }));
     QVERIFY(m_rig.settle());
 
     QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::Cancelled);
@@ -389,7 +389,7 @@ void TestBulkSend::cancelWhileSuspendedEndsPromptly()
     command->cancel();
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.isValid(), 2000);
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.isValid(); }, 2000));
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::Cancelled);
     QVERIFY(m_rig.settle());
@@ -534,7 +534,7 @@ void TestBulkSend::lossOnTheWireIsNeverReportedAsDelivered()
     instrument().setFaults(faults);
     const QByteArray data = pattern(3057, 4); // 21 packets
     auto command = sendCommand(handler(), SendMelody, 10, data);
-    command->setReplyTimeout(200);
+    waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
     const BulkSendCommandResult result = runSend(command);
 
     QCOMPARE(int(result.error), error);
@@ -562,7 +562,7 @@ void TestBulkSend::portClosedMidTransferIsCommunicationError()
     startSlowTransfer(outcome);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::HBS, 3, 5000));
     handler()->close();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.isValid(), 5000);
+    QVERIFY(QTest::qWaitFor([&outcome] { return outcome.isValid(); }, 5000));
 
     QCOMPARE(outcome.value<BulkSendCommandResult>().error, CommandErrorCode::CommunicationError);
     QVERIFY(!BulkDumpCommand::isAnyRunning());

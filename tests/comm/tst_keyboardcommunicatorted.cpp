@@ -214,10 +214,13 @@ void TestKeyboardCommunicatorTed::synchronousReceiveInListOrder()
 
 void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
 {
-    // Each of the three attempts waits out a reply time-out: short ones keep
-    // the test quick. The other tests keep the default, so that a busy
-    // machine's late reply starts no second attempt there.
-    comm::BulkDumpCommand::setDefaultReplyTimeout(1000);
+    // Each of the three attempts asks for the silent reply again and again,
+    // each time waiting out a reply time-out: short ones keep the test quick.
+    // No reply the instrument does send is judged by them (the session
+    // state is a parameter read, and the session's end only has to be
+    // heard). The other tests keep the default, so that a busy machine's
+    // late reply starts no second attempt there.
+    comm::BulkDumpCommand::setDefaultReplyTimeout(250);
     const auto defaultTimeout = qScopeGuard(
             [] { comm::BulkDumpCommand::setDefaultReplyTimeout(comm::BulkDumpCommand::DefaultReplyTimeout); });
     qztest::InstrumentFaults faults;

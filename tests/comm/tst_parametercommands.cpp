@@ -24,7 +24,10 @@ namespace {
 // Reply time-outs of these tests: one that an answering instrument always
 // meets, and a short one for waits that are meant to run out.
 constexpr int AnswerTimeout = 1500;
-constexpr int ShortTimeout = 300;
+constexpr int ShortTimeout = 100;
+// How much later than its reader's time-out a late answer comes: enough for a
+// reader that a loaded machine wakes late to have given up before it.
+constexpr int LateAnswerMargin = 300;
 constexpr int CurrentPsNameId = 33;
 
 sysex::IPREncoder modelNameRequest()
@@ -289,10 +292,18 @@ void TestParameterCommands::areaNameNeedsTwoFullReads()
     bool ok = true;
     QString name = QStringLiteral("unset");
     SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { name = c.readAreaName(&ok); });
+    // The answer to the first request is waited for as long as any answer,
+    // the withheld one to the second only briefly.
     probe.setParameterReplyTimeout(AnswerTimeout);
+    int requests = 0;
+    connect(m_handler.get(), &midi::DeviceHandler::sent, &probe, [&probe, &requests] {
+        if (++requests == 2)
+            probe.setParameterReplyTimeout(ShortTimeout);
+    }, Qt::DirectConnection);
     probe.execute();
     QVERIFY(!ok);
     QVERIFY(name.isEmpty());
+    QVERIFY(m_instrument->settle(2000));
     QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 2);
 }
 
@@ -356,7 +367,7 @@ void TestParameterCommands::lateAnswerIsNotTakenForTheNextArea()
         (*m_instrument)->setArea(sysex::PS::Patch, sysex::PS::Store, 1, data, QStringLiteral("Second"));
     qztest::InstrumentFaults faults;
     faults.lateAnswers = {{SystemParameterCommand::CurrentPsExistence, 1}};
-    faults.lateAnswerDelayMs = 2 * ShortTimeout;
+    faults.lateAnswerDelayMs = ShortTimeout + LateAnswerMargin;
     (*m_instrument)->setFaults(faults);
     const auto readArea = [this](unsigned number, int timeout) {
         AreaDataCommand command(m_handler.get(), sysex::PS::Patch, number, sysex::PS::Store);

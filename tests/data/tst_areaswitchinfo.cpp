@@ -33,6 +33,25 @@ constexpr ushort ProgramChangeEnableId = 64;
 constexpr ushort BasicChannelId = 69;
 constexpr ushort TimbreTypeId = 6;
 
+// Judges the reads the instrument answers; an answer may take a few hundred
+// ms on a loaded machine, and the time-out is waited out only by reads that
+// go unanswered under it.
+constexpr int AnsweredReplyTimeoutMs = 2000;
+// Judges reads that go unanswered, where no answer that does come shares it.
+constexpr int UnansweredReplyTimeoutMs = 50;
+// Judges an answered and an unanswered read made by one call.
+constexpr int SharedReplyTimeoutMs = 300;
+
+// For its life, new reads time out after `ms`; the usual time-out comes back after.
+class ReplyTimeout
+{
+public:
+    explicit ReplyTimeout(int ms) { comm::AbstractCommand::setDefaultParameterReplyTimeout(ms); }
+    ~ReplyTimeout() { comm::AbstractCommand::setDefaultParameterReplyTimeout(AnsweredReplyTimeoutMs); }
+    ReplyTimeout(const ReplyTimeout &) = delete;
+    ReplyTimeout &operator=(const ReplyTimeout &) = delete;
+};
+
 std::unique_ptr<AreaSwitchInfo> makeInfo(int kind, int toneCategory = PS::Synth)
 {
     switch (kind) {
@@ -100,7 +119,7 @@ void TestAreaSwitchInfo::initTestCase()
     initDataResources();
     setCurrentKeyboardInfo(KeyboardInfo::firstSupportedInfo());
     QVERIFY(currentKeyboardInfo());
-    comm::AbstractCommand::setDefaultParameterReplyTimeout(300);
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(AnsweredReplyTimeoutMs);
     m_instrument = std::make_unique<qztest::LoopbackInstrument>();
     m_communicator = KeyboardCommunicatorTed::instance();
     QVERIFY(m_communicator);
@@ -115,8 +134,10 @@ void TestAreaSwitchInfo::cleanupTestCase()
 
 void TestAreaSwitchInfo::init()
 {
+    // A read of the last test that timed out may still be on its way; it
+    // arrives under that test's faults and is not heard by this one.
+    QVERIFY(m_instrument->settle(2000));
     instrument().setFaults({});
-    QVERIFY(instrument().waitIdle(2000));
     instrument().clearTranscript();
 }
 
@@ -249,18 +270,22 @@ void TestAreaSwitchInfo::silentInstrumentLeavesOutputsUntouched()
     qztest::InstrumentFaults faults;
     faults.silent = true;
     instrument().setFaults(faults);
-    for (int kind : {ToneKind, PerformanceKind, DspKind}) {
-        const auto info = makeInfo(kind);
-        QCOMPARE(info->readCurrentValue(), -1);
-        int memoryType = 77;
-        int number = 88;
-        QVERIFY(!info->readCurrent(&memoryType, &number));
-        QCOMPARE(memoryType, 77);
-        QCOMPARE(number, 88);
+    {
+        ReplyTimeout unanswered(UnansweredReplyTimeoutMs);
+        for (int kind : {ToneKind, PerformanceKind, DspKind}) {
+            const auto info = makeInfo(kind);
+            QCOMPARE(info->readCurrentValue(), -1);
+            int memoryType = 77;
+            int number = 88;
+            QVERIFY(!info->readCurrent(&memoryType, &number));
+            QCOMPARE(memoryType, 77);
+            QCOMPARE(number, 88);
+        }
+        QCOMPARE(ToneAreaSwitchInfo(PS::Synth).dataCategoryNumber(), int(PS::None));
     }
-    QCOMPARE(ToneAreaSwitchInfo(PS::Synth).dataCategoryNumber(), int(PS::None));
 
     // The settings are not read at all.
+    QVERIFY(m_instrument->settle(2000)); // the reads above have all arrived
     instrument().clearTranscript();
     int memoryType = 77;
     int number = 88;
@@ -339,7 +364,10 @@ void TestAreaSwitchInfo::silentInstrumentSwitchesOnChannelZeroByBank()
     faults.silent = true;
     instrument().setFaults(faults);
 
-    PerformanceAreaSwitchInfo().switchTo(105);
+    {
+        ReplyTimeout unanswered(UnansweredReplyTimeoutMs);
+        PerformanceAreaSwitchInfo().switchTo(105);
+    }
     QVERIFY(instrument().waitForReceived(-2, 5, 3000));
     QList<QByteArray> midi;
     for (const qztest::TranscriptEntry &entry : heard()) {
@@ -428,6 +456,9 @@ void TestAreaSwitchInfo::failedTimbreReadGivesNoKind()
     qztest::InstrumentFaults faults;
     faults.silentParameters = {silentId};
     instrument().setFaults(faults);
+    // When the tone number is answered, its read shares the time-out with the
+    // unanswered timbre type read.
+    ReplyTimeout timeout(silentId == PartToneNumberId ? UnansweredReplyTimeoutMs : SharedReplyTimeoutMs);
     QCOMPARE(kez::ted::gui::queryPart1TimbreType(), -1);
     QCOMPARE(ToneAreaSwitchInfo(PS::Synth).dataCategoryNumber(), int(PS::None));
 }

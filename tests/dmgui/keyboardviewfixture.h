@@ -102,13 +102,30 @@ struct ViewRig
     ProbeView *view = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
+    // The time-outs that judge the instrument's answers.
+    static constexpr int BulkReplyTimeoutMs = 2000;
+    static constexpr int ParameterReplyTimeoutMs = 300;
+    // The time-out while every query is left unanswered on purpose: only
+    // answers whose loss ends the same way, in a failed query, are judged by it.
+    static constexpr int UnansweredReplyTimeoutMs = 40;
+
     // Once per process: no system ports, the message dialog, the rig.
-    bool start(int bulkReplyTimeoutMs, int parameterReplyTimeoutMs)
+    bool start()
     {
         kez::dman::midi::setSystemPortsEnabled(false);
         kez::dman::gui::MessageDialog::createInstance();
         kez::dman::gui::initDmGuiResources();
-        return rig.start(bulkReplyTimeoutMs, parameterReplyTimeoutMs);
+        return rig.start(BulkReplyTimeoutMs, ParameterReplyTimeoutMs);
+    }
+    // Queries registered from now on wait UnansweredReplyTimeoutMs for an answer.
+    static void failQueriesFast()
+    {
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(UnansweredReplyTimeoutMs);
+    }
+    // Back to the time-out that judges answers; tearDown() does it too.
+    static void judgeAnswers()
+    {
+        kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(ParameterReplyTimeoutMs);
     }
     // Before each test: the instrument empty and idle, the communicator open,
     // a fresh view shown; false when any of it failed.
@@ -136,6 +153,7 @@ struct ViewRig
     // After each test: the view gone, nothing left queued, the instrument idle.
     bool tearDown()
     {
+        judgeAnswers();
         tester.reset();
         window.reset();
         view = nullptr;
@@ -163,15 +181,17 @@ struct ViewRig
     }
     // Runs the name loading now instead of after the view's delay.
     void loadNow() { QMetaObject::invokeMethod(view, "areaDataLoadTimerSlot"); }
-    // Waits until every query queued so far has been answered; the marker's
-    // own query asks for category 0, which no view lists.
+    // Waits until every query queued so far has been answered, and the
+    // instrument has handled all it was sent; the marker's own query asks for
+    // category 0, which no view lists. A query that timed out may have ended
+    // before the instrument took in its messages, hence the instrument's turn.
     bool settle()
     {
         QueryMarker marker;
         rig.communicator->registerAreaDataCommand(MarkerCategory, 0, 0, &marker, SLOT(onFinished(QVariant)),
                                                   kez::dman::gui::KeyboardTreeView::QueryLevel,
                                                   Qt::QueuedConnection);
-        return QTest::qWaitFor([&marker] { return marker.answered; }, 20000);
+        return QTest::qWaitFor([&marker] { return marker.answered; }, 20000) && rig.loopback->settle(20000);
     }
     static constexpr int MarkerCategory = 0;
 };

@@ -58,6 +58,7 @@ private:
     QProgressBar *current() const { return m_indicator->findChild<QProgressBar *>("progressBarCurrent"); }
     QPushButton *cancelButton() const { return m_indicator->findChild<QPushButton *>("cancelPushButton"); }
     QTimer *hideTimer() const { return m_indicator->findChild<QTimer *>("hideTimer"); }
+    bool hideNow() const;
     int gap() const { return m_indicator->layout()->itemAt(1)->spacerItem()->sizeHint().width(); }
 
     std::unique_ptr<QWidget> m_window;
@@ -86,6 +87,17 @@ void TestCommandProgressIndicator::cleanup()
     m_window.reset();
 }
 
+// Fires the pending hide at once, once it is seen to be the strip's own
+// delayed hide: the cases check what the hide does, not that it waits.
+bool TestCommandProgressIndicator::hideNow() const
+{
+    QTimer *timer = hideTimer();
+    if (!timer->isActive() || timer->interval() != CommandProgressIndicator::HideDelayMs)
+        return false;
+    timer->start(0);
+    return true;
+}
+
 void TestCommandProgressIndicator::oneCommand()
 {
     QSignalSpy showed(m_indicator, &CommandProgressIndicator::showed);
@@ -105,6 +117,7 @@ void TestCommandProgressIndicator::oneCommand()
     QVERIFY(m_indicator->isVisible());
     QVERIFY(hideTimer()->isActive());
     QCOMPARE(hideTimer()->interval(), 500);
+    QVERIFY(hideNow());
     QTRY_VERIFY(m_indicator->isHidden());
     QCOMPARE(m_hided->count(), 1);
     QCOMPARE(total()->format(), QStringLiteral("0/0"));
@@ -126,6 +139,7 @@ void TestCommandProgressIndicator::commandsInARowKeepTheStrip()
         QVERIFY(m_indicator->isVisible());
     }
     QCOMPARE(m_hided->count(), 0);
+    QVERIFY(hideNow());
     QTRY_VERIFY(m_indicator->isHidden());
     QCOMPARE(m_hided->count(), 1);
 
@@ -139,6 +153,7 @@ void TestCommandProgressIndicator::commandsInARowKeepTheStrip()
         QCOMPARE(total()->format(), QStringLiteral("%1/3").arg(i));
         QCOMPARE(hideTimer()->isActive(), i == 3);
     }
+    QVERIFY(hideNow());
     QTRY_COMPARE(m_hided->count(), 2);
 }
 
@@ -152,6 +167,7 @@ void TestCommandProgressIndicator::finishWithoutRegistration()
     m_indicator->incrementCommandCountCurrent();
     QCOMPARE(total()->format(), QStringLiteral("2/0"));
     QVERIFY(hideTimer()->isActive());
+    QVERIFY(hideNow());
     QTRY_VERIFY(m_indicator->isHidden());
     QCOMPARE(total()->format(), QStringLiteral("0/0"));
 }
@@ -215,7 +231,20 @@ void TestCommandProgressIndicator::cancel()
     // When the strip is to close the box, Yes comes only as a late fallback
     // (and fails the case) should the box stay open.
     BoxWatcher watcher(hides ? QMessageBox::Yes : QMessageBox::StandardButton(answer), hides ? 20000 : 0);
+    // The pending hide fires as soon as the box is open.
+    QTimer boxOpen;
+    bool hiddenNow = false;
+    connect(&boxOpen, &QTimer::timeout, this, [&] {
+        const QWidget *box = QApplication::activeModalWidget();
+        if (box && box->isVisible()) {
+            boxOpen.stop();
+            hiddenNow = hideNow();
+        }
+    });
+    if (hides)
+        boxOpen.start(2);
     cancelButton()->click();
+    QCOMPARE(hiddenNow, hides);
     QCOMPARE(log, sent);
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, QStringLiteral("Cancel?"));

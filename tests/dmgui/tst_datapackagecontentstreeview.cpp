@@ -177,7 +177,6 @@ void TestDataPackageContentsTreeView::init()
     m_view = new ContentsView(m_window.get());
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_view);
-    m_tester = std::make_unique<QAbstractItemModelTester>(m_view->model());
     // As on the page: a reload request refreshes the category shown.
     connect(m_view, &gui::BaseTreeView::allReloadRequired, m_view,
             qOverload<>(&DataPackageContentsTreeView::reload));
@@ -195,6 +194,10 @@ void TestDataPackageContentsTreeView::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_view->initialize();
     show(contentsSynth());
+    // The tester checks the new package's rows as it starts and every change
+    // after; their fill is watched row by row in newPackageHasEveryCategory
+    // (and in every later reload), not again for each case.
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_view->model());
 }
 
 void TestDataPackageContentsTreeView::cleanup()
@@ -287,8 +290,10 @@ void TestDataPackageContentsTreeView::newPackageHasEveryCategory()
     QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Size"));
     QVERIFY(m_view->isEnabled());
     // The same object after a new package: the category list holds on to it.
+    // The rows are filled again, the tester watching each one go in.
     m_view->initialize();
     QCOMPARE(m_view->package(), package);
+    QCOMPARE(rowCount(), contentsModel()->areaCount(contentsSynth()));
 }
 
 void TestDataPackageContentsTreeView::drops_data()

@@ -104,7 +104,7 @@ private:
 
 void TestKeyboardTreeView::initTestCase()
 {
-    QVERIFY(m_rig.start(2000, 300));
+    QVERIFY(m_rig.start());
 }
 
 void TestKeyboardTreeView::cleanupTestCase()
@@ -284,6 +284,9 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
     qztest::InstrumentFaults existenceUnanswered;
     existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
     instrument().setFaults(existenceUnanswered);
+    // One row, so one query at a time: nothing but failures is judged by the
+    // short time-out until the answers come back.
+    m_rig.failQueriesFast();
     view()->reload(data::SpecDataCategory::instance());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
@@ -303,6 +306,7 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
     QCOMPARE(m_rig.text(0, 1), KeyboardTreeView::ErrorText);
 
     // The row stays failed until the next reload.
+    m_rig.judgeAnswers();
     instrument().setFaults({});
     m_rig.loadNow();
     QVERIFY(m_rig.settle());
@@ -324,11 +328,13 @@ void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
     // Every row still loading failed with the fifth, those out of sight too.
     for (int row = 0; row < PhraseAreas; ++row)
         QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::ErrorText);
+    // Answered again, the settling marker need not time out; a query still
+    // queued would now be answered, and counted.
+    instrument().setFaults({});
     QVERIFY(m_rig.settle());
     QVERIFY(m_rig.queries().size() <= 6);
     QCOMPARE(messages.count(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
-    instrument().setFaults({});
     view()->reload();
     QCOMPARE(m_rig.text(PhraseAreas - 1, 1), KeyboardTreeView::LoadingText);
 }

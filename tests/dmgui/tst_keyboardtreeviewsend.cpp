@@ -138,7 +138,7 @@ private:
 
 void TestKeyboardTreeViewSend::initTestCase()
 {
-    QVERIFY(m_rig.start(2000, 300));
+    QVERIFY(m_rig.start());
 }
 
 void TestKeyboardTreeViewSend::cleanupTestCase()
@@ -278,6 +278,9 @@ void TestKeyboardTreeViewSend::dropRefusal()
         qztest::InstrumentFaults existenceUnanswered;
         existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
         instrument().setFaults(existenceUnanswered);
+        // Every way this loading ends is a failure: a memory answer judged
+        // late only fails it sooner.
+        m_rig.failQueriesFast();
         view()->reload(sendTreePhrase());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
         // The failures' one message is answered before the test ends.

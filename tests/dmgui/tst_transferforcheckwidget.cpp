@@ -1,3 +1,4 @@
+#include "alldatabulksendcommand.h"
 #include "checkpagefixture.h"
 #include "pscategoryinfo.h"
 #include "simplefader.h"
@@ -21,6 +22,8 @@ constexpr int CheckTone = sysex::PS::Tone;
 constexpr int CheckAll = sysex::PS::All;
 constexpr int CheckUser = sysex::PS::User;
 constexpr int CheckStore = sysex::PS::Store;
+// The loopback instrument shows a restore's first frame at once.
+constexpr int LoopbackFramePauseMs = 10;
 
 QString hex(const QByteArray &data)
 {
@@ -79,6 +82,7 @@ void TestTransferForCheckWidget::init()
 void TestTransferForCheckWidget::cleanup()
 {
     closePage();
+    comm::AllDataBulkSendCommand::setDefaultFirstFramePause(comm::AllDataBulkSendCommand::FirstFramePauseMs);
 }
 
 bool TestTransferForCheckWidget::receiveTone(int memoryType, int number, const QByteArray &data)
@@ -237,8 +241,11 @@ void TestTransferForCheckWidget::heldCategoryIsTheOneAskedFor()
 {
     const QByteArray data = bulktest::pattern(120, 9);
     instrument().setArea(CheckTone, CheckUser, 0, data);
+    // Answers come late: the choice below is made while the receive runs.
+    // Its result reaches the page through the event loop, which does not run
+    // between the two, so a short delay keeps that order as well as a long one.
     auto faults = instrument().faults();
-    faults.answerDelayMs = 50;
+    faults.answerDelayMs = 10;
     instrument().setFaults(faults);
     click("receiveButton");
     choose("categorySelect", QStringLiteral("PATCH"));
@@ -288,6 +295,7 @@ void TestTransferForCheckWidget::wholeMemoryIsReceivedAndRestored()
     for (int block = 0; block < other.size(); ++block)
         instrument().setArea(CheckAll, CheckStore, block, other.at(block));
     m_traces->clear();
+    comm::AllDataBulkSendCommand::setDefaultFirstFramePause(LoopbackFramePauseMs);
     click("sendButton");
     QCOMPARE(m_traces->lines().first(), QStringLiteral("All Send"));
     QTRY_VERIFY_WITH_TIMEOUT(m_traces->contains(QStringLiteral("All Send Finish")), 120000);
@@ -348,6 +356,8 @@ void TestTransferForCheckWidget::cancelledSendsTraceCancel()
     click("sendButton");
     click("sendCancel");
     QCOMPARE(m_traces->lines().last(), QStringLiteral("Send Cancel"));
+    // The cancel is in; the answers still due need not come slowly.
+    instrument().setFaults({});
     QTRY_COMPARE_WITH_TIMEOUT(m_traces->lines().count(QStringLiteral("send Finish: ")), 2, TransferTimeoutMs);
     // The send waiting behind the cancelled one never starts its transfer.
     QCOMPARE(m_traces->lines().last(), QStringLiteral("Cancel"));

@@ -392,7 +392,7 @@ void TestUserWaveConvertWidget::editorPointsAreStored()
     QFETCH(double, position);
     QFETCH(PointList, expected);
     QFETCH(bool, changed);
-    button("newButton")->click();
+    // The page init() built holds the empty template, as New leaves it.
     m_page->setSplitPoints(PointList(5));
     QVERIFY(!m_page->isChanged());
     m_page->onSplitPointChanged(split, type, position);

@@ -6,8 +6,11 @@
 #include "msgerror.h"
 #include "mxq60info.h"
 #include "pstypes.h"
+#include "sentlog.h"
 
 #include <QTest>
+
+#include <memory>
 
 using namespace tedtest;
 using dsptest::traffic;
@@ -18,18 +21,19 @@ namespace MsgKind = kez::dman::sysex::MsgKind;
 
 namespace {
 
-constexpr int FailingReplyMs = 300;
-// A wait starts once the message before it was sent; the instrument stamps
-// that message when it has handled it, which may be a little later, so the
-// gaps it sees may fall short of the wait by that much.
-constexpr qint64 StampLagMs = 50;
+// Judges only the mode read the instrument leaves unanswered: the writes
+// before it wait for no answer, so no answer that does come is judged by it.
+constexpr int FailingReplyMs = 50;
 constexpr qint64 StepSettleMs = 500;
 constexpr qint64 WaveLoadMs = 2000;
 
 struct Exchange
 {
-    QStringList messages;
-    QList<qint64> times;
+    QStringList messages; // as the instrument heard them
+    // As the program sent them, stamped on its own side: the waits it makes
+    // show there free of the instrument's handling delays.
+    QStringList sent;
+    QList<qint64> sentAtMs;
 };
 
 QStringList repeated(const QString &text, int count)
@@ -61,21 +65,26 @@ private slots:
     void prepareWave();
 
 private:
-    // Everything the instrument received since the last call, with arrival times.
+    // Everything the instrument received since the last call, and the
+    // program's sends with their times.
     Exchange exchange();
-    // Milliseconds between occurrence `first` of one text and the next `second`.
+    // Milliseconds between the program's sends of occurrence `first` of one text
+    // and the next `second`.
     static qint64 gap(const Exchange &heard, const QString &first, int occurrence, const QString &second);
 
     InstrumentRig m_rig;
+    std::unique_ptr<qztest::SentLog> m_sent;
 };
 
 void TestInstrumentHandshakes::initTestCase()
 {
     QVERIFY(m_rig.start());
+    m_sent = std::make_unique<qztest::SentLog>(m_rig.communicator->deviceHandler());
 }
 
 void TestInstrumentHandshakes::cleanupTestCase()
 {
+    m_sent.reset();
     m_rig.stop();
     kez::dman::data::setCurrentKeyboardInfo(nullptr);
 }
@@ -83,6 +92,7 @@ void TestInstrumentHandshakes::cleanupTestCase()
 void TestInstrumentHandshakes::init()
 {
     QVERIFY(m_rig.reset());
+    m_sent->clear();
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     instrument.setUiMode(0, 0);
     instrument.setUiModeSteps(1);
@@ -97,14 +107,17 @@ void TestInstrumentHandshakes::cleanup()
 
 Exchange TestInstrumentHandshakes::exchange()
 {
-    // The handshakes end with a read, so what they queued has arrived: the
-    // transcript holds its arrival times; heard() waits for anything later.
-    const QList<qztest::TranscriptEntry> entries = m_rig.instrument().transcript();
     Exchange heard;
-    for (const qztest::TranscriptEntry &entry : entries)
-        heard.times << entry.atMs;
     for (const QByteArray &msg : m_rig.heard())
         heard.messages << traffic(msg);
+    // Everything sent before the marker that heard() waited for is logged.
+    for (const auto &[atMs, msg] : m_sent->messages()) {
+        if (msg == qztest::VirtualInstrument::probe())
+            continue;
+        heard.sent << traffic(msg);
+        heard.sentAtMs << atMs;
+    }
+    m_sent->clear();
     return heard;
 }
 
@@ -113,11 +126,11 @@ qint64 TestInstrumentHandshakes::gap(const Exchange &heard, const QString &first
 {
     int from = -1;
     for (int i = 0; i <= occurrence; ++i)
-        from = int(heard.messages.indexOf(first, from + 1));
-    const int to = int(heard.messages.indexOf(second, from + 1));
-    if (from < 0 || to < 0 || to >= heard.times.size())
+        from = int(heard.sent.indexOf(first, from + 1));
+    const int to = int(heard.sent.indexOf(second, from + 1));
+    if (from < 0 || to < 0)
         return -1;
-    return heard.times.at(to) - heard.times.at(from);
+    return heard.sentAtMs.at(to) - heard.sentAtMs.at(from);
 }
 
 void TestInstrumentHandshakes::ensureUiMode_data()
@@ -166,7 +179,7 @@ void TestInstrumentHandshakes::ensureUiMode()
     const Exchange heard = exchange();
     QCOMPARE(heard.messages, traffic);
     if (traffic.count("S65=0") == 2) // the second request waits for the steps to settle
-        QVERIFY2(gap(heard, "S67=42", 9, "S65=0") >= StepSettleMs - StampLagMs,
+        QVERIFY2(gap(heard, "S67=42", 9, "S65=0") >= StepSettleMs,
                  qPrintable(QString::number(gap(heard, "S67=42", 9, "S65=0"))));
 }
 
@@ -216,7 +229,7 @@ void TestInstrumentHandshakes::prepareWave()
     const Exchange heard = exchange();
     QCOMPARE(heard.messages, traffic);
     if (traffic.count("S63=0") == 2)
-        QVERIFY2(gap(heard, "S63=0", 0, "S63=0") >= WaveLoadMs - StampLagMs,
+        QVERIFY2(gap(heard, "S63=0", 0, "S63=0") >= WaveLoadMs,
                  qPrintable(QString::number(gap(heard, "S63=0", 0, "S63=0"))));
 }
 

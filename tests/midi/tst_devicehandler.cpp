@@ -153,7 +153,7 @@ void TestDeviceHandler::openSameNameTakesFirst()
     DeviceHandler handler;
     QVERIFY(handler.open(QStringLiteral("Twin"), QStringLiteral("Twin")));
     QVERIFY(handler.send(Exi));
-    QTRY_COMPARE(first.heard().size(), 1);
+    QVERIFY(QTest::qWaitFor([&first] { return first.heard().size() == 1; }));
     QCOMPARE(second.heard().size(), 0);
     QCOMPARE(first.port().attachedInputCount(), 1);
     QCOMPARE(second.port().attachedInputCount(), 0);
@@ -239,14 +239,14 @@ void TestDeviceHandler::sendAndReceiveKeepOrder()
         port.port().sendToProgram(msg);
     }
     QCOMPARE(sent.size(), messages.size());
-    QTRY_COMPARE(port.heard(), messages);
+    QVERIFY(QTest::qWaitFor([&port, &messages] { return port.heard() == messages; }));
     for (const QByteArray &msg : messages)
         QCOMPARE(handler.takeReceived(1000), msg);
     QVERIFY(handler.takeReceived().isEmpty());
 
     port.port().sendToProgram(Ack);
     port.port().sendToProgram(Exi);
-    QTRY_COMPARE(received.size(), int(messages.size()) + 2);
+    QVERIFY(QTest::qWaitFor([&received, &messages] { return received.size() == messages.size() + 2; }));
     handler.clearReceived();
     QVERIFY(handler.takeReceived().isEmpty());
 }
@@ -271,10 +271,12 @@ void TestDeviceHandler::waitingTake()
     DeviceHandler handler;
     QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
 
+    // A take with nothing to take waits out its time-out.
+    constexpr int EmptyTakeMs = 100;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(handler.takeReceived(200).isEmpty());
-    QVERIFY(timer.elapsed() >= 190);
+    QVERIFY(handler.takeReceived(EmptyTakeMs).isEmpty());
+    QVERIFY(timer.elapsed() >= EmptyTakeMs - 10);
 
     std::thread feeder([&port] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -326,7 +328,7 @@ void TestDeviceHandler::readerOfReplacedPortsGivesUp()
     // The reader of the new ports gets what came and is heard.
     QCOMPARE(handler.takeReceived(1000, current), Ack);
     QVERIFY(handler.send(Exi, current));
-    QTRY_COMPARE(port.heard(), QList<QByteArray>{Exi});
+    QVERIFY(QTest::qWaitFor([&port] { return port.heard() == QList<QByteArray>{Exi}; }));
     handler.noteLateAnswerPossible(current);
     QVERIFY(handler.isLateAnswerPossible());
 }
@@ -341,7 +343,7 @@ void TestDeviceHandler::midiThruSendsAndLogs()
     const QList<QByteArray> messages{Ack, Exi, QByteArray::fromHex("f07d16037f0f01f7")};
     for (const QByteArray &msg : messages)
         port.port().sendToProgram(msg);
-    QTRY_COMPARE(port.heard(), messages);
+    QVERIFY(QTest::qWaitFor([&port, &messages] { return port.heard() == messages; }));
     QTest::qWait(50);
     QCOMPARE(port.heard(), messages);
     handler.close();
@@ -380,7 +382,7 @@ void TestDeviceHandler::undeliveredIsNeitherLoggedNorAnnounced()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().first().toByteArray(), Ack);
     QCOMPARE(loggedSends(), logged + 1);
-    QTRY_COMPARE(port.heard(), QList<QByteArray>{Ack});
+    QVERIFY(QTest::qWaitFor([&port] { return port.heard() == QList<QByteArray>{Ack}; }));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceHandler)

@@ -13,6 +13,7 @@
 #include "parametereditorrootwidget.h"
 #include "pedtabrig.h"
 #include "performanceareaswitchinfo.h"
+#include "performanceswitchwaits.h"
 #include "psitemstringtable.h"
 #include "toneareaswitchinfo.h"
 #include "transfertestpages.h"
@@ -40,7 +41,9 @@ namespace MsgKind = kez::dman::sysex::MsgKind;
 
 namespace {
 
-constexpr int kTransferFailingReplyMs = 150;
+// Waited out by the one read the instrument leaves unanswered; no reply it
+// does send is judged by it.
+constexpr int kTransferFailingReplyMs = 50;
 constexpr ushort kPartToneNumberId = 105;
 constexpr ushort kTimbreTypeId = 6;
 constexpr ushort kSpecPatchFilterId = 1;
@@ -202,6 +205,7 @@ private:
         return WaitingNotifierWindow::instanceCount() == 0 && shownWaitingWindows() == 0;
     }
 
+    pedtest::NoPerformanceSwitchWaits m_noSwitchWaits;
     tedtest::InstrumentRig m_rig;
     std::unique_ptr<ParameterEditorRootWidget> m_root;
     std::unique_ptr<pedtest::TabMessages> m_messages;
@@ -209,12 +213,15 @@ private:
 
 void TestParameterEditorTransfer::initTestCase()
 {
+    // The loopback instrument writes a stored area at once: no time is given.
+    ParameterEditorWidget::setStoreSettleTime(0);
     QVERIFY(pedtest::startProgramCommunicatorRig(m_rig));
 }
 
 void TestParameterEditorTransfer::cleanupTestCase()
 {
     m_rig.stop();
+    ParameterEditorWidget::setStoreSettleTime(ParameterEditorWidget::DefaultStoreSettleMs);
 }
 
 void TestParameterEditorTransfer::init()

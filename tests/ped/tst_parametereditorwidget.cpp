@@ -10,6 +10,7 @@
 #include "patchtesteditor.h"
 #include "pedtabrig.h"
 #include "performanceareaswitchinfo.h"
+#include "performanceswitchwaits.h"
 #include "psblobtransfer.h"
 #include "psitemstringtable.h"
 #include "settingareaswitchinfo.h"
@@ -34,7 +35,9 @@ namespace MsgKind = kez::dman::sysex::MsgKind;
 
 namespace {
 
-constexpr int kFrameFailingReplyMs = 150;
+// Waited out by the read a silent instrument leaves unanswered; no reply it
+// sends is judged by it.
+constexpr int kFrameFailingReplyMs = 50;
 
 // A switch info whose current area is fixed: the kind it reports, and the
 // area read unless the read is made to fail.
@@ -129,6 +132,7 @@ private:
     // edit has a time stamp of its own.
     void edit(ParameterEditorPage *page, int index, int value);
 
+    pedtest::NoPerformanceSwitchWaits m_noSwitchWaits;
     tedtest::InstrumentRig m_rig;
     std::unique_ptr<ParameterEditorWidget> m_frame;
 };
@@ -183,7 +187,8 @@ void TestParameterEditorWidget::edit(ParameterEditorPage *page, int index, int v
 {
     unit(page, index)->volume->setValue(value);
     const QDateTime stamped = QDateTime::currentDateTime(); // not before the edit's stamp
-    QTRY_VERIFY(QDateTime::currentDateTime() > stamped);
+    // Polled in short steps: the clock moves on within a millisecond.
+    QVERIFY(QTest::qWaitFor([&stamped] { return QDateTime::currentDateTime() > stamped; }));
 }
 
 void TestParameterEditorWidget::newFrameShowsNotSelected()

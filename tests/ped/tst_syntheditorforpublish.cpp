@@ -7,6 +7,7 @@
 #include "publishresourcelists.h"
 #include "publishtonebasehost.h"
 #include "pslookupcombobox.h"
+#include "rowsharedfixture.h"
 #include "syntheditorwidgetforpublish.h"
 #include "synthlfounitwidget.h"
 #include "synthoscpitchenvelopeeditorwidget.h"
@@ -127,6 +128,8 @@ private:
     void judgeWaveLoad(WaveEditor which);
 
     tedtest::InstrumentRig m_rig;
+    // The editor whose units the rows of unitPages read.
+    qztest::RowSharedFixture<SynthPublishHost> m_unitPagesHost;
 };
 
 void TestSynthEditorForPublish::initTestCase()
@@ -138,11 +141,13 @@ void TestSynthEditorForPublish::initTestCase()
 
 void TestSynthEditorForPublish::cleanupTestCase()
 {
+    m_unitPagesHost.release();
     m_rig.stop();
 }
 
 void TestSynthEditorForPublish::init()
 {
+    m_unitPagesHost.releaseOutsideFunction();
     QVERIFY(m_rig.reset());
 }
 
@@ -203,8 +208,8 @@ void TestSynthEditorForPublish::unitPages()
     QFETCH(QStringList, pages);
     QFETCH(QString, etc);
     QFETCH(QString, label);
-    SynthPublishHost host;
-    SynthOscUnitWidgetForPublish *unit = synthPublishUnit(*host.editor, index);
+    // The rows only read the editor as built, so they share one.
+    SynthOscUnitWidgetForPublish *unit = synthPublishUnit(*m_unitPagesHost.get().editor, index);
     QVERIFY(unit && unit->tabWidget());
     QCOMPARE(unit->tabWidget()->property("ID").toString(), QStringLiteral("SynthOsc%1Edit").arg(index + 1));
     QCOMPARE(publishtest::tabTitles(unit->tabWidget()), pages);

@@ -362,6 +362,9 @@ void TestEditDataSelector::finishedDialogReadsNoMore()
     else
         QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
+    // The slow answers only kept the read under way until now; the rest of it
+    // comes at once.
+    instrument().setFaults({});
 
     // The read under way ends and its reply is delivered; nothing follows it.
     QCOMPARE(pedbasetest::selectedNumbers(heard()), QList<int>{areaNumber(PS::Drum, 0)});

@@ -75,6 +75,8 @@ private:
         return widget;
     }
     QString stateText() const { return child<QLabel>("midiDeviceStateLabel")->text(); }
+    // No further connection request follows the ones counted so far.
+    bool noMoreRequests(QSignalSpy &required) const;
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<qztest::LoopbackInstrument> m_other;
@@ -112,6 +114,16 @@ void TestPreferenceWidget::init()
     m_page->reload();
 }
 
+// Requests come only from the single-shot search timer, which every change
+// restarts: once it is idle nothing more is due, and a short look for a
+// request already on its way tells as much as a wait past another delay.
+bool TestPreferenceWidget::noMoreRequests(QSignalSpy &required) const
+{
+    constexpr int StragglerWaitMs = 200;
+    const int count = int(required.count());
+    return !m_page->searchTimer().isActive() && !required.wait(StragglerWaitMs) && required.count() == count;
+}
+
 void TestPreferenceWidget::autoSearchRequestsOneConnection()
 {
     QSignalSpy required(m_page.get(), &PreferenceWidget::midiDeviceConnectionRequired);
@@ -128,7 +140,7 @@ void TestPreferenceWidget::autoSearchRequestsOneConnection()
     autoSearch->setChecked(false);
     autoSearch->setChecked(true);
     QVERIFY(required.wait(3000));
-    QTest::qWait(1000);
+    QVERIFY(noMoreRequests(required));
     QCOMPARE(required.count(), 2);
     QVERIFY(preferenceSettings()->midiAutoSearch);
 }
@@ -142,7 +154,7 @@ void TestPreferenceWidget::choosingAPortStoresItsName()
     QCOMPARE(preferenceSettings()->midiIn, m_other->portName());
     QVERIFY(settingsFileContents().contains(m_other->portName().toUtf8()));
     QVERIFY(required.wait(3000));
-    QTest::qWait(1000);
+    QVERIFY(noMoreRequests(required));
     QCOMPARE(required.count(), 1);
 
     // A change that carries the stored name stores nothing but restarts the timer.

@@ -12,7 +12,9 @@
 // can import every module the case needs.
 
 // A Python 3 interpreter that imports all of `modules`, or "" when none does.
-// The first one on the PATH is tried first, then the system's own.
+// The first one on the PATH is tried first, then the system's own. The answer
+// is the binary the probe ran as (sys.executable): a version manager's shim on
+// the PATH then starts once, not again for every script.
 inline QString findPython(const QStringList &modules = {})
 {
     static QHash<QString, QString> found;
@@ -26,9 +28,10 @@ inline QString findPython(const QStringList &modules = {})
         if (python.isEmpty() || !QFileInfo(python).isExecutable())
             continue;
         QProcess probe;
-        probe.start(python, {"-c", modules.isEmpty() ? QString("pass") : "import " + modules.join(',')});
+        probe.start(python, {"-c", "import " + (QStringList{"sys"} + modules).join(',') + "\nprint(sys.executable)"});
         if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
-            chosen = python;
+            const QString resolved = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+            chosen = QFileInfo(resolved).isExecutable() ? resolved : python;
             break;
         }
     }

@@ -85,19 +85,33 @@ inline void addFormTable(const QList<QStringList> &rows)
         QTest::newRow(qPrintable(row.at(0))) << row.at(0) << row.at(1) << row.at(2) << row.at(3);
 }
 
-// Empty when the current row of a form table holds for the generated form
-// set up on a plain widget; else what differs.
+// The generated form set up on a plain widget.
 template <typename Form>
-QString formTableRowMismatch()
+struct SetUpForm
+{
+    QWidget page;
+    Form form;
+
+    SetUpForm() { form.setupUi(&page); }
+};
+
+// Empty when the current row of a form table holds for `page`, a plain widget
+// the generated form was set up on; else what differs.
+inline QString formTableRowMismatch(const QWidget &page)
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
     QFETCH(QString, text);
     QFETCH(QString, inside);
-    QWidget page;
-    Form form;
-    form.setupUi(&page);
     return formMismatch(page, name, className, text, inside);
+}
+
+// The same for a form set up afresh for the row.
+template <typename Form>
+QString formTableRowMismatch()
+{
+    const SetUpForm<Form> form;
+    return formTableRowMismatch(form.page);
 }
 
 } // namespace timbretest

@@ -13,6 +13,7 @@
 #include "psitemstringtable.h"
 #include "psparameterattrib.h"
 #include "pslookupcombobox.h"
+#include "rowsharedfixture.h"
 #include "syntheditorwidget.h"
 #include "synthlfounitwidget.h"
 #include "synthoscpitchenvelopeeditorwidget.h"
@@ -169,6 +170,9 @@ private slots:
 
 private:
     tedtest::InstrumentRig m_rig;
+    // What the rows of totalFilterPaths and of form read.
+    qztest::RowSharedFixture<SynthPageHost<>> m_totalFilterHost;
+    qztest::RowSharedFixture<timbretest::SetUpForm<Ui::SynthEditorWidget>> m_form;
 };
 
 void TestSynthEditor::initTestCase()
@@ -178,11 +182,15 @@ void TestSynthEditor::initTestCase()
 
 void TestSynthEditor::cleanupTestCase()
 {
+    m_totalFilterHost.release();
+    m_form.release();
     m_rig.stop();
 }
 
 void TestSynthEditor::init()
 {
+    m_totalFilterHost.releaseOutsideFunction();
+    m_form.releaseOutsideFunction();
     QVERIFY(m_rig.reset());
 }
 
@@ -483,12 +491,13 @@ void TestSynthEditor::totalFilterPaths_data()
     }
 }
 
-// The page's own ten parts, in the table's order.
+// The page's own ten parts, in the table's order; the rows only read the
+// page as built, so they share one.
 void TestSynthEditor::totalFilterPaths()
 {
     QFETCH(QString, control);
     QFETCH(QString, path);
-    SynthPageHost<> host;
+    const SynthPageHost<> &host = m_totalFilterHost.get();
     auto *widget = host.editor->findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(host.editor->partsKey(widget), path);
@@ -632,10 +641,11 @@ void TestSynthEditor::form_data()
     });
 }
 
-// Names, classes, texts and places of the form's widgets.
+// Names, classes, texts and places of the form's widgets; the rows share one
+// set-up form, which they only read.
 void TestSynthEditor::form()
 {
-    QCOMPARE(timbretest::formTableRowMismatch<Ui::SynthEditorWidget>(), QString());
+    QCOMPARE(timbretest::formTableRowMismatch(m_form.get().page), QString());
 }
 
 // The settings the form makes, before the page adds its units.

@@ -5,6 +5,7 @@
 #include "lookupcombobox.h"
 #include "partssynchronizer.h"
 #include "pslookupcombobox.h"
+#include "rowsharedfixture.h"
 #include "syntheditorwidget.h"
 #include "synthoscampenvelopeeditorwidget.h"
 #include "synthoscfilterenvelopeeditorwidget.h"
@@ -92,6 +93,9 @@ private slots:
 
 private:
     tedtest::InstrumentRig m_rig;
+    // What the rows of roles and of form read.
+    qztest::RowSharedFixture<SynthOscHost> m_rolesHost;
+    qztest::RowSharedFixture<timbretest::SetUpForm<Ui::SynthOscUnitWidget>> m_form;
 };
 
 void TestSynthOscUnit::initTestCase()
@@ -101,11 +105,15 @@ void TestSynthOscUnit::initTestCase()
 
 void TestSynthOscUnit::cleanupTestCase()
 {
+    m_rolesHost.release();
+    m_form.release();
     m_rig.stop();
 }
 
 void TestSynthOscUnit::init()
 {
+    m_rolesHost.releaseOutsideFunction();
+    m_form.releaseOutsideFunction();
     QVERIFY(m_rig.reset());
 }
 
@@ -124,7 +132,8 @@ void TestSynthOscUnit::roles_data()
     QTest::newRow("noise") << 5 << false << false << false << false;
 }
 
-// Each unit shows the areas of its role and registers exactly their parts.
+// Each unit shows the areas of its role and registers exactly their parts;
+// the rows only read the shell as built, so they share one.
 void TestSynthOscUnit::roles()
 {
     QFETCH(int, index);
@@ -132,8 +141,7 @@ void TestSynthOscUnit::roles()
     QFETCH(bool, syncOsc);
     QFETCH(bool, extEtc);
     QFETCH(bool, portamento);
-    SynthOscHost host;
-    SynthOscUnitWidget *unit = host.unit(index);
+    SynthOscUnitWidget *unit = m_rolesHost.get().unit(index);
     QCOMPARE(unit->oscIndex(), index);
     QCOMPARE(unit->psCategory(), PS::Synth);
     const auto visible = [unit](const char *name) { return unit->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(unit); };
@@ -390,10 +398,11 @@ void TestSynthOscUnit::form_data()
     timbretest::addFormTable(rows);
 }
 
-// The form's widgets, their classes, texts and holders right after setupUi.
+// The form's widgets, their classes, texts and holders right after setupUi;
+// the rows share one set-up form, which they only read.
 void TestSynthOscUnit::form()
 {
-    QCOMPARE(timbretest::formTableRowMismatch<Ui::SynthOscUnitWidget>(), QString());
+    QCOMPARE(timbretest::formTableRowMismatch(m_form.get().page), QString());
 }
 
 // Size, dial and lamp sizes, the key boxes' first font.

@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,6 +117,51 @@ bool isUserWaveFormatIndex(int index)
 {
     return index >= 0 && index < int(UserWaveFormats.size());
 }
+
+// The last resamplings of user waves, shared by every converter, the newest
+// first: each user-wave page resamples the same empty tone as it is made, half
+// a million frames through work files, and a format chosen again (21 kHz,
+// 42 kHz and back) resamples the same wave to one of the two rates.
+class UserWaveResamplings
+{
+public:
+    // The frames and error of an earlier resampling of `source`; false when none is kept.
+    bool take(const PcmPair &source, int sourceRate, int targetRate, QByteArray &frames, int &error)
+    {
+        const QMutexLocker locker(&m_mutex);
+        const auto hit = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) {
+            return k.sourceRate == sourceRate && k.targetRate == targetRate && k.source.first == source.first
+                && k.source.second == source.second;
+        });
+        if (hit == m_kept.end())
+            return false;
+        std::rotate(m_kept.begin(), hit, hit + 1);
+        frames = m_kept.front().frames;
+        error = m_kept.front().error;
+        return true;
+    }
+
+    // Keeps a resampling in place of the oldest.
+    void keep(const PcmPair &source, int sourceRate, int targetRate, const QByteArray &frames, int error)
+    {
+        const QMutexLocker locker(&m_mutex);
+        std::rotate(m_kept.begin(), m_kept.end() - 1, m_kept.end());
+        m_kept.front() = {source, sourceRate, targetRate, frames, error};
+    }
+
+private:
+    struct Kept
+    {
+        PcmPair source;
+        int sourceRate = 0;
+        int targetRate = 0;
+        QByteArray frames;
+        int error = 0;
+    };
+    QMutex m_mutex;
+    // One for each rate of the formats.
+    std::array<Kept, 2> m_kept;
+};
 
 } // namespace
 
@@ -364,29 +410,11 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
 {
     if (!isInterleavableUserWave(source) || source.first.isEmpty())
         return QByteArray();
-    // The last resampling, shared by every converter: each user-wave page
-    // resamples the same empty tone as it is made, half a million frames
-    // through work files, and a format chosen again resamples the same wave.
-    struct Resampled
-    {
-        PcmPair source;
-        int sourceRate = 0;
-        int targetRate = 0;
-        QByteArray frames;
-        int error = 0;
-    };
-    static QMutex lastResampledMutex;
-    static Resampled lastResampled;
+    static UserWaveResamplings resamplings;
     QByteArray frames;
     if (targetRate == sourceRate) {
         frames = interleaveStereo(source);
-    } else if (QMutexLocker locker(&lastResampledMutex); lastResampled.sourceRate == sourceRate
-               && lastResampled.targetRate == targetRate && lastResampled.source.first == source.first
-               && lastResampled.source.second == source.second) {
-        frames = lastResampled.frames;
-        m_lastConvertError = lastResampled.error;
-    } else {
-        locker.unlock();
+    } else if (!resamplings.take(source, sourceRate, targetRate, frames, m_lastConvertError)) {
         const qsizetype dataBytes = source.first.size() * 2;
         if (!fitsWavSizeFields(dataBytes)) {
             qCWarning(lcAudio) << "user wave too long to convert:" << dataBytes << "bytes";
@@ -399,10 +427,8 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
         std::memcpy(wav.data(), header.constData(), size_t(header.size()));
         interleaveUserWaveFrames(source, wav.data() + header.size());
         frames = waveSamplingRate(wav, targetRate, true);
-        if (!frames.isEmpty()) {
-            locker.relock();
-            lastResampled = {source, sourceRate, targetRate, frames, m_lastConvertError};
-        }
+        if (!frames.isEmpty())
+            resamplings.keep(source, sourceRate, targetRate, frames, m_lastConvertError);
     }
     if (!targetStereo && !frames.isEmpty())
         frames = stereoToMono(frames, !source.second.isEmpty());

@@ -2,14 +2,32 @@
 
 #include "devicehandler.h"
 
+#include <atomic>
 #include <numeric>
 
 namespace kez::dman::comm {
+
+namespace {
+
+std::atomic<int> g_defaultFirstFramePause{AllDataBulkSendCommand::FirstFramePauseMs};
+
+} // namespace
+
+void AllDataBulkSendCommand::setDefaultFirstFramePause(int milliseconds)
+{
+    g_defaultFirstFramePause = milliseconds;
+}
+
+int AllDataBulkSendCommand::defaultFirstFramePause()
+{
+    return g_defaultFirstFramePause;
+}
 
 AllDataBulkSendCommand::AllDataBulkSendCommand(midi::DeviceHandler *handler, QIODevice *device, QObject *parent)
     : BulkSendCommand(handler, sysex::PS::All, 0, device, parent)
 {
     setMemoryType(sysex::PS::Store);
+    setPauseAfterLcd(defaultFirstFramePause());
 }
 
 AllDataBulkSendCommand::~AllDataBulkSendCommand() = default;
@@ -54,7 +72,6 @@ void AllDataBulkSendCommand::start()
         return;
     resetPackets();
     m_number = 0;
-    setPauseAfterLcd(FirstFramePauseMs);
     sendSessionStart(SendSession);
 }
 

@@ -11,7 +11,14 @@ class AllDataBulkSendCommand : public BulkSendCommand
 {
     Q_OBJECT
 public:
+    // The pause after the first frame, which the instrument needs to show it;
+    // setPauseAfterLcd() before the run sets another.
     static constexpr int FirstFramePauseMs = 1000;
+
+    // The pause that new restores start with; tests whose restores are built
+    // inside the communicator shorten it, as the loopback instrument needs none.
+    static void setDefaultFirstFramePause(int milliseconds);
+    static int defaultFirstFramePause();
 
     AllDataBulkSendCommand(midi::DeviceHandler *handler, QIODevice *device, QObject *parent = nullptr);
     ~AllDataBulkSendCommand() override;

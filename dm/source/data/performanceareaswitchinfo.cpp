@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <atomic>
+
 namespace kez::dman::data {
 
 namespace {
@@ -12,8 +14,6 @@ namespace {
 constexpr int PerformancePresetCount = 100;
 constexpr ushort ProgramChangeEnableId = 64;
 constexpr ushort BasicChannelId = 69;
-constexpr int WaitBeforeMs = 300;
-constexpr int WaitAfterMs = 500;
 constexpr int MaxDataByte = 0x7F;
 
 constexpr char ControlChange = char(0xB0);
@@ -37,6 +37,9 @@ constexpr char UserBank = 113;
 
 using Communicator = ted::comm::KeyboardCommunicatorTed;
 
+std::atomic<int> g_waitBeforeMs{PerformanceAreaSwitchInfo::DefaultWaitBeforeMs};
+std::atomic<int> g_waitAfterMs{PerformanceAreaSwitchInfo::DefaultWaitAfterMs};
+
 QByteArray controlChange(int channel, char controller, char value)
 {
     const char bytes[] = {char(ControlChange + channel), controller, value};
@@ -44,6 +47,12 @@ QByteArray controlChange(int channel, char controller, char value)
 }
 
 } // namespace
+
+void PerformanceAreaSwitchInfo::setSwitchWaits(int beforeMs, int afterMs)
+{
+    g_waitBeforeMs = beforeMs;
+    g_waitAfterMs = afterMs;
+}
 
 int PerformanceAreaSwitchInfo::psCategory() const
 {
@@ -103,7 +112,7 @@ void PerformanceAreaSwitchInfo::switchTo(int value)
         communicator->getParameterValue(sysex::PS::Spec, BasicChannelId, 0, 0, {}, sysex::PS::User) & 0x0F;
     const char entryByte = char(entry);
 
-    communicator->registerWait(WaitBeforeMs, Communicator::ParameterLevel);
+    communicator->registerWait(g_waitBeforeMs, Communicator::ParameterLevel);
     if (programChangeEnabled != 0) {
         communicator->sendMidiMessage(controlChange(channel, NrpnMsb, PerformanceNrpnMsb));
         communicator->sendMidiMessage(controlChange(channel, NrpnLsb, 0));
@@ -119,7 +128,7 @@ void PerformanceAreaSwitchInfo::switchTo(int value)
         const char program[] = {char(ProgramChange + channel), entryByte};
         communicator->sendMidiMessage(QByteArray(program, sizeof program));
     }
-    communicator->registerWait(WaitAfterMs, Communicator::ParameterLevel);
+    communicator->registerWait(g_waitAfterMs, Communicator::ParameterLevel);
 }
 
 } // namespace kez::dman::data

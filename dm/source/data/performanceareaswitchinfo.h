@@ -11,6 +11,13 @@ class PerformanceAreaSwitchInfo : public AreaSwitchInfo
 public:
     using AreaSwitchInfo::AreaSwitchInfo;
 
+    // The waits around the switch sequence, which give the instrument time to
+    // settle. An instrument that needs none (a test's) may be given shorter
+    // ones; the setting holds for the whole process.
+    static constexpr int DefaultWaitBeforeMs = 300;
+    static constexpr int DefaultWaitAfterMs = 500;
+    static void setSwitchWaits(int beforeMs, int afterMs);
+
     int psCategory() const override;
     ushort parameterId() const override;
     int psNumberOfArea(int n) const override;
@@ -20,7 +27,7 @@ public:
     bool hasSwitchAction() const override;
     // Reads the instrument's program-change mode and basic channel, then queues
     // the NRPN (program change enabled) or bank-and-program sequence for entry
-    // `value` between a 300 ms and a 500 ms wait.
+    // `value` between the two waits.
     void switchTo(int value) override;
 };
 
