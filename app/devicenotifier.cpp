@@ -78,6 +78,17 @@ void DeviceNotifier::poll()
         emit instrumentArrived();
 }
 
+void DeviceNotifier::forgetOpenPorts()
+{
+    if (!m_source)
+        return;
+    const MidiPortNames open = m_source->openPorts();
+    for (const QString &name : open.inputs)
+        m_last.inputs.removeAll(name);
+    for (const QString &name : open.outputs)
+        m_last.outputs.removeAll(name);
+}
+
 bool DeviceNotifier::openPortsListed() const
 {
     if (!m_source)

@@ -42,6 +42,11 @@ public:
     // the two named ports. True when the lists cannot be read now.
     bool attemptPortsListed(const QString &inName = {}, const QString &outName = {}) const;
 
+    // The ports the program has open are gone (noticed elsewhere): they are
+    // forgotten, so that their return counts as an arrival even where no poll
+    // saw them go.
+    void forgetOpenPorts();
+
 public Q_SLOTS:
     // Reads the lists once and emits what changed since the last readable poll.
     void poll();

@@ -129,6 +129,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_deviceNotifier = new DeviceNotifier(m_communicator->deviceHandler(), this);
     connect(m_deviceNotifier, &DeviceNotifier::instrumentArrived, this, &MainWindow::devicePluggedEvent);
     connect(m_deviceNotifier, &DeviceNotifier::instrumentRemoved, this, &MainWindow::deviceUnpluggedEvent);
+    connect(m_communicator->deviceHandler(), &midi::DeviceHandler::portsVanished, this,
+            &MainWindow::devicePortsVanishedEvent, Qt::QueuedConnection);
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
@@ -779,6 +781,19 @@ void MainWindow::deviceUnpluggedEvent()
     setDisconnectedState();
     if (name.isEmpty() && !comm::ModelNameCommand::syncModeMasterDetected())
         retryWhileListed();
+}
+
+// Nothing to ask: the ports are gone. The instrument may be back already
+// (a window busy meanwhile saw neither its going nor its coming), so an
+// attempt follows while its ports are listed.
+void MainWindow::devicePortsVanishedEvent()
+{
+    if (!m_connected || m_checkingConnection)
+        return;
+    qCDebug(lcShell) << "connection: the instrument's ports vanished";
+    m_deviceNotifier->forgetOpenPorts();
+    setDisconnectedState();
+    retryWhileListed();
 }
 
 void MainWindow::checkMidiSyncModeError()

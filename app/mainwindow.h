@@ -93,6 +93,9 @@ public Q_SLOTS:
     void challengeReconnect();
     void devicePluggedEvent();
     void deviceUnpluggedEvent();
+    // The connection ended because its ports vanished, noticed off the
+    // window's thread while it may have been busy.
+    void devicePortsVanishedEvent();
     void enableBackupMode();
     void disableBackupMode();
     void enablePackageTransferMode();

@@ -2,7 +2,8 @@
 // import (header, truncation to the limit, stereo, 16 bits, channels,
 // padding) and converts the result to "42kHz Stereo" and to "21kHz Mono"
 // (interleave, resample, mix). Reports the best time of a few runs, in the
-// process and as whole processes (this program run once per conversion with
+// process (each run resamples: the converters' kept resamplings are emptied
+// before it) and as whole processes (this program run once per conversion with
 // --once); where sox is on the PATH it times sox doing the same work on the
 // same file (the kept frames to 16 bits at the format's rate and channels)
 // and prints ours over sox's.
@@ -34,10 +35,11 @@ constexpr int InRate = 44100;
 // The two formats measured, by their index in the format table.
 constexpr int kBenchFormats[] = {3, 0};
 
-// The page's import of `path`, then its conversion to format `format`; false
-// when a step fails.
+// The page's import of `path`, then its whole conversion to format `format`
+// (nothing kept from an earlier run); false when a step fails.
 bool importAndConvert(const QString &path, int format)
 {
+    UserWaveConverter::forgetKeptResamplings();
     UserWaveConverter converter;
     WavInfo info;
     ImportFailure failure;
@@ -137,7 +139,8 @@ int main(int argc, char **argv)
         const char *name = UserWaveFormats[size_t(format)].text;
         const double inProcess = benchBestMs(Runs, [&] { return importAndConvert(in, format); });
         const ProcessTimes ours = timeProcess(self, {"--once", in, QString::number(format)});
-        std::printf("import and convert to \"%s\": %.1f ms in the process; as a process %.1f ms wall, %.1f ms CPU\n",
+        std::printf("import and convert to \"%s\": %.1f ms in the process (each run a whole conversion, "
+                    "no kept resampling); as a process %.1f ms wall, %.1f ms CPU\n",
                     name, inProcess, ours.wallMs, ours.cpuMs);
         if (sox.isEmpty())
             continue;

@@ -304,9 +304,10 @@ void ParameterEditorUserFiles::save()
         return;
     const PedWaitingScope waiting;
     // A refused or failed transfer has shown its message.
-    if (m_tab->number() >= 0 && !m_tab->sendToInstrument())
+    const bool sends = m_tab->number() >= 0;
+    if (sends && !m_tab->sendToInstrument())
         return;
-    if (!m_tab->reloadKeyboardToPc())
+    if (!readBackForFile(sends))
         return;
     QList<QzFile::Entry> entries;
     for (const EditorWidgetBase *editor : editors) {
@@ -317,6 +318,25 @@ void ParameterEditorUserFiles::save()
     const int result = job->file->save(path);
     if (result != dman::file::FileResult::Success)
         MessageDialog::requestFileError(result, path);
+}
+
+bool ParameterEditorUserFiles::readBackForFile(bool afterSend)
+{
+    if (!afterSend)
+        return m_tab->reloadKeyboardToPc();
+    const QString area = CommunicationFailure::areaText(m_tab->category(), m_tab->memType(), m_tab->number());
+    bool read = false;
+    bool failed = false;
+    {
+        // The read's own failure would say that nothing changed: the send did.
+        const CommunicationFailure::Hold held;
+        read = m_tab->reloadKeyboardToPc();
+        failed = held.failed();
+    }
+    if (!read && failed)
+        CommunicationFailure::reportAfterWrites(
+            tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area));
+    return read;
 }
 
 void ParameterEditorUserFiles::open()

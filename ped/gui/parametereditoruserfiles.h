@@ -38,6 +38,9 @@ public:
     void receiveAll();
 
 private:
+    // Receives the instrument's current data for the file; a failure after
+    // `afterSend` says that the send reached the instrument.
+    bool readBackForFile(bool afterSend);
     // Asks for a file per set of the visible page, starting in `folder` and
     // keeping the chosen file's folder there, and writes the set; message 3
     // when it cannot be written.

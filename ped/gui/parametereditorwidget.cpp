@@ -7,6 +7,7 @@
 #include "dsptimbrefit.h"
 #include "editdataselector.h"
 #include "editorwidgetbase.h"
+#include "instrumentoperation.h"
 #include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <atomic>
@@ -63,11 +63,6 @@ constexpr ushort kFrameSpecPatchFilterId = 1;
 std::atomic<int> g_storeSettleMs{ParameterEditorWidget::DefaultStoreSettleMs};
 
 QString notSelectedText() { return ParameterEditorWidget::tr("Not Selected"); }
-
-// The tab whose pick of an area is under way, while one is. Once the
-// instrument stopped answering, the tabs that follow the pick leave the
-// report to it: it alone knows what reached the instrument.
-const ParameterEditorWidget *g_pickingTab = nullptr;
 
 // The model id the reload menu names the instrument by.
 QString instrumentModelId()
@@ -515,6 +510,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     const ParameterEditorPage *page = pageOf(category);
     dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
     m_switchFailure.clear();
+    m_switchWritten = false;
     if (!info) {
         m_switchFailure = tr("%1 has no area on the instrument to switch to.").arg(areaText(category, memType, number));
         return false;
@@ -549,6 +545,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         communicator->sendParameterValue(info->psCategory(), info->parameterId(), value, info->elementIndex(), 0,
                                          info->blockNumbers(), PS::User);
     }
+    m_switchWritten = true;
     // A tone or performance switch gives part 1 another tone.
     ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
@@ -663,13 +660,32 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
     return nullptr;
 }
 
+bool ParameterEditorWidget::leavesFailureToOwner(const QString &cause) const
+{
+    if (!InstrumentOperation::leavesFailureToOwner(this))
+        return false;
+    qCDebug(lcPed) << objectName() << "leaves its failure to the tab whose work it follows:" << cause;
+    return true;
+}
+
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
-    if (g_pickingTab && g_pickingTab != this && frameCommunicator()->stoppedAnswering()) {
-        qCDebug(lcPed) << objectName() << "leaves its failure to the pick:" << cause;
-        return;
-    }
-    CommunicationFailure::report(cause);
+    if (!leavesFailureToOwner(cause))
+        CommunicationFailure::report(cause);
+}
+
+void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
+{
+    if (!leavesFailureToOwner(cause))
+        CommunicationFailure::reportAfterWrites(cause);
+}
+
+void ParameterEditorWidget::showSwitchFailure()
+{
+    if (m_switchWritten)
+        showFailureAfterWrites(m_switchFailure);
+    else
+        showCommunicationError(m_switchFailure);
 }
 
 QString ParameterEditorWidget::areaText(Category category, MemType memType, int number)
@@ -677,7 +693,7 @@ QString ParameterEditorWidget::areaText(Category category, MemType memType, int 
     return CommunicationFailure::areaText(category, memType, number);
 }
 
-bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
+bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch)
 {
     QList<ted::data::PsSendItem> items;
     for (EditorWidgetBase *editor : page->editors()) {
@@ -688,8 +704,9 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page)
             items.append({container, PS::User, container->number()});
     }
     // A page whose editors all sent themselves has nothing left to send.
-    if (!items.isEmpty() && !ted::data::sendPsDataContainers(items)) {
-        showCommunicationError(CommunicationFailure::writeFailed(areaText(m_category, m_memType, m_number), true));
+    bool dataSent = false;
+    if (!items.isEmpty() && !ted::data::sendPsDataContainers(items, true, &dataSent)) {
+        showSendFailure(afterSwitch, dataSent);
         return false;
     }
     // A performance's data names part 1's tone.
@@ -740,6 +757,20 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
         }
     }
     return true;
+}
+
+void ParameterEditorWidget::showSendFailure(bool afterSwitch, bool dataSent)
+{
+    const QString area = areaText(m_category, m_memType, m_number);
+    if (afterSwitch) {
+        showFailureAfterWrites(tr("The instrument was switched to %1, then writing its data failed.\n%2")
+                                   .arg(area, dataSent ? tr("Part of the data may have reached the instrument.")
+                                                       : tr("None of the data reached the instrument.")));
+    } else if (dataSent) {
+        showFailureAfterWrites(CommunicationFailure::writeFailed(area, true));
+    } else {
+        showCommunicationError(CommunicationFailure::writeFailed(area, false));
+    }
 }
 
 QList<QMap<QString, QString>> ParameterEditorWidget::pageValues(const ParameterEditorPage *page)
@@ -821,13 +852,13 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
             setParameterEditedFlag();
         else
             unsetParameterEditedFlag();
-        showCommunicationError(m_switchFailure);
+        showSwitchFailure();
         return false;
     }
     // Kept edits come back only beside a tone that can play them; a DSP
     // list that still does not fit part 1's tone keeps them unsent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
-        sendToSelectedArea(page, dspSetupNumber);
+        sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
     return true;
 }
 
@@ -849,8 +880,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     PedWaitingScope waiting;
     // The pick, with the tabs that follow it, ends with the first request
     // the instrument leaves unanswered, and tells what reached it.
-    const ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope stopOnSilence(frameCommunicator());
-    const QScopedValueRollback<const ParameterEditorWidget *> picking(g_pickingTab, g_pickingTab ? g_pickingTab : this);
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Pick);
     // What the tabs read and pass on meanwhile is no edit.
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
@@ -866,7 +896,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError(m_switchFailure);
+        showSwitchFailure();
         return false;
     } else if (receivePage(newPage)) {
         unsetParameterEditedFlag();
@@ -874,19 +904,31 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         // The editors still hold the old area's data: keep it selected, so
         // that a later send does not write it into the new area.
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError(tr("Reading %1 from the instrument failed.\n"
-                                  "The instrument was switched to it; its data was not changed.")
-                                   .arg(areaText(category, memType, number)));
+        const QString areaRead = areaText(category, memType, number);
+        if (m_switchWritten)
+            showFailureAfterWrites(tr("Reading %1 from the instrument failed.\n"
+                                      "The instrument was switched to it; its data was not changed.")
+                                       .arg(areaRead));
+        else
+            showCommunicationError(CommunicationFailure::readFailed(areaRead));
         return false;
     }
+    const bool switched = m_switchWritten;
     if (category == PS::Patch && m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
-    // A tab that followed and failed as the instrument stopped answering left
-    // its failure to the pick.
-    if (g_pickingTab == this && frameCommunicator()->stoppedAnswering())
-        showCommunicationError(tr("The instrument was switched to %1, then it stopped answering.\n"
+    // A tab that followed and failed as the instrument went away left its
+    // failure to the tab whose pick it followed.
+    if (operation.owner() != this || !operation.instrumentGone())
+        return true;
+    const QString picked = areaText(category, memType, number);
+    if (switched)
+        showFailureAfterWrites(tr("The instrument was switched to %1, then it stopped answering.\n"
                                   "The other tabs may not show what it holds.")
-                                   .arg(areaText(category, memType, number)));
+                                   .arg(picked));
+    else
+        showCommunicationError(tr("%1 was read from the instrument, then it stopped answering.\n"
+                                  "The other tabs may not show what it holds.")
+                                   .arg(picked));
     return true;
 }
 
@@ -947,6 +989,7 @@ bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool ins
     // The instrument is there: the other tabs follow as after a switch, and
     // the stored data is not loaded again over the instrument's current data.
     m_switchFailure.clear();
+    m_switchWritten = false;
     emit keyboardCurrentAreaChanged(area.category, area.memType, area.number);
     return true;
 }
@@ -979,6 +1022,8 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         return false;
     }
     PedWaitingScope waiting;
+    // The send, with the tabs that follow it, tells what reached the instrument.
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     // What the tab sends stands on the instrument.
     const ParameterEditorRootWidget::WritingScope writing(m_rootWidget);
     const int dspSetupNumber = patchDspSetupNumber();
@@ -991,15 +1036,15 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         switched = changeKeyboardCurrentAreaForSend();
     }
     if (!switched) {
-        showCommunicationError(m_switchFailure);
+        showSwitchFailure();
         return false;
     }
-    return sendToSelectedArea(page, dspSetupNumber);
+    return sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
 }
 
-bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber)
+bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch)
 {
-    const bool sent = sendPage(page);
+    const bool sent = sendPage(page, afterSwitch);
     if (m_rootWidget)
         m_rootWidget->reloadRelatedPcToKeyboard(m_category);
     restorePatchDspSetupNumber(dspSetupNumber);
@@ -1031,6 +1076,7 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     if (!current)
         return false;
     PedWaitingScope waiting;
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
     ParameterEditorPage *page = pageOf(current->category);
@@ -1226,23 +1272,39 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     if (chosen.number < 0 || !page)
         return;
     PedWaitingScope waiting;
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     // The edits stored are the ones the page shows.
     const bool soloSynth = showsSoloSynthDsp(page);
-    if (!storePage(page, chosen.number)) {
-        showCommunicationError(CommunicationFailure::writeFailed(
-            areaText(Category(chosen.category), PS::Store, chosen.number), true));
+    const QString storedArea = areaText(Category(chosen.category), PS::Store, chosen.number);
+    bool dataSent = false;
+    if (!storePage(page, chosen.number, &dataSent)) {
+        if (dataSent)
+            showFailureAfterWrites(CommunicationFailure::writeFailed(storedArea, true));
+        else
+            showCommunicationError(CommunicationFailure::writeFailed(storedArea, false));
         return;
     }
     const QString oldName = dataName();
     setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
     const QString newName = dataName();
-    resetCurrentData();
+    bool readBackFailed = false;
+    {
+        // A failed read-back is told as such: the data is stored whatever it says.
+        const CommunicationFailure::Hold held;
+        resetCurrentData();
+        readBackFailed = held.failed();
+    }
     m_editCache.remove({oldName, soloSynth});
     m_editCache.remove({newName, soloSynth});
     unsetParameterEditedFlag();
+    if (readBackFailed)
+        showFailureAfterWrites(tr("The data was stored in %1.\n"
+                                  "Reading it back from the instrument failed, so the tab may not show what "
+                                  "the area holds.")
+                                   .arg(storedArea));
 }
 
-bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
+bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number, bool *dataSent)
 {
     const dman::data::DataCategory *dataCategory =
         dman::data::DataCategory::fromCategoryNumber(uint(page->category()));
@@ -1266,8 +1328,9 @@ bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number)
     }
     // Part 1 switches to the stored area once the store is done, not before:
     // that switch would sound the area's old data meanwhile.
-    const bool sent = ted::data::sendPsDataContainers(items, false);
-    waitForInstrumentToStoreArea();
+    const bool sent = ted::data::sendPsDataContainers(items, false, dataSent);
+    if (sent)
+        waitForInstrumentToStoreArea();
     return sent;
 }
 

@@ -145,8 +145,9 @@ public:
 
     // Writes the page's data into the instrument's current area: the editors
     // that send themselves first, the others in one bulk list. False (with the
-    // communication error shown) when the list is not taken.
-    bool sendPage(ParameterEditorPage *page);
+    // communication error shown) when the list is not taken; the error names
+    // the switch to the area when `afterSwitch` says one was just written.
+    bool sendPage(ParameterEditorPage *page, bool afterSwitch = false);
     // Reads the page's data from the instrument's current area into its
     // editors; false, with nothing changed, unless every editor got a block.
     bool receivePage(ParameterEditorPage *page);
@@ -313,15 +314,28 @@ private:
     bool selectKeptEdits(ParameterEditorPage *page, const KeptEditsKey &kept, const AreaSelection &old, bool oldEdited,
                          bool instrumentIsThere);
     // Sends the page to the instrument's area, which is the selected one
-    // already, then lets the related tabs follow and writes the performance's
-    // DSP setup number back as `dspSetupNumber`.
-    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber);
+    // already (just switched to, when `afterSwitch`), then lets the related
+    // tabs follow and writes the performance's DSP setup number back as
+    // `dspSetupNumber`.
+    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch);
+    // Whether the failure is left to the tab whose work this one follows,
+    // the instrument being gone: that tab tells what reached it.
+    bool leavesFailureToOwner(const QString &cause) const;
+    // As showCommunicationError() after something reached the instrument:
+    // `cause` says what, whether or not the instrument is still connected.
+    void showFailureAfterWrites(const QString &cause);
+    // Says that the page's send failed: after which switch, and whether any
+    // of its data went out.
+    void showSendFailure(bool afterSwitch, bool dataSent);
+    // Why the last switch failed, told as a failure after a write when the
+    // switch was written.
+    void showSwitchFailure();
     // Switches the instrument to the area, or, when the tab has just read
     // that the instrument is there, only lets the other tabs follow.
     bool switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere);
     // Sends the page's data into user area `number`; false when the data is
-    // not taken.
-    bool storePage(ParameterEditorPage *page, int number);
+    // not taken. `dataSent` tells whether any of it went out.
+    bool storePage(ParameterEditorPage *page, int number, bool *dataSent);
     QList<ted::gui::EditorWidgetBase *> visibleEditors() const;
     // Keeps the edits of the selected area, when it is marked edited and its
     // page holds data from the instrument or a file.
@@ -341,6 +355,9 @@ private:
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
     // Why the last switch of the instrument's area failed, for the error box.
     QString m_switchFailure;
+    // Whether the last switch wrote the switching parameter (else it read
+    // that the instrument was there already, or wrote nothing).
+    bool m_switchWritten = false;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
     QString m_noDataText;

@@ -161,8 +161,10 @@ void sendPsDataContainer(const PsDataContainer &container, int memType, int numb
     PsDataContainer::communicator()->sendBulkDataSync(container.category(), blob, number, memType);
 }
 
-bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst)
+bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst, bool *dataSent)
 {
+    if (dataSent)
+        *dataSent = false;
     if (items.isEmpty())
         return false;
     QList<dman::comm::BulkDataItem> bulk;
@@ -174,7 +176,7 @@ bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelected
             return false;
         bulk.append({item.container->category(), item.memType, item.number, std::move(blob)});
     }
-    return PsDataContainer::communicator()->sendBulkDataListSync(bulk, storeToneSelectedFirst);
+    return PsDataContainer::communicator()->sendBulkDataListSync(bulk, storeToneSelectedFirst, dataSent);
 }
 
 QStringList queryBitPlacement(Category category, bool *ok)

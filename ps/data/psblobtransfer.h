@@ -46,7 +46,9 @@ void sendPsDataContainer(const PsDataContainer &container, int memType, int numb
 // Sends all sets in one bulk transfer; false with nothing sent when the list is
 // empty or any set encodes to nothing. A tone sent into Store memory is made
 // part 1's tone before the transfer unless `storeToneSelectedFirst` is false.
-bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst = true);
+// `dataSent`, when given, tells whether any of the data went out.
+bool sendPsDataContainers(const QList<PsSendItem> &items, bool storeToneSelectedFirst = true,
+                          bool *dataSent = nullptr);
 // Asks the instrument where each parameter lies in the blob: "key,first,last".
 // Stops at the first read that brings no value, with `*ok` false; the lines
 // read before it are returned.

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void failingReceiveStillEndsSession();
     void unansweredReadStopsTheScopesTalk_data();
     void unansweredReadStopsTheScopesTalk();
+    void vanishedPortsStopTheScopesTalk();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
@@ -234,32 +235,46 @@ void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
 
 void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk_data()
 {
+    QTest::addColumn<bool>("bulkFails"); // a refused bulk read fails, else a parameter read goes unanswered
     QTest::addColumn<bool>("scoped");
     QTest::addColumn<bool>("reopened");
     QTest::addColumn<bool>("stopped"); // whether what follows stays unsent
-    QTest::newRow("within a scope") << true << false << true;
-    QTest::newRow("without a scope") << false << false << false;
-    QTest::newRow("ports opened anew") << true << true << false;
+    QTest::newRow("within a scope") << false << true << false << true;
+    QTest::newRow("without a scope") << false << false << false << false;
+    QTest::newRow("ports opened anew") << false << true << true << false;
+    QTest::newRow("failed bulk read within a scope") << true << true << false << true;
+    QTest::newRow("failed bulk read without a scope") << true << false << false << false;
 }
 
-// Within a scope, a read left unanswered keeps every later read, write and
-// bulk transfer through the same ports from being sent; ports opened anew,
-// and everything after the scope, are asked again.
+// Within a scope, a read left unanswered, or a failed bulk transfer, keeps
+// every later read, write and bulk transfer through the same ports from
+// being sent; ports opened anew, and everything after the scope, are asked
+// again.
 void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
 {
+    QFETCH(bool, bulkFails);
     QFETCH(bool, scoped);
     QFETCH(bool, reopened);
     QFETCH(bool, stopped);
     qztest::InstrumentFaults faults;
     faults.silentKeys = {{sysex::PS::Tone, 4}};
     instrument().setFaults(faults);
-    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    const auto answering = qScopeGuard([this] {
+        instrument().setFaults({});
+        instrument().setBulkSessionState(1);
+    });
     std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> scope;
     if (scoped)
         scope.emplace(m_communicator);
     bool ok = true;
-    m_communicator->getParameterValue(&ok, sysex::PS::Tone, 4);
-    QVERIFY(!ok);
+    if (bulkFails) {
+        instrument().setBulkSessionState(0);
+        QVERIFY(m_communicator->receiveBulkDataListSync(ThreeSets.mid(0, 1)).isEmpty());
+        instrument().setBulkSessionState(1);
+    } else {
+        m_communicator->getParameterValue(&ok, sysex::PS::Tone, 4);
+        QVERIFY(!ok);
+    }
     if (reopened)
         QVERIFY(m_communicator->open(m_instrument->portName(), m_instrument->portName()));
     QCOMPARE(m_communicator->stoppedAnswering(), stopped);
@@ -275,6 +290,32 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
     QCOMPARE(heard().isEmpty(), stopped);
 
     scope.reset();
+    QVERIFY(!m_communicator->stoppedAnswering());
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QVERIFY(ok);
+}
+
+// The ports a scope began with vanishing stop its talk as silence does, at
+// once and without a request; ports opened since are asked as usual.
+void TestKeyboardCommunicatorTed::vanishedPortsStopTheScopesTalk()
+{
+    auto reconnect = qScopeGuard([this] {
+        m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+        m_communicator->open(m_instrument->portName(), m_instrument->portName());
+    });
+    std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> scope(m_communicator);
+    qztest::SentLog sent(m_communicator->deviceHandler());
+    m_instrument->vanish();
+    QTRY_VERIFY(m_communicator->stoppedAnswering());
+    bool ok = true;
+    m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
+    QVERIFY(!ok);
+    QVERIFY(!m_communicator->sendBulkDataListSync(ThreeSets.mid(0, 1)));
+    QVERIFY(sent.messages().isEmpty());
+
+    reconnect.dismiss();
+    m_instrument = std::make_unique<qztest::LoopbackInstrument>();
+    QVERIFY(m_communicator->open(m_instrument->portName(), m_instrument->portName()));
     QVERIFY(!m_communicator->stoppedAnswering());
     m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
     QVERIFY(ok);

@@ -44,6 +44,8 @@ public:
         return heard_;
     }
     LoopbackPort &port() { return *port_; }
+    // The system lists the port no longer, as an unplugged device's.
+    void vanish() { LoopbackRegistry::instance().unregisterPort(port_); }
 
 private:
     void onMessage(const QByteArray &msg)
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void onlyCompleteSysExIsQueued();
     void waitingTake();
     void readerOfReplacedPortsGivesUp();
+    void vanishedPortsEndTheConnection();
     void midiThruSendsAndLogs();
     void undeliveredIsNeitherLoggedNorAnnounced();
 
@@ -331,6 +334,34 @@ void TestDeviceHandler::readerOfReplacedPortsGivesUp()
     QVERIFY(QTest::qWaitFor([&port] { return port.heard() == QList<QByteArray>{Exi}; }));
     handler.noteLateAnswerPossible(current);
     QVERIFY(handler.isLateAnswerPossible());
+}
+
+// Ports the system stops listing end the connection without anyone asking:
+// a reader waiting for an answer gives up at once, nothing more is sent, and
+// the port objects stay until the handler closes them.
+void TestDeviceHandler::vanishedPortsEndTheConnection()
+{
+    FarEnd port(QStringLiteral("Port"));
+    DeviceHandler handler;
+    QVERIFY(handler.open(QStringLiteral("Port"), QStringLiteral("Port")));
+    const quint64 connection = handler.connection();
+    QSignalSpy vanished(&handler, &DeviceHandler::portsVanished);
+    port.vanish();
+    // Far beyond what the reader may wait once the ports are gone.
+    constexpr int UnansweredTimeoutMs = 60000;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(handler.takeReceived(UnansweredTimeoutMs, connection).isEmpty());
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(handler.connection(), quint64(0));
+    QTRY_COMPARE(vanished.size(), 1);
+    QVERIFY(!handler.send(Exi));
+    QVERIFY(!handler.send(Exi, connection));
+    QVERIFY(port.heard().isEmpty());
+    QVERIFY(handler.isOpen());
+    handler.close();
+    QVERIFY(!handler.isOpen());
+    QCOMPARE(vanished.size(), 1);
 }
 
 void TestDeviceHandler::midiThruSendsAndLogs()

@@ -800,9 +800,10 @@ void TestParameterEditorTransfer::failuresSayWhatFailed_data()
     QTest::newRow("nothing received") << "select" << "no data"
                                       << "Reading Solo Synth SOL:P:0-5 from the instrument failed.\n"
                                          "The instrument was switched to it; its data was not changed.";
+    // Refused at the session's start: none of the data went out.
     QTest::newRow("send refused") << "send" << "session rejected"
                                   << "Writing Solo Synth SOL:P:0-3 to the instrument failed.\n"
-                                     "Part of the data may have reached the instrument.";
+                                     "Nothing on the instrument was changed.";
 }
 
 void TestParameterEditorTransfer::failuresSayWhatFailed()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void init();
     void candidateArrival();
     void openPortsVanish();
+    void forgottenPortsArriveAgain();
     void nothingForOthers_data();
     void nothingForOthers();
     void unreadableListsGiveNothing();
@@ -92,6 +93,19 @@ void TestDeviceNotifier::candidateArrival()
     m_source->available = {{Through, Other, Instrument}, {Through, Other, Instrument}};
     m_notifier->poll();
     QCOMPARE(m_arrived->size(), 1);
+    m_notifier->poll();
+    QCOMPARE(m_arrived->size(), 1);
+    QCOMPARE(m_removed->size(), 0);
+}
+
+// Open ports noticed gone elsewhere, and back before any poll saw them go,
+// come back as an arrival; no removal is told again.
+void TestDeviceNotifier::forgottenPortsArriveAgain()
+{
+    create({{Through, Instrument}, {Through, Instrument}});
+    m_source->open = {{Instrument}, {Instrument}};
+    m_notifier->forgetOpenPorts();
+    m_source->open = {};
     m_notifier->poll();
     QCOMPARE(m_arrived->size(), 1);
     QCOMPARE(m_removed->size(), 0);

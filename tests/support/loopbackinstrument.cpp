@@ -2,6 +2,9 @@
 
 #include "deviceinfolist.h"
 #include "loopbackregistry.h"
+#include "sysexmessage.h"
+
+#include <algorithm>
 
 using kez::dman::midi::LoopbackPort;
 using kez::dman::midi::setSystemPortsEnabled;
@@ -16,7 +19,7 @@ LoopbackInstrument::LoopbackInstrument(const QString &portName)
     setSystemPortsEnabled(false);
     LoopbackPort *port = port_.get();
     instrument_.setTransmitter([port](const QByteArray &msg) { port->sendToProgram(msg); });
-    port_->setFarEndReceiver([this](const QByteArray &msg) { instrument_.receive(msg); });
+    port_->setFarEndReceiver([this](const QByteArray &msg) { hear(msg); });
 }
 
 LoopbackInstrument::~LoopbackInstrument()
@@ -39,6 +42,31 @@ void LoopbackInstrument::setWritesRefused(bool refused)
 void LoopbackInstrument::vanish()
 {
     port_->setFarEndReceiver(nullptr);
+    leave();
+}
+
+void LoopbackInstrument::vanishAfter(int count, int kind)
+{
+    vanishKind_ = kind;
+    vanishCountdown_ = std::max(count, 0);
+}
+
+void LoopbackInstrument::hear(const QByteArray &msg)
+{
+    if (gone_)
+        return;
+    instrument_.receive(msg);
+    const int kind = vanishKind_;
+    const bool counts = kind < 0 || (msg.size() > kez::dman::sysex::KindOffset
+                                     && quint8(msg.at(kez::dman::sysex::KindOffset)) == kind);
+    if (counts && vanishCountdown_ > 0 && --vanishCountdown_ == 0)
+        leave();
+}
+
+// The receiver stays (it may be running): it hears nothing once gone.
+void LoopbackInstrument::leave()
+{
+    gone_ = true;
     instrument_.setTransmitter(nullptr);
     LoopbackRegistry::instance().unregisterPort(port_);
 }

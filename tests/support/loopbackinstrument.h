@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace kez::dman::midi {
@@ -34,6 +35,13 @@ public:
     // longer listed, it hears nothing and answers nothing, while writes to
     // the port the program still holds go nowhere without failing.
     void vanish();
+    // The instrument hears and answers `count` more messages (of the kind
+    // `kind` only; -1: of any kind) and then vanishes as above, on the port's
+    // delivery thread: whatever the program sends after them goes nowhere.
+    // A count of 0 calls off a vanishing still to come.
+    void vanishAfter(int count, int kind = -1);
+    // Whether the instrument has vanished.
+    bool hasVanished() const { return gone_; }
 
     // Returns once everything the program wrote to the port so far has reached
     // the instrument and been handled (a probe queued behind it arrived);
@@ -41,9 +49,16 @@ public:
     bool settle(int timeoutMs);
 
 private:
+    // Called on the delivery thread for each message the program sends.
+    void hear(const QByteArray &msg);
+    void leave();
+
     QString portName_;
     VirtualInstrument instrument_;
     std::shared_ptr<kez::dman::midi::LoopbackPort> port_;
+    std::atomic<bool> gone_{false};
+    std::atomic<int> vanishCountdown_{0};
+    std::atomic<int> vanishKind_{-1};
 };
 
 } // namespace qztest

@@ -149,6 +149,18 @@ public:
         m_kept.front() = {source, sourceRate, targetRate, frames, error};
     }
 
+    void clear()
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_kept.fill(Kept());
+    }
+
+    static UserWaveResamplings &instance()
+    {
+        static UserWaveResamplings resamplings;
+        return resamplings;
+    }
+
 private:
     struct Kept
     {
@@ -410,7 +422,7 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
 {
     if (!isInterleavableUserWave(source) || source.first.isEmpty())
         return QByteArray();
-    static UserWaveResamplings resamplings;
+    UserWaveResamplings &resamplings = UserWaveResamplings::instance();
     QByteArray frames;
     if (targetRate == sourceRate) {
         frames = interleaveStereo(source);
@@ -433,6 +445,11 @@ QByteArray UserWaveConverter::convertSource(const PcmPair &source, int sourceRat
     if (!targetStereo && !frames.isEmpty())
         frames = stereoToMono(frames, !source.second.isEmpty());
     return frames;
+}
+
+void UserWaveConverter::forgetKeptResamplings()
+{
+    UserWaveResamplings::instance().clear();
 }
 
 QByteArray UserWaveConverter::rewriteWaveHeader(const QByteArray &wav)

@@ -132,6 +132,10 @@ public:
     // target one channel (the mix of a stereo source). Empty when the source
     // does not fit a WAV file or the resampling fails.
     QByteArray convertSource(const PcmPair &source, int sourceRate, int targetRate, bool targetStereo);
+    // The converters keep their last resamplings (one per format rate) and
+    // give them again for the same wave; this empties them, so that the next
+    // conversion resamples (a benchmark times the work, not the keeping).
+    static void forgetKeptResamplings();
 
     int lastConvertError() const { return m_lastConvertError; }
 

@@ -89,7 +89,7 @@ void BulkSendCommand::step()
 QVariant BulkSendCommand::result() const
 {
     return QVariant::fromValue(
-        BulkSendCommandResult{errorCode(), m_category, m_memoryType, m_number, errorDetail()});
+        BulkSendCommandResult{errorCode(), m_category, m_memoryType, m_number, errorDetail(), m_dataSent});
 }
 
 bool BulkSendCommand::hasWork(const BulkTransferItem &item) const
@@ -326,6 +326,8 @@ void BulkSendCommand::sendNextPacket()
     sysex::HBSEncoder packet(item.category, item.memoryType, quint16(item.number));
     packet.setData(m_packets.first());
     sendMessage(packet);
+    if (!m_rejected && item.category != sysex::PS::LcdController)
+        m_dataSent = true;
     // Entry bytes count once, when first sent; the LCD image and resends add nothing.
     const qint64 reached = m_itemOffset + m_packets.first().size();
     if (!m_rejected && item.category != sysex::PS::LcdController && reached > m_itemCounted) {

@@ -103,6 +103,7 @@ private:
     bool m_storeToneSelectedFirst = true;
     qint64 m_itemOffset = 0;  // where the first unacknowledged packet starts in the item
     qint64 m_itemCounted = 0; // bytes of the current item already counted as progress
+    bool m_dataSent = false;  // a packet of an entry (not the display image) went out
     int m_itemRetries = 0;
     mutable std::atomic<bool> m_keepAliveFailed{false};
 };

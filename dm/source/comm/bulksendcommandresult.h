@@ -24,6 +24,9 @@ struct BulkSendCommandResult
     int memoryType = 4; // not given
     int number = 0;
     QString detail; // what the user is told about a failure beyond its message
+    // Whether a packet of the entries' data went out: a failed send may have
+    // changed what the instrument holds only then.
+    bool dataSent = false;
 };
 
 } // namespace kez::dman::comm

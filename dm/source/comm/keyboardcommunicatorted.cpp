@@ -68,8 +68,11 @@ void KeyboardCommunicatorTed::decrementBusy()
 KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator)
     : m_communicator(communicator)
 {
-    if (m_communicator)
-        ++m_communicator->m_stopOnSilenceDepth;
+    if (!m_communicator)
+        return;
+    if (m_communicator->m_stopOnSilenceDepth++ == 0)
+        m_communicator->m_scopeConnection =
+            m_communicator->deviceHandler() ? m_communicator->deviceHandler()->connection() : 0;
 }
 
 KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
@@ -79,12 +82,17 @@ KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
     // The instrument may answer again (a slow moment, not a gone one): the
     // next piece of work asks it anew.
     m_communicator->m_silentConnection = 0;
+    m_communicator->m_scopeConnection = 0;
 }
 
 bool KeyboardCommunicatorTed::stoppedAnswering() const
 {
+    if (m_stopOnSilenceDepth == 0 || !deviceHandler())
+        return false;
+    const quint64 current = deviceHandler()->connection();
     const quint64 silent = m_silentConnection;
-    return silent != 0 && deviceHandler() && deviceHandler()->connection() == silent;
+    const bool portsGone = m_scopeConnection != 0 && current == 0;
+    return portsGone || (silent != 0 && current == silent);
 }
 
 void KeyboardCommunicatorTed::noteUnanswered(quint64 connection)
@@ -182,13 +190,17 @@ QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList
     command->setFollowUps(items.mid(0, items.size() - 1));
     command->setMainFirst(false); // the own item last: the items arrive in list order
     command->setLcdImagePath(ReceivingImage);
+    const quint64 asked = deviceHandler()->connection();
     const QVariant outcome = runSync(ParameterLevel, command);
     const auto result = outcome.canConvert<dman::comm::BulkReceiveCommandResult>()
         ? outcome.value<dman::comm::BulkReceiveCommandResult>()
         : dman::comm::BulkReceiveCommandResult();
+    // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, DerivedMemoryType);
-    if (result.error != dman::comm::CommandErrorCode::NoError)
+    if (result.error != dman::comm::CommandErrorCode::NoError) {
+        noteUnanswered(asked);
         return {};
+    }
     QList<BulkDataItem> received = result.items;
     received.append({own.category, own.memType, own.number, result.data});
     return received;
@@ -200,8 +212,11 @@ QByteArray KeyboardCommunicatorTed::receiveBulkDataSync(int category, int number
     return received.isEmpty() ? QByteArray() : received.first().data;
 }
 
-bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items, bool storeToneSelectedFirst)
+bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &items, bool storeToneSelectedFirst,
+                                                   bool *dataSent)
 {
+    if (dataSent)
+        *dataSent = false;
     if (items.isEmpty() || refusesSending("bulk send"))
         return false;
     const BulkDataItem &own = items.first();
@@ -215,12 +230,19 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
     command->setStoreToneSelectedFirst(storeToneSelectedFirst);
     command->setChecker(new dman::etc::AlwaysYesChecker(command.data()));
     command->setLcdImagePath(SendingImage);
+    const quint64 asked = deviceHandler()->connection();
     const QVariant outcome = runSync(ParameterLevel, command);
     const auto result = outcome.canConvert<dman::comm::BulkSendCommandResult>()
         ? outcome.value<dman::comm::BulkSendCommandResult>()
         : dman::comm::BulkSendCommandResult();
+    if (dataSent)
+        *dataSent = result.dataSent;
+    // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, own.memType);
-    return result.error == dman::comm::CommandErrorCode::NoError;
+    const bool sent = result.error == dman::comm::CommandErrorCode::NoError;
+    if (!sent)
+        noteUnanswered(asked);
+    return sent;
 }
 
 bool KeyboardCommunicatorTed::sendBulkDataSync(int category, const QByteArray &data, int number, int memoryType)

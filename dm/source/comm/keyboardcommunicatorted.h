@@ -42,13 +42,15 @@ public:
     void setForceSync(bool force) { m_forceSync = force; }
     bool forceSync() const { return m_forceSync; }
 
-    // While one lives, a parameter read that goes unanswered ends the talk
-    // through the ports it was asked on: every later read, write and bulk
-    // transfer through them fails at once without sending anything, so that
-    // work made of many requests ends with its first unanswered one instead
-    // of waiting a reply time-out for each. Ports opened since are asked as
-    // usual, and so is everything once the outermost scope has ended. Used
-    // on the thread that makes the synchronous calls.
+    // While one lives, a parameter read that goes unanswered, or a bulk
+    // transfer that fails, ends the talk through the ports it was asked on:
+    // every later read, write and bulk transfer through them fails at once
+    // without sending anything, so that work made of many requests ends with
+    // its first failed one instead of waiting a reply time-out for each. So
+    // does the vanishing of the ports the outermost scope began with. Ports
+    // opened since are asked as usual, and so is everything once the
+    // outermost scope has ended. Used on the thread that makes the
+    // synchronous calls.
     class StopOnSilenceScope
     {
     public:
@@ -60,7 +62,8 @@ public:
     private:
         KeyboardCommunicatorTed *m_communicator;
     };
-    // Whether, within such a scope, the open ports left a request unanswered.
+    // Whether, within such a scope, the open ports left a request unanswered
+    // or failed a transfer, or the ports it began with vanished.
     bool stoppedAnswering() const;
 
     // Queued writes and raw MIDI (level 3, never held back by the busy counter).
@@ -92,10 +95,13 @@ public:
     // Synchronous bulk transfers of whole parameter sets, in list order; each is
     // followed by the session end. Receiving gives an empty list on failure.
     // A tone sent into Store memory is made part 1's tone before the session
-    // unless `storeToneSelectedFirst` is false.
+    // unless `storeToneSelectedFirst` is false. `dataSent`, when given, tells
+    // whether any of the data went out (a failed send may then have changed
+    // what the instrument holds).
     QList<dman::comm::BulkDataItem> receiveBulkDataListSync(const QList<dman::comm::BulkDataItem> &items);
     QByteArray receiveBulkDataSync(int category, int number, int memoryType);
-    bool sendBulkDataListSync(const QList<dman::comm::BulkDataItem> &items, bool storeToneSelectedFirst = true);
+    bool sendBulkDataListSync(const QList<dman::comm::BulkDataItem> &items, bool storeToneSelectedFirst = true,
+                              bool *dataSent = nullptr);
     bool sendBulkDataSync(int category, const QByteArray &data, int number, int memoryType);
 
 protected:
@@ -113,8 +119,8 @@ protected:
                  const QSharedPointer<dman::comm::AbstractCommand> &command, SyncWait how = SyncWait::Blocking);
 
 private:
-    // A read through `connection` brought no answer: within a stop-on-silence
-    // scope nothing more goes through those ports.
+    // A read or a transfer through `connection` failed: within a
+    // stop-on-silence scope nothing more goes through those ports.
     void noteUnanswered(quint64 connection);
     // Whether a request or write must not be sent; says why in the log.
     bool refusesSending(const char *what) const;
@@ -122,6 +128,8 @@ private:
     int m_busyCount = 0;
     bool m_forceSync = false;
     int m_stopOnSilenceDepth = 0;
+    // The port pair the outermost scope began with, 0 for none.
+    quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.
     std::atomic<quint64> m_silentConnection{0};
 };

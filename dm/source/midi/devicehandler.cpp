@@ -5,6 +5,7 @@
 #include "devicefactory.h"
 #include "midicategory_p.h"
 #include "midilog.h"
+#include "openportwatcher.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -27,12 +28,16 @@ auto firstNamed(const List &list, const QString &name) -> const typename List::v
 
 } // namespace
 
-DeviceHandler::DeviceHandler(QObject *parent) : QObject(parent)
+DeviceHandler::DeviceHandler(QObject *parent)
+    : QObject(parent)
+    , watcher_(std::make_unique<OpenPortWatcher>([this](quint64 connection) { loseConnection(connection); }))
 {
 }
 
 DeviceHandler::~DeviceHandler()
 {
+    // The watcher's thread calls into the handler: it ends first.
+    watcher_.reset();
     close();
 }
 
@@ -82,6 +87,8 @@ void DeviceHandler::close()
         outDevice_ = nullptr;
     }
     connection_ = 0;
+    if (watcher_)
+        watcher_->watch(0, {}, {});
     noteArrival(); // waiting takers give up at once
 }
 
@@ -122,6 +129,22 @@ void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::noteArrival, Qt::DirectConnection);
     setMidiThru(midiThruEnabled_);
     qCDebug(lcMidi) << "opened" << inDevice_->info().name() << "and" << outDevice_->info().name();
+    watcher_->watch(connection_, inDevice_->info().name(), outDevice_->info().name());
+}
+
+// The port objects stay: they belong to the handler's thread, and the
+// watcher's thread that calls this must not delete them.
+void DeviceHandler::loseConnection(quint64 connection)
+{
+    {
+        QMutexLocker lock(&mutex_);
+        if (connection == 0 || connection != connection_)
+            return;
+        connection_ = 0;
+        qCDebug(lcMidi) << "the open ports vanished: the connection ends";
+    }
+    noteArrival(); // waiting takers give up at once
+    emit portsVanished();
 }
 
 // The ports are opened and probed without the handler lock, which guards only
@@ -215,7 +238,7 @@ bool DeviceHandler::logEnabled() const
 bool DeviceHandler::send(const QByteArray &msg)
 {
     QMutexLocker lock(&mutex_);
-    if (!outDevice_)
+    if (!outDevice_ || connection_ == 0)
         return false;
     if (!outDevice_->send(msg))
         return false;

@@ -16,12 +16,15 @@ namespace kez::dman::midi {
 
 class AbstractInDevice;
 class AbstractOutDevice;
+class OpenPortWatcher;
 
 // The one MIDI port pair the program talks to the instrument through: port
 // lists, opening by description, by name or by search, sending, and the queue of
 // received messages. Every operation on the handler's state runs under one
 // recursive lock, so the GUI and the communication thread may share it; ports
-// are opened and searched outside it, on whichever thread asks.
+// are opened and searched outside it, on whichever thread asks. A thread of
+// its own watches the open ports: once the system no longer lists them, the
+// connection ends at once for every reader and writer.
 class DeviceHandler : public QObject
 {
     Q_OBJECT
@@ -44,9 +47,9 @@ public:
     bool openBySearch();
     bool isOpen() const;
     // The open port pair: a new number each time ports are opened, 0 while
-    // none is. Work that asks the instrument something notes it first: an
-    // answer can only come through the ports it asked on, and ports opened
-    // meanwhile (a reconnection) are not those.
+    // none is or once the open ports vanished. Work that asks the instrument
+    // something notes it first: an answer can only come through the ports it
+    // asked on, and ports opened meanwhile (a reconnection) are not those.
     quint64 connection() const;
     // Stable names of the open ports (empty when closed).
     QString inName() const;
@@ -58,8 +61,8 @@ public:
     void setLogEnabled(bool enabled);
     bool logEnabled() const;
 
-    // Hands the message to the output port; false when none is open or the
-    // port reported a problem. Only a delivered message is logged and
+    // Hands the message to the output port; false when none is open, the
+    // open ports vanished or the port reported a problem. Only a delivered message is logged and
     // announced with sent().
     bool send(const QByteArray &msg);
     // As send(), while `connection` is still the open port pair.
@@ -83,9 +86,17 @@ public:
     void clearLateAnswerPossible() { lateAnswerPossible_ = false; }
     bool isLateAnswerPossible() const { return lateAnswerPossible_; }
 
+    // The system no longer lists the open ports: the connection ends as
+    // their vanishing would end it (the watcher calls it; tests may too).
+    void loseConnection(quint64 connection);
+
 Q_SIGNALS:
     void received();
     void sent(const QByteArray &msg);
+    // The open ports vanished and the connection ended; emitted on the
+    // watcher's thread, for queued connections. The ports stay open until
+    // close() or the next open().
+    void portsVanished();
 
 private Q_SLOTS:
     void midiThru(const QByteArray &msg);
@@ -114,6 +125,7 @@ private:
     std::condition_variable arrived_;
     quint64 arrivals_ = 0;
     std::atomic<bool> lateAnswerPossible_{false};
+    std::unique_ptr<OpenPortWatcher> watcher_;
 };
 
 } // namespace kez::dman::midi

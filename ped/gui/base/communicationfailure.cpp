@@ -1,6 +1,7 @@
 #include "communicationfailure.h"
 
 #include "datacategory.h"
+#include "devicehandler.h"
 #include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -9,15 +10,28 @@
 
 namespace kez::ped::gui {
 
+namespace {
+
+int g_holds = 0;
+quint64 g_kept = 0;
+
+} // namespace
+
 bool CommunicationFailure::instrumentConnected()
 {
     const ted::comm::KeyboardCommunicatorTed *communicator = ted::comm::KeyboardCommunicatorTed::instance();
-    return communicator && communicator->isOpened();
+    const dman::midi::DeviceHandler *handler = communicator ? communicator->deviceHandler() : nullptr;
+    return communicator && communicator->isOpened() && handler && handler->connection() != 0;
 }
 
 QString CommunicationFailure::notConnectedText()
 {
     return tr("The instrument is not connected.");
+}
+
+QString CommunicationFailure::disconnectedText()
+{
+    return tr("The instrument was disconnected.");
 }
 
 QString CommunicationFailure::areaText(int category, int memType, int number)
@@ -50,8 +64,42 @@ QString CommunicationFailure::writeFailed(const QString &what, bool partlyWritte
 
 void CommunicationFailure::report(const QString &cause)
 {
+    if (held())
+        return;
     dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
                                       instrumentConnected() ? cause : notConnectedText());
+}
+
+void CommunicationFailure::reportAfterWrites(const QString &cause)
+{
+    if (held())
+        return;
+    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
+                                      instrumentConnected() ? cause : cause + QLatin1Char('\n') + disconnectedText());
+}
+
+bool CommunicationFailure::held()
+{
+    if (g_holds == 0)
+        return false;
+    ++g_kept;
+    return true;
+}
+
+CommunicationFailure::Hold::Hold()
+    : m_keptBefore(g_kept)
+{
+    ++g_holds;
+}
+
+CommunicationFailure::Hold::~Hold()
+{
+    --g_holds;
+}
+
+bool CommunicationFailure::Hold::failed() const
+{
+    return g_kept != m_keptBefore;
 }
 
 } // namespace kez::ped::gui

@@ -12,9 +12,11 @@ class CommunicationFailure
 {
     Q_DECLARE_TR_FUNCTIONS(CommunicationFailure)
 public:
-    // Whether the program's instrument ports are open.
+    // Whether the program's instrument ports are open and still there.
     static bool instrumentConnected();
     static QString notConnectedText();
+    // Said below a failure after which the instrument was found gone.
+    static QString disconnectedText();
 
     // "<category> <area label>", the data a read or write was about.
     static QString areaText(int category, int memType, int number);
@@ -25,9 +27,34 @@ public:
     // the instrument.
     static QString writeFailed(const QString &what, bool partlyWritten);
 
-    // Shows the communication error with `cause` as its detail; the detail is
-    // the not-connected text whenever the instrument is not connected.
+    // Shows the communication error with `cause` as its detail, for a failure
+    // that changed nothing on the instrument: the detail is the not-connected
+    // text whenever the instrument is not connected.
     static void report(const QString &cause);
+    // The same for a failure after part of the work reached the instrument:
+    // `cause` says what did and is always shown, followed by the
+    // disconnected text while the instrument is not connected.
+    static void reportAfterWrites(const QString &cause);
+
+    // While one lives, failures are kept instead of shown, so that the work
+    // that made it tells in one box what reached the instrument.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        // Whether a failure was kept since it was made.
+        bool failed() const;
+
+    private:
+        quint64 m_keptBefore;
+    };
+
+private:
+    // Whether a hold keeps the failure (and counts it).
+    static bool held();
 };
 
 } // namespace kez::ped::gui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kez::dman::midi {
+
+// Notices, on a thread of its own, that the system no longer lists a port
+// pair the program has open: the instrument was unplugged, or the program
+// behind its ports ended. No other thread has to run for it: the window's
+// thread may be blocked in a synchronous read of the instrument meanwhile.
+class OpenPortWatcher
+{
+public:
+    // Often enough that a wait on a vanished instrument ends at once to the
+    // user; a listing costs microseconds.
+    static constexpr int DefaultPollIntervalMs = 200;
+    // Called on the watcher's thread with the connection whose ports vanished,
+    // once per watched connection.
+    using VanishedHandler = std::function<void(quint64 connection)>;
+
+    explicit OpenPortWatcher(VanishedHandler vanished, int pollIntervalMs = DefaultPollIntervalMs);
+    ~OpenPortWatcher();
+    OpenPortWatcher(const OpenPortWatcher &) = delete;
+    OpenPortWatcher &operator=(const OpenPortWatcher &) = delete;
+
+    // From now on watches the ports of `connection`, in place of those
+    // watched before; connection 0 watches nothing. The thread starts with
+    // the first connection watched.
+    void watch(quint64 connection, const QString &inName, const QString &outName);
+
+private:
+    struct Watched
+    {
+        quint64 connection = 0;
+        QString inName;
+        QString outName;
+    };
+
+    void run();
+    // Whether the system lists both ports; true when its lists cannot be
+    // read now (a MIDI server restarting is no removal).
+    static bool stillListed(const Watched &ports);
+
+    const VanishedHandler m_vanished;
+    const int m_pollIntervalMs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Watched m_watched;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace kez::dman::midi

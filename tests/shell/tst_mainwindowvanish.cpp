@@ -1,0 +1,266 @@
+#include "abstractcommand.h"
+#include "boxwatcher.h"
+#include "bulkdumpcommand.h"
+#include "devicehandler.h"
+#include "keyboardcommunicator.h"
+#include "loopbackwindow.h"
+#include "mainwindow.h"
+#include "parametereditorrootwidget.h"
+#include "parametereditorwidget.h"
+#include "parametertabactions.h"
+#include "psparameterid.h"
+#include "psblobtransfer.h"
+#include "pstypes.h"
+#include "sentlog.h"
+#include "sysexmessage.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
+
+using kez::ped::gui::ParameterEditorRootWidget;
+using kez::ped::gui::ParameterEditorWidget;
+namespace PS = kez::dman::sysex::PS;
+namespace MsgKind = kez::dman::sysex::MsgKind;
+
+namespace {
+
+// Far beyond the time the work takes once it notices the instrument gone,
+// far below what its reply time-outs and retries would take: the reply
+// time-outs stay the program's own.
+constexpr int EndBoundMs = 10000;
+// The window notices an instrument that arrives and connects to it.
+constexpr int ReconnectMs = 30000;
+
+// The kinds of the messages, as the instrument heard them.
+QString kindsOf(const QList<qztest::TranscriptEntry> &heard)
+{
+    QStringList kinds;
+    for (const qztest::TranscriptEntry &entry : heard)
+        kinds.append(QString::number(entry.kind));
+    return kinds.join(QLatin1Char(' '));
+}
+
+// Whether the instrument heard a write of the parameter.
+bool heardWrite(const QList<qztest::TranscriptEntry> &heard, PS::Category category, const char *parameter)
+{
+    const int id = PsGetParameterIdByName(category, QLatin1String(parameter));
+    for (const qztest::TranscriptEntry &entry : heard) {
+        if (entry.kind == MsgKind::IPS && entry.msg.size() > 20
+            && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == category
+            && kez::dman::sysex::readValue(entry.msg, 18, 14) == id)
+            return true;
+    }
+    return false;
+}
+
+// Whether the instrument heard a data packet of the category.
+bool heardData(const QList<qztest::TranscriptEntry> &heard, PS::Category category)
+{
+    for (const qztest::TranscriptEntry &entry : heard) {
+        if (entry.kind == MsgKind::HBS && entry.msg.size() > 6
+            && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == category)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The instrument goes away in the middle of the parameter-edit page's work
+// (its ports close, as an unplugged instrument's do) while the window's
+// thread waits on it: the work ends at once, its box says what reached the
+// instrument, nothing more is sent, and a new instrument connects.
+class TestMainWindowVanish : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void vanishingInstrumentEndsTheWork_data();
+    void vanishingInstrumentEndsTheWork();
+
+private:
+    ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
+    ParameterEditorWidget *tabNamed(const QString &name) const;
+    // Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
+    // "receive" or "store <row>" on the tab; false for any other action.
+    bool act(ParameterEditorWidget *tab, const QString &action);
+
+    loopbackwindow::WindowRig m_rig;
+};
+
+void TestMainWindowVanish::initTestCase()
+{
+    m_rig.withParameterEditor = true;
+    QVERIFY(m_rig.start());
+    // The program's own reply time-outs: the work must not wait them out.
+    kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
+        kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
+    kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(kez::dman::comm::BulkDumpCommand::DefaultReplyTimeout);
+    ParameterEditorWidget::setStoreSettleTime(100);
+    kez::dman::gui::MainWindow::setReconnectDelays(100, 500);
+    m_rig.prepare();
+    m_rig.instrument().fillMemory();
+    m_rig.build();
+    m_rig.openParameterEditor();
+}
+
+void TestMainWindowVanish::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+// Each case begins with an instrument that answers, connected to the window;
+// after a case whose instrument vanished, a new one arrives.
+void TestMainWindowVanish::init()
+{
+    if (!m_rig.loopback->hasVanished()) {
+        m_rig.loopback->vanishAfter(0); // a case that failed early may have left one to come
+        return;
+    }
+    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
+    m_rig.instrument().fillMemory();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
+    QVERIFY(!m_rig.window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
+}
+
+ParameterEditorWidget *TestMainWindowVanish::tabNamed(const QString &name) const
+{
+    return page()->findChild<ParameterEditorWidget *>(name);
+}
+
+bool TestMainWindowVanish::act(ParameterEditorWidget *tab, const QString &action)
+{
+    const QStringList words = action.split(QLatin1Char(' '));
+    if (words.first() == QLatin1String("pick") && words.size() == 4) {
+        const QString timbre = words.at(1) == QLatin1String("-") ? QString() : words.at(1);
+        return parametertabs::pickArea(tab, timbre, words.at(2), words.at(3).toInt());
+    }
+    if (words.first() == QLatin1String("send"))
+        return parametertabs::triggerReloadEntry(tab, QStringLiteral("Send to "));
+    if (words.first() == QLatin1String("receive"))
+        return parametertabs::triggerReloadEntry(tab, QStringLiteral("Receive from "));
+    if (words.first() == QLatin1String("store") && words.size() == 2) {
+        ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), words.at(1).toInt())});
+        tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
+        return selector.answered() == 1;
+    }
+    return false;
+}
+
+void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("before"); // done on the Tone tab while the instrument is there (empty: nothing)
+    QTest::addColumn<bool>("movedAway"); // then part 1 plays another tone, so that a send switches
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("vanishCount"); // the instrument hears this many messages ...
+    QTest::addColumn<int>("vanishKind");  // ... of this kind (-1: any) after the action began
+    QTest::addColumn<QStringList>("boxSays");
+    QTest::addColumn<bool>("switchHeard"); // the box says the instrument switched: it heard the switch
+    QTest::addColumn<bool>("dataHeard");   // it says some data may have reached it: it heard some
+
+    const QString disconnected = QStringLiteral("The instrument was disconnected.");
+    const QString switchedThenRead = QStringLiteral("The instrument was switched to it; its data was not changed.");
+    QTest::newRow("tone pick, after the switch")
+        << "tabTone" << "" << false << "pick pcm user 1" << 4 << int(MsgKind::IPS)
+        << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << true << false;
+    QTest::newRow("tone pick, in the DSP tab's read as it follows")
+        << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR)
+        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
+    QTest::newRow("tone pick, in the tone's read")
+        << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR)
+        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
+    QTest::newRow("dsp pick, in its read")
+        << "tabDsp" << "pick pcm user 2" << false << "pick - preset 5" << 1 << int(MsgKind::HBR)
+        << QStringList{"Reading DSP", switchedThenRead, disconnected} << true << false;
+    QTest::newRow("receive, in its read")
+        << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR)
+        << QStringList{"The instrument is not connected."} << false << false;
+    QTest::newRow("send after a switch, before any data")
+        << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS)
+        << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",
+                       "None of the data reached the instrument.", disconnected}
+        << true << false;
+    // The instrument's display takes the first two packets.
+    QTest::newRow("send, part of the data")
+        << "tabTone" << "pick pcm user 1" << false << "send" << 3 << int(MsgKind::HBS)
+        << QStringList{"Writing PCM Melody", "Part of the data may have reached the instrument.", disconnected}
+        << false << true;
+    QTest::newRow("store, in its read-back")
+        << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS)
+        << QStringList{"The data was stored in PCM Melody", "Reading it back from the instrument failed", disconnected}
+        << false << true;
+}
+
+void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, before);
+    QFETCH(bool, movedAway);
+    QFETCH(QString, action);
+    QFETCH(int, vanishCount);
+    QFETCH(int, vanishKind);
+    QFETCH(QStringList, boxSays);
+    QFETCH(bool, switchHeard);
+    QFETCH(bool, dataHeard);
+
+    ParameterEditorWidget *shown = tabNamed(tab);
+    QVERIFY(shown);
+    parametertabs::showTab(page(), shown);
+    QTRY_VERIFY(shown->isVisible());
+    if (!before.isEmpty()) {
+        const BoxWatcher untroubled;
+        parametertabs::showTab(page(), page()->tabTone());
+        QVERIFY(act(page()->tabTone(), before));
+        QVERIFY(untroubled.seen.isEmpty());
+        parametertabs::showTab(page(), shown);
+    }
+    if (movedAway)
+        m_rig.instrument().setParameter(PS::Patch, PsGetParameterIdByName(PS::Patch, "PATCH_SG_PART_TONE_NUM"), 0, 0);
+    QVERIFY(m_rig.loopback->settle(5000));
+    m_rig.instrument().clearTranscript();
+    const QByteArray shownMelody = m_rig.instrument().currentData(PS::Melody);
+
+    kez::dman::midi::DeviceHandler *handler = kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler();
+    qztest::SentLog sent(handler);
+    std::atomic<int> sentWhenNoticed{-1};
+    QObject noticing;
+    connect(handler, &kez::dman::midi::DeviceHandler::portsVanished, &noticing,
+            [&] { sentWhenNoticed = int(sent.messages().size()); }, Qt::DirectConnection);
+    BoxWatcher boxes;
+    m_rig.loopback->vanishAfter(vanishCount, vanishKind);
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(act(shown, action));
+    const qint64 workMs = clock.elapsed();
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = QStringLiteral("%1 ms; the instrument heard the kinds %2").arg(workMs).arg(kindsOf(heard));
+
+    QVERIFY2(m_rig.loopback->hasVanished(), qPrintable(QStringLiteral("still there after the work: ") + story));
+    QVERIFY2(workMs < EndBoundMs, qPrintable(story));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
+    const QString box = boxes.seen.first().text;
+    for (const QString &words : boxSays)
+        QVERIFY2(box.contains(words), qPrintable(box));
+    QCOMPARE(heardWrite(heard, PS::Patch, "PATCH_SG_PART_TONE_NUM") || heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"),
+             switchHeard);
+    QCOMPARE(heardData(heard, PS::Melody) || heardData(heard, PS::Tone), dataHeard);
+    // What the box says was stored, is.
+    if (action.startsWith(QLatin1String("store ")))
+        QCOMPARE(kez::ted::data::decodePsBlob(
+                     PS::Melody, m_rig.instrument().area(PS::Melody, PS::Store, action.section(' ', 1).toInt()).data),
+                 kez::ted::data::decodePsBlob(PS::Melody, shownMelody));
+    QTRY_VERIFY(m_rig.window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
+    QVERIFY(!m_rig.window->isConnected());
+    // Nothing went to the ports once the program had noticed them gone.
+    QTRY_VERIFY(sentWhenNoticed >= 0);
+    QCOMPARE(int(sent.messages().size()), int(sentWhenNoticed));
+}
+
+QTEST_MAIN(TestMainWindowVanish)
+#include "tst_mainwindowvanish.moc"
