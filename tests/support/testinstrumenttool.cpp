@@ -23,7 +23,8 @@
 // --lose-first-reply loses the answer to the first parameter request (the
 // first probe of a port search); --silent answers nothing; --vanish-after closes the ports once N
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
-// input closes them at once.
+// input closes them at once; the line "mark" puts the line "MARK" among the
+// printed RCV lines where the next message received will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -215,6 +216,8 @@ int main(int argc, char *argv[])
     const std::string port = parser.value(portOption).toStdString();
 
     qztest::VirtualInstrument instrument;
+    // Where the lines "mark" came, as counts of the messages received by then.
+    QList<qsizetype> marks;
     instrument.fillMemory();
     instrument.setBulkSessionState(parser.value(stateOption).toInt());
     if (parser.isSet(blocksOption)) {
@@ -290,8 +293,11 @@ int main(int argc, char *argv[])
         }
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, stdin)) {
-            if (QByteArray(buffer).trimmed() == "vanish")
+            const QByteArray line = QByteArray(buffer).trimmed();
+            if (line == "vanish")
                 ports.close();
+            else if (line == "mark")
+                marks.append(instrument.transcript().size());
         }
         ending = true;
         if (vanisher.joinable())
@@ -303,8 +309,13 @@ int main(int argc, char *argv[])
     }
 
     QTextStream output(stdout);
-    for (const qztest::TranscriptEntry &entry : instrument.transcript())
-        output << "RCV " << entry.msg.toHex() << '\n';
+    const QList<qztest::TranscriptEntry> transcript = instrument.transcript();
+    for (qsizetype i = 0; i <= transcript.size(); ++i) {
+        for (int mark = 0; mark < marks.count(i); ++mark)
+            output << "MARK\n";
+        if (i < transcript.size())
+            output << "RCV " << transcript.at(i).msg.toHex() << '\n';
+    }
     for (const auto &[category, memoryType, number] : instrument.areaKeys()) {
         output << "AREA " << category << ' ' << memoryType << ' ' << number << ' '
                << instrument.area(category, memoryType, number).data.toHex() << '\n';
