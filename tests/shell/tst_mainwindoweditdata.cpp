@@ -76,6 +76,15 @@ int presetToneNumber(PS::Category category, int number)
     return model ? model->toneNumber(category, number) : -1;
 }
 
+// The tone kind of a timbre of the data selector.
+PS::Category toneKind(const QString &timbre)
+{
+    static const QHash<QString, PS::Category> kinds{{"soloSynth", PS::Synth},   {"zevLayer", PS::LayerTone},
+                                                    {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody},
+                                                    {"pcmDrum", PS::Drum}};
+    return kinds.value(timbre, PS::None);
+}
+
 // The id of the synth oscillators' wave UI number.
 int synthUiNumberId()
 {
@@ -307,6 +316,8 @@ private:
     int instrumentValue(PS::Category category, int memoryType, int number, const QString &key) const;
     // Receives the tab's data from the instrument through its reload button.
     void receive(ParameterEditorWidget *tab);
+    // Makes the tab current, then receives its data.
+    void receiveOn(ParameterEditorWidget *tab);
     // The reload menu's send entry of the tab.
     void send(ParameterEditorWidget *tab);
     // Chooses an area in the tab's data selector.
@@ -335,6 +346,10 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
+    // The user performance names `tone` for part 1.
+    void setPart1ToneOf(int userPerformance, int tone);
+    // The window connects to the instrument again.
+    void reconnect();
     // The area labels the DSP tab's data selector marks "!" in its special,
     // preset and user lists (the dialog is then cancelled); none while part 1
     // plays a solo synth, beside which the selector does not open.
@@ -343,8 +358,9 @@ private:
     // from the default sets (and from each other), so that a set copied into
     // another's place shows.
     void stageInstrument();
-    // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>" or
-    // "algorithm <name>"; false for any other step.
+    // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>",
+    // "performance <memory> <row>", "algorithm <name>", "edit <parameter>"
+    // (of the tone shown) or "receive <tab>"; false for any other step.
     bool pickOrEdit(const QString &step);
     // Stages the instrument, builds the window with its parameter-edit page
     // and runs the steps in turn.
@@ -429,6 +445,14 @@ void TestMainWindowEditData::receive(ParameterEditorWidget *tab)
     actions.at(1)->trigger();
 }
 
+void TestMainWindowEditData::receiveOn(ParameterEditorWidget *tab)
+{
+    QVERIFY(tab);
+    showTab(tab);
+    QTRY_VERIFY(tab->isVisible());
+    receive(tab);
+}
+
 void TestMainWindowEditData::send(ParameterEditorWidget *tab)
 {
     auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
@@ -493,6 +517,10 @@ bool TestMainWindowEditData::pickOrEdit(const QString &step)
         select(page()->tabDsp(), QString(), words.at(1), words.at(2).toInt());
     else if (words.first() == QLatin1String("tone"))
         select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+    else if (words.first() == QLatin1String("performance"))
+        select(page()->tabPatch(), QString(), words.at(1), words.at(2).toInt());
+    else if (words.first() == QLatin1String("receive"))
+        receiveOn(tabNamed(words.at(1)));
     else if (words.first() == QLatin1String("algorithm"))
         chooseAlgorithm(step.section(QLatin1Char(' '), 1));
     else if (words.first() == QLatin1String("edit"))
@@ -830,10 +858,8 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (pickOrEdit(step)) {
-            const QHash<QString, PS::Category> kinds{
-                {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody}, {"soloSynth", PS::Synth}};
             if (words.first() == QLatin1String("tone"))
-                chosenTone = presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt());
+                chosenTone = presetToneNumber(toneKind(words.at(1)), words.at(3).toInt());
         } else if (words.first() == QLatin1String("open")) {
             chosenTone = presetToneNumber(PS::Melody, 4);
             chosenPerformance = openPerformanceFile(*chosenTone, 102);
@@ -939,9 +965,15 @@ QHash<int, PsValueMap> TestMainWindowEditData::currentSets() const
 void TestMainWindowEditData::playOnPart1(int tone)
 {
     m_rig.instrument().setParameter(PS::Patch, 105, 0, uint(tone));
-    PsValueMap performance = areaSet(PS::Patch, PS::Store, 2);
+    setPart1ToneOf(2, tone);
+}
+
+void TestMainWindowEditData::setPart1ToneOf(int userPerformance, int tone)
+{
+    PsValueMap performance = areaSet(PS::Patch, PS::Store, userPerformance);
     performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
-    m_rig.instrument().setArea(PS::Patch, PS::Store, 2, kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
+    m_rig.instrument().setArea(PS::Patch, PS::Store, userPerformance,
+                               kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
 }
 
 void TestMainWindowEditData::startingWritesNothing_data()
@@ -1017,23 +1049,13 @@ void TestMainWindowEditData::readingWritesNothing()
     const QHash<int, PsValueMap> before = currentSets();
 
     const QStringList words = step.split(QLatin1Char(' '));
+    QVERIFY(pickOrEdit(step));
+    QVERIFY(!QTest::currentTestFailed());
     std::optional<qztest::defaults::ToneSets> picked;
-    if (words.first() == QLatin1String("receive")) {
-        ParameterEditorWidget *tab = tabNamed(words.at(1));
-        showTab(tab);
-        QTRY_VERIFY(tab->isVisible());
-        receive(tab);
-    } else if (words.first() == QLatin1String("performance")) {
-        select(page()->tabPatch(), QString(), words.at(1), words.at(2).toInt());
-    } else {
-        select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
-        const QHash<QString, PS::Category> kinds{{"soloSynth", PS::Synth}, {"zevLayer", PS::LayerTone},
-                                                 {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody},
-                                                 {"pcmDrum", PS::Drum}};
-        picked = qztest::defaults::toneSets(uint(presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt())));
+    if (words.first() == QLatin1String("tone")) {
+        picked = qztest::defaults::toneSets(uint(presetToneNumber(toneKind(words.at(1)), words.at(3).toInt())));
         QVERIFY(picked);
     }
-    QVERIFY(!QTest::currentTestFailed());
 
     // Each parameter written once at most.
     QStringList heard;
@@ -1525,9 +1547,7 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows()
     instrument.setBulkSessionState(rereadAnswered ? 1 : 0);
     QVERIFY(instrument.waitIdle(5000));
     instrument.clearTranscript();
-    QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
-    m_rig.window->challengeReconnect();
-    QTRY_COMPARE(connected.size(), 1);
+    reconnect();
     QTRY_VERIFY(askedForBulkSessions(instrument));
     QTRY_COMPARE(shownNotice(tab), notice);
     QCOMPARE(tab->holdsData(), rereadAnswered);
@@ -1806,6 +1826,13 @@ void TestMainWindowEditData::dspListFollowsPart1()
     QCOMPARE(currentSet(PS::Dsp), currentBefore);
     QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
     QVERIFY2(allSoloSynth(offered(), false), qPrintable(offered().join(QLatin1String(", "))));
+}
+
+void TestMainWindowEditData::reconnect()
+{
+    QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
+    m_rig.window->challengeReconnect();
+    QTRY_COMPARE(connected.size(), 1);
 }
 
 QZ_TEST_MAIN_SHARDED(TestMainWindowEditData)
