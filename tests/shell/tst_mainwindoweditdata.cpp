@@ -69,6 +69,11 @@ namespace {
 // The timbre type of a solo synth, beside which the DSP selector chooses nothing.
 constexpr uint kSoloSynthTimbreType = 5;
 
+// The DSP tab's tools to choose, name, open, save and store a DSP, which only
+// the normal algorithms go with.
+const char *const kDspEntryTools[] = {"dataSelect", "dataNameBaseWidget", "loadFromFile", "saveToFile",
+                                      "saveToMemory"};
+
 // The model's tone number of a tone kind's preset.
 int presetToneNumber(PS::Category category, int number)
 {
@@ -306,6 +311,8 @@ private Q_SLOTS:
     void openWithNothingSelectedSwitchesNothing();
     void settingNoticeSaysWhatShows_data();
     void settingNoticeSaysWhatShows();
+    void dspToolRowFollowsPart1_data();
+    void dspToolRowFollowsPart1();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -348,6 +355,10 @@ private:
     void playOnPart1(int tone);
     // The user performance names `tone` for part 1.
     void setPart1ToneOf(int userPerformance, int tone);
+    // Which algorithms the DSP tab's list offers ("solo" or "normal"),
+    // which of its entry tools show within the tab, and whether the list's
+    // field names the set's algorithm (said only when it does not).
+    QString dspToolRowState() const;
     // The window connects to the instrument again.
     void reconnect();
     // The area labels the DSP tab's data selector marks "!" in its special,
@@ -1828,11 +1839,102 @@ void TestMainWindowEditData::dspListFollowsPart1()
     QVERIFY2(allSoloSynth(offered(), false), qPrintable(offered().join(QLatin1String(", "))));
 }
 
+QString TestMainWindowEditData::dspToolRowState() const
+{
+    const ParameterEditorWidget *tab = page()->tabDsp();
+    QStringList state{dspEditor()->algorithmListMode() == kez::ted::gui::DspEditorWidget::SoloSynthAlgorithms
+                          ? QStringLiteral("solo")
+                          : QStringLiteral("normal")};
+    for (const char *tool : kDspEntryTools) {
+        const auto *widget = tab->findChild<QWidget *>(QLatin1String(tool));
+        if (widget && widget->isVisibleTo(tab))
+            state.append(QLatin1String(tool));
+    }
+    // The list's field names the set's algorithm, offered or not.
+    const QString stored = dspEditor()->psDataContainer()->valueText(kez::ted::data::makeKey(PS::Dsp, 2, {}, 0));
+    if (dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"))->currentText() != stored)
+        state.append(QStringLiteral("(the field does not name %1)").arg(stored));
+    return state.join(QLatin1Char(' '));
+}
+
 void TestMainWindowEditData::reconnect()
 {
     QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
     m_rig.window->challengeReconnect();
     QTRY_COMPARE(connected.size(), 1);
+}
+
+void TestMainWindowEditData::dspToolRowFollowsPart1_data()
+{
+    // Part 1's tone as the program starts; then the steps, each a
+    // pickOrEdit() step, "start" (none), "instrument <timbre> preset <row>"
+    // (the instrument gives part 1 that tone itself) or "reconnect". After a
+    // step marked " => solo" or " => normal" the DSP tab, made current, offers
+    // that list, with its entry tools only beside the normal one, and writes
+    // nothing meanwhile.
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<QStringList>("steps");
+
+    // User performance 2 has a solo synth on part 1, 3 a melody.
+    QTest::newRow("picks") << presetToneNumber(PS::Melody, 0)
+                           << QStringList{"start => normal",
+                                          "tone soloSynth user 2 => solo",
+                                          "tone pcm user 1 => normal",
+                                          "edit MELODY_EDIT_CUTOFF_FREQ",
+                                          "tone soloSynth user 2 => solo",
+                                          "tone pcm user 1 => normal", // its kept edit comes back
+                                          "performance user 2 => solo",
+                                          "performance user 3 => normal"};
+    QTest::newRow("instrument") << presetToneNumber(PS::Synth, 8)
+                                << QStringList{"start => solo", "instrument pcm preset 0", "receive tabTone => normal",
+                                               "instrument soloSynth preset 8", "reconnect => solo"};
+}
+
+// The DSP tab's algorithm list, and with it the tools to choose, open, save
+// and store a DSP, follow part 1's tone on every path that gives part 1
+// another one, from the start on; only the list beside a solo synth goes
+// without them. The steps alternate, so that each must change what shows.
+void TestMainWindowEditData::dspToolRowFollowsPart1()
+{
+    QFETCH(int, part1Tone);
+    QFETCH(QStringList, steps);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    instrument.setParameter(PS::Patch, 105, 0, uint(part1Tone));
+    setPart1ToneOf(2, presetToneNumber(PS::Synth, 8));
+    setPart1ToneOf(3, presetToneNumber(PS::Melody, 4));
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.buildAsTheProgramStarts();
+    m_rig.openParameterEditor();
+
+    // Every step runs; what the DSP tab shows wrongly is said step by step.
+    QStringList off;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString action = steps.at(i).section(QStringLiteral(" => "), 0, 0);
+        const QString list = steps.at(i).section(QStringLiteral(" => "), 1);
+        const QStringList words = action.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("instrument"))
+            instrument.setParameter(PS::Patch, 105, 0,
+                                    uint(presetToneNumber(toneKind(words.at(1)), words.at(3).toInt())));
+        else if (words.first() == QLatin1String("reconnect"))
+            reconnect();
+        else if (words.first() != QLatin1String("start"))
+            QVERIFY2(pickOrEdit(action), qPrintable(action));
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(action));
+        if (list.isEmpty())
+            continue;
+        heardWrites();
+        showTab(page()->tabDsp());
+        QString expected = list;
+        if (list == QLatin1String("normal")) {
+            for (const char *tool : kDspEntryTools)
+                expected += QLatin1Char(' ') + QLatin1String(tool);
+        }
+        if (!QTest::qWaitFor([&] { return dspToolRowState() == expected; }, 5000))
+            off.append(QStringLiteral("step %1 (%2): %3").arg(i).arg(action, dspToolRowState()));
+        QCOMPARE(heardWrites(), QStringList());
+    }
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 QZ_TEST_MAIN_SHARDED(TestMainWindowEditData)
