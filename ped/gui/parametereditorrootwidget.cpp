@@ -10,6 +10,7 @@
 #include "dsplineselectbutton.h"
 #include "dspareaswitchinfo.h"
 #include "dspeditorwidgetforpublish.h"
+#include "dsplistfollower.h"
 #include "editorpartslineedit.h"
 #include "keyboardcommunicatorted.h"
 #include "layertoneeditorwidgetforpublish.h"
@@ -26,6 +27,7 @@
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "qzfile.h"
+#include "samplingfunctions.h"
 #include "sendholdscope.h"
 #include "settingareaswitchinfo.h"
 #include "settingtabreader.h"
@@ -227,10 +229,13 @@ ParameterEditorRootWidget::ReadingScope::ReadingScope(ParameterEditorRootWidget 
 
 ParameterEditorRootWidget::ReadingScope::~ReadingScope()
 {
-    if (!m_root || --m_root->m_readingDepth > 0 || !m_root->m_part1LampCheckDue)
+    if (!m_root || --m_root->m_readingDepth > 0)
         return;
-    m_root->m_part1LampCheckDue = false;
-    m_root->settlePart1LineLamp();
+    if (m_root->m_part1LampCheckDue) {
+        m_root->m_part1LampCheckDue = false;
+        m_root->settlePart1LineLamp();
+    }
+    m_root->followPart1InDspList();
 }
 
 ParameterEditorRootWidget::WritingScope::WritingScope(ParameterEditorRootWidget *root)
@@ -242,13 +247,15 @@ ParameterEditorRootWidget::WritingScope::WritingScope(ParameterEditorRootWidget 
 
 ParameterEditorRootWidget::WritingScope::~WritingScope()
 {
-    if (m_root)
-        --m_root->m_writingDepth;
+    if (m_root && --m_root->m_writingDepth == 0)
+        m_root->followPart1InDspList();
 }
 
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
+    // The editors that load ask part 1's timbre type once for all.
+    const ted::gui::Part1TimbreTypeScope oneTimbreRead;
     // The starting template is nobody's data: nothing of it reaches the instrument.
     const ReadingScope reading(this);
     emit signalInitializeProgress(0.0);
@@ -389,6 +396,9 @@ void ParameterEditorRootWidget::createDspEditor()
     loadInitialData(editor, createFileFromTemplate(PS::Dsp).get());
     tabDsp()->addPage(page);
     editor->hideForParameterEditor();
+    m_dspListFollower = new DspListFollower(tabDsp(), editor);
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, m_dspListFollower,
+            &DspListFollower::onInstrumentConnected);
 
     connect(this, &ParameterEditorRootWidget::pcCurrentAreaChanged, editor,
             &ted::gui::DspEditorWidget::setRotSwVisibleByTimbre);
@@ -655,6 +665,12 @@ void ParameterEditorRootWidget::settlePart1LineLamp()
     // The tabs hold what the instrument holds now; the lamp shows it already.
     const ReadingScope reading(this);
     m_mixerEditor->psDataContainer()->setValue(1, kRootPatchPartLineSelectId, part1Block, 0, false);
+}
+
+void ParameterEditorRootWidget::followPart1InDspList()
+{
+    if (m_dspListFollower && m_readingDepth == 0 && m_writingDepth == 0)
+        m_dspListFollower->followTypeRead();
 }
 
 QList<ted::gui::ToneEditorWidget *> ParameterEditorRootWidget::pageToneEditors() const

@@ -34,6 +34,7 @@ class QLineEdit;
 
 namespace kez::ped::gui {
 
+class DspListFollower;
 class ParameterEditorPage;
 class ParameterEditorWidget;
 
@@ -42,9 +43,10 @@ class ParameterEditorWidget;
 // builds the editors into the tabs and loads each with its category's
 // initial data; the page then keeps the tabs in step: part 1's tone and DSP
 // numbers, the tone's sends and DSP line, the DSP tab and the tone's own DSP
-// editor, and the send values across the instrument's area switches. The
-// tabs call back into it when one of them switched the instrument to another
-// area or wrote its data, so that the other tabs follow.
+// editor, the DSP tab's algorithm list with part 1's timbre, and the send
+// values across the instrument's area switches. The tabs call back into it
+// when one of them switched the instrument to another area or wrote its
+// data, so that the other tabs follow.
 class ParameterEditorRootWidget : public QWidget
 {
     Q_OBJECT
@@ -98,7 +100,9 @@ public:
     // tabs then pass on to each other reaches neither the instrument nor the
     // edited marks. When the outermost read of instrument data ends, a part-1
     // DSP lamp that a solo synth keeps lit reaches the instrument (one write
-    // where it holds the line off). A null page is ignored.
+    // where it holds the line off). When the last read or write of the page
+    // ends, the DSP tab's algorithm list takes the part-1 timbre type the
+    // work read. A null page is ignored.
     class ReadingScope
     {
     public:
@@ -111,7 +115,8 @@ public:
         ParameterEditorRootWidget *m_root;
     };
     // While one lives, a tab writes its data to the instrument: what it
-    // sends stands, and no lamp is settled over it. A null page is ignored.
+    // sends stands, and no lamp is settled over it. Its end, like a read's,
+    // brings the DSP tab's algorithm list along. A null page is ignored.
     class WritingScope
     {
     public:
@@ -221,6 +226,9 @@ private:
     // The mixer's part-1 DSP lamp lit by a solo synth while the instrument
     // holds part 1's line off: the instrument and the tabs take it lit.
     void settlePart1LineLamp();
+    // Once no read or write of the page is under way, the DSP tab's list
+    // takes the part-1 timbre type the work read.
+    void followPart1InDspList();
 
     std::unique_ptr<Ui::ParameterEditorRootWidget> m_ui;
     QList<RelayedPartValue> m_relayedPartValues;
@@ -229,6 +237,7 @@ private:
     std::optional<bool> m_lineSelectToTone;
     ted::gui::PatchEditorWidgetForPublish *m_performanceEditor = nullptr;
     ted::gui::MixerEditorWidget *m_mixerEditor = nullptr;
+    DspListFollower *m_dspListFollower = nullptr;
     bool m_toneAreaBusy = false;
     bool m_performanceAreaBusy = false;
     bool m_dspAreaBusy = false;

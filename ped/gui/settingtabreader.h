@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "showntabreader.h"
 
 namespace kez::ped::gui {
-
-class ParameterEditorWidget;
 
 // Keeps the Setting tab on the instrument's settings: the tab reads them
 // when it shows while it holds none, and again when an instrument connects,
@@ -12,26 +10,17 @@ class ParameterEditorWidget;
 // when the read fails, it keeps saying that it holds none, and its dials keep
 // what they show: the starting values, or the settings held before the
 // connection, which the page then shows as earlier data.
-class SettingTabReader : public QObject
+class SettingTabReader : public ShownTabReader
 {
     Q_OBJECT
 public:
     // Watches `tab`, which owns the reader.
     explicit SettingTabReader(ParameterEditorWidget *tab);
 
-public slots:
-    void onInstrumentConnected();
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // Reads the settings when the tab shows and holds none, once the event
-    // that showed it is handled.
-    void readLaterIfUnread();
-    void readIfShownAndUnread();
-
-    ParameterEditorWidget *m_tab;
+    bool readDue() const override;
+    void forgetRead() override;
+    void read() override;
 };
 
 } // namespace kez::ped::gui

@@ -132,6 +132,8 @@ private slots:
     void grabTabs();
     void toneSelectionAsksTimbreTypeOnce_data();
     void toneSelectionAsksTimbreTypeOnce();
+    void dspListAsksPart1OnceWhenShown_data();
+    void dspListAsksPart1OnceWhenShown();
 
 private:
     tedtest::InstrumentRig m_rig;
@@ -573,6 +575,58 @@ void TestParameterEditorRoot::toneSelectionAsksTimbreTypeOnce()
     QVERIFY(asked >= 1);
     QVERIFY2(asked <= 2, qPrintable(QString::number(asked)));
     QVERIFY(pedtest::modalWidgetsClosed());
+}
+
+void TestParameterEditorRoot::dspListAsksPart1OnceWhenShown_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("answering instrument") << true;
+    QTest::newRow("silent instrument") << false;
+}
+
+// After a connection the DSP tab's algorithm list follows part 1's tone once
+// the tab shows: a hidden tab asks the instrument nothing, the shown one asks
+// once, whether the instrument answers or not, and showing it again asks
+// nothing more.
+void TestParameterEditorRoot::dspListAsksPart1OnceWhenShown()
+{
+    QFETCH(bool, answers);
+    constexpr int timbreTypeId = 6;
+    constexpr int soloSynthTimbreType = 5;
+    auto *tabs = m_page->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    auto *dsp = qobject_cast<DspEditorWidget *>(m_page->tabDsp()->editorOfCategory(PS::Dsp));
+    QVERIFY(tabs && dsp);
+    const auto restore = qScopeGuard([this, tabs] {
+        m_rig.instrument().setFaults({});
+        tabs->setCurrentIndex(0);
+    });
+    // The normal algorithms offered, while the instrument to connect plays a solo synth.
+    tabs->setCurrentWidget(m_page->tabPatch());
+    dsp->filterAlgorithmList(0);
+    m_rig.instrument().setParameter(PS::Tone, timbreTypeId, 0, soloSynthTimbreType);
+    qztest::InstrumentFaults faults;
+    faults.silent = !answers;
+    m_rig.instrument().setFaults(faults);
+    // The requests of part 1's tone number heard since the last reset.
+    int asked = 0;
+    const auto askedSoFar = [this, &asked] {
+        const QList<QByteArray> heard = m_rig.heard();
+        asked += int(std::count(heard.cbegin(), heard.cend(), part1ToneNumberRequest()));
+        return asked;
+    };
+    m_rig.heard();
+
+    emit m_page->midiDeviceConnectionSucceeded();
+    QCoreApplication::processEvents();
+    QCOMPARE(askedSoFar(), 0);
+    tabs->setCurrentWidget(m_page->tabDsp());
+    QTRY_COMPARE(askedSoFar(), 1);
+    QCOMPARE(dsp->algorithmListMode(),
+             answers ? DspEditorWidget::SoloSynthAlgorithms : DspEditorWidget::NormalAlgorithms);
+    tabs->setCurrentWidget(m_page->tabPatch());
+    tabs->setCurrentWidget(m_page->tabDsp());
+    QCoreApplication::processEvents();
+    QCOMPARE(askedSoFar(), 1);
 }
 
 QTEST_MAIN(TestParameterEditorRoot)

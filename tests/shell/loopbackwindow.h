@@ -93,7 +93,12 @@ struct WindowRig
         data.reset();
     }
     // A shown window, connected to the instrument.
-    void build()
+    void build() { buildWindow(false); }
+    // The same, built as the program's start builds it: with the communicator
+    // held busy, so that the editors ask the instrument nothing while they
+    // are built.
+    void buildAsTheProgramStarts() { buildWindow(true); }
+    void buildWindow(bool communicatorBusy)
     {
         // The ports closed, as the program starts: the window's first
         // connection opens them, and nothing reads the instrument before it
@@ -103,7 +108,11 @@ struct WindowRig
         communicator->clearQueue();
         communicator->close();
         kez::dman::gui::MainWindow::setParameterEditorBuilt(withParameterEditor);
+        if (communicatorBusy)
+            communicator->incrementBusy();
         window = std::make_unique<kez::dman::gui::MainWindow>();
+        if (communicatorBusy)
+            communicator->decrementBusy();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(window->isConnected());

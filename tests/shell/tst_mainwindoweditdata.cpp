@@ -69,11 +69,25 @@ namespace {
 // The timbre type of a solo synth, beside which the DSP selector chooses nothing.
 constexpr uint kSoloSynthTimbreType = 5;
 
+// The DSP tab's tools to choose, name, open, save and store a DSP, which only
+// the normal algorithms go with.
+const char *const kDspEntryTools[] = {"dataSelect", "dataNameBaseWidget", "loadFromFile", "saveToFile",
+                                      "saveToMemory"};
+
 // The model's tone number of a tone kind's preset.
 int presetToneNumber(PS::Category category, int number)
 {
     const kez::dman::data::KeyboardInfo *model = kez::dman::data::keyboardInfoInUse();
     return model ? model->toneNumber(category, number) : -1;
+}
+
+// The tone kind of a timbre of the data selector.
+PS::Category toneKind(const QString &timbre)
+{
+    static const QHash<QString, PS::Category> kinds{{"soloSynth", PS::Synth},   {"zevLayer", PS::LayerTone},
+                                                    {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody},
+                                                    {"pcmDrum", PS::Drum}};
+    return kinds.value(timbre, PS::None);
 }
 
 // The id of the synth oscillators' wave UI number.
@@ -297,6 +311,8 @@ private Q_SLOTS:
     void openWithNothingSelectedSwitchesNothing();
     void settingNoticeSaysWhatShows_data();
     void settingNoticeSaysWhatShows();
+    void dspToolRowFollowsPart1_data();
+    void dspToolRowFollowsPart1();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -307,6 +323,8 @@ private:
     int instrumentValue(PS::Category category, int memoryType, int number, const QString &key) const;
     // Receives the tab's data from the instrument through its reload button.
     void receive(ParameterEditorWidget *tab);
+    // Makes the tab current, then receives its data.
+    void receiveOn(ParameterEditorWidget *tab);
     // The reload menu's send entry of the tab.
     void send(ParameterEditorWidget *tab);
     // Chooses an area in the tab's data selector.
@@ -335,6 +353,14 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
+    // The user performance names `tone` for part 1.
+    void setPart1ToneOf(int userPerformance, int tone);
+    // Which algorithms the DSP tab's list offers ("solo" or "normal"),
+    // which of its entry tools show within the tab, and whether the list's
+    // field names the set's algorithm (said only when it does not).
+    QString dspToolRowState() const;
+    // The window connects to the instrument again.
+    void reconnect();
     // The area labels the DSP tab's data selector marks "!" in its special,
     // preset and user lists (the dialog is then cancelled); none while part 1
     // plays a solo synth, beside which the selector does not open.
@@ -343,8 +369,9 @@ private:
     // from the default sets (and from each other), so that a set copied into
     // another's place shows.
     void stageInstrument();
-    // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>" or
-    // "algorithm <name>"; false for any other step.
+    // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>",
+    // "performance <memory> <row>", "algorithm <name>", "edit <parameter>"
+    // (of the tone shown) or "receive <tab>"; false for any other step.
     bool pickOrEdit(const QString &step);
     // Stages the instrument, builds the window with its parameter-edit page
     // and runs the steps in turn.
@@ -429,6 +456,14 @@ void TestMainWindowEditData::receive(ParameterEditorWidget *tab)
     actions.at(1)->trigger();
 }
 
+void TestMainWindowEditData::receiveOn(ParameterEditorWidget *tab)
+{
+    QVERIFY(tab);
+    showTab(tab);
+    QTRY_VERIFY(tab->isVisible());
+    receive(tab);
+}
+
 void TestMainWindowEditData::send(ParameterEditorWidget *tab)
 {
     auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
@@ -493,6 +528,10 @@ bool TestMainWindowEditData::pickOrEdit(const QString &step)
         select(page()->tabDsp(), QString(), words.at(1), words.at(2).toInt());
     else if (words.first() == QLatin1String("tone"))
         select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
+    else if (words.first() == QLatin1String("performance"))
+        select(page()->tabPatch(), QString(), words.at(1), words.at(2).toInt());
+    else if (words.first() == QLatin1String("receive"))
+        receiveOn(tabNamed(words.at(1)));
     else if (words.first() == QLatin1String("algorithm"))
         chooseAlgorithm(step.section(QLatin1Char(' '), 1));
     else if (words.first() == QLatin1String("edit"))
@@ -830,10 +869,8 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (pickOrEdit(step)) {
-            const QHash<QString, PS::Category> kinds{
-                {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody}, {"soloSynth", PS::Synth}};
             if (words.first() == QLatin1String("tone"))
-                chosenTone = presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt());
+                chosenTone = presetToneNumber(toneKind(words.at(1)), words.at(3).toInt());
         } else if (words.first() == QLatin1String("open")) {
             chosenTone = presetToneNumber(PS::Melody, 4);
             chosenPerformance = openPerformanceFile(*chosenTone, 102);
@@ -939,9 +976,15 @@ QHash<int, PsValueMap> TestMainWindowEditData::currentSets() const
 void TestMainWindowEditData::playOnPart1(int tone)
 {
     m_rig.instrument().setParameter(PS::Patch, 105, 0, uint(tone));
-    PsValueMap performance = areaSet(PS::Patch, PS::Store, 2);
+    setPart1ToneOf(2, tone);
+}
+
+void TestMainWindowEditData::setPart1ToneOf(int userPerformance, int tone)
+{
+    PsValueMap performance = areaSet(PS::Patch, PS::Store, userPerformance);
     performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
-    m_rig.instrument().setArea(PS::Patch, PS::Store, 2, kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
+    m_rig.instrument().setArea(PS::Patch, PS::Store, userPerformance,
+                               kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
 }
 
 void TestMainWindowEditData::startingWritesNothing_data()
@@ -1017,23 +1060,13 @@ void TestMainWindowEditData::readingWritesNothing()
     const QHash<int, PsValueMap> before = currentSets();
 
     const QStringList words = step.split(QLatin1Char(' '));
+    QVERIFY(pickOrEdit(step));
+    QVERIFY(!QTest::currentTestFailed());
     std::optional<qztest::defaults::ToneSets> picked;
-    if (words.first() == QLatin1String("receive")) {
-        ParameterEditorWidget *tab = tabNamed(words.at(1));
-        showTab(tab);
-        QTRY_VERIFY(tab->isVisible());
-        receive(tab);
-    } else if (words.first() == QLatin1String("performance")) {
-        select(page()->tabPatch(), QString(), words.at(1), words.at(2).toInt());
-    } else {
-        select(page()->tabTone(), words.at(1), words.at(2), words.at(3).toInt());
-        const QHash<QString, PS::Category> kinds{{"soloSynth", PS::Synth}, {"zevLayer", PS::LayerTone},
-                                                 {"drawbarOrgan", PS::Drawbar}, {"pcm", PS::Melody},
-                                                 {"pcmDrum", PS::Drum}};
-        picked = qztest::defaults::toneSets(uint(presetToneNumber(kinds.value(words.at(1)), words.at(3).toInt())));
+    if (words.first() == QLatin1String("tone")) {
+        picked = qztest::defaults::toneSets(uint(presetToneNumber(toneKind(words.at(1)), words.at(3).toInt())));
         QVERIFY(picked);
     }
-    QVERIFY(!QTest::currentTestFailed());
 
     // Each parameter written once at most.
     QStringList heard;
@@ -1525,9 +1558,7 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows()
     instrument.setBulkSessionState(rereadAnswered ? 1 : 0);
     QVERIFY(instrument.waitIdle(5000));
     instrument.clearTranscript();
-    QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
-    m_rig.window->challengeReconnect();
-    QTRY_COMPARE(connected.size(), 1);
+    reconnect();
     QTRY_VERIFY(askedForBulkSessions(instrument));
     QTRY_COMPARE(shownNotice(tab), notice);
     QCOMPARE(tab->holdsData(), rereadAnswered);
@@ -1806,6 +1837,104 @@ void TestMainWindowEditData::dspListFollowsPart1()
     QCOMPARE(currentSet(PS::Dsp), currentBefore);
     QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
     QVERIFY2(allSoloSynth(offered(), false), qPrintable(offered().join(QLatin1String(", "))));
+}
+
+QString TestMainWindowEditData::dspToolRowState() const
+{
+    const ParameterEditorWidget *tab = page()->tabDsp();
+    QStringList state{dspEditor()->algorithmListMode() == kez::ted::gui::DspEditorWidget::SoloSynthAlgorithms
+                          ? QStringLiteral("solo")
+                          : QStringLiteral("normal")};
+    for (const char *tool : kDspEntryTools) {
+        const auto *widget = tab->findChild<QWidget *>(QLatin1String(tool));
+        if (widget && widget->isVisibleTo(tab))
+            state.append(QLatin1String(tool));
+    }
+    // The list's field names the set's algorithm, offered or not.
+    const QString stored = dspEditor()->psDataContainer()->valueText(kez::ted::data::makeKey(PS::Dsp, 2, {}, 0));
+    if (dspEditor()->findChild<QComboBox *>(QStringLiteral("algorithm"))->currentText() != stored)
+        state.append(QStringLiteral("(the field does not name %1)").arg(stored));
+    return state.join(QLatin1Char(' '));
+}
+
+void TestMainWindowEditData::reconnect()
+{
+    QSignalSpy connected(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionSucceeded);
+    m_rig.window->challengeReconnect();
+    QTRY_COMPARE(connected.size(), 1);
+}
+
+void TestMainWindowEditData::dspToolRowFollowsPart1_data()
+{
+    // Part 1's tone as the program starts; then the steps, each a
+    // pickOrEdit() step, "start" (none), "instrument <timbre> preset <row>"
+    // (the instrument gives part 1 that tone itself) or "reconnect". After a
+    // step marked " => solo" or " => normal" the DSP tab, made current, offers
+    // that list, with its entry tools only beside the normal one, and writes
+    // nothing meanwhile.
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<QStringList>("steps");
+
+    // User performance 2 has a solo synth on part 1, 3 a melody.
+    QTest::newRow("picks") << presetToneNumber(PS::Melody, 0)
+                           << QStringList{"start => normal",
+                                          "tone soloSynth user 2 => solo",
+                                          "tone pcm user 1 => normal",
+                                          "edit MELODY_EDIT_CUTOFF_FREQ",
+                                          "tone soloSynth user 2 => solo",
+                                          "tone pcm user 1 => normal", // its kept edit comes back
+                                          "performance user 2 => solo",
+                                          "performance user 3 => normal"};
+    QTest::newRow("instrument") << presetToneNumber(PS::Synth, 8)
+                                << QStringList{"start => solo", "instrument pcm preset 0", "receive tabTone => normal",
+                                               "instrument soloSynth preset 8", "reconnect => solo"};
+}
+
+// The DSP tab's algorithm list, and with it the tools to choose, open, save
+// and store a DSP, follow part 1's tone on every path that gives part 1
+// another one, from the start on; only the list beside a solo synth goes
+// without them. The steps alternate, so that each must change what shows.
+void TestMainWindowEditData::dspToolRowFollowsPart1()
+{
+    QFETCH(int, part1Tone);
+    QFETCH(QStringList, steps);
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    instrument.setParameter(PS::Patch, 105, 0, uint(part1Tone));
+    setPart1ToneOf(2, presetToneNumber(PS::Synth, 8));
+    setPart1ToneOf(3, presetToneNumber(PS::Melody, 4));
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.buildAsTheProgramStarts();
+    m_rig.openParameterEditor();
+
+    // Every step runs; what the DSP tab shows wrongly is said step by step.
+    QStringList off;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString action = steps.at(i).section(QStringLiteral(" => "), 0, 0);
+        const QString list = steps.at(i).section(QStringLiteral(" => "), 1);
+        const QStringList words = action.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("instrument"))
+            instrument.setParameter(PS::Patch, 105, 0,
+                                    uint(presetToneNumber(toneKind(words.at(1)), words.at(3).toInt())));
+        else if (words.first() == QLatin1String("reconnect"))
+            reconnect();
+        else if (words.first() != QLatin1String("start"))
+            QVERIFY2(pickOrEdit(action), qPrintable(action));
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(action));
+        if (list.isEmpty())
+            continue;
+        heardWrites();
+        showTab(page()->tabDsp());
+        QString expected = list;
+        if (list == QLatin1String("normal")) {
+            for (const char *tool : kDspEntryTools)
+                expected += QLatin1Char(' ') + QLatin1String(tool);
+        }
+        if (!QTest::qWaitFor([&] { return dspToolRowState() == expected; }, 5000))
+            off.append(QStringLiteral("step %1 (%2): %3").arg(i).arg(action, dspToolRowState()));
+        QCOMPARE(heardWrites(), QStringList());
+    }
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 QZ_TEST_MAIN_SHARDED(TestMainWindowEditData)

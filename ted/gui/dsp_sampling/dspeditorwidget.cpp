@@ -288,10 +288,12 @@ void DspEditorWidget::filterAlgorithmList(uint timbreType)
         buffer->clear();
 }
 
-void DspEditorWidget::filterAlgorithmListForPart1()
+bool DspEditorWidget::filterAlgorithmListForPart1()
 {
-    if (const std::optional<uint> type = part1TimbreTypeForList())
+    const std::optional<uint> type = part1TimbreTypeForList();
+    if (type)
         filterAlgorithmList(*type);
+    return type.has_value();
 }
 
 void DspEditorWidget::reloadAlgorithmList(uint timbreType)

@@ -115,8 +115,12 @@ public Q_SLOTS:
     void reloadAlgorithmList(uint timbreType);
     // Asks for part 1's timbre type and refills the list for it without
     // choosing: the set keeps its algorithm, which the field names. Nothing
-    // happens when the instrument does not answer.
-    void filterAlgorithmListForPart1();
+    // happens when the instrument does not answer (false).
+    bool filterAlgorithmListForPart1();
+    // Refills the list for the timbre type without choosing or writing
+    // anything; the field names the set's algorithm, and a list that changed
+    // clears the undo history.
+    void filterAlgorithmList(uint timbreType);
     // Copies one value of a DSP set into a tone's DSP block or back, unsent.
     void syncDspData(kez::ted::data::PsDataContainer *other, const QString &key);
     void syncAllDspData(kez::ted::data::PsDataContainer *other);
@@ -156,8 +160,6 @@ private:
     // Fills the list with the algorithms the timbre type can use, writing
     // nothing; false when it offers them already.
     bool refillAlgorithmList(uint timbreType);
-    // refillAlgorithmList(), then the list names the set's algorithm.
-    void filterAlgorithmList(uint timbreType);
     // Part 1's timbre type; none (logged) when the instrument does not answer.
     static std::optional<uint> part1TimbreTypeForList();
     void applyAlgorithm(bool applyDefaults, bool keepAssignment);

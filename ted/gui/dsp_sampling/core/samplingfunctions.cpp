@@ -115,4 +115,9 @@ void forgetPart1TimbreType()
     g_keptTimbreType = -1;
 }
 
+int keptPart1TimbreType()
+{
+    return g_keptTimbreType;
+}
+
 } // namespace kez::ted::gui

@@ -51,4 +51,8 @@ public:
 // area): the next query asks the instrument again.
 void forgetPart1TimbreType();
 
+// The type the operation under way read since it began or since part 1's
+// tone last changed, without asking the instrument; -1 when it read none.
+int keptPart1TimbreType();
+
 } // namespace kez::ted::gui
