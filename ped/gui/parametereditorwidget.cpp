@@ -680,12 +680,12 @@ void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
         CommunicationFailure::reportAfterWrites(cause);
 }
 
-void ParameterEditorWidget::showSwitchFailure()
+void ParameterEditorWidget::showFailure(bool afterWrites, const QString &cause)
 {
-    if (m_switchWritten)
-        showFailureAfterWrites(m_switchFailure);
+    if (afterWrites)
+        showFailureAfterWrites(cause);
     else
-        showCommunicationError(m_switchFailure);
+        showCommunicationError(cause);
 }
 
 QString ParameterEditorWidget::areaText(Category category, MemType memType, int number)
@@ -766,10 +766,8 @@ void ParameterEditorWidget::showSendFailure(bool afterSwitch, bool dataSent)
         showFailureAfterWrites(tr("The instrument was switched to %1, then writing its data failed.\n%2")
                                    .arg(area, dataSent ? tr("Part of the data may have reached the instrument.")
                                                        : tr("None of the data reached the instrument.")));
-    } else if (dataSent) {
-        showFailureAfterWrites(CommunicationFailure::writeFailed(area, true));
     } else {
-        showCommunicationError(CommunicationFailure::writeFailed(area, false));
+        showFailure(dataSent, CommunicationFailure::writeFailed(area, dataSent));
     }
 }
 
@@ -852,7 +850,7 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
             setParameterEditedFlag();
         else
             unsetParameterEditedFlag();
-        showSwitchFailure();
+        showFailure(m_switchWritten, m_switchFailure);
         return false;
     }
     // Kept edits come back only beside a tone that can play them; a DSP
@@ -896,7 +894,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
-        showSwitchFailure();
+        showFailure(m_switchWritten, m_switchFailure);
         return false;
     } else if (receivePage(newPage)) {
         unsetParameterEditedFlag();
@@ -905,12 +903,11 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         // that a later send does not write it into the new area.
         setSelection(old.category, old.memType, old.number);
         const QString areaRead = areaText(category, memType, number);
-        if (m_switchWritten)
-            showFailureAfterWrites(tr("Reading %1 from the instrument failed.\n"
-                                      "The instrument was switched to it; its data was not changed.")
-                                       .arg(areaRead));
-        else
-            showCommunicationError(CommunicationFailure::readFailed(areaRead));
+        showFailure(m_switchWritten, m_switchWritten ? tr("Reading %1 from the instrument failed.\n"
+                                                          "The instrument was switched to it; its data was not "
+                                                          "changed.")
+                                                           .arg(areaRead)
+                                                     : CommunicationFailure::readFailed(areaRead));
         return false;
     }
     const bool switched = m_switchWritten;
@@ -921,14 +918,10 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     if (operation.owner() != this || !operation.instrumentGone())
         return true;
     const QString picked = areaText(category, memType, number);
-    if (switched)
-        showFailureAfterWrites(tr("The instrument was switched to %1, then it stopped answering.\n"
-                                  "The other tabs may not show what it holds.")
-                                   .arg(picked));
-    else
-        showCommunicationError(tr("%1 was read from the instrument, then it stopped answering.\n"
-                                  "The other tabs may not show what it holds.")
-                                   .arg(picked));
+    showFailure(switched, (switched ? tr("The instrument was switched to %1, then it stopped answering.")
+                                    : tr("%1 was read from the instrument, then it stopped answering."))
+                                  .arg(picked)
+                              + QLatin1Char('\n') + tr("The other tabs may not show what it holds."));
     return true;
 }
 
@@ -1036,7 +1029,7 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         switched = changeKeyboardCurrentAreaForSend();
     }
     if (!switched) {
-        showSwitchFailure();
+        showFailure(m_switchWritten, m_switchFailure);
         return false;
     }
     return sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
@@ -1278,10 +1271,7 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     const QString storedArea = areaText(Category(chosen.category), PS::Store, chosen.number);
     bool dataSent = false;
     if (!storePage(page, chosen.number, &dataSent)) {
-        if (dataSent)
-            showFailureAfterWrites(CommunicationFailure::writeFailed(storedArea, true));
-        else
-            showCommunicationError(CommunicationFailure::writeFailed(storedArea, false));
+        showFailure(dataSent, CommunicationFailure::writeFailed(storedArea, dataSent));
         return;
     }
     const QString oldName = dataName();

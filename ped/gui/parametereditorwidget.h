@@ -327,9 +327,9 @@ private:
     // Says that the page's send failed: after which switch, and whether any
     // of its data went out.
     void showSendFailure(bool afterSwitch, bool dataSent);
-    // Why the last switch failed, told as a failure after a write when the
-    // switch was written.
-    void showSwitchFailure();
+    // showFailureAfterWrites() when something reached the instrument, else
+    // showCommunicationError().
+    void showFailure(bool afterWrites, const QString &cause);
     // Switches the instrument to the area, or, when the tab has just read
     // that the instrument is there, only lets the other tabs follow.
     bool switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere);

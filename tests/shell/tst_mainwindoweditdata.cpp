@@ -25,6 +25,7 @@
 #include "parametereditorpage.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
+#include "parametertabactions.h"
 #include "psbitplacement.h"
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
@@ -431,7 +432,7 @@ ParameterEditorWidget *TestMainWindowEditData::tabNamed(const QString &name) con
 
 void TestMainWindowEditData::showTab(QWidget *tab) const
 {
-    page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+    parametertabs::showTab(page(), tab);
 }
 
 int TestMainWindowEditData::instrumentValue(PS::Category category, int memoryType, int number,
@@ -449,11 +450,7 @@ void TestMainWindowEditData::receive(ParameterEditorWidget *tab)
         reload->click(); // the mixer's button receives
         return;
     }
-    emit reload->menu()->aboutToShow();
-    const QList<QAction *> actions = reload->menu()->actions();
-    QCOMPARE(actions.size(), 2);
-    QVERIFY(actions.at(1)->text().startsWith(QLatin1String("Receive from ")));
-    actions.at(1)->trigger();
+    QVERIFY(parametertabs::triggerReloadEntry(tab, QStringLiteral("Receive from ")));
 }
 
 void TestMainWindowEditData::receiveOn(ParameterEditorWidget *tab)
@@ -467,11 +464,8 @@ void TestMainWindowEditData::receiveOn(ParameterEditorWidget *tab)
 void TestMainWindowEditData::send(ParameterEditorWidget *tab)
 {
     auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
-    QVERIFY(reload && reload->isVisible() && reload->menu());
-    emit reload->menu()->aboutToShow();
-    const QList<QAction *> actions = reload->menu()->actions();
-    QVERIFY(!actions.isEmpty() && actions.at(0)->text().startsWith(QLatin1String("Send to ")));
-    actions.at(0)->trigger();
+    QVERIFY(reload && reload->isVisible());
+    QVERIFY(parametertabs::triggerReloadEntry(tab, QStringLiteral("Send to ")));
 }
 
 void TestMainWindowEditData::select(ParameterEditorWidget *tab, const QString &timbre, const QString &memory,
@@ -479,11 +473,7 @@ void TestMainWindowEditData::select(ParameterEditorWidget *tab, const QString &t
 {
     showTab(tab);
     QTRY_VERIFY(tab->isVisible());
-    ModalAnswerer<EditDataSelector> selector({chooseArea(timbre, row, memory)});
-    auto *button = tab->findChild<QToolButton *>(QStringLiteral("dataSelect"));
-    QVERIFY(button && button->isVisible());
-    button->click();
-    QCOMPARE(selector.answered(), 1);
+    QVERIFY(parametertabs::pickArea(tab, timbre, memory, row));
 }
 
 kez::ted::gui::DspEditorWidget *TestMainWindowEditData::dspEditor() const
