@@ -38,6 +38,8 @@ public:
     static bool leavesFailureToOwner(const ParameterEditorWidget *tab);
 
     const ParameterEditorWidget *owner() const { return m_owner; }
+    // Whether the instrument was connected when the work began.
+    bool beganConnected() const { return m_connection != 0; }
     // Whether the ports the operation began with vanished or closed, or, in a
     // pick, the instrument stopped answering.
     bool instrumentGone() const;

@@ -334,7 +334,7 @@ bool ParameterEditorUserFiles::readBackForFile(bool afterSend)
         failed = held.failed();
     }
     if (!read && failed)
-        CommunicationFailure::reportAfterWrites(
+        CommunicationFailure::reportKeepingCause(
             tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area));
     return read;
 }

@@ -670,14 +670,21 @@ bool ParameterEditorWidget::leavesFailureToOwner(const QString &cause) const
 
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
-    if (!leavesFailureToOwner(cause))
+    if (leavesFailureToOwner(cause))
+        return;
+    // Work that began with the instrument there tells what failed, and that
+    // the instrument went away; without it, only that it is not connected.
+    const InstrumentOperation *operation = InstrumentOperation::current();
+    if (operation && operation->beganConnected())
+        CommunicationFailure::reportKeepingCause(cause);
+    else
         CommunicationFailure::report(cause);
 }
 
 void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
 {
     if (!leavesFailureToOwner(cause))
-        CommunicationFailure::reportAfterWrites(cause);
+        CommunicationFailure::reportKeepingCause(cause);
 }
 
 void ParameterEditorWidget::showFailure(bool afterWrites, const QString &cause)

@@ -179,7 +179,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
         << QStringList{"Reading DSP", switchedThenRead, disconnected} << true << false;
     QTest::newRow("receive, in its read")
         << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR)
-        << QStringList{"The instrument is not connected."} << false << false;
+        << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << false << false;
     QTest::newRow("send after a switch, before any data")
         << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS)
         << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",

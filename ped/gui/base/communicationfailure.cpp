@@ -70,7 +70,7 @@ void CommunicationFailure::report(const QString &cause)
                                       instrumentConnected() ? cause : notConnectedText());
 }
 
-void CommunicationFailure::reportAfterWrites(const QString &cause)
+void CommunicationFailure::reportKeepingCause(const QString &cause)
 {
     if (held())
         return;

@@ -27,14 +27,14 @@ public:
     // the instrument.
     static QString writeFailed(const QString &what, bool partlyWritten);
 
-    // Shows the communication error with `cause` as its detail, for a failure
-    // that changed nothing on the instrument: the detail is the not-connected
-    // text whenever the instrument is not connected.
+    // Shows the communication error with `cause` as its detail, for work
+    // that may have begun without an instrument: the detail is the
+    // not-connected text whenever the instrument is not connected.
     static void report(const QString &cause);
-    // The same for a failure after part of the work reached the instrument:
-    // `cause` says what did and is always shown, followed by the
-    // disconnected text while the instrument is not connected.
-    static void reportAfterWrites(const QString &cause);
+    // The same for work that reached the instrument, or began while it was
+    // connected: `cause` says what happened and is always shown, followed by
+    // the disconnected text while the instrument is not connected.
+    static void reportKeepingCause(const QString &cause);
 
     // While one lives, failures are kept instead of shown, so that the work
     // that made it tells in one box what reached the instrument.
