@@ -1,6 +1,7 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
 #include "bulkdumpcommand.h"
+#include "devicenotifier.h"
 #include "devicehandler.h"
 #include "keyboardcommunicator.h"
 #include "loopbackwindow.h"
@@ -106,6 +107,8 @@ void TestMainWindowVanish::initTestCase()
     m_rig.instrument().fillMemory();
     m_rig.build();
     m_rig.openParameterEditor();
+    // A new instrument is noticed soon after it arrives.
+    m_rig.window->deviceNotifier()->setPollInterval(50);
 }
 
 void TestMainWindowVanish::cleanupTestCase()
@@ -227,10 +230,16 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
 
     kez::dman::midi::DeviceHandler *handler = kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler();
     qztest::SentLog sent(handler);
+    // The program notices the ports gone through its watcher, or through the
+    // window's own look at the port lists, whichever comes first.
     std::atomic<int> sentWhenNoticed{-1};
+    const auto noticed = [&] {
+        int unset = -1;
+        sentWhenNoticed.compare_exchange_strong(unset, int(sent.messages().size()));
+    };
     QObject noticing;
-    connect(handler, &kez::dman::midi::DeviceHandler::portsVanished, &noticing,
-            [&] { sentWhenNoticed = int(sent.messages().size()); }, Qt::DirectConnection);
+    connect(handler, &kez::dman::midi::DeviceHandler::portsVanished, &noticing, noticed, Qt::DirectConnection);
+    connect(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionFailed, &noticing, noticed);
     BoxWatcher boxes;
     m_rig.loopback->vanishAfter(vanishCount, vanishKind);
 
