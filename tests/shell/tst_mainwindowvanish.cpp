@@ -34,13 +34,20 @@ constexpr int EndBoundMs = 10000;
 // The window notices an instrument that arrives and connects to it.
 constexpr int ReconnectMs = 30000;
 
-// The kinds of the messages, as the instrument heard them.
-QString kindsOf(const QList<qztest::TranscriptEntry> &heard)
+// The messages as the instrument heard them: kind, category and, for a
+// parameter message, the parameter's id.
+QString describeHeard(const QList<qztest::TranscriptEntry> &heard)
 {
-    QStringList kinds;
-    for (const qztest::TranscriptEntry &entry : heard)
-        kinds.append(QString::number(entry.kind));
-    return kinds.join(QLatin1Char(' '));
+    QStringList described;
+    for (const qztest::TranscriptEntry &entry : heard) {
+        QString text = QString::number(entry.kind);
+        if (entry.msg.size() > kez::dman::sysex::BodyOffset)
+            text += QLatin1Char(':') + QString::number(quint8(entry.msg.at(kez::dman::sysex::BodyOffset)));
+        if (entry.kind == MsgKind::IPS || entry.kind == MsgKind::IPR)
+            text += QLatin1Char('/') + QString::number(kez::dman::sysex::readValue(entry.msg, 18, 14).value_or(-1));
+        described.append(text);
+    }
+    return described.join(QLatin1Char(' '));
 }
 
 // Whether the instrument heard a write of the parameter.
@@ -101,7 +108,6 @@ void TestMainWindowVanish::initTestCase()
     kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
         kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
     kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(kez::dman::comm::BulkDumpCommand::DefaultReplyTimeout);
-    ParameterEditorWidget::setStoreSettleTime(100);
     kez::dman::gui::MainWindow::setReconnectDelays(100, 500);
     m_rig.prepare();
     m_rig.instrument().fillMemory();
@@ -161,40 +167,45 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
     QTest::addColumn<bool>("movedAway"); // then part 1 plays another tone, so that a send switches
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("vanishCount"); // the instrument hears this many messages ...
-    QTest::addColumn<int>("vanishKind");  // ... of this kind (-1: any) after the action began
+    QTest::addColumn<int>("vanishKind");  // ... of this kind ...
+    QTest::addColumn<int>("vanishCategory"); // ... and category (-1: any) after the action began
     QTest::addColumn<QStringList>("boxSays");
     QTest::addColumn<bool>("switchHeard"); // the box says the instrument switched: it heard the switch
     QTest::addColumn<bool>("dataHeard");   // it says some data may have reached it: it heard some
 
     const QString disconnected = QStringLiteral("The instrument was disconnected.");
+    // The data selector may still read a name as the pick begins: it writes
+    // and reads system parameters, so a count of those would not tell where
+    // the pick was.
+    const int any = -1;
     const QString switchedThenRead = QStringLiteral("The instrument was switched to it; its data was not changed.");
     QTest::newRow("tone pick, after the switch")
-        << "tabTone" << "" << false << "pick pcm user 1" << 4 << int(MsgKind::IPS)
+        << "tabTone" << "" << false << "pick pcm user 1" << 1 << int(MsgKind::IPS) << int(PS::Patch)
         << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << true << false;
     QTest::newRow("tone pick, in the DSP tab's read as it follows")
-        << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR)
+        << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
     QTest::newRow("tone pick, in the tone's read")
-        << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR)
+        << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
     QTest::newRow("dsp pick, in its read")
-        << "tabDsp" << "pick pcm user 2" << false << "pick - preset 5" << 1 << int(MsgKind::HBR)
+        << "tabDsp" << "pick pcm user 2" << false << "pick - preset 5" << 1 << int(MsgKind::HBR) << any
         << QStringList{"Reading DSP", switchedThenRead, disconnected} << true << false;
     QTest::newRow("receive, in its read")
-        << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR)
+        << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << false << false;
     QTest::newRow("send after a switch, before any data")
-        << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS)
+        << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS) << any
         << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",
                        "None of the data reached the instrument.", disconnected}
         << true << false;
     // The instrument's display takes the first two packets.
     QTest::newRow("send, part of the data")
-        << "tabTone" << "pick pcm user 1" << false << "send" << 3 << int(MsgKind::HBS)
+        << "tabTone" << "pick pcm user 1" << false << "send" << 3 << int(MsgKind::HBS) << any
         << QStringList{"Writing PCM Melody", "Part of the data may have reached the instrument.", disconnected}
         << false << true;
     QTest::newRow("store, in its read-back")
-        << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS)
+        << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS) << any
         << QStringList{"The data was stored in PCM Melody", "Reading it back from the instrument failed", disconnected}
         << false << true;
 }
@@ -207,6 +218,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     QFETCH(QString, action);
     QFETCH(int, vanishCount);
     QFETCH(int, vanishKind);
+    QFETCH(int, vanishCategory);
     QFETCH(QStringList, boxSays);
     QFETCH(bool, switchHeard);
     QFETCH(bool, dataHeard);
@@ -241,21 +253,21 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     connect(handler, &kez::dman::midi::DeviceHandler::portsVanished, &noticing, noticed, Qt::DirectConnection);
     connect(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionFailed, &noticing, noticed);
     BoxWatcher boxes;
-    m_rig.loopback->vanishAfter(vanishCount, vanishKind);
+    m_rig.loopback->vanishAfter(vanishCount, vanishKind, vanishCategory);
 
     QElapsedTimer clock;
     clock.start();
     QVERIFY(act(shown, action));
     const qint64 workMs = clock.elapsed();
     const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
-    const QString story = QStringLiteral("%1 ms; the instrument heard the kinds %2").arg(workMs).arg(kindsOf(heard));
+    const QString story = QStringLiteral("%1 ms; the instrument heard (kind:category/parameter) %2").arg(workMs).arg(describeHeard(heard));
 
     QVERIFY2(m_rig.loopback->hasVanished(), qPrintable(QStringLiteral("still there after the work: ") + story));
     QVERIFY2(workMs < EndBoundMs, qPrintable(story));
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 5000);
     const QString box = boxes.seen.first().text;
     for (const QString &words : boxSays)
-        QVERIFY2(box.contains(words), qPrintable(box));
+        QVERIFY2(box.contains(words), qPrintable(box + QLatin1Char('\n') + story));
     QCOMPARE(heardWrite(heard, PS::Patch, "PATCH_SG_PART_TONE_NUM") || heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"),
              switchHeard);
     QCOMPARE(heardData(heard, PS::Melody) || heardData(heard, PS::Tone), dataHeard);

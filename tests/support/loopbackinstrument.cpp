@@ -45,9 +45,10 @@ void LoopbackInstrument::vanish()
     leave();
 }
 
-void LoopbackInstrument::vanishAfter(int count, int kind)
+void LoopbackInstrument::vanishAfter(int count, int kind, int category)
 {
     vanishKind_ = kind;
+    vanishCategory_ = category;
     vanishCountdown_ = std::max(count, 0);
 }
 
@@ -56,11 +57,16 @@ void LoopbackInstrument::hear(const QByteArray &msg)
     if (gone_)
         return;
     instrument_.receive(msg);
-    const int kind = vanishKind_;
-    const bool counts = kind < 0 || (msg.size() > kez::dman::sysex::KindOffset
-                                     && quint8(msg.at(kez::dman::sysex::KindOffset)) == kind);
-    if (counts && vanishCountdown_ > 0 && --vanishCountdown_ == 0)
+    if (countsTowardsVanishing(msg) && vanishCountdown_ > 0 && --vanishCountdown_ == 0)
         leave();
+}
+
+bool LoopbackInstrument::countsTowardsVanishing(const QByteArray &msg) const
+{
+    const auto matches = [&msg](int wanted, int offset) {
+        return wanted < 0 || (msg.size() > offset && quint8(msg.at(offset)) == wanted);
+    };
+    return matches(vanishKind_, kez::dman::sysex::KindOffset) && matches(vanishCategory_, kez::dman::sysex::BodyOffset);
 }
 
 // The receiver stays (it may be running): it hears nothing once gone.

@@ -36,10 +36,10 @@ public:
     // the port the program still holds go nowhere without failing.
     void vanish();
     // The instrument hears and answers `count` more messages (of the kind
-    // `kind` only; -1: of any kind) and then vanishes as above, on the port's
-    // delivery thread: whatever the program sends after them goes nowhere.
-    // A count of 0 calls off a vanishing still to come.
-    void vanishAfter(int count, int kind = -1);
+    // `kind` and the category `category` only; -1: any) and then vanishes as
+    // above, on the port's delivery thread: whatever the program sends after
+    // them goes nowhere. A count of 0 calls off a vanishing still to come.
+    void vanishAfter(int count, int kind = -1, int category = -1);
     // Whether the instrument has vanished.
     bool hasVanished() const { return gone_; }
 
@@ -51,6 +51,8 @@ public:
 private:
     // Called on the delivery thread for each message the program sends.
     void hear(const QByteArray &msg);
+    // Whether the message counts towards a vanishing to come.
+    bool countsTowardsVanishing(const QByteArray &msg) const;
     void leave();
 
     QString portName_;
@@ -59,6 +61,7 @@ private:
     std::atomic<bool> gone_{false};
     std::atomic<int> vanishCountdown_{0};
     std::atomic<int> vanishKind_{-1};
+    std::atomic<int> vanishCategory_{-1};
 };
 
 } // namespace qztest
