@@ -1072,11 +1072,13 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
 
 bool ParameterEditorWidget::reloadKeyboardToPc()
 {
+    PedWaitingScope waiting;
+    // The receive begins with asking where the instrument is: a failure
+    // there is already part of it.
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     const std::optional<AreaSelection> current = keyboardCurrentSelection();
     if (!current)
         return false;
-    PedWaitingScope waiting;
-    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
     ParameterEditorPage *page = pageOf(current->category);

@@ -194,6 +194,10 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
     QTest::newRow("receive, in its read")
         << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << false << false;
+    QTest::newRow("receive, as it asks where the instrument is")
+        << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::IPR) << int(PS::Patch)
+        << QStringList{"Reading the timbre type of part 1", "Nothing on the instrument was changed.", disconnected}
+        << false << false;
     QTest::newRow("send after a switch, before any data")
         << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS) << any
         << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",
