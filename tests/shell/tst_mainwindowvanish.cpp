@@ -18,7 +18,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <functional>
+#include <algorithm>
+#include <atomic>
 
 using kez::ped::gui::ParameterEditorRootWidget;
 using kez::ped::gui::ParameterEditorWidget;
@@ -34,17 +35,27 @@ constexpr int EndBoundMs = 10000;
 // The window notices an instrument that arrives and connects to it.
 constexpr int ReconnectMs = 30000;
 
+// The category a message names (-1 for a message too short to name one).
+int categoryOf(const qztest::TranscriptEntry &entry)
+{
+    return entry.msg.size() > kez::dman::sysex::BodyOffset ? quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) : -1;
+}
+
+// The parameter a parameter message names (-1 for one too short to name it).
+int parameterIdOf(const qztest::TranscriptEntry &entry)
+{
+    return kez::dman::sysex::readValue(entry.msg, 18, 14).value_or(-1);
+}
+
 // The messages as the instrument heard them: kind, category and, for a
 // parameter message, the parameter's id.
 QString describeHeard(const QList<qztest::TranscriptEntry> &heard)
 {
     QStringList described;
     for (const qztest::TranscriptEntry &entry : heard) {
-        QString text = QString::number(entry.kind);
-        if (entry.msg.size() > kez::dman::sysex::BodyOffset)
-            text += QLatin1Char(':') + QString::number(quint8(entry.msg.at(kez::dman::sysex::BodyOffset)));
+        QString text = QString::number(entry.kind) + QLatin1Char(':') + QString::number(categoryOf(entry));
         if (entry.kind == MsgKind::IPS || entry.kind == MsgKind::IPR)
-            text += QLatin1Char('/') + QString::number(kez::dman::sysex::readValue(entry.msg, 18, 14).value_or(-1));
+            text += QLatin1Char('/') + QString::number(parameterIdOf(entry));
         described.append(text);
     }
     return described.join(QLatin1Char(' '));
@@ -54,24 +65,17 @@ QString describeHeard(const QList<qztest::TranscriptEntry> &heard)
 bool heardWrite(const QList<qztest::TranscriptEntry> &heard, PS::Category category, const char *parameter)
 {
     const int id = PsGetParameterIdByName(category, QLatin1String(parameter));
-    for (const qztest::TranscriptEntry &entry : heard) {
-        if (entry.kind == MsgKind::IPS && entry.msg.size() > 20
-            && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == category
-            && kez::dman::sysex::readValue(entry.msg, 18, 14) == id)
-            return true;
-    }
-    return false;
+    return std::any_of(heard.cbegin(), heard.cend(), [&](const qztest::TranscriptEntry &entry) {
+        return entry.kind == MsgKind::IPS && categoryOf(entry) == category && parameterIdOf(entry) == id;
+    });
 }
 
 // Whether the instrument heard a data packet of the category.
 bool heardData(const QList<qztest::TranscriptEntry> &heard, PS::Category category)
 {
-    for (const qztest::TranscriptEntry &entry : heard) {
-        if (entry.kind == MsgKind::HBS && entry.msg.size() > 6
-            && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == category)
-            return true;
-    }
-    return false;
+    return std::any_of(heard.cbegin(), heard.cend(), [category](const qztest::TranscriptEntry &entry) {
+        return entry.kind == MsgKind::HBS && categoryOf(entry) == category;
+    });
 }
 
 } // namespace
@@ -168,15 +172,15 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("vanishCount"); // the instrument hears this many messages ...
     QTest::addColumn<int>("vanishKind");  // ... of this kind ...
-    QTest::addColumn<int>("vanishCategory"); // ... and category (-1: any) after the action began
+    // ... and category (-1: any) after the action began. The data selector
+    // may still read a name as a pick begins, writing and reading system
+    // parameters: a count of those would not tell where the work was.
+    QTest::addColumn<int>("vanishCategory");
     QTest::addColumn<QStringList>("boxSays");
     QTest::addColumn<bool>("switchHeard"); // the box says the instrument switched: it heard the switch
     QTest::addColumn<bool>("dataHeard");   // it says some data may have reached it: it heard some
 
     const QString disconnected = QStringLiteral("The instrument was disconnected.");
-    // The data selector may still read a name as the pick begins: it writes
-    // and reads system parameters, so a count of those would not tell where
-    // the pick was.
     const int any = -1;
     const QString switchedThenRead = QStringLiteral("The instrument was switched to it; its data was not changed.");
     QTest::newRow("tone pick, after the switch")
@@ -264,7 +268,9 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     QVERIFY(act(shown, action));
     const qint64 workMs = clock.elapsed();
     const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
-    const QString story = QStringLiteral("%1 ms; the instrument heard (kind:category/parameter) %2").arg(workMs).arg(describeHeard(heard));
+    const QString story = QStringLiteral("%1 ms; the instrument heard (kind:category/parameter) %2")
+                              .arg(workMs)
+                              .arg(describeHeard(heard));
 
     QVERIFY2(m_rig.loopback->hasVanished(), qPrintable(QStringLiteral("still there after the work: ") + story));
     QVERIFY2(workMs < EndBoundMs, qPrintable(story));
@@ -272,7 +278,8 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     const QString box = boxes.seen.first().text;
     for (const QString &words : boxSays)
         QVERIFY2(box.contains(words), qPrintable(box + QLatin1Char('\n') + story));
-    QCOMPARE(heardWrite(heard, PS::Patch, "PATCH_SG_PART_TONE_NUM") || heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"),
+    QCOMPARE(heardWrite(heard, PS::Patch, "PATCH_SG_PART_TONE_NUM")
+                 || heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"),
              switchHeard);
     QCOMPARE(heardData(heard, PS::Melody) || heardData(heard, PS::Tone), dataHeard);
     // What the box says was stored, is.

@@ -66,7 +66,8 @@ bool LoopbackInstrument::countsTowardsVanishing(const QByteArray &msg) const
     const auto matches = [&msg](int wanted, int offset) {
         return wanted < 0 || (msg.size() > offset && quint8(msg.at(offset)) == wanted);
     };
-    return matches(vanishKind_, kez::dman::sysex::KindOffset) && matches(vanishCategory_, kez::dman::sysex::BodyOffset);
+    return matches(vanishKind_, kez::dman::sysex::KindOffset)
+        && matches(vanishCategory_, kez::dman::sysex::BodyOffset);
 }
 
 // The receiver stays (it may be running): it hears nothing once gone.
