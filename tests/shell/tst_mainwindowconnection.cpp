@@ -13,6 +13,7 @@
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "loopbackinstrument.h"
+#include "messagecatcher.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "parametereditorrootwidget.h"
@@ -27,6 +28,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -313,17 +315,27 @@ void TestMainWindowConnection::arrivalRetries()
     // so it is settled before the arrivals are counted.
     settleModelNameRequests();
     QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
+    // The searches are counted in the window's log: a failed search shows
+    // when its model-name request answers, and a retry that comes before
+    // that answer (a busy machine) drops the request with the queue.
+    MessageCatcher log({QtDebugMsg});
+    QLoggingCategory::setFilterRules(QStringLiteral("qz.shell.debug=true"));
+    const auto quietLog = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    const auto searches = [&log] {
+        return log.texts(QtDebugMsg).filter(QStringLiteral("connection: searching the ports")).size();
+    };
     // A second arrival replaces the pending attempt.
     emit m_window->deviceNotifier()->instrumentArrived();
     emit m_window->deviceNotifier()->instrumentArrived();
     QVERIFY(m_window->isReconnectPending());
-    // Five searches: four fail and retry (each failure shows when its
-    // model-name request has answered); the fifth gives up at once and once
-    // more with its answer.
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 6, 10000);
-    QVERIFY(!m_window->isReconnectPending());
+    // Five searches: four fail and retry; the fifth gives up, at once and
+    // once more with its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(searches() == MainWindow::MaxRetries + 1 && !m_window->isReconnectPending(), 10000);
     settleModelNameRequests();
-    QCOMPARE(failed.count(), 6);
+    QCOMPARE(searches(), MainWindow::MaxRetries + 1);
+    QVERIFY(!m_window->isReconnectPending());
+    QVERIFY2(failed.count() >= 2 && failed.count() <= MainWindow::MaxRetries + 2, QByteArray::number(failed.count()));
+    QVERIFY(!m_window->isConnected());
 }
 
 // An identification whose reply is lost after a timed attempt opened the ports
