@@ -55,7 +55,7 @@ inline QList<AreaQuery> areaQueries(const qztest::VirtualInstrument &instrument)
         } catch (const kez::dman::sysex::msg_error &) {
             continue;
         }
-        const int id = kez::dman::sysex::readValue(msg, 18, 14).value_or(-1);
+        const int id = kez::dman::sysex::parameterIdOf(msg).value_or(-1);
         const int value = decoder.values().value(0, -1);
         if (id == SystemParameterCommand::PsCategory)
             category = value;

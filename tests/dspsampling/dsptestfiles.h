@@ -65,7 +65,7 @@ inline QString traffic(const QByteArray &msg)
     using namespace kez::dman::sysex;
     const int kind = quint8(msg.at(KindOffset));
     const int category = quint8(msg.at(6));
-    const int id = readValue(msg, 18, 14).value_or(-1);
+    const int id = parameterIdOf(msg).value_or(-1);
     const int number = readValue(msg, 8, 14).value_or(-1);
     QString text = kind == MsgKind::IPS ? QStringLiteral("S") : kind == MsgKind::IPR ? QStringLiteral("R") : QStringLiteral("?");
     text += category == PS::System ? QString::number(id) : QStringLiteral("%1.%2#%3").arg(category).arg(id).arg(number);

@@ -38,7 +38,7 @@ QString writeText(const QByteArray &msg)
 {
     using namespace kez::dman::sysex;
     const int category = quint8(msg.at(6));
-    const int id = readValue(msg, 18, 14).value_or(-1);
+    const int id = parameterIdOf(msg).value_or(-1);
     const int index = readValue(msg, 20, 14).value_or(-1);
     IPSDecoder decoder;
     QString value = QStringLiteral("?");

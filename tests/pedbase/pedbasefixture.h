@@ -38,7 +38,7 @@ inline QList<QPair<int, int>> systemWrites(const QList<QByteArray> &messages)
             continue;
         }
         // The parameter id is the 14-bit field at byte 18 of the address.
-        writes.append({readValue(msg, 18, 14).value_or(-1), decoder.values().value(0, -1)});
+        writes.append({parameterIdOf(msg).value_or(-1), decoder.values().value(0, -1)});
     }
     return writes;
 }

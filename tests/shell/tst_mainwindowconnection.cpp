@@ -66,7 +66,7 @@ int modelNameReads(const qztest::VirtualInstrument &instrument)
 {
     int count = 0;
     for (const QByteArray &msg : instrument.received(sysex::MsgKind::IPR)) {
-        if (msg.at(6) == char(sysex::PS::System) && sysex::readValue(msg, 18, 14) == 0)
+        if (msg.at(6) == char(sysex::PS::System) && sysex::parameterIdOf(msg) == 0)
             ++count;
     }
     return count;
@@ -598,7 +598,7 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
         kinds.append(QString::number(entry.kind, 16));
     const auto isReadBack = [&toneSwitch](const qztest::TranscriptEntry &entry) {
         return entry.kind == sysex::MsgKind::IPR && uchar(entry.msg.at(sysex::BodyOffset)) == toneSwitch.psCategory()
-            && sysex::readValue(entry.msg, 18, 14) == toneSwitch.parameterId();
+            && sysex::parameterIdOf(entry.msg) == toneSwitch.parameterId();
     };
     const auto readBack = std::find_if(heard.cbegin(), heard.cend(), isReadBack);
     QVERIFY2(readBack != heard.cend(), qPrintable(kinds.join(QLatin1Char(' '))));

@@ -192,7 +192,7 @@ bool writesDspSetting(const qztest::TranscriptEntry &heard)
 {
     constexpr int kDspSetupNumberId = 131;
     return heard.kind == kez::dman::sysex::MsgKind::IPS && heard.msg.size() > 20 && quint8(heard.msg.at(6)) == PS::Patch
-        && kez::dman::sysex::readValue(heard.msg, 18, 14) == kDspSetupNumberId;
+        && kez::dman::sysex::parameterIdOf(heard.msg) == kDspSetupNumberId;
 }
 
 // Whether it heard a packet of DSP bulk data.
@@ -267,7 +267,7 @@ bool askedForBulkSessions(const qztest::VirtualInstrument &instrument)
     constexpr int kBulkSessionEnabledId = 40;
     for (const QByteArray &request : instrument.received(kez::dman::sysex::MsgKind::IPR)) {
         if (request.size() > 20 && quint8(request.at(kez::dman::sysex::BodyOffset)) == PS::System
-            && kez::dman::sysex::readValue(request, 18, 14) == kBulkSessionEnabledId)
+            && kez::dman::sysex::parameterIdOf(request) == kBulkSessionEnabledId)
             return true;
     }
     return false;

@@ -44,7 +44,7 @@ int categoryOf(const qztest::TranscriptEntry &entry)
 // The parameter a parameter message names (-1 for one too short to name it).
 int parameterIdOf(const qztest::TranscriptEntry &entry)
 {
-    return kez::dman::sysex::readValue(entry.msg, 18, 14).value_or(-1);
+    return kez::dman::sysex::parameterIdOf(entry.msg).value_or(-1);
 }
 
 // The messages as the instrument heard them: kind, category and, for a

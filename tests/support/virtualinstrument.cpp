@@ -504,7 +504,7 @@ bool VirtualInstrument::answersLate(int kind, const QByteArray &msg)
     if (kind != MsgKind::IPR || msg.size() != 25)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto late = faults_.lateAnswers.find(readValue(msg, 18, 14).value_or(-1));
+    const auto late = faults_.lateAnswers.find(parameterIdOf(msg).value_or(-1));
     if (late == faults_.lateAnswers.end() || *late <= 0)
         return false;
     --*late;
@@ -599,7 +599,7 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     if (msg.size() != 25)
         return;
     const Address address = addressOf(msg);
-    const int id = readValue(msg, 18, 14).value_or(0);
+    const int id = parameterIdOf(msg).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const int count = readValue(msg, 22, 14).value_or(0) + 1;
     if (faults_.silentParameters.contains(id) || faults_.silentKeys.contains({address.category, id}))
@@ -636,7 +636,7 @@ void VirtualInstrument::onParameterSend(const QByteArray &msg)
         return;
     }
     const int category = quint8(msg.at(6));
-    const int id = readValue(msg, 18, 14).value_or(0);
+    const int id = parameterIdOf(msg).value_or(0);
     const int index = readValue(msg, 20, 14).value_or(0);
     const QVector<int> values = decoder.values();
     for (int i = 0; i < values.size(); ++i) {

@@ -9,7 +9,6 @@ namespace kez::dman::sysex {
 namespace {
 
 constexpr int AddressLength = 24; // frame start, address fields and count
-constexpr int IdOffset = 18;
 constexpr int CountOffset = 22;
 
 int readField(const QByteArray &msg, int offset, quint8 width)
@@ -49,7 +48,7 @@ void IPSDecoder::validate(const QByteArray &msg)
 void IPSDecoder::decodeBody(const QByteArray &msg)
 {
     const auto category = PS::Category(quint8(msg.at(BodyOffset)));
-    const int id = readField(msg, IdOffset, 14);
+    const int id = readField(msg, ParameterIdOffset, ParameterIdBits);
     const int count = readField(msg, CountOffset, 14) + 1;
     const quint8 width = PsGetParameterAttrib(category, id).bitWidth;
     const int step = bit2byteLength(width);

@@ -34,6 +34,11 @@ std::optional<int> readValue(const QByteArray &msg, int offset, quint8 bitWidth)
     return int(value);
 }
 
+std::optional<int> parameterIdOf(const QByteArray &msg)
+{
+    return readValue(msg, ParameterIdOffset, ParameterIdBits);
+}
+
 int messageKind(const QByteArray &msg)
 {
     if (msg.size() <= KindOffset)

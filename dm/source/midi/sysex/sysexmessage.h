@@ -30,6 +30,9 @@ enum : int {
 // Offsets and fixed bytes of the frame.
 constexpr int KindOffset = 5;
 constexpr int BodyOffset = 6;
+// A parameter message (IPR, IPS) names its parameter with a 14-bit id here.
+constexpr int ParameterIdOffset = 18;
+constexpr quint8 ParameterIdBits = 14;
 constexpr char SysExStart = char(0xF0);
 constexpr char SysExEnd = char(0xF7);
 
@@ -44,6 +47,9 @@ void appendValue(QByteArray &msg, quint8 bitWidth, quint32 value);
 // bytes are ignored and the result is not masked to N bits. Empty when the number
 // would reach past the end of `msg` (or `offset` is negative).
 std::optional<int> readValue(const QByteArray &msg, int offset, quint8 bitWidth);
+
+// The parameter id of a parameter message; empty for a message too short to hold it.
+std::optional<int> parameterIdOf(const QByteArray &msg);
 
 // The kind byte at offset 5. Throws msg_error 1 for a message of 5 bytes or fewer.
 int messageKind(const QByteArray &msg);
