@@ -270,6 +270,9 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
     if (bulkFails) {
         instrument().setBulkSessionState(0);
         QVERIFY(m_communicator->receiveBulkDataListSync(ThreeSets.mid(0, 1)).isEmpty());
+        // The session's end is queued after the failed read and may reach
+        // the instrument only later: it belongs to the read, not to what follows.
+        QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
         instrument().setBulkSessionState(1);
     } else {
         m_communicator->getParameterValue(&ok, sysex::PS::Tone, 4);
@@ -287,7 +290,7 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
     QCOMPARE(m_communicator->sendBulkDataListSync(ThreeSets.mid(0, 1)), !stopped);
     QCOMPARE(m_communicator->receiveBulkDataListSync(ThreeSets.mid(0, 1)).isEmpty(), stopped);
     QVERIFY(m_instrument->settle(2000));
-    QCOMPARE(heard().isEmpty(), stopped);
+    QVERIFY2(heard().isEmpty() == stopped, qPrintable(bulktest::transcriptLines(instrument()).join(QLatin1Char('\n'))));
 
     scope.reset();
     QVERIFY(!m_communicator->stoppedAnswering());
