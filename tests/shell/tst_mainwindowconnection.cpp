@@ -28,7 +28,6 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -318,9 +317,7 @@ void TestMainWindowConnection::arrivalRetries()
     // The searches are counted in the window's log: a failed search shows
     // when its model-name request answers, and a retry that comes before
     // that answer (a busy machine) drops the request with the queue.
-    MessageCatcher log({QtDebugMsg});
-    QLoggingCategory::setFilterRules(QStringLiteral("qz.shell.debug=true"));
-    const auto quietLog = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    MessageCatcher log({QtDebugMsg}, QStringLiteral("qz.shell.debug=true"));
     const auto searches = [&log] {
         return log.texts(QtDebugMsg).filter(QStringLiteral("connection: searching the ports")).size();
     };

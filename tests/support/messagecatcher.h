@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -10,18 +11,24 @@
 
 // Records the Qt messages of the chosen types while it lives; messages of
 // other types go on to the handler installed before it. Messages may come
-// from any thread. One catcher at a time.
+// from any thread. One catcher at a time. `logRules` (for instance
+// "qz.shell.debug=true") turns categories on for its life and off after.
 class MessageCatcher
 {
 public:
-    explicit MessageCatcher(QList<QtMsgType> types = {QtCriticalMsg})
+    explicit MessageCatcher(QList<QtMsgType> types = {QtCriticalMsg}, const QString &logRules = {})
         : m_types(types)
+        , m_setsLogRules(!logRules.isEmpty())
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&MessageCatcher::handle);
+        if (m_setsLogRules)
+            QLoggingCategory::setFilterRules(logRules);
     }
     ~MessageCatcher()
     {
+        if (m_setsLogRules)
+            QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(m_previous);
         s_current = nullptr;
     }
@@ -60,6 +67,7 @@ private:
 
     static inline std::atomic<MessageCatcher *> s_current{nullptr};
     QList<QtMsgType> m_types;
+    bool m_setsLogRules = false;
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
     QList<QPair<QtMsgType, QString>> m_messages;
