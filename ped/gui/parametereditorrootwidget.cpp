@@ -12,6 +12,7 @@
 #include "dspeditorwidgetforpublish.h"
 #include "dsplistfollower.h"
 #include "editorpartslineedit.h"
+#include "instrumentoperation.h"
 #include "keyboardcommunicatorted.h"
 #include "layertoneeditorwidgetforpublish.h"
 #include "melodyeditorwidgetforpublish.h"
@@ -187,6 +188,33 @@ ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
             &ParameterEditorRootWidget::rememberPart1ToneValue);
     connect(this, &ParameterEditorRootWidget::lineSelectStateChanged_PatchToTone, this,
             [this](bool dsp) { m_lineSelectToTone = dsp; });
+    // First among the page's answers to a connection: the tabs that read the
+    // new instrument then find nothing of the earlier one.
+    connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, this,
+            &ParameterEditorRootWidget::startAfresh);
+}
+
+void ParameterEditorRootWidget::startAfresh()
+{
+    // Part 1's timbre and the values passed on to the tones were the earlier instrument's.
+    ted::gui::forgetPart1TimbreType();
+    m_part1SendTexts.clear();
+    m_lineSelectToTone.reset();
+    const RootUndoSuspendAllScope suspended;
+    const RootCommunicatorBusyScope quiet;
+    const ReadingScope reading(this);
+    for (ParameterEditorWidget *tab : {tabPatch(), tabTone(), tabDsp(), tabMixer()}) {
+        if (!tab->forgetInstrument())
+            continue;
+        qCDebug(lcPed) << tab->objectName() << "forgets the earlier connection's data";
+        for (ParameterEditorPage *page : tab->madePages()) {
+            const QSharedPointer<dman::file::QzFile> file = createFileFromTemplate(page->category());
+            for (EditorWidgetBase *editor : page->editors())
+                loadInitialData(editor, file.get());
+            page->setShown(ParameterEditorPage::Shown::StartingValues);
+        }
+        tab->clearUndoBuffers();
+    }
 }
 
 ParameterEditorRootWidget::~ParameterEditorRootWidget() = default;
@@ -709,6 +737,9 @@ void ParameterEditorRootWidget::reloadRelatedTabs(const QList<ParameterEditorWid
             holdingData.append(tab);
     }
     for (ParameterEditorWidget *tab : tabs) {
+        // The work stops at its first failure: no other tab writes after it.
+        if (InstrumentOperation::currentFailed())
+            return;
         if (!tab->visiblePage())
             continue;
         if (holdingData.contains(tab)) {

@@ -167,6 +167,11 @@ signals:
     void signalInitializeProgress(double progress);
 
 private slots:
+    // An instrument connected: nothing a tab held of an earlier connection
+    // counts as the instrument's or is written to it. Each tab selects
+    // nothing and shows its starting values, as at the program's start;
+    // unsaved edits stay kept under their entries, unsent.
+    void startAfresh();
     void reloadTone();
     void reloadDsp();
     // The Drawbar page's tone DSP and the DSP tab copy each other's changes

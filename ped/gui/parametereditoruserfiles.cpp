@@ -8,6 +8,7 @@
 #include "fileresult.h"
 #include "filenamesanitizer.h"
 #include "fileutils.h"
+#include "instrumentoperation.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
 #include "messagetable.h"
@@ -303,11 +304,15 @@ void ParameterEditorUserFiles::save()
     if (path.isEmpty())
         return;
     const PedWaitingScope waiting;
-    // A refused or failed transfer has shown its message.
+    // The send, the read-back and their failures are one piece of work, told in one box.
+    InstrumentOperation operation(m_tab, InstrumentOperation::Kind::Transfer);
+    // A refused transfer has shown its message.
     const bool sends = m_tab->number() >= 0;
-    if (sends && !m_tab->sendToInstrument())
+    if (sends && (!m_tab->sendToInstrument() || operation.failed())) {
+        operation.addClosingLine(tr("No file was written."));
         return;
-    if (!readBackForFile(sends))
+    }
+    if (!readBackForFile(sends) || operation.failed())
         return;
     QList<QzFile::Entry> entries;
     for (const EditorWidgetBase *editor : editors) {
@@ -333,9 +338,12 @@ bool ParameterEditorUserFiles::readBackForFile(bool afterSend)
         read = m_tab->reloadKeyboardToPc();
         failed = held.failed();
     }
-    if (!read && failed)
-        CommunicationFailure::reportKeepingCause(
-            tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area));
+    if (!read && failed) {
+        const QString cause =
+            tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area);
+        if (!InstrumentOperation::keepFailure(m_tab, cause, true))
+            CommunicationFailure::reportKeepingCause(cause);
+    }
     return read;
 }
 

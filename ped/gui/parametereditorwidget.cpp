@@ -35,8 +35,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace kez::ped::gui {
@@ -393,6 +395,22 @@ void ParameterEditorWidget::selectTargetEntry(Category category)
         setSelection(category, memType, number);
 }
 
+bool ParameterEditorWidget::forgetInstrument()
+{
+    const QList<ParameterEditorPage *> made = madePages();
+    const bool held = m_number >= 0 || std::any_of(made.cbegin(), made.cend(), [](const ParameterEditorPage *page) {
+        return page->shown() != ParameterEditorPage::Shown::StartingValues;
+    });
+    if (!held)
+        return false;
+    cacheEditsOfSelection();
+    m_editsOfEarlierConnections = QSet<KeptEditsKey>(m_editCache.keyBegin(), m_editCache.keyEnd());
+    m_memType = PS::Preset;
+    m_number = -1;
+    unsetParameterEditedFlag();
+    return true;
+}
+
 void ParameterEditorWidget::cacheEditsOfSelection()
 {
     ParameterEditorPage *page = m_pageByCategory.value(m_category);
@@ -523,8 +541,8 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         // A fault of the caller: no such value may reach the instrument.
         qCWarning(lcPed) << "no switch to" << category << memType << number << ": value" << value
                          << "names no area";
-        m_switchFailure = tr("%1 is no area of the instrument, so it was not switched to it.\n"
-                             "Nothing on the instrument was changed.").arg(area);
+        m_switchFailure = tr("%1 is no area of the instrument, so it was not switched to it.").arg(area)
+            + QLatin1Char('\n') + CommunicationFailure::nothingChangedText();
         return false;
     }
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
@@ -535,8 +553,8 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         return false;
     }
     if (bulkSessions == 0) {
-        m_switchFailure = tr("The instrument takes no data now, so it was not switched to %1.\n"
-                             "Nothing on the instrument was changed.").arg(area);
+        m_switchFailure = tr("The instrument takes no data now, so it was not switched to %1.").arg(area)
+            + QLatin1Char('\n') + CommunicationFailure::nothingChangedText();
         return false;
     }
     if (info->hasSwitchAction()) {
@@ -546,6 +564,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
                                          info->blockNumbers(), PS::User);
     }
     m_switchWritten = true;
+    InstrumentOperation::noteChange(tr("The instrument was switched to %1.").arg(area));
     // A tone or performance switch gives part 1 another tone.
     ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
@@ -660,30 +679,22 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
     return nullptr;
 }
 
-bool ParameterEditorWidget::leavesFailureToOwner(const QString &cause) const
+bool ParameterEditorWidget::keepsFailure(const QString &cause, bool afterWrites) const
 {
-    if (!InstrumentOperation::leavesFailureToOwner(this))
-        return false;
-    qCDebug(lcPed) << objectName() << "leaves its failure to the tab whose work it follows:" << cause;
-    return true;
+    if (CommunicationFailure::heldBack())
+        return true;
+    return InstrumentOperation::keepFailure(this, cause, afterWrites);
 }
 
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
-    if (leavesFailureToOwner(cause))
-        return;
-    // Work that began with the instrument there tells what failed, and that
-    // the instrument went away; without it, only that it is not connected.
-    const InstrumentOperation *operation = InstrumentOperation::current();
-    if (operation && operation->beganConnected())
-        CommunicationFailure::reportKeepingCause(cause);
-    else
+    if (!keepsFailure(cause, false))
         CommunicationFailure::report(cause);
 }
 
 void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
 {
-    if (!leavesFailureToOwner(cause))
+    if (!keepsFailure(cause, true))
         CommunicationFailure::reportKeepingCause(cause);
 }
 
@@ -702,6 +713,7 @@ QString ParameterEditorWidget::areaText(Category category, MemType memType, int 
 
 bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch)
 {
+    const quint64 writesBefore = frameCommunicator()->writeCount();
     QList<ted::data::PsSendItem> items;
     for (EditorWidgetBase *editor : page->editors()) {
         ted::data::PsDataContainer *container = editor->psDataContainer();
@@ -713,12 +725,15 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch
     // A page whose editors all sent themselves has nothing left to send.
     bool dataSent = false;
     if (!items.isEmpty() && !ted::data::sendPsDataContainers(items, true, &dataSent)) {
-        showSendFailure(afterSwitch, dataSent);
+        // What the editors sent themselves (a drawbar's controller
+        // messages) went out before the list.
+        showSendFailure(afterSwitch, dataSent || frameCommunicator()->writeCount() != writesBefore);
         return false;
     }
+    InstrumentOperation::noteChange(tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
-    if (!dman::data::DataCategory::isToneCategory(m_category))
+    if (!dman::data::DataCategory::isToneCategory(m_category) || m_keepsInstrumentsToneSends)
         return true;
     // The bulk data leaves these as they were on the instrument: send them again.
     for (EditorWidgetBase *editor : page->editors()) {
@@ -803,7 +818,9 @@ void ParameterEditorWidget::loadPageValues(ParameterEditorPage *page, const QLis
 
 void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString &name)
 {
-    m_editCache.insert({name, showsSoloSynthDsp(page)}, pageValues(page));
+    const KeptEditsKey key{name, showsSoloSynthDsp(page)};
+    m_editCache.insert(key, pageValues(page));
+    m_editsOfEarlierConnections.remove(key);
 }
 
 QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
@@ -841,6 +858,10 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     // switch loads is replaced right after it, by one bulk list.
     const QList<QMap<QString, QString>> shown = pageValues(page);
     const ParameterEditorPage::Shown shownBefore = page->shown();
+    // The sends and line select kept with edits of an earlier connection
+    // were that instrument's: the tone keeps the ones it has now.
+    const QScopedValueRollback<bool> instrumentsSends(m_keepsInstrumentsToneSends,
+                                                      m_editsOfEarlierConnections.remove(kept));
     restoreEdits(page, kept);
     setParameterEditedFlag();
     const int dspSetupNumber = patchDspSetupNumber();
@@ -917,18 +938,8 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
                                                      : CommunicationFailure::readFailed(areaRead));
         return false;
     }
-    const bool switched = m_switchWritten;
     if (category == PS::Patch && m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
-    // A tab that followed and failed as the instrument went away left its
-    // failure to the tab whose pick it followed.
-    if (operation.owner() != this || !operation.instrumentGone())
-        return true;
-    const QString picked = areaText(category, memType, number);
-    showFailure(switched, (switched ? tr("The instrument was switched to %1, then it stopped answering.")
-                                    : tr("%1 was read from the instrument, then it stopped answering."))
-                                  .arg(picked)
-                              + QLatin1Char('\n') + tr("The other tabs may not show what it holds."));
     return true;
 }
 
@@ -1044,11 +1055,13 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
 
 bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch)
 {
-    const bool sent = sendPage(page, afterSwitch);
+    // The work ends with a failed send: no other tab writes after it.
+    if (!sendPage(page, afterSwitch))
+        return false;
     if (m_rootWidget)
         m_rootWidget->reloadRelatedPcToKeyboard(m_category);
     restorePatchDspSetupNumber(dspSetupNumber);
-    return sent;
+    return true;
 }
 
 bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
@@ -1157,14 +1170,8 @@ bool ParameterEditorWidget::sendToInstrument()
                 .arg(instrumentModelId()));
         return false;
     }
-    if (page->category() == PS::Dsp && !dspListFitsPart1Timbre(page)) {
-        // A timbre that could not be read has been reported.
-        const int timbreType = ted::gui::queryPart1TimbreType();
-        if (timbreType >= 0)
-            dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
-                                              DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType));
+    if (refusesDspPart1CannotPlay(page))
         return false;
-    }
     return reloadPcToKeyboard();
 }
 
@@ -1230,6 +1237,9 @@ void ParameterEditorWidget::on_reset_clicked()
 void ParameterEditorWidget::resetCurrentData()
 {
     PedWaitingScope waiting;
+    // The filter write below is part of the reset: its box tells it. The
+    // reset talks on past a failed read, so that the filter is put back.
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Plain);
     // The edits a reset drops are those the tab shows: the ones part 1's
     // tone can play.
     const KeptEditsKey key = playableEditsKey();
@@ -1252,7 +1262,7 @@ void ParameterEditorWidget::resetCurrentData()
     }
     const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
     if (filterRead)
-        frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
+        restorePerformanceFilter(filter);
     if (reread)
         return;
     if (wasEdited)
@@ -1261,8 +1271,41 @@ void ParameterEditorWidget::resetCurrentData()
         m_editCache.insert(key, keptEdits);
 }
 
+void ParameterEditorWidget::restorePerformanceFilter(int filter)
+{
+    const quint64 writesBefore = frameCommunicator()->writeCount();
+    frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
+    // Said only where the reset fails: its box then tells where the filter stands.
+    InstrumentOperation::noteChange(frameCommunicator()->writeCount() != writesBefore
+                                        ? tr("The instrument's performance filter was turned off for the read "
+                                             "and set back.")
+                                        : tr("The instrument's performance filter was turned off for the read "
+                                             "and stays off."));
+}
+
+bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)
+{
+    if (page->category() != PS::Dsp || dspListFitsPart1Timbre(page))
+        return false;
+    // A timbre that could not be read has been reported.
+    const int timbreType = ted::gui::queryPart1TimbreType();
+    if (timbreType >= 0)
+        dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
+                                          DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType));
+    return true;
+}
+
 void ParameterEditorWidget::on_saveToMemory_clicked()
 {
+    ParameterEditorPage *shown = visiblePage();
+    if (!shown)
+        return;
+    {
+        // Part 1 switches to the stored DSP: one it cannot play is not stored.
+        const PedWaitingScope waiting;
+        if (refusesDspPart1CannotPlay(shown))
+            return;
+    }
     const int proposed = m_memType == PS::Store ? m_number : 0;
     QWidget owner;
     EditDataSelector selector(&owner);
@@ -1283,6 +1326,7 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
         showFailure(dataSent, CommunicationFailure::writeFailed(storedArea, dataSent));
         return;
     }
+    InstrumentOperation::noteChange(tr("The data was stored in %1.").arg(storedArea));
     const QString oldName = dataName();
     setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
     const QString newName = dataName();

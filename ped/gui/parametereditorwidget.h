@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -171,6 +172,11 @@ public:
     // Drops the kept edits of the selected data and reads it again from the
     // instrument; when that fails the edits and the mark come back.
     void resetCurrentData();
+    // Another instrument connection began: the selected entry's unsaved
+    // edits stay kept under its name, unsent until it is chosen again, and
+    // the tab selects nothing. True when the tab held anything of the
+    // earlier connection, whose pages then take their starting values again.
+    bool forgetInstrument();
 
 public slots:
     void setDetachedWindowVisibles(bool visible);
@@ -275,6 +281,11 @@ private:
     int patchDspSetupNumber() const;
     // Writes it back to the instrument and lets the DSP tab follow.
     void restorePatchDspSetupNumber(int value);
+    // Writes the performance filter a reset turned off back as `filter`.
+    void restorePerformanceFilter(int filter);
+    // Refuses, with a box that says why, a DSP page whose DSP part 1's tone
+    // cannot play: false on every other page.
+    bool refusesDspPart1CannotPlay(ParameterEditorPage *page);
     // False, quietly, when the page is a DSP page whose algorithm list or
     // algorithm does not fit part 1's timbre; false with the communication
     // error when the timbre cannot be read.
@@ -318,9 +329,9 @@ private:
     // tabs follow and writes the performance's DSP setup number back as
     // `dspSetupNumber`.
     bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch);
-    // Whether the failure is left to the tab whose work this one follows,
-    // the instrument being gone: that tab tells what reached it.
-    bool leavesFailureToOwner(const QString &cause) const;
+    // Whether the failure is kept back: for the box of the work under way,
+    // which tells what reached the instrument, or by a hold.
+    bool keepsFailure(const QString &cause, bool afterWrites) const;
     // As showCommunicationError() after something reached the instrument:
     // `cause` says what, whether or not the instrument is still connected.
     void showFailureAfterWrites(const QString &cause);
@@ -347,6 +358,10 @@ private:
     QHash<int, PageMaker> m_pageMakers;
     // Unsaved edits per data name (and side of a solo synth).
     QHash<KeptEditsKey, QList<QMap<QString, QString>>> m_editCache;
+    // The kept edits made before the current instrument connection.
+    QSet<KeptEditsKey> m_editsOfEarlierConnections;
+    // While set, a tone's send leaves the instrument's sends and line select.
+    bool m_keepsInstrumentsToneSends = false;
     bool m_parameterEdited = false;
     Category m_category = dman::sysex::PS::None;
     MemType m_memType = dman::sysex::PS::Preset;

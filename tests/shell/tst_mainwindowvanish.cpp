@@ -188,7 +188,9 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
         << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << true << false;
     QTest::newRow("tone pick, in the DSP tab's read as it follows")
         << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR) << any
-        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
+        << QStringList{"The instrument was switched to PCM Melody", "Reading DSP of the current tone from the "
+                       "instrument failed.", "The tabs may not show what the instrument holds.", disconnected}
+        << true << false;
     QTest::newRow("tone pick, in the tone's read")
         << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;

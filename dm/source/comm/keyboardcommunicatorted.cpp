@@ -65,11 +65,15 @@ void KeyboardCommunicatorTed::decrementBusy()
     m_busyCount = std::max(m_busyCount - 1, 0);
 }
 
-KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator)
+KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator,
+                                                                 StopAt stopAt)
     : m_communicator(communicator)
+    , m_stopAt(stopAt)
 {
     if (!m_communicator)
         return;
+    if (m_stopAt == StopAt::AnyFailure)
+        ++m_communicator->m_stopOnReadDepth;
     if (m_communicator->m_stopOnSilenceDepth++ == 0)
         m_communicator->m_scopeConnection =
             m_communicator->deviceHandler() ? m_communicator->deviceHandler()->connection() : 0;
@@ -77,7 +81,11 @@ KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunic
 
 KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
 {
-    if (!m_communicator || --m_communicator->m_stopOnSilenceDepth > 0)
+    if (!m_communicator)
+        return;
+    if (m_stopAt == StopAt::AnyFailure)
+        --m_communicator->m_stopOnReadDepth;
+    if (--m_communicator->m_stopOnSilenceDepth > 0)
         return;
     // The instrument may answer again (a slow moment, not a gone one): the
     // next piece of work asks it anew.
@@ -95,11 +103,12 @@ bool KeyboardCommunicatorTed::stoppedAnswering() const
     return portsGone || (silent != 0 && current == silent);
 }
 
-void KeyboardCommunicatorTed::noteUnanswered(quint64 connection)
+void KeyboardCommunicatorTed::noteUnanswered(quint64 connection, bool read)
 {
-    if (m_stopOnSilenceDepth == 0 || connection == 0)
+    if (m_stopOnSilenceDepth == 0 || connection == 0 || (read && m_stopOnReadDepth == 0))
         return;
-    qCDebug(dman::comm::lcComm) << "a read went unanswered: nothing more goes to these ports in this work";
+    qCDebug(dman::comm::lcComm) << (read ? "a read went unanswered" : "a transfer failed")
+                                << ": nothing more goes to these ports in this work";
     m_silentConnection = connection;
 }
 
@@ -115,6 +124,7 @@ void KeyboardCommunicatorTed::registerIpsCommand(const dman::sysex::IPSEncoder &
 {
     if (refusesSending("parameter write"))
         return;
+    ++m_writeCount;
     enqueue(ParameterLevel, QSharedPointer<IpsExecuteCommand>::create(deviceHandler(), ips));
 }
 
@@ -142,6 +152,7 @@ void KeyboardCommunicatorTed::sendMidiMessage(const QByteArray &bytes)
 {
     if (refusesSending("MIDI message"))
         return;
+    ++m_writeCount;
     enqueue(ParameterLevel, QSharedPointer<MidiOutCommand>::create(deviceHandler(), bytes));
 }
 
@@ -237,6 +248,8 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
         : dman::comm::BulkSendCommandResult();
     if (dataSent)
         *dataSent = result.dataSent;
+    if (result.dataSent)
+        ++m_writeCount;
     // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, own.memType);
     const bool sent = result.error == dman::comm::CommandErrorCode::NoError;
@@ -283,7 +296,7 @@ QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREnc
         ? outcome.value<IprExecuteCommandResult>()
         : QVector<int>();
     if (values.isEmpty())
-        noteUnanswered(asked);
+        noteUnanswered(asked, true);
     return values;
 }
 

@@ -49,22 +49,29 @@ public:
     // its first failed one instead of waiting a reply time-out for each. So
     // does the vanishing of the ports the outermost scope began with. Ports
     // opened since are asked as usual, and so is everything once the
-    // outermost scope has ended. Used on the thread that makes the
-    // synchronous calls.
+    // outermost scope has ended. A scope that stops only at a failed
+    // transfer lets unanswered reads pass (while no scope that stops at them
+    // lives). Used on the thread that makes the synchronous calls.
     class StopOnSilenceScope
     {
     public:
-        explicit StopOnSilenceScope(KeyboardCommunicatorTed *communicator);
+        enum class StopAt { AnyFailure, FailedTransfer };
+        explicit StopOnSilenceScope(KeyboardCommunicatorTed *communicator, StopAt stopAt = StopAt::AnyFailure);
         ~StopOnSilenceScope();
         StopOnSilenceScope(const StopOnSilenceScope &) = delete;
         StopOnSilenceScope &operator=(const StopOnSilenceScope &) = delete;
 
     private:
         KeyboardCommunicatorTed *m_communicator;
+        const StopAt m_stopAt;
     };
     // Whether, within such a scope, the open ports left a request unanswered
     // or failed a transfer, or the ports it began with vanished.
     bool stoppedAnswering() const;
+    // How many writes (parameter writes, MIDI messages, bulk sends that sent
+    // data) were let through to the instrument's ports since the program
+    // started: work compares two counts to tell whether it changed anything.
+    quint64 writeCount() const { return m_writeCount; }
 
     // Queued writes and raw MIDI (level 3, never held back by the busy counter).
     void registerIpsCommand(const dman::sysex::IPSEncoder &ips);
@@ -121,13 +128,16 @@ protected:
 private:
     // A read or a transfer through `connection` failed: within a
     // stop-on-silence scope nothing more goes through those ports.
-    void noteUnanswered(quint64 connection);
+    void noteUnanswered(quint64 connection, bool read = false);
     // Whether a request or write must not be sent; says why in the log.
     bool refusesSending(const char *what) const;
 
     int m_busyCount = 0;
     bool m_forceSync = false;
     int m_stopOnSilenceDepth = 0;
+    // How many of those scopes stop at an unanswered read too.
+    int m_stopOnReadDepth = 0;
+    quint64 m_writeCount = 0;
     // The port pair the outermost scope began with, 0 for none.
     quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.

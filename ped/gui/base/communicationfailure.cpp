@@ -34,6 +34,11 @@ QString CommunicationFailure::disconnectedText()
     return tr("The instrument was disconnected.");
 }
 
+QString CommunicationFailure::nothingChangedText()
+{
+    return tr("Nothing on the instrument was changed.");
+}
+
 QString CommunicationFailure::areaText(int category, int memType, int number)
 {
     const dman::data::DataCategory *kind =
@@ -52,19 +57,19 @@ QString CommunicationFailure::areaText(int category, int memType, int number)
 
 QString CommunicationFailure::readFailed(const QString &what)
 {
-    return tr("Reading %1 from the instrument failed.\nNothing on the instrument was changed.").arg(what);
+    return tr("Reading %1 from the instrument failed.").arg(what) + QLatin1Char('\n') + nothingChangedText();
 }
 
 QString CommunicationFailure::writeFailed(const QString &what, bool partlyWritten)
 {
     return partlyWritten
         ? tr("Writing %1 to the instrument failed.\nPart of the data may have reached the instrument.").arg(what)
-        : tr("Writing %1 to the instrument failed.\nNothing on the instrument was changed.").arg(what);
+        : tr("Writing %1 to the instrument failed.").arg(what) + QLatin1Char('\n') + nothingChangedText();
 }
 
 void CommunicationFailure::report(const QString &cause)
 {
-    if (held())
+    if (heldBack())
         return;
     dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
                                       instrumentConnected() ? cause : notConnectedText());
@@ -72,13 +77,13 @@ void CommunicationFailure::report(const QString &cause)
 
 void CommunicationFailure::reportKeepingCause(const QString &cause)
 {
-    if (held())
+    if (heldBack())
         return;
     dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
                                       instrumentConnected() ? cause : cause + QLatin1Char('\n') + disconnectedText());
 }
 
-bool CommunicationFailure::held()
+bool CommunicationFailure::heldBack()
 {
     if (g_holds == 0)
         return false;

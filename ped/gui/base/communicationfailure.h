@@ -17,6 +17,8 @@ public:
     static QString notConnectedText();
     // Said below a failure after which the instrument was found gone.
     static QString disconnectedText();
+    // Said below a failure of work that changed nothing on the instrument.
+    static QString nothingChangedText();
 
     // "<category> <area label>", the data a read or write was about.
     static QString areaText(int category, int memType, int number);
@@ -26,6 +28,10 @@ public:
     // A failed write: `partlyWritten` tells whether some of it may have reached
     // the instrument.
     static QString writeFailed(const QString &what, bool partlyWritten);
+
+    // Whether a Hold keeps the failure back instead of showing it (and
+    // counts it).
+    static bool heldBack();
 
     // Shows the communication error with `cause` as its detail, for work
     // that may have begun without an instrument: the detail is the
@@ -51,10 +57,6 @@ public:
     private:
         quint64 m_keptBefore;
     };
-
-private:
-    // Whether a hold keeps the failure (and counts it).
-    static bool held();
 };
 
 } // namespace kez::ped::gui
