@@ -1275,12 +1275,15 @@ void ParameterEditorWidget::restorePerformanceFilter(int filter)
 {
     const quint64 writesBefore = frameCommunicator()->writeCount();
     frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
-    // Said only where the reset fails: its box then tells where the filter stands.
-    InstrumentOperation::noteChange(frameCommunicator()->writeCount() != writesBefore
-                                        ? tr("The instrument's performance filter was turned off for the read "
-                                             "and set back.")
-                                        : tr("The instrument's performance filter was turned off for the read "
-                                             "and stays off."));
+    // Said only where the reset fails: its box then tells where the filter
+    // stands. A write to ports found gone or silent does not set it back.
+    const InstrumentOperation *operation = InstrumentOperation::current();
+    const bool setBack =
+        frameCommunicator()->writeCount() != writesBefore && !(operation && operation->instrumentGone());
+    InstrumentOperation::noteChange(setBack ? tr("The instrument's performance filter was turned off for the read "
+                                                 "and set back.")
+                                            : tr("The instrument's performance filter was turned off for the read "
+                                                 "and stays off."));
 }
 
 bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)

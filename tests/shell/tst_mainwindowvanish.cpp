@@ -9,6 +9,7 @@
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "parametertabactions.h"
+#include "psparameterattrib.h"
 #include "psparameterid.h"
 #include "psblobtransfer.h"
 #include "pstypes.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr int EndBoundMs = 10000;
 // The window notices an instrument that arrives and connects to it.
 constexpr int ReconnectMs = 30000;
+// The vanishing counts messages of the Tone tab's timbre category.
+constexpr int ToneTabTimbre = -2;
 
 // The category a message names (-1 for a message too short to name one).
 int categoryOf(const qztest::TranscriptEntry &entry)
@@ -93,13 +96,20 @@ private Q_SLOTS:
     void init();
     void vanishingInstrumentEndsTheWork_data();
     void vanishingInstrumentEndsTheWork();
+    void reconnectionStartsThePageAfresh();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
     ParameterEditorWidget *tabNamed(const QString &name) const;
     // Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
-    // "receive" or "store <row>" on the tab; false for any other action.
+    // "receive", "store <row>" or "reset" (as confirmed) on the tab; false for
+    // any other action.
     bool act(ParameterEditorWidget *tab, const QString &action);
+    // Changes a value of the tab's data as the user does: it is sent, and the tab is marked.
+    void edit(ParameterEditorWidget *tab, const char *parameter);
+    // Runs "<action>" on the Tone tab, or "<tab name>: <action>" on that tab,
+    // while the instrument is there: no box may show.
+    void prepare(const QString &step);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -156,6 +166,10 @@ bool TestMainWindowVanish::act(ParameterEditorWidget *tab, const QString &action
         return parametertabs::triggerReloadEntry(tab, QStringLiteral("Send to "));
     if (words.first() == QLatin1String("receive"))
         return parametertabs::triggerReloadEntry(tab, QStringLiteral("Receive from "));
+    if (words.first() == QLatin1String("reset")) {
+        tab->resetCurrentData();
+        return true;
+    }
     if (words.first() == QLatin1String("store") && words.size() == 2) {
         ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), words.at(1).toInt())});
         tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
@@ -164,19 +178,35 @@ bool TestMainWindowVanish::act(ParameterEditorWidget *tab, const QString &action
     return false;
 }
 
+void TestMainWindowVanish::prepare(const QString &step)
+{
+    const BoxWatcher untroubled;
+    const QString tabName =
+        step.contains(QLatin1Char(':')) ? step.section(QLatin1Char(':'), 0, 0) : QStringLiteral("tabTone");
+    ParameterEditorWidget *tab = tabNamed(tabName);
+    QVERIFY(tab);
+    QWidget *shown = page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentWidget();
+    parametertabs::showTab(page(), tab);
+    QVERIFY(act(tab, step.section(QLatin1Char(':'), -1).trimmed()));
+    QVERIFY2(untroubled.seen.isEmpty(), qPrintable(untroubled.seen.value(0).text));
+    parametertabs::showTab(page(), shown);
+}
+
 void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
 {
     QTest::addColumn<QString>("tab");
-    QTest::addColumn<QString>("before"); // done on the Tone tab while the instrument is there (empty: nothing)
+    QTest::addColumn<QString>("before"); // done while the instrument is there (empty: nothing), see prepare()
     QTest::addColumn<bool>("movedAway"); // then part 1 plays another tone, so that a send switches
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("vanishCount"); // the instrument hears this many messages ...
     QTest::addColumn<int>("vanishKind");  // ... of this kind ...
-    // ... and category (-1: any) after the action began. The data selector
+    // ... and category (-1: any; -2: the Tone tab's timbre) after the action
+    // began. The data selector
     // may still read a name as a pick begins, writing and reading system
     // parameters: a count of those would not tell where the work was.
     QTest::addColumn<int>("vanishCategory");
     QTest::addColumn<QStringList>("boxSays");
+    QTest::addColumn<QStringList>("boxNeverSays");
     QTest::addColumn<bool>("switchHeard"); // the box says the instrument switched: it heard the switch
     QTest::addColumn<bool>("dataHeard");   // it says some data may have reached it: it heard some
 
@@ -185,39 +215,55 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
     const QString switchedThenRead = QStringLiteral("The instrument was switched to it; its data was not changed.");
     QTest::newRow("tone pick, after the switch")
         << "tabTone" << "" << false << "pick pcm user 1" << 1 << int(MsgKind::IPS) << int(PS::Patch)
-        << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << true << false;
+        << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << QStringList() << true << false;
     QTest::newRow("tone pick, in the DSP tab's read as it follows")
         << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR) << any
         << QStringList{"The instrument was switched to PCM Melody", "Reading DSP of the current tone from the "
                        "instrument failed.", "The tabs may not show what the instrument holds.", disconnected}
-        << true << false;
+        << QStringList() << true << false;
     QTest::newRow("tone pick, in the tone's read")
         << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR) << any
-        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << true << false;
+        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << QStringList() << true << false;
     QTest::newRow("dsp pick, in its read")
         << "tabDsp" << "pick pcm user 2" << false << "pick - preset 5" << 1 << int(MsgKind::HBR) << any
-        << QStringList{"Reading DSP", switchedThenRead, disconnected} << true << false;
+        << QStringList{"Reading DSP", switchedThenRead, disconnected} << QStringList() << true << false;
     QTest::newRow("receive, in its read")
         << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR) << any
-        << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << false << false;
+        << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << QStringList() << false << false;
     QTest::newRow("receive, as it asks where the instrument is")
         << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::IPR) << int(PS::Patch)
         << QStringList{"Reading the timbre type of part 1", "Nothing on the instrument was changed.", disconnected}
-        << false << false;
+        << QStringList() << false << false;
     QTest::newRow("send after a switch, before any data")
         << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS) << any
         << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",
                        "None of the data reached the instrument.", disconnected}
-        << true << false;
+        << QStringList() << true << false;
     // The instrument's display takes the first two packets.
     QTest::newRow("send, part of the data")
         << "tabTone" << "pick pcm user 1" << false << "send" << 3 << int(MsgKind::HBS) << any
         << QStringList{"Writing PCM Melody", "Part of the data may have reached the instrument.", disconnected}
-        << false << true;
+        << QStringList() << false << true;
+    QTest::newRow("performance send, in the part-1 tone's data")
+        << "tabPatch" << "tabPatch: pick - user 2" << false << "send" << 1 << int(MsgKind::HBS) << ToneTabTimbre
+        << QStringList{"Performance U:0-2 was written to the instrument.", "Part of the data may have reached",
+                       disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << true;
+    QTest::newRow("tone send, in the DSP's data")
+        << "tabTone" << "pick pcm user 1" << false << "send" << 1 << int(MsgKind::HBS) << int(PS::Dsp)
+        << QStringList{"PCM Melody PNO:U:0-1 was written to the instrument.", "DSP", disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << true;
+    QTest::newRow("dsp pick, after its read")
+        << "tabDsp" << "pick pcm user 2" << false << "pick - preset 6" << 1 << int(MsgKind::EBS) << any
+        << QStringList{"The instrument was switched to DSP", disconnected} << QStringList() << true << false;
+    QTest::newRow("performance reset, after the filter is turned off")
+        << "tabPatch" << "tabPatch: pick - user 1" << false << "reset" << 1 << int(MsgKind::IPS) << int(PS::Spec)
+        << QStringList{"performance filter was turned off for the read and stays off", disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << false;
     QTest::newRow("store, in its read-back")
         << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS) << any
         << QStringList{"The data was stored in PCM Melody", "Reading it back from the instrument failed", disconnected}
-        << false << true;
+        << QStringList() << false << true;
 }
 
 void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
@@ -230,6 +276,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     QFETCH(int, vanishKind);
     QFETCH(int, vanishCategory);
     QFETCH(QStringList, boxSays);
+    QFETCH(QStringList, boxNeverSays);
     QFETCH(bool, switchHeard);
     QFETCH(bool, dataHeard);
 
@@ -237,13 +284,10 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     QVERIFY(shown);
     parametertabs::showTab(page(), shown);
     QTRY_VERIFY(shown->isVisible());
-    if (!before.isEmpty()) {
-        const BoxWatcher untroubled;
-        parametertabs::showTab(page(), page()->tabTone());
-        QVERIFY(act(page()->tabTone(), before));
-        QVERIFY(untroubled.seen.isEmpty());
-        parametertabs::showTab(page(), shown);
-    }
+    if (!before.isEmpty())
+        prepare(before);
+    if (vanishCategory == ToneTabTimbre)
+        vanishCategory = page()->tabTone()->category();
     if (movedAway)
         m_rig.instrument().setParameter(PS::Patch, PsGetParameterIdByName(PS::Patch, "PATCH_SG_PART_TONE_NUM"), 0, 0);
     QVERIFY(m_rig.loopback->settle(5000));
@@ -280,10 +324,14 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     const QString box = boxes.seen.first().text;
     for (const QString &words : boxSays)
         QVERIFY2(box.contains(words), qPrintable(box + QLatin1Char('\n') + story));
+    for (const QString &words : boxNeverSays)
+        QVERIFY2(!box.contains(words), qPrintable(box + QLatin1Char('\n') + story));
     QCOMPARE(heardWrite(heard, PS::Patch, "PATCH_SG_PART_TONE_NUM")
                  || heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"),
              switchHeard);
-    QCOMPARE(heardData(heard, PS::Melody) || heardData(heard, PS::Tone), dataHeard);
+    QCOMPARE(heardData(heard, PS::Melody) || heardData(heard, PS::Tone)
+                 || heardData(heard, page()->tabTone()->category()),
+             dataHeard);
     // What the box says was stored, is.
     if (action.startsWith(QLatin1String("store ")))
         QCOMPARE(kez::ted::data::decodePsBlob(
@@ -294,6 +342,77 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     // Nothing went to the ports once the program had noticed them gone.
     QTRY_VERIFY(sentWhenNoticed >= 0);
     QCOMPARE(int(sent.messages().size()), int(sentWhenNoticed));
+    // One box for the whole work, however many tabs followed it.
+    QCOMPARE(boxes.seen.size(), 1);
+}
+
+void TestMainWindowVanish::edit(ParameterEditorWidget *tab, const char *parameter)
+{
+    const PS::Category category = tab->category();
+    kez::ted::data::PsDataContainer *data = tab->editorOfCategory(category)->psDataContainer();
+    const int id = PsGetParameterIdByName(category, QLatin1String(parameter));
+    QVERIFY(id >= 0);
+    const PsParameterAttrib &attrib = PsGetParameterAttrib(category, id);
+    const int value = data->value(id, {}, 0);
+    data->setValue(value < int(attrib.max) ? value + 1 : value - 1, id, {}, 0, true);
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(tab->isParameterEdited());
+}
+
+// A new instrument is a new start: the tabs select nothing and hold nothing
+// of the one before, the edits made there stay kept, unsent until their entry
+// is chosen again, and nothing the tabs took from the earlier instrument is
+// written to the new one.
+void TestMainWindowVanish::reconnectionStartsThePageAfresh()
+{
+    ParameterEditorWidget *tone = page()->tabTone();
+    ParameterEditorWidget *dsp = page()->tabDsp();
+    prepare(QStringLiteral("pick pcm user 9"));
+    edit(tone, "MELODY_EDIT_CUTOFF_FREQ");
+    prepare(QStringLiteral("pick pcm user 8"));
+    prepare(QStringLiteral("tabDsp: pick - user 4"));
+    parametertabs::showTab(page(), dsp);
+    edit(dsp, "DSP_DSP_PARAMETER7");
+    const QString keptDsp = dsp->dataName();
+
+    m_rig.loopback->vanish();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
+    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
+    m_rig.instrument().fillMemory();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QByteArray currentDsp = m_rig.instrument().currentData(PS::Dsp);
+    const QByteArray storedDsp = m_rig.instrument().area(PS::Dsp, PS::Store, 4).data;
+
+    // Nothing of the earlier instrument is shown as the new one's.
+    for (ParameterEditorWidget *tab : {page()->tabPatch(), tone})
+        QCOMPARE(tab->dataName(), QStringLiteral("Not Selected"));
+    for (ParameterEditorWidget *tab : {page()->tabPatch(), tone, dsp}) {
+        QVERIFY2(!tab->isParameterEdited(), qPrintable(tab->objectName()));
+        QVERIFY2(tab->dataName() != keptDsp || tab != dsp, qPrintable(tab->dataName()));
+    }
+    QVERIFY(tone->cachedDataNames().contains(QStringLiteral("PNO:U:0-9")));
+    QVERIFY(dsp->cachedDataNames().contains(keptDsp));
+
+    // The tone with kept edits is chosen again: its edits go to the new
+    // instrument, nothing the DSP tab held does.
+    m_rig.instrument().clearTranscript();
+    const BoxWatcher boxes;
+    parametertabs::showTab(page(), tone);
+    QVERIFY(act(tone, QStringLiteral("pick pcm user 9")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = describeHeard(heard);
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.value(0).text));
+    QVERIFY2(heardData(heard, PS::Melody), qPrintable(story));
+    QVERIFY2(!heardWrite(heard, PS::Patch, "PATCH_SG_DSP_SETUP_NUMBER"), qPrintable(story));
+    QVERIFY2(!heardData(heard, PS::Dsp), qPrintable(story));
+    QCOMPARE(m_rig.instrument().currentData(PS::Dsp), currentDsp);
+    QCOMPARE(m_rig.instrument().area(PS::Dsp, PS::Store, 4).data, storedDsp);
+    QCOMPARE(tone->dataName(), QStringLiteral("PNO:U:0-9"));
+    QVERIFY(tone->isParameterEdited());
+    QVERIFY(dsp->dataName() != keptDsp);
+    QVERIFY(dsp->cachedDataNames().contains(keptDsp));
 }
 
 QTEST_MAIN(TestMainWindowVanish)
