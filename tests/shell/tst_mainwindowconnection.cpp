@@ -607,8 +607,10 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     QCOMPARE(reported.count(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
     const QString told = boxes.seen.first().text;
-    QVERIFY2(told.endsWith(QStringLiteral("Reading PCM Melody PNO:P:0-4 from the instrument failed.\n"
-                                          "The instrument was switched to it; its data was not changed.")),
+    // The request left unanswered was the DSP tab's, as it followed the switch.
+    QVERIFY2(told.endsWith(QStringLiteral("The instrument was switched to PCM Melody PNO:P:0-4.\n"
+                                          "Reading the instrument's current DSP from the instrument failed.\n"
+                                          "The tabs may not show what the instrument holds.")),
              qPrintable(told));
 
     // The instrument answers again: the next pick asks it as before.
