@@ -408,7 +408,23 @@ bool ParameterEditorWidget::forgetInstrument()
     m_memType = PS::Preset;
     m_number = -1;
     unsetParameterEditedFlag();
+    showFirstPage();
     return true;
+}
+
+void ParameterEditorWidget::showFirstPage()
+{
+    ParameterEditorPage *first = m_pageByCategory.value(m_pageCategories.value(0, PS::None));
+    ParameterEditorPage *shown = visiblePage();
+    if (!first || first == shown)
+        return;
+    if (shown) {
+        for (EditorWidgetBase *editor : shown->editors())
+            editor->setDetachedWindowVisibles(false);
+    }
+    m_ui->pages->setCurrentWidget(first);
+    for (EditorWidgetBase *editor : first->editors())
+        editor->setDetachedWindowVisibles(true);
 }
 
 void ParameterEditorWidget::cacheEditsOfSelection()
@@ -730,7 +746,8 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch
         showSendFailure(afterSwitch, dataSent || frameCommunicator()->writeCount() != writesBefore);
         return false;
     }
-    InstrumentOperation::noteChange(tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
+    InstrumentOperation::noteChange(
+        tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
     if (!dman::data::DataCategory::isToneCategory(m_category) || m_keepsInstrumentsToneSends)

@@ -351,6 +351,8 @@ private:
     // Keeps the edits of the selected area, when it is marked edited and its
     // page holds data from the instrument or a file.
     void cacheEditsOfSelection();
+    // Shows the tab's first page, as at the start.
+    void showFirstPage();
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
     QList<Category> m_pageCategories;

@@ -381,12 +381,19 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
     m_rig.instrument().fillMemory();
     QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
     QVERIFY(m_rig.loopback->settle(5000));
+    // The connection reads the new instrument and writes nothing of the earlier one's.
+    const QList<qztest::TranscriptEntry> connecting = m_rig.instrument().transcript();
+    const bool wroteOnConnecting = std::any_of(connecting.cbegin(), connecting.cend(), [](const auto &entry) {
+        return entry.kind == MsgKind::IPS || entry.kind == MsgKind::HBS;
+    });
+    QVERIFY2(!wroteOnConnecting, qPrintable(describeHeard(connecting)));
     const QByteArray currentDsp = m_rig.instrument().currentData(PS::Dsp);
     const QByteArray storedDsp = m_rig.instrument().area(PS::Dsp, PS::Store, 4).data;
 
     // Nothing of the earlier instrument is shown as the new one's.
     for (ParameterEditorWidget *tab : {page()->tabPatch(), tone})
         QCOMPARE(tab->dataName(), QStringLiteral("Not Selected"));
+    QCOMPARE(tone->category(), PS::Synth);
     for (ParameterEditorWidget *tab : {page()->tabPatch(), tone, dsp}) {
         QVERIFY2(!tab->isParameterEdited(), qPrintable(tab->objectName()));
         QVERIFY2(tab->dataName() != keptDsp || tab != dsp, qPrintable(tab->dataName()));
