@@ -237,23 +237,28 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk_data()
 {
     QTest::addColumn<bool>("bulkFails"); // a refused bulk read fails, else a parameter read goes unanswered
     QTest::addColumn<bool>("scoped");
+    QTest::addColumn<bool>("transfersOnly"); // the scope stops at a failed transfer only
     QTest::addColumn<bool>("reopened");
     QTest::addColumn<bool>("stopped"); // whether what follows stays unsent
-    QTest::newRow("within a scope") << false << true << false << true;
-    QTest::newRow("without a scope") << false << false << false << false;
-    QTest::newRow("ports opened anew") << false << true << true << false;
-    QTest::newRow("failed bulk read within a scope") << true << true << false << true;
-    QTest::newRow("failed bulk read without a scope") << true << false << false << false;
+    QTest::newRow("within a scope") << false << true << false << false << true;
+    QTest::newRow("without a scope") << false << false << false << false << false;
+    QTest::newRow("ports opened anew") << false << true << false << true << false;
+    QTest::newRow("failed bulk read within a scope") << true << true << false << false << true;
+    QTest::newRow("failed bulk read without a scope") << true << false << false << false << false;
+    QTest::newRow("within a scope that stops at transfers") << false << true << true << false << false;
+    QTest::newRow("failed bulk read within a scope that stops at transfers") << true << true << true << false << true;
 }
 
-// Within a scope, a read left unanswered, or a failed bulk transfer, keeps
-// every later read, write and bulk transfer through the same ports from
-// being sent; ports opened anew, and everything after the scope, are asked
+// Within a scope, a read left unanswered (unless the scope stops at failed
+// transfers only), or a failed bulk transfer, keeps every later read, write
+// and bulk transfer through the same ports from being sent, and from counting
+// as written; ports opened anew, and everything after the scope, are asked
 // again.
 void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
 {
     QFETCH(bool, bulkFails);
     QFETCH(bool, scoped);
+    QFETCH(bool, transfersOnly);
     QFETCH(bool, reopened);
     QFETCH(bool, stopped);
     qztest::InstrumentFaults faults;
@@ -264,8 +269,9 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
         instrument().setBulkSessionState(1);
     });
     std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> scope;
+    using StopAt = KeyboardCommunicatorTed::StopOnSilenceScope::StopAt;
     if (scoped)
-        scope.emplace(m_communicator);
+        scope.emplace(m_communicator, transfersOnly ? StopAt::FailedTransfer : StopAt::AnyFailure);
     bool ok = true;
     if (bulkFails) {
         instrument().setBulkSessionState(0);
@@ -286,8 +292,10 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
     instrument().clearTranscript();
     m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
     QCOMPARE(ok, !stopped);
+    const quint64 writesBefore = m_communicator->writeCount();
     m_communicator->sendParameterValue(sysex::PS::Tone, 1, 5, 0, 0, {}, sysex::PS::User);
     QCOMPARE(m_communicator->sendBulkDataListSync(ThreeSets.mid(0, 1)), !stopped);
+    QCOMPARE(m_communicator->writeCount() - writesBefore, stopped ? 0u : 2u);
     QCOMPARE(m_communicator->receiveBulkDataListSync(ThreeSets.mid(0, 1)).isEmpty(), stopped);
     QVERIFY(m_instrument->settle(2000));
     QVERIFY2(heard().isEmpty() == stopped, qPrintable(bulktest::transcriptLines(instrument()).join(QLatin1Char('\n'))));
