@@ -134,6 +134,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     makeConnections();
     m_replaceChecker = new DataReplaceUserConfirmChecker(this);
+    // A question about an instrument that has gone closes by itself.
+    m_replaceChecker->setDeviceHandler(m_communicator->deviceHandler());
     // The package combo box lists the categories of the edited package's model.
     m_ui->comboBoxPackage->setPackageFile(m_ui->treeViewPackageContents->package());
     m_ui->tabWidgetPackage->setCurrentWidget(m_ui->tabPackageCurrent);

@@ -83,6 +83,9 @@ void MessageDialog::createInstance()
     // Automatic: queued to the GUI thread from a worker, direct in the GUI thread.
     connect(d, &MessageDialog::requestedConfirmReplace, d, &MessageDialog::confirmReplaceEntity);
     connect(d, &MessageDialog::confirmReplaceFinished, d, &MessageDialog::setConfirmReplaceResult);
+    // Queued like the question's request, so it always comes after it.
+    connect(d, &MessageDialog::replaceQuestionWithdrawn, d, &MessageDialog::closeReplaceQuestion,
+            Qt::QueuedConnection);
     singleton() = dialog;
 }
 
@@ -245,10 +248,11 @@ bool MessageDialog::confirmDiscardReceivedData()
     return askYesNo(QStringLiteral("The received data has not been saved.\nDiscard it?"));
 }
 
-QMessageBox::StandardButton MessageDialog::confirmReplace(const QString &name)
+QMessageBox::StandardButton MessageDialog::confirmReplace(const QString &name,
+                                                          const std::function<bool()> &stillAsked)
 {
     MessageDialog *d = instance();
-    if (!d)
+    if (!d || (stillAsked && !stillAsked()))
         return QMessageBox::No;
     {
         QMutexLocker lock(&d->m_replaceMutex);
@@ -256,11 +260,14 @@ QMessageBox::StandardButton MessageDialog::confirmReplace(const QString &name)
     }
     // In the GUI thread this shows the box and stores the answer before it returns.
     emit d->requestedConfirmReplace(name);
-    return d->waitForReplaceAnswer();
+    return d->waitForReplaceAnswer(stillAsked);
 }
 
-QMessageBox::StandardButton MessageDialog::waitForReplaceAnswer()
+// A withdrawn question still waits for its box to close, so that its answer
+// never lands on a later question.
+QMessageBox::StandardButton MessageDialog::waitForReplaceAnswer(const std::function<bool()> &stillAsked)
 {
+    bool withdrawn = false;
     QMutexLocker lock(&m_replaceMutex);
     while (m_confirmReplaceResult == QMessageBox::NoButton) {
         const QDeadlineTimer slice(ReplaceWaitSliceMs);
@@ -269,10 +276,14 @@ QMessageBox::StandardButton MessageDialog::waitForReplaceAnswer()
         if (m_confirmReplaceResult != QMessageBox::NoButton)
             break;
         lock.unlock();
+        if (!withdrawn && stillAsked && !stillAsked()) {
+            withdrawn = true;
+            emit replaceQuestionWithdrawn();
+        }
         emit waitRequired();
         lock.relock();
     }
-    return m_confirmReplaceResult;
+    return withdrawn ? QMessageBox::No : m_confirmReplaceResult;
 }
 
 void MessageDialog::confirmReplaceEntity(const QString &name)
@@ -284,11 +295,20 @@ void MessageDialog::confirmReplaceEntity(const QString &name)
                     QStringLiteral("Replace ") + name + QStringLiteral(",\nSure?"), buttons);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
-    // With two "no" buttons the box has no escape answer, so only a button closes it.
+    // With two "no" buttons the box has no escape answer, so only a button
+    // (or the question's withdrawal) closes it.
+    m_replaceBox = &box;
     auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    m_replaceBox = nullptr;
     if (!buttons.testFlag(answer) || answer == QMessageBox::NoButton)
         answer = QMessageBox::No;
     emit confirmReplaceFinished(answer);
+}
+
+void MessageDialog::closeReplaceQuestion()
+{
+    if (m_replaceBox)
+        m_replaceBox->reject();
 }
 
 void MessageDialog::setConfirmReplaceResult(QMessageBox::StandardButton button)

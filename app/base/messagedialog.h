@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QWaitCondition>
 
@@ -65,8 +66,11 @@ public:
     // Asks whether to replace `name`. Callable from any thread: a worker
     // thread blocks until the user answers in the GUI thread and meanwhile
     // emits waitRequired() every 10 ms. Always returns Yes, YesToAll, No or
-    // NoToAll.
-    static QMessageBox::StandardButton confirmReplace(const QString &name);
+    // NoToAll. A worker's question is withdrawn, answered No, once
+    // `stillAsked` (looked at before the question and then every 10 ms)
+    // turns false: the box closes by itself, or never opens.
+    static QMessageBox::StandardButton confirmReplace(const QString &name,
+                                                      const std::function<bool()> &stillAsked = {});
 
 public Q_SLOTS:
     // Shows message `id` at once; GUI thread only.
@@ -78,6 +82,7 @@ Q_SIGNALS:
     void requested(int id, const QVariant &detail);
     void requestedConfirmReplace(const QString &name);
     void confirmReplaceFinished(QMessageBox::StandardButton button);
+    void replaceQuestionWithdrawn();
     void waitRequired();
 
 private Q_SLOTS:
@@ -86,16 +91,20 @@ private Q_SLOTS:
     void showRequested(int id, const QVariant &detail);
     void confirmReplaceEntity(const QString &name);
     void setConfirmReplaceResult(QMessageBox::StandardButton button);
+    // Closes the open replace question, answered No.
+    void closeReplaceQuestion();
 
 private:
     MessageDialog();
     void showCommunicationError(const QVariant &detail);
-    QMessageBox::StandardButton waitForReplaceAnswer();
+    QMessageBox::StandardButton waitForReplaceAnswer(const std::function<bool()> &stillAsked);
     static bool askCancel(const std::function<QMetaObject::Connection(QMessageBox *)> &closeOn);
 
     QMutex m_replaceMutex;
     QWaitCondition m_replaceAnswered;
     QMessageBox::StandardButton m_confirmReplaceResult = QMessageBox::NoButton;
+    // The replace question while it is open (GUI thread).
+    QPointer<QMessageBox> m_replaceBox;
     bool m_communicationErrorOpen = false;
     // Requested messages waiting for the open requested box to close.
     QList<std::pair<int, QVariant>> m_pendingRequests;

@@ -486,7 +486,15 @@ void TestKeyboardTreeViewSend::failedSendsAreRejectedAndReported()
     if (code >= 0)
         QCOMPARE(reported, code);
     QVERIFY(reported != CommandErrorCode::NoError && reported != CommandErrorCode::Cancelled);
-    QCOMPARE(log.errors.first().second, QStringLiteral("Send to PCM Melody area %1").arg(row + 1));
+    // The area is named as the list and the replace question name it, with
+    // whether any of its data went out.
+    const QString label = QStringLiteral("PCM Melody Area ") + sendTreeAreaName(melody(), row);
+    const QString told = log.results.first().dataSent
+        ? QStringLiteral("Sending to %1 stopped partway: part of its data may have reached the instrument.").arg(label)
+        : QStringLiteral("Nothing was sent to %1.").arg(label);
+    QCOMPARE(log.errors.first().second.section(QLatin1Char('\n'), 0, 0), told);
+    if (changeArea)
+        QVERIFY(!log.results.first().dataSent);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 1, 10000));
     instrument().setFaults({});
     QTRY_VERIFY(m_rig.text(row, 1) != KeyboardTreeView::LoadingText

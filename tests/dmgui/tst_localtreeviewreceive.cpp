@@ -220,8 +220,11 @@ void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile_data()
     QTest::addColumn<bool>("areaChanged");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("message");
+    // A communication failure also names the area, as the list does.
     QTest::newRow("area changed since the drag") << true << false << "Keyboard Data is Different";
-    QTest::newRow("silent instrument") << false << true << "Communication Error";
+    QTest::newRow("silent instrument") << false << true
+                                       << "Communication Error\nPerformance Area %1 was not received whole; "
+                                          "no file was written for it.";
 }
 
 void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile()
@@ -243,6 +246,8 @@ void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile()
     m_f.view->processDrop(QModelIndex(), payload.get());
     QTRY_COMPARE_WITH_TIMEOUT(m_finished->size(), 1, ReceiveTimeoutMs);
     QTRY_COMPARE(watcher.seen.size(), 1);
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(data::currentKeyboardInfo()->areaName(performance()->categoryNumber(), 2, 2));
     QCOMPARE(watcher.seen.first().text, message);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 1, ReceiveTimeoutMs));
     QVERIFY(filesIn(m_f.dataPath()).isEmpty());

@@ -20,9 +20,16 @@
 #include "shellresources.h"
 #include "syntheticdrop.h"
 #include "systemparametercommand.h"
+#include "testfiles.h"
+#include "tonedatacategories.h"
 #include "trashlabel.h"
+#include "vanishnotice.h"
+#include "bulkdumpcommand.h"
+#include "qzfile.h"
+#include "sysexmessage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -33,7 +40,9 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kez::dman;
@@ -61,6 +70,60 @@ std::unique_ptr<data::MimeData> selectionPayload(BaseTreeView *view)
         (view->*(&PayloadMaker::createMimeData))(view->selectionModel()->selectedIndexes()));
 }
 
+// How the transfer page names an area in its questions and messages,
+// "Performance Area P:U:002".
+QString areaLabel(const data::DataCategory *category, int area)
+{
+    const data::KeyboardInfo *model = data::currentKeyboardInfo();
+    return category->displayName() + QStringLiteral(" Area ")
+           + model->areaName(category->categoryNumber(), 2, area - model->firstArea(category));
+}
+
+// The messages asked of the message dialog, with a detail or without.
+struct MessageRequests
+{
+    QSignalSpy withDetail{MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested)};
+    QSignalSpy plain{MessageDialog::instance(), qOverload<int>(&MessageDialog::requested)};
+    int size() const { return int(withDetail.size() + plain.size()); }
+};
+
+// Takes the instrument away once the replace question shows; should the
+// question still be open long after, answers it No, so that a question that
+// does not close by itself fails the test instead of holding it up.
+class VanishOnQuestion : public QObject
+{
+public:
+    explicit VanishOnQuestion(qztest::LoopbackInstrument *instrument) : m_instrument(instrument)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &VanishOnQuestion::poll);
+        m_timer.start(2);
+    }
+    // Whether the question outlived the bound.
+    bool stayedOpen() const { return m_stayedOpen; }
+
+private:
+    static constexpr int StayBoundMs = 5000;
+
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->text().startsWith(QStringLiteral("Replace ")))
+            return;
+        if (!m_instrument->hasVanished()) {
+            m_instrument->vanish();
+            m_sinceVanished.start();
+        } else if (m_sinceVanished.isValid() && m_sinceVanished.elapsed() > StayBoundMs) {
+            m_stayedOpen = true;
+            box->button(QMessageBox::No)->click();
+        }
+    }
+
+    qztest::LoopbackInstrument *m_instrument;
+    QTimer m_timer;
+    QElapsedTimer m_sinceVanished;
+    bool m_stayedOpen = false;
+};
+
 } // namespace
 
 // The transfer page's PC file list in the built window, the instrument on a
@@ -84,6 +147,9 @@ private Q_SLOTS:
     void indicatorCancelEndsTheReceive();
     void filesDroppedOnTheTrashAreTrashed();
     void fileDroppedOnAnAreaIsSent();
+    void replaceQuestionClosesWhenTheInstrumentGoes();
+    void sendCutMidwayTellsWhatMayHaveReachedTheInstrument();
+    void receiveCutTellsWhichAreasCameWhole();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -101,6 +167,7 @@ private:
     qztest::VirtualInstrument &instrument() { return m_rig.instrument(); }
     // Shows performances on the transfer page.
     void choosePerformances();
+    void chooseCategory(const data::DataCategory *category);
     // An instrument area of the performances (that of the list's `row`)
     // holding data under a name; filled before the window is built, since the
     // list of the first category, the performances, is read as it shows.
@@ -117,6 +184,12 @@ private:
     std::unique_ptr<data::MimeData> areaPayload(int area);
     // Selects the PC list's row of the file.
     void selectFile(const QString &name);
+    // The instrument went away during a drop's transfers. Once they are over
+    // and the window is disconnected, nothing went to the ports after the
+    // program noticed, exactly one message was asked for, and the boxes
+    // seen are `boxCount`, the last one that message.
+    void checkOneMessageOnceSettled(VanishNotice &notice, const MessageRequests &requested, const BoxWatcher &boxes,
+                                    int boxCount);
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -133,6 +206,9 @@ void TestMainWindowPcView::cleanupTestCase()
 
 void TestMainWindowPcView::init()
 {
+    // A test whose instrument went away leaves a new one for the next.
+    if (m_rig.loopback->hasVanished())
+        m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
     m_rig.prepare();
     // The trash of the deletes: inside the test's folder, beside the data.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile(QStringLiteral("xdg"))));
@@ -207,12 +283,17 @@ void TestMainWindowPcView::listFollowsTheCategory()
 
 void TestMainWindowPcView::choosePerformances()
 {
+    chooseCategory(data::PatchDataCategory::instance());
+}
+
+void TestMainWindowPcView::chooseCategory(const data::DataCategory *category)
+{
     auto *combo = child<DataCategoryComboBox>("comboBoxNormal");
     for (int i = 0; i < combo->count(); ++i) {
-        if (combo->categoryAt(i) == data::PatchDataCategory::instance())
+        if (combo->categoryAt(i) == category)
             combo->setCurrentIndex(i);
     }
-    QCOMPARE(child<PcTreeView>("pcTreeView")->category(), data::PatchDataCategory::instance());
+    QCOMPARE(child<PcTreeView>("pcTreeView")->category(), category);
 }
 
 int TestMainWindowPcView::fillPerformanceArea(int size, const QString &name, int row)
@@ -433,6 +514,156 @@ void TestMainWindowPcView::fileDroppedOnAnAreaIsSent()
     auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
     QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
     QVERIFY(watcher.seen.isEmpty());
+}
+
+void TestMainWindowPcView::checkOneMessageOnceSettled(VanishNotice &notice, const MessageRequests &requested,
+                                                      const BoxWatcher &boxes, int boxCount)
+{
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 20000);
+    QTRY_VERIFY(m_rig.window->windowTitle().contains(MainWindow::disconnectedText));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), boxCount, 10000);
+    // Every transfer has ended, and each asks for its message as it ends.
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(boxes.seen.size(), boxCount);
+    QTRY_VERIFY(notice.noticed());
+    QCOMPARE(notice.sentSinceNoticed(), 0);
+}
+
+// A file dropped on an area that holds data asks before replacing it; the
+// instrument goes while the question is open. The question closes by itself,
+// nothing is sent, and one box says so, naming the area as the question did.
+void TestMainWindowPcView::replaceQuestionClosesWhenTheInstrumentGoes()
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int area = fillPerformanceArea(200, QStringLiteral("Old"));
+    const QByteArray kept = instrument().area(performance->categoryNumber(), performance->transferMemoryType(), area).data;
+    writeFile(dataFile("Stage.ZPF"), performance->emptyFileData(area));
+    build();
+    choosePerformances();
+    const QModelIndex target = loadedAreaRow(area, QStringLiteral("Old"));
+    QVERIFY2(target.isValid(), qPrintable(shownRow(area)));
+    selectFile(QStringLiteral("Stage.ZPF"));
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(child<PcTreeView>("pcTreeView"));
+    QVERIFY(payload);
+    VanishNotice notice(comm::KeyboardCommunicator::instance()->deviceHandler(), m_rig.window.get());
+    const MessageRequests requested;
+    BoxWatcher boxes({QMessageBox::NoButton, QMessageBox::Ok});
+    VanishOnQuestion vanishing(m_rig.loopback.get());
+    QVERIFY(m_rig.loopback->settle(5000));
+    instrument().clearTranscript();
+
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    dropOn(list->viewport(), list->visualRect(target).center(), payload.get());
+    checkOneMessageOnceSettled(notice, requested, boxes, 2);
+    QVERIFY(!vanishing.stayedOpen());
+    const QString question = boxes.seen.first().text;
+    QCOMPARE(question, QStringLiteral("Replace %1,\nSure?").arg(areaLabel(performance, area)));
+    const QString box = boxes.seen.last().text;
+    QCOMPARE(box, QStringLiteral("Communication Error\nNothing was sent to %1.\nThe instrument was disconnected.")
+                      .arg(areaLabel(performance, area)));
+    QVERIFY(instrument().received(sysex::MsgKind::HBS).isEmpty());
+    QCOMPARE(instrument().area(performance->categoryNumber(), performance->transferMemoryType(), area).data, kept);
+}
+
+// Two kits dropped on two areas; the instrument goes in the middle of the
+// second one's data. One box tells that the first went over whole and that
+// part of the second may have reached the instrument.
+void TestMainWindowPcView::sendCutMidwayTellsWhatMayHaveReachedTheInstrument()
+{
+    const data::DataCategory *drum = data::DrumDataCategory::instance();
+    const QByteArray kit = readBytes(QStringLiteral(":/empty/q60/Untitled.ZDR"));
+    QVERIFY(!kit.isEmpty());
+    writeFile(dataFile("KitA.ZDR"), kit);
+    writeFile(dataFile("KitB.ZDR"), kit);
+    build();
+    chooseCategory(drum);
+    const int first = data::currentKeyboardInfo()->firstArea(drum);
+    const QModelIndex target = loadedAreaRow(first, QString());
+    QVERIFY2(target.isValid(), qPrintable(shownRow(first)));
+    auto *pcView = child<PcTreeView>("pcTreeView");
+    pcView->selectAll();
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(pcView);
+    QVERIFY(payload);
+    QCOMPARE(payload->filePaths.size(), 2);
+
+    // The kit's largest item, counted in packets; the instrument goes after
+    // the first kit's and two of the second kit's.
+    const QSharedPointer<file::AbstractFile> parsed = drum->newFile();
+    QCOMPARE(parsed->parse(kit), 0);
+    const QList<comm::BulkDataItem> items = drum->transferItems(parsed.data(), first);
+    QVERIFY(!items.isEmpty());
+    const comm::BulkDataItem largest = *std::max_element(items.cbegin(), items.cend(), [](const auto &a, const auto &b) {
+        return a.data.size() < b.data.size();
+    });
+    const int packetSize = comm::BulkDumpCommand::DefaultPacketSize;
+    const int packets = int((largest.data.size() + packetSize - 1) / packetSize);
+    QVERIFY(packets >= 3);
+    VanishNotice notice(comm::KeyboardCommunicator::instance()->deviceHandler(), m_rig.window.get());
+    const MessageRequests requested;
+    BoxWatcher boxes;
+    m_rig.loopback->vanishAfter(packets + 2, sysex::MsgKind::HBS, largest.category);
+
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    dropOn(list->viewport(), list->visualRect(target).center(), payload.get());
+    checkOneMessageOnceSettled(notice, requested, boxes, 1);
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Communication Error\n"
+                            "Sending to %1 stopped partway: part of its data may have reached the instrument.\n"
+                            "Sent whole: %2.\nThe instrument was disconnected.")
+                 .arg(areaLabel(drum, first + 1), areaLabel(drum, first)));
+    // What the box says: the first kit is there whole, of the second some packets came.
+    for (const comm::BulkDataItem &item : items)
+        QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    const QList<comm::BulkDataItem> second = drum->transferItems(parsed.data(), first + 1);
+    QVERIFY(!second.isEmpty());
+    QVERIFY(instrument().area(second.last().category, second.last().memType, second.last().number).data
+            != second.last().data);
+}
+
+// Three areas dragged onto the PC list; the instrument goes as the second is
+// received. One box lists the first as received whole (its file is there,
+// complete) and the others as not received (no file of theirs).
+void TestMainWindowPcView::receiveCutTellsWhichAreasCameWhole()
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const QStringList names{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    QList<int> areas;
+    for (int row = 0; row < names.size(); ++row)
+        areas.append(fillPerformanceArea(1000, names.at(row), row));
+    build();
+    choosePerformances();
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    for (int row = 0; row < names.size(); ++row) {
+        QVERIFY2(loadedAreaRow(areas.at(row), names.at(row)).isValid(), qPrintable(shownRow(areas.at(row))));
+        list->selectionModel()->select(list->standardModel()->index(row, 1),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(list);
+    QVERIFY(payload);
+    QCOMPARE(payload->itemNumbers, areas);
+    VanishNotice notice(comm::KeyboardCommunicator::instance()->deviceHandler(), m_rig.window.get());
+    const MessageRequests requested;
+    BoxWatcher boxes;
+    // Each area is asked for once.
+    m_rig.loopback->vanishAfter(2, sysex::MsgKind::HBR, performance->categoryNumber());
+
+    QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
+    dropOn(viewport, viewport->rect().center(), payload.get());
+    checkOneMessageOnceSettled(notice, requested, boxes, 1);
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Communication Error\n%1 was not received whole; no file was written for it.\n"
+                            "Received whole: %2.\nNot received: %3.\nThe instrument was disconnected.")
+                 .arg(areaLabel(performance, areas.at(1)), areaLabel(performance, areas.at(0)),
+                      areaLabel(performance, areas.at(2))));
+    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), QStringList{"One.ZPF"});
+    const QSharedPointer<file::AbstractFile> received = performance->newFile();
+    QCOMPARE(received->parse(readBytes(dataFile("One.ZPF"))), 0);
+    auto *container = dynamic_cast<file::QzFile *>(received.data());
+    QVERIFY(container);
+    QCOMPARE(container->entries().size(), 1);
+    QCOMPARE(container->entries().first().data,
+             instrument().area(performance->categoryNumber(), performance->transferMemoryType(), areas.at(0)).data);
 }
 
 QTEST_MAIN(TestMainWindowPcView)

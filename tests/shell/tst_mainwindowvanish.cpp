@@ -13,14 +13,13 @@
 #include "psparameterid.h"
 #include "psblobtransfer.h"
 #include "pstypes.h"
-#include "sentlog.h"
+#include "vanishnotice.h"
 #include "sysexmessage.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 
 using kez::ped::gui::ParameterEditorRootWidget;
 using kez::ped::gui::ParameterEditorWidget;
@@ -294,18 +293,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     m_rig.instrument().clearTranscript();
     const QByteArray shownMelody = m_rig.instrument().currentData(PS::Melody);
 
-    kez::dman::midi::DeviceHandler *handler = kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler();
-    qztest::SentLog sent(handler);
-    // The program notices the ports gone through its watcher, or through the
-    // window's own look at the port lists, whichever comes first.
-    std::atomic<int> sentWhenNoticed{-1};
-    const auto noticed = [&] {
-        int unset = -1;
-        sentWhenNoticed.compare_exchange_strong(unset, int(sent.messages().size()));
-    };
-    QObject noticing;
-    connect(handler, &kez::dman::midi::DeviceHandler::portsVanished, &noticing, noticed, Qt::DirectConnection);
-    connect(m_rig.window.get(), &kez::dman::gui::MainWindow::midiDeviceConnectionFailed, &noticing, noticed);
+    VanishNotice notice(kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler(), m_rig.window.get());
     BoxWatcher boxes;
     m_rig.loopback->vanishAfter(vanishCount, vanishKind, vanishCategory);
 
@@ -340,8 +328,8 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
     QTRY_VERIFY(m_rig.window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
     QVERIFY(!m_rig.window->isConnected());
     // Nothing went to the ports once the program had noticed them gone.
-    QTRY_VERIFY(sentWhenNoticed >= 0);
-    QCOMPARE(int(sent.messages().size()), int(sentWhenNoticed));
+    QTRY_VERIFY(notice.noticed());
+    QCOMPARE(notice.sentSinceNoticed(), 0);
     // One box for the whole work, however many tabs followed it.
     QCOMPARE(boxes.seen.size(), 1);
 }

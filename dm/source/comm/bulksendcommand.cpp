@@ -239,7 +239,11 @@ void BulkSendCommand::start()
     if (isStopped())
         return;
     if (occupied && !confirmOverwrite()) {
-        setPhase(Stopped); // declined: nothing is written, no error
+        // Declined: nothing is written, no error; unless the question went
+        // with the instrument, which then failed the transfer.
+        if (portsGone())
+            noteDisconnected();
+        setPhase(Stopped);
         return;
     }
 

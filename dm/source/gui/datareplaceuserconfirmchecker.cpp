@@ -1,10 +1,10 @@
 #include "datareplaceuserconfirmchecker.h"
 
 #include "bulksendcommandresult.h"
-#include "datacategory.h"
+#include "devicehandler.h"
 #include "dmguilogging.h"
-#include "keyboardinfo.h"
 #include "messagedialog.h"
+#include "transferarealabel.h"
 
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -26,14 +26,15 @@ bool DataReplaceUserConfirmChecker::check(const QVariant &subject)
         return false;
     if (subject.metaType() != QMetaType::fromType<comm::BulkSendCommandResult>())
         return false;
-    const QString text = areaText(subject.value<comm::BulkSendCommandResult>());
+    const auto target = subject.value<comm::BulkSendCommandResult>();
+    const QString text = transferAreaLabelOfItem(target.category, target.number);
     if (text.isEmpty()) {
         qCWarning(lcDmGui) << "no data category for the area to replace; not replaced";
         return false;
     }
 
     MessageDialog::connectRequest(true, SIGNAL(waitRequired()), this, SIGNAL(waitRequired()));
-    const QMessageBox::StandardButton answer = MessageDialog::confirmReplace(text);
+    const QMessageBox::StandardButton answer = MessageDialog::confirmReplace(text, instrumentStillThere());
     MessageDialog::connectRequest(false, SIGNAL(waitRequired()), this, SIGNAL(waitRequired()));
     m_lastSelected.store(answer);
     return answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
@@ -44,19 +45,22 @@ void DataReplaceUserConfirmChecker::clearLastSelected()
     m_lastSelected.store(0);
 }
 
-QString DataReplaceUserConfirmChecker::areaText(const comm::BulkSendCommandResult &target)
+void DataReplaceUserConfirmChecker::setDeviceHandler(midi::DeviceHandler *handler)
 {
-    // The number is the instrument's number of the item; tone kinds number
-    // their areas differently, so it is turned into the area first.
-    const data::DataCategory *category =
-        data::DataCategory::fromCategoryNumber(uint(target.category), target.number);
-    const data::KeyboardInfo *model = data::keyboardInfoInUse();
-    if (!category || !model)
-        return QString();
-    const int area = category->areaOfIndex(target.number);
-    const int index = area - model->firstArea(category);
-    return category->displayName() + QStringLiteral(" Area ")
-           + model->areaName(category->categoryNumber(), data::UserAreaKind, index);
+    m_handler = handler;
+}
+
+std::function<bool()> DataReplaceUserConfirmChecker::instrumentStillThere() const
+{
+    midi::DeviceHandler *handler = m_handler;
+    if (!handler)
+        return {};
+    // Asked on the asking transfer's thread, while its ports are the open
+    // ones; without open ports there is nothing to watch.
+    const quint64 asking = handler->connection();
+    if (asking == 0)
+        return {};
+    return [handler, asking] { return handler->connection() == asking; };
 }
 
 } // namespace kez::dman::gui

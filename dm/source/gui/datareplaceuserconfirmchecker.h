@@ -2,12 +2,15 @@
 
 #include "genericchecker.h"
 
+#include <QPointer>
 #include <QRecursiveMutex>
+
+#include <functional>
 
 #include <atomic>
 
-namespace kez::dman::comm {
-struct BulkSendCommandResult;
+namespace kez::dman::midi {
+class DeviceHandler;
 }
 
 namespace kez::dman::gui {
@@ -25,6 +28,12 @@ class DataReplaceUserConfirmChecker : public etc::GenericChecker
 public:
     explicit DataReplaceUserConfirmChecker(QObject *parent = nullptr);
 
+    // The handler whose ports the asking transfers use: a question closes by
+    // itself (or never opens), answered No, once the port pair that was open
+    // when it was asked is gone. Without a handler, or without open ports,
+    // questions wait for the user.
+    void setDeviceHandler(midi::DeviceHandler *handler);
+
     // `subject` holds the BulkSendCommandResult of the area about to be written.
     bool check(const QVariant &subject) override;
 
@@ -33,9 +42,10 @@ public Q_SLOTS:
     void clearLastSelected();
 
 private:
-    // "<category> Area <area name>"; empty when the category number names no category.
-    static QString areaText(const comm::BulkSendCommandResult &target);
+    // While the question about the instrument makes sense: its ports are still those of the asking.
+    std::function<bool()> instrumentStillThere() const;
 
+    QPointer<midi::DeviceHandler> m_handler;
     // The last answer as a QMessageBox::StandardButton; 0 when none is kept.
     std::atomic<int> m_lastSelected{0};
     // One question at a time.

@@ -18,6 +18,7 @@
 #include "receiveddata.h"
 #include "settings.h"
 #include "tonedatacategories.h"
+#include "transferarealabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -383,8 +384,10 @@ void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *d
     if (!payload || !target.isValid() || !category() || !m_listed)
         return;
     const int first = firstArea() + target.row();
+    m_report.open(TransferReport::Direction::Send);
     for (int i = 0; i < payload->filePaths.size(); ++i)
         sendFileToArea(payload->filePaths.at(i), category(), first + i);
+    m_report.close();
 }
 
 // Areas move within the instrument only through the PC.
@@ -451,8 +454,19 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
     } else {
         m_queuedRows[fileCategory].insert(row);
     }
-    m_communicator->registerBulkSend(fileCategory->transferItems(dataFile.data(), area), text, m_replaceChecker,
-                                     identity, QStringLiteral(":/lcd/loading.lcd"), sendConnections());
+    registerAreaSend(TransferReport::Direction::Send, fileCategory->transferItems(dataFile.data(), area),
+                     fileCategory, area, text, m_replaceChecker, identity, QStringLiteral(":/lcd/loading.lcd"));
+}
+
+void KeyboardTreeView::registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
+                                        const data::DataCategory *areaCategory, int area, const QString &title,
+                                        etc::GenericChecker *checker, const comm::BulkSendVerifyInfo &identity,
+                                        const QString &lcdImage)
+{
+    // The command's result names its last item.
+    if (!items.isEmpty())
+        m_report.add(direction, items.last().category, items.last().number, transferAreaLabel(areaCategory, area));
+    m_communicator->registerBulkSend(items, title, checker, identity, lcdImage, sendConnections());
     emit newCommandRegistered();
 }
 
@@ -513,18 +527,18 @@ void KeyboardTreeView::clearArea(int area)
     qCDebug(lcDmGui) << "Clearing an area of" << category()->keyName();
     // Clearing asks nothing: the user chose the areas by dropping them on the trash.
     static etc::AlwaysYesChecker alwaysYes;
-    m_communicator->registerBulkSend(category()->transferItems(empty.data(), area), text, &alwaysYes,
-                                     comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"),
-                                     sendConnections());
-    emit newCommandRegistered();
+    registerAreaSend(TransferReport::Direction::Clear, category()->transferItems(empty.data(), area), category(),
+                     area, text, &alwaysYes, comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"));
 }
 
 void KeyboardTreeView::clearSelectedArea()
 {
     if (!category() || !m_listed)
         return;
+    m_report.open(TransferReport::Direction::Clear);
     for (int row : selectedRows(selectedIndexes()))
         clearArea(firstArea() + row);
+    m_report.close();
 }
 
 void KeyboardTreeView::sendToTrash()
@@ -538,6 +552,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
         return;
     const QDir dataFolder(mainDataPath());
     const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
+    m_report.open(TransferReport::Direction::Send);
     for (const data::DataPackageElement &element : package->elements()) {
         const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
         // A package names files of the data folder; a name leading out of it is not read.
@@ -547,6 +562,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
         }
         sendFileToArea(path, element.category, element.number);
     }
+    m_report.close();
 }
 
 void KeyboardTreeView::clearIgnoreRow()
@@ -603,16 +619,21 @@ void KeyboardTreeView::handleFinishedSend(const QVariant &value)
                 clearIgnoreRow();
         } else {
             m_communicator->registerReject(result.category, result.number);
-            if (result.error != comm::CommandErrorCode::Cancelled) {
-                const QString where = QStringLiteral("Send to %1 area %2").arg(sent->displayName()).arg(row + 1);
-                emit notifyError(result.error,
-                                 result.detail.isEmpty() ? where : where + QLatin1Char('\n') + result.detail);
-            }
             m_queuedRows[sent].remove(row);
             reloadQueuedRows();
         }
     }
+    if (sent)
+        reportOutcome(result);
     reloadMemoryBar(category());
+}
+
+void KeyboardTreeView::reportOutcome(const comm::BulkSendCommandResult &result)
+{
+    const bool whole = result.error == comm::CommandErrorCode::NoError && result.dataSent;
+    const TransferReport::Outcome outcome{result.error, whole, result.dataSent, result.detail};
+    if (const auto failure = m_report.finish(result.category, result.number, outcome))
+        emit notifyError(failure->code, failure->detail);
 }
 
 } // namespace kez::dman::gui

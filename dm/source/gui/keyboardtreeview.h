@@ -5,6 +5,7 @@
 #include "datacategory.h"
 #include "datapackage.h"
 #include "remotetreeview.h"
+#include "transferreport.h"
 
 #include <QMap>
 #include <QSet>
@@ -16,6 +17,8 @@ class QTemporaryFile;
 
 namespace kez::dman::comm {
 class KeyboardCommunicator;
+struct BulkDataItem;
+struct BulkSendCommandResult;
 }
 
 namespace kez::dman::etc {
@@ -128,6 +131,13 @@ private:
     // phrase file written to `converted`; empty when the user was told why not.
     QString fileToSend(const QString &path, const data::DataCategory *fileCategory, QTemporaryFile &converted);
     void handleFinishedSend(const QVariant &result);
+    // Notes how the transfer ended; the last one of a failed drop tells the user.
+    void reportOutcome(const comm::BulkSendCommandResult &result);
+    // Queues one send (or clear) of `items`, shown as `title`, to the area.
+    void registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
+                          const data::DataCategory *areaCategory, int area, const QString &title,
+                          etc::GenericChecker *checker, const comm::BulkSendVerifyInfo &identity,
+                          const QString &lcdImage);
     void appendAreaRows();
     void setUpHeader();
     void requestArea(int area);
@@ -140,6 +150,8 @@ private:
     etc::GenericChecker *m_replaceChecker = nullptr;
     // Per category, the rows whose area has a transfer queued or running.
     QMap<const data::DataCategory *, QSet<int>> m_queuedRows;
+    // The drops whose transfers are queued or running.
+    TransferReport m_report;
     int m_failureCount = 0;
     QTimer m_loadTimer;
     // Areas whose name query waits for its answer.

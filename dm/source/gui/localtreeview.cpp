@@ -14,6 +14,7 @@
 #include "qzfile.h"
 #include "receiveddata.h"
 #include "shellfileops.h"
+#include "transferarealabel.h"
 #include "waitingnotifierwindow.h"
 #include "yesnotoallquestion.h"
 
@@ -270,11 +271,13 @@ void LocalTreeView::processDrop(const QModelIndex &, const QMimeData *data)
 
 void LocalTreeView::receiveAreas(const data::MimeData *payload)
 {
+    m_report.open(TransferReport::Direction::Receive);
     for (int area : payload->itemNumbers) {
         const auto identity = payload->areaIdentities.constFind(area);
         if (identity != payload->areaIdentities.cend())
             receiveArea(category(), area, identity.value());
     }
+    m_report.close();
 }
 
 void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
@@ -291,6 +294,11 @@ void LocalTreeView::receiveArea(const data::DataCategory *category, int area,
     QList<comm::BulkDataItem> items;
     for (int i = 0; i < psCategories.size() && i < numbers.size(); ++i)
         items.append({int(psCategories.at(i)), category->transferMemoryType(), numbers.at(i), {}});
+    // The command's result names its last item.
+    if (!items.isEmpty()) {
+        m_report.add(TransferReport::Direction::Receive, items.last().category, items.last().number,
+                     transferAreaLabel(category, area));
+    }
     m_communicator->registerBulkReceive(items, receiveTitle(category, area), identity,
                                         commandSignalConnections(SIGNAL(commandStarted(QVariant)),
                                                                  SLOT(onFinishBulkReceive(QVariant)),
@@ -307,7 +315,7 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     if (!received.success) {
         if (m_communicator)
             m_communicator->registerReject(received.category, received.number);
-        MessageDialog::requestCommandError(received.error, received.detail);
+        reportOutcome(received);
         return;
     }
     if (m_communicator) {
@@ -318,6 +326,15 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     }
     saveReceivedArea(received);
     reload();
+    reportOutcome(received);
+}
+
+void LocalTreeView::reportOutcome(const comm::BulkReceiveCommandResult &result)
+{
+    const comm::CommandErrorCode::T error = result.success ? comm::CommandErrorCode::NoError : result.error;
+    const TransferReport::Outcome outcome{error, result.success, false, result.detail};
+    if (const auto failure = m_report.finish(result.category, result.number, outcome))
+        MessageDialog::requestCommandError(failure->code, failure->detail);
 }
 
 // The file is named after the received data (or after the model and the day

@@ -3,6 +3,7 @@
 #include "basetreeview.h"
 #include "bulksendverifyinfo.h"
 #include "datacategory.h"
+#include "transferreport.h"
 
 #include <QDir>
 #include <QFileInfoList>
@@ -118,9 +119,13 @@ private:
     void restoreSortOrder(int column, Qt::SortOrder order);
     void receiveAreas(const data::MimeData *payload);
     void saveReceivedArea(const comm::BulkReceiveCommandResult &result);
+    // Notes how the receive ended; the last one of a failed drop tells the user.
+    void reportOutcome(const comm::BulkReceiveCommandResult &result);
     void copyOutsideFiles(const QList<QUrl> &urls);
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
+    // The drops whose receives are queued or running.
+    TransferReport m_report;
     LocalTreeViewSortFilterProxyModel *m_proxy = nullptr;
     // The widest a list with fitted columns asks its page for.
     static constexpr int MaxFittedListWidth = 360;
