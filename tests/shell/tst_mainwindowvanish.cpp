@@ -369,10 +369,11 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
     m_rig.instrument().fillMemory();
     QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
     QVERIFY(m_rig.loopback->settle(5000));
-    // The connection reads the new instrument and writes nothing of the earlier one's.
+    // The connection reads the new instrument and writes none of the data
+    // the tabs held (the window's own system writes of a connection aside).
     const QList<qztest::TranscriptEntry> connecting = m_rig.instrument().transcript();
     const bool wroteOnConnecting = std::any_of(connecting.cbegin(), connecting.cend(), [](const auto &entry) {
-        return entry.kind == MsgKind::IPS || entry.kind == MsgKind::HBS;
+        return (entry.kind == MsgKind::IPS || entry.kind == MsgKind::HBS) && categoryOf(entry) != PS::System;
     });
     QVERIFY2(!wroteOnConnecting, qPrintable(describeHeard(connecting)));
     const QByteArray currentDsp = m_rig.instrument().currentData(PS::Dsp);
