@@ -2,6 +2,7 @@
 
 // What the tests of the built main window on a loopback instrument share.
 
+#include "devicenotifier.h"
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
@@ -116,6 +117,36 @@ struct WindowRig
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(window->isConnected());
+    }
+    // For initTestCase() of the parameter-edit page's tests whose instrument
+    // vanishes, after start(): the window, shown on that page, on an
+    // instrument whose memory is full. It connects again soon after a
+    // connection is lost, and notices a new instrument soon after it arrives.
+    void buildForVanishing()
+    {
+        kez::dman::gui::MainWindow::setReconnectDelays(100, 500);
+        prepare();
+        instrument().fillMemory();
+        build();
+        openParameterEditor();
+        window->deviceNotifier()->setPollInterval(50);
+    }
+    // For init() after a test whose instrument vanished: a new one, its
+    // memory full, arrives and the window connects to it (a window whose
+    // device notifier looks often). One that is still there calls off a
+    // vanishing still to come.
+    void replaceVanishedInstrument()
+    {
+        // The window notices an instrument that arrives and connects to it.
+        constexpr int reconnectMs = 30000;
+        if (!loopback->hasVanished()) {
+            loopback->vanishAfter(0);
+            return;
+        }
+        loopback = std::make_unique<qztest::LoopbackInstrument>();
+        instrument().fillMemory();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isConnected(), reconnectMs);
+        QVERIFY(!window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
     // The window's parameter-edit page.

@@ -2,15 +2,17 @@
 
 // What the window tests of the parameter-edit page do with a tab, as the
 // user does: show it, pick an area in its data selector, send or receive
-// through its reload menu.
+// through its reload menu, store it, save it to a file or open one.
 
 #include "dataselectoranswer.h"
 #include "editdataselector.h"
+#include "filedialoganswer.h"
 #include "modalanswerer.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -51,6 +53,52 @@ inline bool pickArea(kez::ped::gui::ParameterEditorWidget *tab, const QString &t
         return false;
     button->click();
     return selector.answered() == 1;
+}
+
+// Clicks the tab's Open File ("loadFromFile") or Save File ("saveToFile")
+// button and chooses `path` in its file dialog; false when the button is not
+// shown or no dialog opened.
+inline bool chooseFile(kez::ped::gui::ParameterEditorWidget *tab, const char *button, const QString &path)
+{
+    ModalAnswerer<QFileDialog> dialogs({fileChosen(path)});
+    auto *fileButton = tab->findChild<QToolButton *>(QLatin1String(button));
+    if (!fileButton || !fileButton->isVisible())
+        return false;
+    fileButton->click();
+    return dialogs.answered() == 1;
+}
+
+// Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
+// "receive", "store <row>", "save <path>", "open <path>" or "reset" (as
+// confirmed) on the tab; false for any other action, or when a dialog it
+// needs did not open.
+inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action)
+{
+    const QStringList words = action.split(QLatin1Char(' '));
+    const QString verb = words.first();
+    if (verb == QLatin1String("pick") && words.size() == 4) {
+        const QString timbre = words.at(1) == QLatin1String("-") ? QString() : words.at(1);
+        return pickArea(tab, timbre, words.at(2), words.at(3).toInt());
+    }
+    if (verb == QLatin1String("send"))
+        return triggerReloadEntry(tab, QStringLiteral("Send to "));
+    if (verb == QLatin1String("receive"))
+        return triggerReloadEntry(tab, QStringLiteral("Receive from "));
+    if (verb == QLatin1String("reset")) {
+        tab->resetCurrentData();
+        return true;
+    }
+    if (verb == QLatin1String("store") && words.size() == 2) {
+        ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), words.at(1).toInt())});
+        tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
+        return selector.answered() == 1;
+    }
+    const QString path = action.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("save") && !path.isEmpty())
+        return chooseFile(tab, "saveToFile", path);
+    if (verb == QLatin1String("open") && !path.isEmpty())
+        return chooseFile(tab, "loadFromFile", path);
+    return false;
 }
 
 } // namespace parametertabs

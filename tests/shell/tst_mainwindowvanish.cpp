@@ -1,8 +1,8 @@
 #include "abstractcommand.h"
 #include "boxwatcher.h"
 #include "bulkdumpcommand.h"
-#include "devicenotifier.h"
 #include "devicehandler.h"
+#include "heardstory.h"
 #include "keyboardcommunicator.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
@@ -21,6 +21,10 @@
 
 #include <algorithm>
 
+using heardstory::categoryOf;
+using heardstory::describeHeard;
+using heardstory::heardData;
+using heardstory::heardWrite;
 using kez::ped::gui::ParameterEditorRootWidget;
 using kez::ped::gui::ParameterEditorWidget;
 namespace PS = kez::dman::sysex::PS;
@@ -36,49 +40,6 @@ constexpr int EndBoundMs = 10000;
 constexpr int ReconnectMs = 30000;
 // The vanishing counts messages of the Tone tab's timbre category.
 constexpr int ToneTabTimbre = -2;
-
-// The category a message names (-1 for a message too short to name one).
-int categoryOf(const qztest::TranscriptEntry &entry)
-{
-    return entry.msg.size() > kez::dman::sysex::BodyOffset ? quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) : -1;
-}
-
-// The parameter a parameter message names (-1 for one too short to name it).
-int parameterIdOf(const qztest::TranscriptEntry &entry)
-{
-    return kez::dman::sysex::parameterIdOf(entry.msg).value_or(-1);
-}
-
-// The messages as the instrument heard them: kind, category and, for a
-// parameter message, the parameter's id.
-QString describeHeard(const QList<qztest::TranscriptEntry> &heard)
-{
-    QStringList described;
-    for (const qztest::TranscriptEntry &entry : heard) {
-        QString text = QString::number(entry.kind) + QLatin1Char(':') + QString::number(categoryOf(entry));
-        if (entry.kind == MsgKind::IPS || entry.kind == MsgKind::IPR)
-            text += QLatin1Char('/') + QString::number(parameterIdOf(entry));
-        described.append(text);
-    }
-    return described.join(QLatin1Char(' '));
-}
-
-// Whether the instrument heard a write of the parameter.
-bool heardWrite(const QList<qztest::TranscriptEntry> &heard, PS::Category category, const char *parameter)
-{
-    const int id = PsGetParameterIdByName(category, QLatin1String(parameter));
-    return std::any_of(heard.cbegin(), heard.cend(), [&](const qztest::TranscriptEntry &entry) {
-        return entry.kind == MsgKind::IPS && categoryOf(entry) == category && parameterIdOf(entry) == id;
-    });
-}
-
-// Whether the instrument heard a data packet of the category.
-bool heardData(const QList<qztest::TranscriptEntry> &heard, PS::Category category)
-{
-    return std::any_of(heard.cbegin(), heard.cend(), [category](const qztest::TranscriptEntry &entry) {
-        return entry.kind == MsgKind::HBS && categoryOf(entry) == category;
-    });
-}
 
 } // namespace
 
@@ -100,10 +61,6 @@ private Q_SLOTS:
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
     ParameterEditorWidget *tabNamed(const QString &name) const;
-    // Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
-    // "receive", "store <row>" or "reset" (as confirmed) on the tab; false for
-    // any other action.
-    bool act(ParameterEditorWidget *tab, const QString &action);
     // Changes a value of the tab's data as the user does: it is sent, and the tab is marked.
     void edit(ParameterEditorWidget *tab, const char *parameter);
     // Runs "<action>" on the Tone tab, or "<tab name>: <action>" on that tab,
@@ -121,13 +78,7 @@ void TestMainWindowVanish::initTestCase()
     kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
         kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
     kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(kez::dman::comm::BulkDumpCommand::DefaultReplyTimeout);
-    kez::dman::gui::MainWindow::setReconnectDelays(100, 500);
-    m_rig.prepare();
-    m_rig.instrument().fillMemory();
-    m_rig.build();
-    m_rig.openParameterEditor();
-    // A new instrument is noticed soon after it arrives.
-    m_rig.window->deviceNotifier()->setPollInterval(50);
+    m_rig.buildForVanishing();
 }
 
 void TestMainWindowVanish::cleanupTestCase()
@@ -139,42 +90,13 @@ void TestMainWindowVanish::cleanupTestCase()
 // after a case whose instrument vanished, a new one arrives.
 void TestMainWindowVanish::init()
 {
-    if (!m_rig.loopback->hasVanished()) {
-        m_rig.loopback->vanishAfter(0); // a case that failed early may have left one to come
-        return;
-    }
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
-    m_rig.instrument().fillMemory();
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
-    QVERIFY(!m_rig.window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
+    // A case that failed early may have left a vanishing to come.
+    m_rig.replaceVanishedInstrument();
 }
 
 ParameterEditorWidget *TestMainWindowVanish::tabNamed(const QString &name) const
 {
     return page()->findChild<ParameterEditorWidget *>(name);
-}
-
-bool TestMainWindowVanish::act(ParameterEditorWidget *tab, const QString &action)
-{
-    const QStringList words = action.split(QLatin1Char(' '));
-    if (words.first() == QLatin1String("pick") && words.size() == 4) {
-        const QString timbre = words.at(1) == QLatin1String("-") ? QString() : words.at(1);
-        return parametertabs::pickArea(tab, timbre, words.at(2), words.at(3).toInt());
-    }
-    if (words.first() == QLatin1String("send"))
-        return parametertabs::triggerReloadEntry(tab, QStringLiteral("Send to "));
-    if (words.first() == QLatin1String("receive"))
-        return parametertabs::triggerReloadEntry(tab, QStringLiteral("Receive from "));
-    if (words.first() == QLatin1String("reset")) {
-        tab->resetCurrentData();
-        return true;
-    }
-    if (words.first() == QLatin1String("store") && words.size() == 2) {
-        ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), words.at(1).toInt())});
-        tab->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
-        return selector.answered() == 1;
-    }
-    return false;
 }
 
 void TestMainWindowVanish::prepare(const QString &step)
@@ -186,7 +108,7 @@ void TestMainWindowVanish::prepare(const QString &step)
     QVERIFY(tab);
     QWidget *shown = page()->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentWidget();
     parametertabs::showTab(page(), tab);
-    QVERIFY(act(tab, step.section(QLatin1Char(':'), -1).trimmed()));
+    QVERIFY(parametertabs::act(tab, step.section(QLatin1Char(':'), -1).trimmed()));
     QVERIFY2(untroubled.seen.isEmpty(), qPrintable(untroubled.seen.value(0).text));
     parametertabs::showTab(page(), shown);
 }
@@ -299,7 +221,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(act(shown, action));
+    QVERIFY(parametertabs::act(shown, action));
     const qint64 workMs = clock.elapsed();
     const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
     const QString story = QStringLiteral("%1 ms; the instrument heard (kind:category/parameter) %2")
@@ -395,7 +317,7 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
     m_rig.instrument().clearTranscript();
     const BoxWatcher boxes;
     parametertabs::showTab(page(), tone);
-    QVERIFY(act(tone, QStringLiteral("pick pcm user 9")));
+    QVERIFY(parametertabs::act(tone, QStringLiteral("pick pcm user 9")));
     QVERIFY(m_rig.loopback->settle(5000));
     const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
     const QString story = describeHeard(heard);

@@ -63,6 +63,10 @@ void LoopbackInstrument::hear(const QByteArray &msg)
 
 bool LoopbackInstrument::countsTowardsVanishing(const QByteArray &msg) const
 {
+    if (vanishKind_ == ChannelMessages) {
+        const int status = msg.isEmpty() ? 0 : quint8(msg.at(0));
+        return status >= 0x80 && status < 0xF0;
+    }
     const auto matches = [&msg](int wanted, int offset) {
         return wanted < 0 || (msg.size() > offset && quint8(msg.at(offset)) == wanted);
     };

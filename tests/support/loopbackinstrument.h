@@ -35,6 +35,9 @@ public:
     // longer listed, it hears nothing and answers nothing, while writes to
     // the port the program still holds go nowhere without failing.
     void vanish();
+    // The kind vanishAfter() counts the channel messages by (a controller, a
+    // program change): they carry no kind byte of their own, nor a category.
+    static constexpr int ChannelMessages = -2;
     // The instrument hears and answers `count` more messages (of the kind
     // `kind` and the category `category` only; -1: any) and then vanishes as
     // above, on the port's delivery thread: whatever the program sends after

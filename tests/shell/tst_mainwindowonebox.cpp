@@ -1,0 +1,425 @@
+#include "boxwatcher.h"
+#include "bulkdumpcommand.h"
+#include "editorwidgetbase.h"
+#include "heardstory.h"
+#include "loopbackwindow.h"
+#include "mainwindow.h"
+#include "messagedialog.h"
+#include "messagetable.h"
+#include "parametereditorrootwidget.h"
+#include "parametereditorwidget.h"
+#include "parametertabactions.h"
+#include "psblobtransfer.h"
+#include "psdatacontainer.h"
+#include "psparameterattrib.h"
+#include "psparameterid.h"
+#include "pstypes.h"
+#include "requestedmessages.h"
+#include "sysexmessage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <tuple>
+
+using heardstory::describeHeard;
+using heardstory::heardCount;
+using kez::ped::gui::ParameterEditorRootWidget;
+using kez::ped::gui::ParameterEditorWidget;
+namespace PS = kez::dman::sysex::PS;
+namespace MsgKind = kez::dman::sysex::MsgKind;
+
+namespace {
+
+// A bulk reply time-out for the cases whose packets are lost: a failed
+// transfer waits it out with its retries, so it is short, yet far above what
+// a packet's answer takes on a busy machine.
+constexpr int OneBoxLostPacketReplyTimeoutMs = 1000;
+// Far above what the work takes, retries of a lost packet included.
+constexpr int OneBoxWorkEndsMs = 30000;
+
+// The timbre type of a solo synth.
+constexpr uint kOneBoxSoloSynthTimbreType = 5;
+
+// Every area the instrument holds, with its data and name: what a store
+// would change.
+using OneBoxHeldAreas = QList<std::tuple<int, int, int, QByteArray, QString>>;
+OneBoxHeldAreas oneBoxHeldAreas(const qztest::VirtualInstrument &instrument)
+{
+    OneBoxHeldAreas held;
+    for (const auto &[category, memoryType, number] : instrument.areaKeys()) {
+        // The current data (memory type 0) follows every switch; the areas are what a store writes.
+        if (memoryType == PS::User)
+            continue;
+        const qztest::InstrumentArea area = instrument.area(category, memoryType, number);
+        held.append({category, memoryType, number, area.data, area.name});
+    }
+    return held;
+}
+
+} // namespace
+
+// Each piece of the parameter-edit page's work that fails ends with one box,
+// which tells what reached the instrument and what did not: the first
+// failure stops the work, and the tabs that follow it neither write on nor
+// show boxes of their own.
+class TestMainWindowOneBox : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void failedTransferGivesOneBox_data();
+    void failedTransferGivesOneBox();
+    void refusedKeptEditPickGivesOneBox();
+    void userDataStoreRefusesDspPart1CannotPlay();
+
+private:
+    ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
+    ParameterEditorWidget *tabNamed(const QString &name) const;
+    // Makes the tab the page's current one.
+    void showTab(ParameterEditorWidget *tab);
+    // Runs each step on the tab ("<action>" as parametertabs::act takes it,
+    // "edit <parameter>" of the tone shown, with "%file" in a step naming the
+    // case's data file) with no box shown; then the instrument has heard it all.
+    void runUntroubled(ParameterEditorWidget *tab, const QStringList &steps);
+    // The text of the single box of the work once everything has settled,
+    // checked against what was requested; empty when the check failed.
+    // `story` tells what the instrument heard.
+    QString onlyBox(const BoxWatcher &boxes, const RequestedMessages &requested, int id, const QString &story);
+    // What the instrument heard, told for a failed check.
+    static QString storyOf(const QList<qztest::TranscriptEntry> &heard);
+    // The data file the case saves and opens.
+    QString dataFile() const { return QDir(m_rig.data->path()).filePath(QStringLiteral("onebox.ZTN")); }
+
+    loopbackwindow::WindowRig m_rig;
+};
+
+void TestMainWindowOneBox::initTestCase()
+{
+    m_rig.withParameterEditor = true;
+    QVERIFY(m_rig.start());
+    m_rig.buildForVanishing();
+}
+
+void TestMainWindowOneBox::cleanupTestCase()
+{
+    m_rig.stop();
+}
+
+// Each case begins with an instrument that answers, connected to the window;
+// after a case whose instrument vanished, a new one arrives.
+void TestMainWindowOneBox::init()
+{
+    m_rig.replaceVanishedInstrument();
+}
+
+void TestMainWindowOneBox::cleanup()
+{
+    kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(kez::dman::comm::BulkDumpCommand::DefaultReplyTimeout);
+    if (m_rig.loopback->hasVanished())
+        return;
+    m_rig.instrument().setFaults({});
+    QVERIFY(m_rig.loopback->settle(5000));
+    QFile::remove(dataFile());
+}
+
+ParameterEditorWidget *TestMainWindowOneBox::tabNamed(const QString &name) const
+{
+    return page()->findChild<ParameterEditorWidget *>(name);
+}
+
+void TestMainWindowOneBox::showTab(ParameterEditorWidget *tab)
+{
+    parametertabs::showTab(page(), tab);
+    QTRY_VERIFY(tab->isVisible());
+}
+
+void TestMainWindowOneBox::runUntroubled(ParameterEditorWidget *tab, const QStringList &steps)
+{
+    const BoxWatcher untroubled;
+    for (QString step : steps) {
+        step.replace(QLatin1String("%file"), dataFile());
+        if (step.startsWith(QLatin1String("edit "))) {
+            // A user's edit of the tone shown, sent at once.
+            const PS::Category timbre = tab->category();
+            const int id = PsGetParameterIdByName(timbre, step.section(QLatin1Char(' '), 1));
+            kez::ted::data::PsDataContainer *data = tab->editorOfCategory(timbre)->psDataContainer();
+            const int value = data->value(id, {}, 0);
+            data->setValue(value > int(PsGetParameterAttrib(timbre, id).min) ? value - 1 : value + 1, id, {}, 0,
+                           true);
+        } else {
+            QVERIFY2(parametertabs::act(tab, step), qPrintable(step));
+        }
+        QVERIFY(m_rig.loopback->settle(5000));
+        const QString shown = untroubled.seen.isEmpty() ? QString() : untroubled.seen.first().text;
+        QVERIFY2(shown.isEmpty(), qPrintable(step + QLatin1String(": ") + shown));
+    }
+}
+
+QString TestMainWindowOneBox::onlyBox(const BoxWatcher &boxes, const RequestedMessages &requested, int id,
+                                     const QString &story)
+{
+    if (!QTest::qWaitFor([&] { return !boxes.seen.isEmpty(); }, OneBoxWorkEndsMs)) {
+        QTest::qFail(qPrintable(QStringLiteral("no box; ") + story), __FILE__, __LINE__);
+        return QString();
+    }
+    // Whatever the work left to come has reached the instrument and the window.
+    if (!m_rig.loopback->hasVanished() && !m_rig.loopback->settle(5000)) {
+        QTest::qFail("the instrument did not settle", __FILE__, __LINE__);
+        return QString();
+    }
+    const bool closed = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000);
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (const BoxWatcher::Seen &seen : boxes.seen)
+        texts.append(seen.text);
+    const QString shown = texts.join(QLatin1String("\n--- next box ---\n"));
+    if (boxes.seen.size() != 1 || !closed) {
+        QTest::qFail(qPrintable(shown + QLatin1Char('\n') + story), __FILE__, __LINE__);
+        return QString();
+    }
+    // A second box asked for while the first is open is dropped by the
+    // message dialog: the work asks for one.
+    QStringList asked;
+    for (int i = 0; i < requested.ids.size(); ++i)
+        asked.append(QStringLiteral("#%1: %2").arg(requested.ids.at(i)).arg(requested.details.at(i).toString()));
+    if (requested.ids != QList<int>{id}) {
+        QTest::qFail(qPrintable(QStringLiteral("asked for ") + asked.join(QLatin1Char('\n')) + QLatin1Char('\n') + story),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    return boxes.seen.first().text;
+}
+
+QString TestMainWindowOneBox::storyOf(const QList<qztest::TranscriptEntry> &heard)
+{
+    return QStringLiteral("the instrument heard (kind:category/parameter) ") + describeHeard(heard);
+}
+
+void TestMainWindowOneBox::failedTransferGivesOneBox_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("before"); // steps on the tab while the instrument is well
+    QTest::addColumn<qztest::InstrumentFaults>("faults");
+    QTest::addColumn<QList<int>>("vanish"); // vanishAfter's count, kind and category; empty: it stays
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("boxSays");
+    QTest::addColumn<QStringList>("boxNeverSays");
+    // The categories whose data the instrument heard whole (their data end),
+    // and those of which it heard no data, data end nor session end.
+    QTest::addColumn<QList<int>>("heardWhole");
+    QTest::addColumn<QList<int>>("heardNothingOf");
+    // The bulk sessions it heard end (a failed item is tried again within
+    // its session); -1: not counted.
+    QTest::addColumn<int>("sessions");
+
+    const QString nothingChanged = QStringLiteral("Nothing on the instrument was changed.");
+    const QString disconnected = QStringLiteral("The instrument was disconnected.");
+
+    // The part-1 tone's first packet is lost every time: the performance
+    // reached the instrument whole, the tone did not, and the DSP tab,
+    // which would follow, writes nothing.
+    qztest::InstrumentFaults toneLost;
+    toneLost.packetFault = {qztest::PacketFault::LosePacket, PS::Tone, 0, 0, -1};
+    QTest::newRow("performance send, the tone's packet lost")
+        << "tabPatch" << QStringList{"pick - user 2"} << toneLost << QList<int>() << "send"
+        << QStringList{"Performance U:0-2 was written to the instrument.",
+                       "Writing Solo Synth SOL:P:0-0 to the instrument failed."}
+        << QStringList{nothingChanged, "DSP"} << QList<int>{PS::Patch} << QList<int>{PS::Dsp} << 2;
+
+    // Every packet is lost: the tone's transfer fails, and the DSP tab
+    // tries none after it.
+    qztest::InstrumentFaults allLost;
+    allLost.ignorePackets = true;
+    const QStringList toneFailed{"Writing PCM Melody PNO:U:0-1 to the instrument failed."};
+    QTest::newRow("tone send, every packet lost")
+        << "tabTone" << QStringList{"pick pcm user 1"} << allLost << QList<int>() << "send" << toneFailed
+        << QStringList{"DSP"} << QList<int>() << QList<int>{PS::Dsp} << 1;
+    QTest::newRow("tone file opened, every packet lost")
+        << "tabTone" << QStringList{"pick pcm user 1", "save %file"} << allLost << QList<int>() << "open %file"
+        << toneFailed << QStringList{"DSP"} << QList<int>() << QList<int>{PS::Dsp} << 1;
+
+    // The ports close in the DSP tab's part of an opened tone file: the tone
+    // reached the instrument, the DSP did not.
+    QTest::newRow("tone file opened, gone in the DSP's data")
+        << "tabTone" << QStringList{"pick pcm user 1", "save %file"} << qztest::InstrumentFaults()
+        << QList<int>{1, MsgKind::HBS, PS::Dsp} << "open %file"
+        << QStringList{"PCM Melody PNO:U:0-1 was written to the instrument.",
+                       "Writing DSP of the current tone to the instrument failed.", disconnected}
+        << QStringList{nothingChanged} << QList<int>{PS::Melody, PS::Tone} << QList<int>() << -1;
+
+    // A drawbar organ's page sends its drawbars as controller messages
+    // before its bulk data: the ports close after the first of them.
+    QTest::newRow("drawbar send, gone after its first controllers")
+        << "tabTone" << QStringList{"pick drawbarOrgan preset 6"} << qztest::InstrumentFaults()
+        << QList<int>{2, qztest::LoopbackInstrument::ChannelMessages, -1} << "send"
+        << QStringList{"Part of the data may have reached the instrument.", disconnected}
+        << QStringList{nothingChanged, "None of the data reached the instrument."} << QList<int>() << QList<int>()
+        << -1;
+}
+
+// A send or an opened file whose transfer fails ends at that failure with
+// one box: it names what reached the instrument and what failed, and no tab
+// writes after it.
+void TestMainWindowOneBox::failedTransferGivesOneBox()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, before);
+    QFETCH(qztest::InstrumentFaults, faults);
+    QFETCH(QList<int>, vanish);
+    QFETCH(QString, action);
+    QFETCH(QStringList, boxSays);
+    QFETCH(QStringList, boxNeverSays);
+    QFETCH(QList<int>, heardWhole);
+    QFETCH(QList<int>, heardNothingOf);
+    QFETCH(int, sessions);
+
+    ParameterEditorWidget *shown = tabNamed(tab);
+    QVERIFY(shown);
+    showTab(shown);
+    runUntroubled(shown, before);
+    QVERIFY(!QTest::currentTestFailed());
+    m_rig.instrument().clearTranscript();
+
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(OneBoxLostPacketReplyTimeoutMs);
+    m_rig.instrument().setFaults(faults);
+    if (!vanish.isEmpty())
+        m_rig.loopback->vanishAfter(vanish.at(0), vanish.at(1), vanish.at(2));
+    QVERIFY(parametertabs::act(shown, QString(action).replace(QLatin1String("%file"), dataFile())));
+    if (!vanish.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig.loopback->hasVanished(), OneBoxWorkEndsMs);
+    else
+        QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = storyOf(heard);
+    const QString box = onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, story);
+    if (box.isEmpty())
+        return;
+    for (const QString &words : boxSays)
+        QVERIFY2(box.contains(words), qPrintable(QStringLiteral("missing \"%1\" in:\n%2\n%3").arg(words, box, story)));
+    for (const QString &words : boxNeverSays)
+        QVERIFY2(!box.contains(words), qPrintable(QStringLiteral("\"%1\" in:\n%2\n%3").arg(words, box, story)));
+    for (const int category : heardWhole)
+        QVERIFY2(heardCount(heard, MsgKind::ESS, category) > 0, qPrintable(QString::number(category) + ": " + story));
+    for (const int category : heardNothingOf) {
+        QVERIFY2(heardCount(heard, MsgKind::HBS, category) + heardCount(heard, MsgKind::ESS, category)
+                         + heardCount(heard, MsgKind::EBS, category)
+                     == 0,
+                 qPrintable(QString::number(category) + ": " + story));
+    }
+    if (sessions >= 0)
+        QVERIFY2(heardCount(heard, MsgKind::EBS) == sessions, qPrintable(story));
+    // The controller messages the box says may have reached it, did.
+    if (!vanish.isEmpty() && vanish.at(1) == qztest::LoopbackInstrument::ChannelMessages)
+        QVERIFY2(heardCount(heard, -1) >= vanish.at(0), qPrintable(story));
+    // What the box says reached the instrument, did: the performance is
+    // the instrument's now.
+    if (heardWhole.contains(PS::Patch))
+        QCOMPARE(kez::ted::data::decodePsBlob(PS::Patch, m_rig.instrument().currentData(PS::Patch)),
+                 kez::ted::data::decodePsBlob(PS::Patch, kez::ted::data::encodePsDataContainer(
+                                                            *shown->editorOfCategory(PS::Patch)->psDataContainer())));
+    if (!vanish.isEmpty())
+        QTRY_VERIFY(!m_rig.window->isConnected());
+}
+
+// A pick of a tone whose kept edit the instrument refuses to take: one box
+// says that writing the tone failed; none says that the instrument stopped
+// answering or that the tone was read.
+void TestMainWindowOneBox::refusedKeptEditPickGivesOneBox()
+{
+    ParameterEditorWidget *tone = page()->tabTone();
+    showTab(tone);
+    runUntroubled(tone, {QStringLiteral("pick pcm preset 2"), QStringLiteral("edit MELODY_VOLUME")});
+    QVERIFY(!QTest::currentTestFailed());
+    auto *select = tone->findChild<QToolButton *>(QStringLiteral("dataSelect"));
+    QVERIFY2(select->text().startsWith(QLatin1Char('!')), qPrintable(select->text()));
+    runUntroubled(tone, {QStringLiteral("pick pcm preset 3")});
+    QVERIFY(!QTest::currentTestFailed());
+    m_rig.instrument().clearTranscript();
+
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    qztest::InstrumentFaults refusing;
+    refusing.rjcOnKind = MsgKind::SBS;
+    m_rig.instrument().setFaults(refusing);
+    QVERIFY(parametertabs::act(tone, QStringLiteral("pick pcm preset 2")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = storyOf(heard);
+    const QString box = onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, story);
+    if (box.isEmpty())
+        return;
+    QVERIFY2(box.contains(QLatin1String("The instrument was switched to PCM Melody PNO:P:0-2, then writing its data "
+                                        "failed.")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    for (const char *words : {"stopped answering", "was read from the instrument"})
+        QVERIFY2(!box.contains(QLatin1String(words)), qPrintable(box + QLatin1Char('\n') + story));
+    // The refused session was the instrument's to refuse: it heard it.
+    QVERIFY2(heardCount(heard, MsgKind::SBS) == 1, qPrintable(story));
+}
+
+// Save as User Data on the DSP tab refuses a DSP that part 1's tone cannot
+// play with the box the Send gives, before its area selector opens: the
+// instrument hears no write and no area of it changes.
+void TestMainWindowOneBox::userDataStoreRefusesDspPart1CannotPlay()
+{
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    // Part 1 plays a melody; the instrument's current DSP, read into the tab,
+    // is one only a solo synth plays.
+    runUntroubled(page()->tabTone(), {QStringLiteral("pick pcm preset 4")});
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(instrument.parameter(PS::Tone, 6) != kOneBoxSoloSynthTimbreType);
+    ParameterEditorWidget *dsp = page()->tabDsp();
+    showTab(dsp);
+    runUntroubled(dsp, {QStringLiteral("pick - preset 6")});
+    QVERIFY(!QTest::currentTestFailed());
+    kez::ted::data::PsDataContainer *shown = dsp->editorOfCategory(PS::Dsp)->psDataContainer();
+    const QString algorithmKey = kez::ted::data::makeKey(PS::Dsp, 2, {}, 0);
+    const int soloChorus = shown->textToValue(QStringLiteral("Solo-Synth Chorus"), algorithmKey);
+    QVERIFY(soloChorus >= 0);
+    kez::ted::data::PsValueMap solo = kez::ted::data::decodePsBlob(PS::Dsp, instrument.currentData(PS::Dsp));
+    solo.insert(algorithmKey, uint(soloChorus));
+    instrument.setArea(PS::Dsp, PS::User, 0, kez::ted::data::encodePsBlob(PS::Dsp, solo, 2));
+    runUntroubled(dsp, {QStringLiteral("receive")});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(shown->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
+
+    // The Send's refusal, whose words the store's must repeat.
+    QString sendRefusal;
+    {
+        BoxWatcher boxes;
+        RequestedMessages requested;
+        QVERIFY(parametertabs::act(dsp, QStringLiteral("send")));
+        sendRefusal = onlyBox(boxes, requested, kez::dman::gui::MessageId::NotDone, QString());
+        if (sendRefusal.isEmpty())
+            return;
+        QVERIFY2(sendRefusal.contains(QLatin1String("\"Solo-Synth Chorus\"")), qPrintable(sendRefusal));
+    }
+    QVERIFY(m_rig.loopback->settle(5000));
+    instrument.clearTranscript();
+    const OneBoxHeldAreas areasBefore = oneBoxHeldAreas(instrument);
+
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), 1)});
+    dsp->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = instrument.transcript();
+    const QString story = storyOf(heard);
+    QVERIFY2(selector.answered() == 0, qPrintable(QStringLiteral("the area selector opened; ") + story));
+    const QString storeRefusal = onlyBox(boxes, requested, kez::dman::gui::MessageId::NotDone, story);
+    if (storeRefusal.isEmpty())
+        return;
+    QCOMPARE(storeRefusal, sendRefusal);
+    QVERIFY2(heardCount(heard, MsgKind::IPS) + heardCount(heard, MsgKind::HBS) == 0, qPrintable(story));
+    QVERIFY(oneBoxHeldAreas(instrument) == areasBefore);
+}
+
+QTEST_MAIN(TestMainWindowOneBox)
+#include "tst_mainwindowonebox.moc"
