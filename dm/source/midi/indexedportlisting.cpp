@@ -23,7 +23,7 @@ bool IndexedPortListing::append(QList<RtMidiPort> *ports)
         qCDebug(lcMidi) << "the MIDI system of API" << m_api << "cannot be listed:" << error.what();
     }
     m_client.reset(); // made anew for the next listing
-    return true;
+    return false;
 }
 
 bool IndexedPortListing::read(QList<RtMidiPort> *ports)

@@ -66,8 +66,12 @@ void OpenPortWatcher::run()
 
 bool OpenPortWatcher::gone(const Watched &ports)
 {
-    const PortListing listing = m_source->listNow();
-    return listing.lacks(ports.in, PortDirection::Input) || listing.lacks(ports.out, PortDirection::Output);
+    const auto lacksOne = [&ports](const PortListing &listing) {
+        return listing.lacks(ports.in, PortDirection::Input) || listing.lacks(ports.out, PortDirection::Output);
+    };
+    // A port that comes or goes during a listing can hide another from it:
+    // a second listing at once confirms the loss.
+    return lacksOne(m_source->listNow()) && lacksOne(m_source->listNow());
 }
 
 } // namespace kez::dman::midi

@@ -12,9 +12,10 @@
 
 namespace kez::dman::midi {
 
-// Notices, on a thread of its own, that the system no longer lists a port
-// pair the program has open: the instrument was unplugged, or the program
-// behind its ports ended. No other thread has to run for it: the window's
+// Notices, on a thread of its own, that a port pair the program has open is
+// gone: the instrument was unplugged, the program behind its ports ended, or
+// the MIDI server they belonged to stopped. The opened ports are told apart
+// from same-named ones. No other thread has to run for it: the window's
 // thread may be blocked in a synchronous read of the instrument meanwhile.
 class OpenPortWatcher
 {
@@ -47,8 +48,9 @@ private:
     };
 
     void run();
-    // Whether the ports are surely gone; false when the lists cannot tell
-    // now (a MIDI server restarting is no removal).
+    // Whether the ports are surely gone: two listings in a row lack one, or
+    // the run of its MIDI system ended. False when the lists cannot tell now
+    // (a MIDI system that warned or cannot be read is no removal).
     bool gone(const Watched &ports);
 
     const VanishedHandler m_vanished;

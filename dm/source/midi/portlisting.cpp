@@ -4,8 +4,6 @@
 #include "rtmidiindevice.h"
 #include "rtmidioutdevice.h"
 
-#include <algorithm>
-
 namespace kez::dman::midi {
 
 namespace {
@@ -34,12 +32,12 @@ PortIdentity identityOf(const Device &device)
 
 bool PortListing::lacks(const PortIdentity &port, PortDirection direction) const
 {
-    if (!unreadApis.isEmpty())
+    const bool system = port.backend == PortBackend::RtMidi;
+    if (system && port.systemInstance != systemInstances.value(port.api))
+        return true; // its system ended since the port was opened
+    if (system && unreadApis.contains(port.api))
         return false;
-    const QList<PortIdentity> &listed = direction == PortDirection::Input ? inputs : outputs;
-    const QString name = stablePortName(port.portName);
-    return std::none_of(listed.cbegin(), listed.cend(),
-                        [&name](const PortIdentity &other) { return stablePortName(other.portName) == name; });
+    return !(direction == PortDirection::Input ? inputs : outputs).contains(port);
 }
 
 PortListing SystemPortListing::listNow()
