@@ -1,6 +1,7 @@
 #include "devicehandler.h"
 #include "devicehandlerportsource.h"
 #include "devicenotifier.h"
+#include "jackportlister.h"
 #include "jackserver.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace kez::dman;
 using namespace kez::dman::gui;
@@ -43,10 +45,20 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void serverStopsAndStartsUnderTheLists();
+    void serverGoingEndsTheConnection_data();
+    void serverGoingEndsTheConnection();
 
 private:
     // Reads the lists once and notes how long it took.
     std::optional<MidiPortNames> timedListing(MidiPortSource &source);
+    // Starts the instrument on the server and waits until it is ready.
+    static bool startInstrument(QProcess &instrument);
+    static void endInstrument(QProcess &instrument);
+    // Waits until the lists show the instrument's ports; their names.
+    bool findInstrumentPorts(MidiPortSource &source, QString *in, QString *out);
+    // Starts the instrument and opens its ports; their names.
+    bool connectInstrument(QProcess &instrument, midi::DeviceHandler &handler, MidiPortSource &source, QString *in,
+                           QString *out);
 
     // A server no other process uses; asynchronous, as a user's usually is.
     qztest::OwnJackServer m_server{"qzlisting-", {}};
@@ -65,12 +77,40 @@ void TestJackPortListing::initTestCase()
 
 void TestJackPortListing::cleanupTestCase()
 {
-    if (m_instrument.state() != QProcess::NotRunning) {
-        m_instrument.closeWriteChannel();
-        if (!m_instrument.waitForFinished(10000))
-            m_instrument.kill();
-    }
+    endInstrument(m_instrument);
     m_server.stop();
+}
+
+bool TestJackPortListing::startInstrument(QProcess &instrument)
+{
+    instrument.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
+    instrument.setArguments({QStringLiteral("--api"), QStringLiteral("jack"), QStringLiteral("--client"),
+                             InstrumentClient});
+    instrument.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    instrument.start();
+    return instrument.waitForReadyRead(30000) && instrument.readLine().trimmed() == "ready";
+}
+
+void TestJackPortListing::endInstrument(QProcess &instrument)
+{
+    if (instrument.state() == QProcess::NotRunning)
+        return;
+    instrument.closeWriteChannel();
+    if (!instrument.waitForFinished(10000))
+        instrument.kill();
+    instrument.waitForFinished(10000);
+}
+
+bool TestJackPortListing::findInstrumentPorts(MidiPortSource &source, QString *in, QString *out)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const std::optional<MidiPortNames> names = timedListing(source);
+            *in = names ? instrumentPort(names->inputs) : QString();
+            *out = names ? instrumentPort(names->outputs) : QString();
+            return !in->isEmpty() && !out->isEmpty();
+        },
+        10000);
 }
 
 std::optional<MidiPortNames> TestJackPortListing::timedListing(MidiPortSource &source)
@@ -82,28 +122,19 @@ std::optional<MidiPortNames> TestJackPortListing::timedListing(MidiPortSource &s
     return names;
 }
 
+bool TestJackPortListing::connectInstrument(QProcess &instrument, midi::DeviceHandler &handler,
+                                            MidiPortSource &source, QString *in, QString *out)
+{
+    return startInstrument(instrument) && findInstrumentPorts(source, in, out) && handler.open(*in, *out);
+}
+
 void TestJackPortListing::serverStopsAndStartsUnderTheLists()
 {
-    m_instrument.setProgram(QStringLiteral(QZ_TEST_INSTRUMENT));
-    m_instrument.setArguments({QStringLiteral("--api"), QStringLiteral("jack"), QStringLiteral("--client"),
-                               InstrumentClient});
-    m_instrument.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_instrument.start();
-    QVERIFY(m_instrument.waitForReadyRead(30000));
-    QCOMPARE(m_instrument.readLine().trimmed(), QByteArray("ready"));
-
     midi::DeviceHandler handler;
     DeviceHandlerPortSource source(&handler);
     QString in;
     QString out;
-    QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 const std::optional<MidiPortNames> names = timedListing(source);
-                                 in = names ? instrumentPort(names->inputs) : QString();
-                                 out = names ? instrumentPort(names->outputs) : QString();
-                                 return !in.isEmpty() && !out.isEmpty();
-                             }()),
-                             10000);
-    QVERIFY(handler.open(in, out));
+    QVERIFY(connectInstrument(m_instrument, handler, source, &in, &out));
 
     DeviceNotifier notifier(std::make_unique<DeviceHandlerPortSource>(&handler));
     notifier.setPollInterval(3600 * 1000);
@@ -129,6 +160,61 @@ void TestJackPortListing::serverStopsAndStartsUnderTheLists()
     // Ports of a server that went away close without trouble.
     handler.close();
     QVERIFY2(m_longestListingMs < ListingBoundMs, QByteArray::number(m_longestListingMs));
+}
+
+void TestJackPortListing::serverGoingEndsTheConnection_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("server stops") << false;
+    QTest::newRow("new server, same port names") << true;
+}
+
+// The instrument's ports go with their server, also when a new server of the
+// same name comes at once with ports of the same names: the connection ends
+// within two seconds.
+void TestJackPortListing::serverGoingEndsTheConnection()
+{
+    QFETCH(bool, replaced);
+    if (!qztest::jackServerReachable())
+        QVERIFY2(m_server.start(), m_server.output().constData());
+    QElapsedTimer clock;
+    std::atomic<qint64> lostAtMs{-1};
+    QProcess instrument;
+    midi::DeviceHandler handler;
+    DeviceHandlerPortSource source(&handler);
+    QString in;
+    QString out;
+    QVERIFY(connectInstrument(instrument, handler, source, &in, &out));
+
+    connect(&handler, &midi::DeviceHandler::portsVanished, &handler, [&] { lostAtMs = clock.elapsed(); },
+            Qt::DirectConnection);
+    QProcess again;
+    clock.start();
+    {
+        // The program's lists reach the new server only once it lists the
+        // instrument's ports again, as if it had come back with them at once.
+        std::unique_lock<std::mutex> heldOff;
+        if (replaced)
+            heldOff = midi::JackPortLister::instance().lockClients();
+        m_server.stop();
+        if (replaced) {
+            QVERIFY2(m_server.start(), m_server.output().constData());
+            QVERIFY(startInstrument(again));
+        }
+    }
+    if (replaced) {
+        QString newIn;
+        QString newOut;
+        QVERIFY(findInstrumentPorts(source, &newIn, &newOut));
+        QCOMPARE(newIn, in);
+        QCOMPARE(newOut, out);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(lostAtMs >= 0, 10000);
+    QVERIFY2(lostAtMs < 2000, QByteArray::number(qint64(lostAtMs)));
+    QCOMPARE(handler.connection(), quint64(0));
+    handler.close();
+    endInstrument(again);
+    endInstrument(instrument);
 }
 
 QTEST_GUILESS_MAIN(TestJackPortListing)

@@ -129,7 +129,7 @@ void DeviceHandler::adopt(std::unique_ptr<AbstractInDevice> in, std::unique_ptr<
     connect(inDevice_, &AbstractInDevice::received, this, &DeviceHandler::noteArrival, Qt::DirectConnection);
     setMidiThru(midiThruEnabled_);
     qCDebug(lcMidi) << "opened" << inDevice_->info().name() << "and" << outDevice_->info().name();
-    watcher_->watch(connection_, inDevice_->info().name(), outDevice_->info().name());
+    watcher_->watch(connection_, openPortIdentity(*inDevice_), openPortIdentity(*outDevice_));
 }
 
 // The port objects stay: they belong to the handler's thread, and the

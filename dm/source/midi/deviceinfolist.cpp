@@ -42,10 +42,10 @@ void DeviceInfoList<Info>::fill(int waitMs)
     constexpr PortDirection direction =
         std::is_same_v<Info, InDeviceInfo> ? PortDirection::Input : PortDirection::Output;
     this->clear();
-    complete_ = true;
+    unreadApis_.clear();
     if (systemPortsEnabled()) {
         QList<RtMidiPort> ports;
-        complete_ = listRtMidiPorts(direction, waitMs, &ports);
+        unreadApis_ = listRtMidiPorts(direction, waitMs, &ports);
         for (const RtMidiPort &port : ports)
             this->append(Info(PortBackend::RtMidi, port.api, port.index, port.name));
     }

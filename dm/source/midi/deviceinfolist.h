@@ -26,12 +26,14 @@ public:
     // Never waits: a system not reached yet counts as unreadable.
     void refreshNow();
     // Whether every present MIDI system was read at the last refresh.
-    bool isComplete() const { return complete_; }
+    bool isComplete() const { return unreadApis_.isEmpty(); }
+    // The RtMidi APIs whose system could not be read at the last refresh.
+    const QList<int> &unreadApis() const { return unreadApis_; }
 
 private:
     void fill(int waitMs);
 
-    bool complete_ = true;
+    QList<int> unreadApis_;
 };
 
 // Input ports present at the last refresh.

@@ -1,6 +1,5 @@
 #include "openportwatcher.h"
 
-#include "deviceinfolist.h"
 #include "midicategory_p.h"
 
 #include <algorithm>
@@ -8,18 +7,10 @@
 
 namespace kez::dman::midi {
 
-namespace {
-
-template<typename List>
-bool lists(const List &list, const QString &name)
-{
-    return std::any_of(list.cbegin(), list.cend(), [&name](const auto &info) { return info.name() == name; });
-}
-
-} // namespace
-
-OpenPortWatcher::OpenPortWatcher(VanishedHandler vanished, int pollIntervalMs)
+OpenPortWatcher::OpenPortWatcher(VanishedHandler vanished, std::unique_ptr<PortListingSource> source,
+                                 int pollIntervalMs)
     : m_vanished(std::move(vanished))
+    , m_source(source ? std::move(source) : std::make_unique<SystemPortListing>())
     , m_pollIntervalMs(std::max(1, pollIntervalMs))
 {
 }
@@ -35,11 +26,11 @@ OpenPortWatcher::~OpenPortWatcher()
         m_thread.join();
 }
 
-void OpenPortWatcher::watch(quint64 connection, const QString &inName, const QString &outName)
+void OpenPortWatcher::watch(quint64 connection, const PortIdentity &in, const PortIdentity &out)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_watched = connection == 0 ? Watched() : Watched{connection, inName, outName};
+        m_watched = connection == 0 ? Watched() : Watched{connection, in, out};
         if (connection != 0 && !m_thread.joinable())
             m_thread = std::thread(&OpenPortWatcher::run, this);
     }
@@ -61,26 +52,26 @@ void OpenPortWatcher::run()
         // The lists are read and the handler told without the lock, so that
         // watch() never waits for a listing.
         lock.unlock();
-        const bool listed = stillListed(ports);
-        if (!listed) {
-            qCDebug(lcMidi) << "the open ports are no longer listed:" << ports.inName << "and" << ports.outName;
+        const bool vanished = gone(ports);
+        if (vanished) {
+            qCDebug(lcMidi) << "the open ports are no longer listed:" << ports.in.portName << "and"
+                            << ports.out.portName;
             m_vanished(ports.connection);
         }
         lock.lock();
-        if (!listed && m_watched.connection == ports.connection)
+        if (vanished && m_watched.connection == ports.connection)
             m_watched = Watched();
     }
 }
 
-bool OpenPortWatcher::stillListed(const Watched &ports)
+bool OpenPortWatcher::gone(const Watched &ports)
 {
-    InDeviceInfoList inputs;
-    OutDeviceInfoList outputs;
-    inputs.refreshNow();
-    outputs.refreshNow();
-    if (!inputs.isComplete() || !outputs.isComplete())
-        return true;
-    return lists(inputs, ports.inName) && lists(outputs, ports.outName);
+    const auto lacksOne = [&ports](const PortListing &listing) {
+        return listing.lacks(ports.in, PortDirection::Input) || listing.lacks(ports.out, PortDirection::Output);
+    };
+    // A port that comes or goes during a listing can hide another from it:
+    // a second listing at once confirms the loss.
+    return lacksOne(m_source->listNow()) && lacksOne(m_source->listNow());
 }
 
 } // namespace kez::dman::midi

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <QString>
+#include "portlisting.h"
+
 #include <QtGlobal>
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace kez::dman::midi {
 
-// Notices, on a thread of its own, that the system no longer lists a port
-// pair the program has open: the instrument was unplugged, or the program
-// behind its ports ended. No other thread has to run for it: the window's
+// Notices, on a thread of its own, that a port pair the program has open is
+// gone: the instrument was unplugged, the program behind its ports ended, or
+// the MIDI server they belonged to stopped. The opened ports are told apart
+// from same-named ones. No other thread has to run for it: the window's
 // thread may be blocked in a synchronous read of the instrument meanwhile.
 class OpenPortWatcher
 {
@@ -24,7 +27,9 @@ public:
     // once per watched connection.
     using VanishedHandler = std::function<void(quint64 connection)>;
 
-    explicit OpenPortWatcher(VanishedHandler vanished, int pollIntervalMs = DefaultPollIntervalMs);
+    // Reads the ports from `source`; without one, from the system's lists.
+    explicit OpenPortWatcher(VanishedHandler vanished, std::unique_ptr<PortListingSource> source = {},
+                             int pollIntervalMs = DefaultPollIntervalMs);
     ~OpenPortWatcher();
     OpenPortWatcher(const OpenPortWatcher &) = delete;
     OpenPortWatcher &operator=(const OpenPortWatcher &) = delete;
@@ -32,22 +37,24 @@ public:
     // From now on watches the ports of `connection`, in place of those
     // watched before; connection 0 watches nothing. The thread starts with
     // the first connection watched.
-    void watch(quint64 connection, const QString &inName, const QString &outName);
+    void watch(quint64 connection, const PortIdentity &in, const PortIdentity &out);
 
 private:
     struct Watched
     {
         quint64 connection = 0;
-        QString inName;
-        QString outName;
+        PortIdentity in;
+        PortIdentity out;
     };
 
     void run();
-    // Whether the system lists both ports; true when its lists cannot be
-    // read now (a MIDI server restarting is no removal).
-    static bool stillListed(const Watched &ports);
+    // Whether the ports are surely gone: two listings in a row lack one, or
+    // the run of its MIDI system ended. False when the lists cannot tell now
+    // (a MIDI system that warned or cannot be read is no removal).
+    bool gone(const Watched &ports);
 
     const VanishedHandler m_vanished;
+    const std::unique_ptr<PortListingSource> m_source;
     const int m_pollIntervalMs;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -25,6 +25,8 @@ public:
     bool open() override;
     void close() override;
     bool isUnmapped() const override;
+    // The run of the MIDI system its client belongs to (see rtMidiSystemInstance()).
+    quint64 systemInstance() const { return epoch_; }
 
 private:
     static void onMessage(double timeStamp, std::vector<unsigned char> *message, void *self);

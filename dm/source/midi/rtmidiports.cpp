@@ -1,6 +1,7 @@
 #include "rtmidiports_p.h"
 
 #include "deviceinfo.h"
+#include "indexedportlisting.h"
 #include "jackportlister.h"
 #include "midicategory_p.h"
 
@@ -80,55 +81,40 @@ std::unique_ptr<Client> createQuietly(RtMidi::Api api, const std::string &client
     return std::make_unique<Client>(api, name);
 }
 
-template<typename Client>
-void appendClientPorts(Client &client, QList<RtMidiPort> *ports)
+// An RtMidi client as the indexed listing reads it.
+template<typename RtMidiClient>
+class ListingClient : public IndexedPortListing::Client
 {
-    const unsigned count = client.getPortCount();
-    for (unsigned i = 0; i < count; ++i) {
-        const std::string name = client.getPortName(i);
-        if (!name.empty())
-            ports->append({int(client.getCurrentApi()), i, QString::fromStdString(name)});
+public:
+    ListingClient()
+        : m_client(createQuietly<RtMidiClient>(RtMidi::LINUX_ALSA, ownClientName().toStdString()))
+    {
+        m_client->setErrorCallback(&rtMidiErrorCallback, &m_problems);
     }
+    unsigned portCount() override { return m_client->getPortCount(); }
+    std::string portName(unsigned index) override { return m_client->getPortName(index); }
+    bool takeProblem() override { return m_problems.raised.exchange(false); }
+
+private:
+    RtMidiErrorFlag m_problems;
+    std::unique_ptr<RtMidiClient> m_client;
+};
+
+template<typename Client>
+IndexedPortListing *newAlsaListing()
+{
+    return new IndexedPortListing(RtMidi::LINUX_ALSA, [] { return std::make_unique<ListingClient<Client>>(); });
 }
 
 // The ALSA sequencer through one long-lived client per direction (never
-// destroyed: made once, used from any thread under the lock).
-struct AlsaListing
-{
-    std::mutex mutex;
-    RtMidiErrorFlag errors;
-    std::unique_ptr<RtMidiIn> in;
-    std::unique_ptr<RtMidiOut> out;
-
-    template<typename Client>
-    void append(std::unique_ptr<Client> &client, QList<RtMidiPort> *ports)
-    {
-        try {
-            if (!client) {
-                client = createQuietly<Client>(RtMidi::LINUX_ALSA, ownClientName().toStdString());
-                client->setErrorCallback(&rtMidiErrorCallback, &errors);
-            }
-            errors.raised = false;
-            appendClientPorts(*client, ports);
-            if (errors.raised)
-                client.reset(); // made anew for the next listing
-        } catch (const std::exception &error) {
-            qCDebug(lcMidi) << "ALSA sequencer unavailable:" << error.what();
-            client.reset();
-        }
-    }
-};
-
-void appendAlsaPorts(PortDirection direction, QList<RtMidiPort> *ports)
+// destroyed: used from any thread).
+bool appendAlsaPorts(PortDirection direction, QList<RtMidiPort> *ports)
 {
     if (!alsaSequencerPresent())
-        return;
-    static AlsaListing *listing = new AlsaListing;
-    std::lock_guard<std::mutex> lock(listing->mutex);
-    if (direction == PortDirection::Input)
-        listing->append(listing->in, ports);
-    else
-        listing->append(listing->out, ports);
+        return true;
+    static IndexedPortListing *inputs = newAlsaListing<RtMidiIn>();
+    static IndexedPortListing *outputs = newAlsaListing<RtMidiOut>();
+    return (direction == PortDirection::Input ? inputs : outputs)->append(ports);
 }
 
 bool appendJackPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports)
@@ -143,13 +129,19 @@ bool appendJackPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *por
 
 } // namespace
 
-bool listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports)
+QList<int> listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports)
 {
-    if (isCompiled(RtMidi::LINUX_ALSA))
-        appendAlsaPorts(direction, ports);
-    if (isCompiled(RtMidi::UNIX_JACK))
-        return appendJackPorts(direction, waitMs, ports);
-    return true;
+    QList<int> unread;
+    if (isCompiled(RtMidi::LINUX_ALSA) && !appendAlsaPorts(direction, ports))
+        unread.append(RtMidi::LINUX_ALSA);
+    if (isCompiled(RtMidi::UNIX_JACK) && !appendJackPorts(direction, waitMs, ports))
+        unread.append(RtMidi::UNIX_JACK);
+    return unread;
+}
+
+quint64 rtMidiSystemInstance(int api)
+{
+    return systemEpoch(RtMidi::Api(api));
 }
 
 void rtMidiErrorCallback(RtMidiError::Type type, const std::string &text, void *flag)

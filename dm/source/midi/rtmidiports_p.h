@@ -27,9 +27,13 @@ struct RtMidiPort
 constexpr int MidiSystemReachWaitMs = 2000;
 
 // Appends the ports of every compiled API whose system is present (ALSA first,
-// then JACK) to `ports`. False when a system could not be read now; its ports
-// are then missing. Waits up to `waitMs` for a system not reached yet.
-bool listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports);
+// then JACK) to `ports`. Returns the APIs whose system could not be read now:
+// their ports may be missing. Waits up to `waitMs` for a system not reached yet.
+QList<int> listRtMidiPorts(PortDirection direction, int waitMs, QList<RtMidiPort> *ports);
+
+// Which instance of the API's system the clients made now belong to: it
+// changes once a JACK server is noticed gone; always 0 for ALSA.
+quint64 rtMidiSystemInstance(int api);
 
 // Problems the backend reported since the flag was last cleared.
 struct RtMidiErrorFlag
