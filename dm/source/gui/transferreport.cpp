@@ -28,19 +28,28 @@ struct Wording
 
 constexpr Wording Wordings[] = {
     // Send
-    {QT_TRANSLATE_NOOP("TransferReport",
-                       "Sending to %1 stopped partway: part of its data may have reached the instrument."),
-     QT_TRANSLATE_NOOP("TransferReport", "Nothing was sent to %1."),
-     QT_TRANSLATE_NOOP("TransferReport", "Sent whole: %1."), QT_TRANSLATE_NOOP("TransferReport", "Not sent: %1.")},
+    {
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport",
+                          "Sending to %1 stopped partway: part of its data may have reached the instrument."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Nothing was sent to %1."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Sent whole: %1."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Not sent: %1."),
+    },
     // Clear
-    {QT_TRANSLATE_NOOP("TransferReport", "Clearing %1 stopped partway: part of it may have been cleared."),
-     QT_TRANSLATE_NOOP("TransferReport", "%1 was not cleared."), QT_TRANSLATE_NOOP("TransferReport", "Cleared: %1."),
-     QT_TRANSLATE_NOOP("TransferReport", "Not cleared: %1.")},
+    {
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport",
+                          "Clearing %1 stopped partway: part of it may have been cleared."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not cleared."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Cleared: %1."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Not cleared: %1."),
+    },
     // Receive: a cut-off area is never written
-    {QT_TRANSLATE_NOOP("TransferReport", "%1 was not received whole; no file was written for it."),
-     QT_TRANSLATE_NOOP("TransferReport", "%1 was not received whole; no file was written for it."),
-     QT_TRANSLATE_NOOP("TransferReport", "Received whole: %1."),
-     QT_TRANSLATE_NOOP("TransferReport", "Not received: %1.")},
+    {
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not received whole; no file was written for it."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not received whole; no file was written for it."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Received whole: %1."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Not received: %1."),
+    },
 };
 
 } // namespace
