@@ -70,7 +70,8 @@ bool InstrumentOperation::keepFailure(const ParameterEditorWidget *tab, const QS
         return true;
     }
     qCDebug(lcPed) << "the work keeps its failure for its box:" << cause;
-    g_current->m_failure = KeptFailure{tab, cause, afterWrites || g_current->wroteToInstrument()};
+    g_current->m_failure =
+        KeptFailure{tab, cause, afterWrites || g_current->wroteToInstrument(), g_current->m_changes.size()};
     return true;
 }
 
@@ -116,18 +117,22 @@ QString InstrumentOperation::boxText() const
 QString InstrumentOperation::ownersFailureText() const
 {
     // The owner's own texts tell its switch and data; a claim that nothing
-    // changed is false when the work wrote something before it failed.
+    // changed is false when the work wrote something before it failed. What
+    // the work changed after the failure (a reset's filter left off) follows.
     QString text = m_failure->cause;
-    if (m_failure->afterWrites)
-        text.replace(CommunicationFailure::nothingChangedText(), changesText());
-    return text;
+    const QString nothingChanged = CommunicationFailure::nothingChangedText();
+    if (m_failure->afterWrites && text.contains(nothingChanged))
+        return text.replace(nothingChanged, changesText());
+    QStringList lines{text};
+    lines.append(m_changes.mid(m_failure->changesBefore));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString InstrumentOperation::followersFailureText() const
 {
     QStringList lines = m_changes;
     lines.append(m_failure ? withoutNothingChanged(m_failure->cause)
-                           : InstrumentOperation::tr("The instrument stopped answering before the work was done."));
+                           : tr("The instrument stopped answering before the work was done."));
     if (m_changes.isEmpty())
         lines.append(wroteToInstrument() ? changesText() : CommunicationFailure::nothingChangedText());
     if (m_kind == Kind::Pick)

@@ -71,6 +71,8 @@ private:
         QString cause;
         // Whether the work had written to the instrument when it failed.
         bool afterWrites = false;
+        // How many changes the work had noted when it failed.
+        qsizetype changesBefore = 0;
     };
 
     // The box's text; empty when there is nothing to tell.

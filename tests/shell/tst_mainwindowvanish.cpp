@@ -181,6 +181,12 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
         << "tabPatch" << "tabPatch: pick - user 1" << false << "reset" << 1 << int(MsgKind::IPS) << int(PS::Spec)
         << QStringList{"performance filter was turned off for the read and stays off", disconnected}
         << QStringList{"Nothing on the instrument was changed."} << false << false;
+    QTest::newRow("performance reset, after the switch")
+        << "tabPatch" << "tabPatch: pick - user 1" << false << "reset" << 1
+        << int(qztest::LoopbackInstrument::ChannelMessages) << any
+        << QStringList{"could not be checked", "performance filter was turned off for the read and stays off",
+                       disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << false;
     QTest::newRow("store, in its read-back")
         << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS) << any
         << QStringList{"The data was stored in PCM Melody", "Reading it back from the instrument failed", disconnected}
