@@ -61,7 +61,7 @@ InstrumentOperation *InstrumentOperation::current()
     return g_current;
 }
 
-bool InstrumentOperation::keepFailure(const ParameterEditorWidget *tab, const QString &cause, bool afterWrites)
+bool InstrumentOperation::keepFailure(const ParameterEditorWidget *tab, const QString &cause)
 {
     if (!g_current)
         return false;
@@ -71,7 +71,7 @@ bool InstrumentOperation::keepFailure(const ParameterEditorWidget *tab, const QS
     }
     qCDebug(lcPed) << "the work keeps its failure for its box:" << cause;
     g_current->m_failure =
-        KeptFailure{tab, cause, afterWrites || g_current->wroteToInstrument(), g_current->m_changes.size()};
+        KeptFailure{tab, cause, g_current->wroteToInstrument(), g_current->m_changes.size()};
     return true;
 }
 

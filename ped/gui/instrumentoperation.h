@@ -42,9 +42,8 @@ public:
     // The outermost operation under way; null when none is.
     static InstrumentOperation *current();
     // Keeps the failure of `tab` for the box of the operation under way;
-    // false when none is, and the caller tells it itself. `afterWrites`
-    // tells that the failed step wrote to the instrument already.
-    static bool keepFailure(const ParameterEditorWidget *tab, const QString &cause, bool afterWrites);
+    // false when none is, and the caller tells it itself.
+    static bool keepFailure(const ParameterEditorWidget *tab, const QString &cause);
     // Something the work changed on the instrument, one sentence: the box
     // names it before a failure of a following tab.
     static void noteChange(const QString &sentence);

@@ -341,7 +341,7 @@ bool ParameterEditorUserFiles::readBackForFile(bool afterSend)
     if (!read && failed) {
         const QString cause =
             tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area);
-        if (!InstrumentOperation::keepFailure(m_tab, cause, true))
+        if (!InstrumentOperation::keepFailure(m_tab, cause))
             CommunicationFailure::reportKeepingCause(cause);
     }
     return read;

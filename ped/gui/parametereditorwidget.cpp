@@ -35,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -352,16 +351,8 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
         setParameterEditedFlag();
     else
         unsetParameterEditedFlag();
-    m_ui->pages->setCurrentWidget(newPage);
+    showPage(oldPage, newPage);
     numberContainers(newPage);
-    if (oldPage != newPage) {
-        if (oldPage) {
-            for (EditorWidgetBase *editor : oldPage->editors())
-                editor->setDetachedWindowVisibles(false);
-        }
-        for (EditorWidgetBase *editor : newPage->editors())
-            editor->setDetachedWindowVisibles(true);
-    }
     emit pcCurrentAreaChanged(category, memType, number);
     return true;
 }
@@ -414,16 +405,20 @@ bool ParameterEditorWidget::forgetInstrument()
 
 void ParameterEditorWidget::showFirstPage()
 {
-    ParameterEditorPage *first = m_pageByCategory.value(m_pageCategories.value(0, PS::None));
-    ParameterEditorPage *shown = visiblePage();
-    if (!first || first == shown)
+    if (ParameterEditorPage *first = m_pageByCategory.value(m_pageCategories.value(0, PS::None)))
+        showPage(visiblePage(), first);
+}
+
+void ParameterEditorWidget::showPage(ParameterEditorPage *shown, ParameterEditorPage *page)
+{
+    m_ui->pages->setCurrentWidget(page);
+    if (shown == page)
         return;
     if (shown) {
         for (EditorWidgetBase *editor : shown->editors())
             editor->setDetachedWindowVisibles(false);
     }
-    m_ui->pages->setCurrentWidget(first);
-    for (EditorWidgetBase *editor : first->editors())
+    for (EditorWidgetBase *editor : page->editors())
         editor->setDetachedWindowVisibles(true);
 }
 
@@ -695,22 +690,22 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
     return nullptr;
 }
 
-bool ParameterEditorWidget::keepsFailure(const QString &cause, bool afterWrites) const
+bool ParameterEditorWidget::keepsFailure(const QString &cause) const
 {
     if (CommunicationFailure::heldBack())
         return true;
-    return InstrumentOperation::keepFailure(this, cause, afterWrites);
+    return InstrumentOperation::keepFailure(this, cause);
 }
 
 void ParameterEditorWidget::showCommunicationError(const QString &cause)
 {
-    if (!keepsFailure(cause, false))
+    if (!keepsFailure(cause))
         CommunicationFailure::report(cause);
 }
 
 void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
 {
-    if (!keepsFailure(cause, true))
+    if (!keepsFailure(cause))
         CommunicationFailure::reportKeepingCause(cause);
 }
 
@@ -727,7 +722,7 @@ QString ParameterEditorWidget::areaText(Category category, MemType memType, int 
     return CommunicationFailure::areaText(category, memType, number);
 }
 
-bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch)
+bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch, ToneSends toneSends)
 {
     const quint64 writesBefore = frameCommunicator()->writeCount();
     QList<ted::data::PsSendItem> items;
@@ -750,7 +745,7 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch
         tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
-    if (!dman::data::DataCategory::isToneCategory(m_category) || m_keepsInstrumentsToneSends)
+    if (!dman::data::DataCategory::isToneCategory(m_category) || toneSends == ToneSends::KeepInstruments)
         return true;
     // The bulk data leaves these as they were on the instrument: send them again.
     for (EditorWidgetBase *editor : page->editors()) {
@@ -875,10 +870,8 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     // switch loads is replaced right after it, by one bulk list.
     const QList<QMap<QString, QString>> shown = pageValues(page);
     const ParameterEditorPage::Shown shownBefore = page->shown();
-    // The sends and line select kept with edits of an earlier connection
-    // were that instrument's: the tone keeps the ones it has now.
-    const QScopedValueRollback<bool> instrumentsSends(m_keepsInstrumentsToneSends,
-                                                      m_editsOfEarlierConnections.remove(kept));
+    const ToneSends toneSends =
+        m_editsOfEarlierConnections.remove(kept) ? ToneSends::KeepInstruments : ToneSends::Resend;
     restoreEdits(page, kept);
     setParameterEditedFlag();
     const int dspSetupNumber = patchDspSetupNumber();
@@ -901,7 +894,7 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     // Kept edits come back only beside a tone that can play them; a DSP
     // list that still does not fit part 1's tone keeps them unsent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
-        sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
+        sendToSelectedArea(page, dspSetupNumber, m_switchWritten, toneSends);
     return true;
 }
 
@@ -1070,10 +1063,11 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
     return sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
 }
 
-bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch)
+bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch,
+                                               ToneSends toneSends)
 {
     // The work ends with a failed send: no other tab writes after it.
-    if (!sendPage(page, afterSwitch))
+    if (!sendPage(page, afterSwitch, toneSends))
         return false;
     if (m_rootWidget)
         m_rootWidget->reloadRelatedPcToKeyboard(m_category);

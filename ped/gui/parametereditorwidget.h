@@ -144,11 +144,16 @@ public:
     ParameterEditorRootWidget *rootWidget() const { return m_rootWidget; }
     void setRootWidget(ParameterEditorRootWidget *root) { m_rootWidget = root; }
 
+    // What a tone's send does with the sends and line select, which its bulk
+    // data leaves as they were on the instrument: writes its own again, or
+    // keeps the instrument's (those of edits kept from an earlier connection
+    // were that instrument's).
+    enum class ToneSends { Resend, KeepInstruments };
     // Writes the page's data into the instrument's current area: the editors
     // that send themselves first, the others in one bulk list. False (with the
     // communication error shown) when the list is not taken; the error names
     // the switch to the area when `afterSwitch` says one was just written.
-    bool sendPage(ParameterEditorPage *page, bool afterSwitch = false);
+    bool sendPage(ParameterEditorPage *page, bool afterSwitch = false, ToneSends toneSends = ToneSends::Resend);
     // Reads the page's data from the instrument's current area into its
     // editors; false, with nothing changed, unless every editor got a block.
     bool receivePage(ParameterEditorPage *page);
@@ -328,10 +333,11 @@ private:
     // already (just switched to, when `afterSwitch`), then lets the related
     // tabs follow and writes the performance's DSP setup number back as
     // `dspSetupNumber`.
-    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch);
+    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch,
+                            ToneSends toneSends = ToneSends::Resend);
     // Whether the failure is kept back: for the box of the work under way,
     // which tells what reached the instrument, or by a hold.
-    bool keepsFailure(const QString &cause, bool afterWrites) const;
+    bool keepsFailure(const QString &cause) const;
     // As showCommunicationError() after something reached the instrument:
     // `cause` says what, whether or not the instrument is still connected.
     void showFailureAfterWrites(const QString &cause);
@@ -353,6 +359,9 @@ private:
     void cacheEditsOfSelection();
     // Shows the tab's first page, as at the start.
     void showFirstPage();
+    // Shows `page` in place of `shown` (the page of the selection left),
+    // with the detached windows of its editors in place of those of `shown`.
+    void showPage(ParameterEditorPage *shown, ParameterEditorPage *page);
 
     std::unique_ptr<Ui::ParameterEditorWidget> m_ui;
     QList<Category> m_pageCategories;
@@ -362,8 +371,6 @@ private:
     QHash<KeptEditsKey, QList<QMap<QString, QString>>> m_editCache;
     // The kept edits made before the current instrument connection.
     QSet<KeptEditsKey> m_editsOfEarlierConnections;
-    // While set, a tone's send leaves the instrument's sends and line select.
-    bool m_keepsInstrumentsToneSends = false;
     bool m_parameterEdited = false;
     Category m_category = dman::sysex::PS::None;
     MemType m_memType = dman::sysex::PS::Preset;
