@@ -2,14 +2,19 @@
 
 // What the window tests of the parameter-edit page do with a tab, as the
 // user does: show it, pick an area in its data selector, send or receive
-// through its reload menu, store it, save it to a file or open one.
+// through its reload menu, store it, save it to a file or open one, change a
+// value of its data.
 
 #include "dataselectoranswer.h"
 #include "editdataselector.h"
+#include "editorwidgetbase.h"
 #include "filedialoganswer.h"
 #include "modalanswerer.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
+#include "psdatacontainer.h"
+#include "psparameterattrib.h"
+#include "psparameterid.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -68,10 +73,25 @@ inline bool chooseFile(kez::ped::gui::ParameterEditorWidget *tab, const char *bu
     return dialogs.answered() == 1;
 }
 
+// Changes the value of `parameter` in the data the tab shows by one step, as
+// the user's edit, sent at once; false when the tab shows no such value.
+inline bool editOneStep(kez::ped::gui::ParameterEditorWidget *tab, const QString &parameter)
+{
+    const kez::dman::sysex::PS::Category category = tab->category();
+    kez::ted::gui::EditorWidgetBase *editor = tab->editorOfCategory(category);
+    const int id = PsGetParameterIdByName(category, parameter);
+    if (!editor || !editor->psDataContainer() || id < 0)
+        return false;
+    kez::ted::data::PsDataContainer *data = editor->psDataContainer();
+    const int value = data->value(id, {}, 0);
+    data->setValue(value > int(PsGetParameterAttrib(category, id).min) ? value - 1 : value + 1, id, {}, 0, true);
+    return true;
+}
+
 // Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
-// "receive", "store <row>", "save <path>", "open <path>" or "reset" (as
-// confirmed) on the tab; false for any other action, or when a dialog it
-// needs did not open.
+// "receive", "store <row>", "save <path>", "open <path>", "reset" (as
+// confirmed) or "edit <parameter>" (editOneStep) on the tab; false for any
+// other action, or when a dialog it needs did not open.
 inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action)
 {
     const QStringList words = action.split(QLatin1Char(' '));
@@ -94,6 +114,8 @@ inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action
         return selector.answered() == 1;
     }
     const QString path = action.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("edit") && words.size() == 2)
+        return editOneStep(tab, words.at(1));
     if (verb == QLatin1String("save") && !path.isEmpty())
         return chooseFile(tab, "saveToFile", path);
     if (verb == QLatin1String("open") && !path.isEmpty())

@@ -11,8 +11,6 @@
 #include "parametertabactions.h"
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
-#include "psparameterattrib.h"
-#include "psparameterid.h"
 #include "pstypes.h"
 #include "requestedmessages.h"
 #include "sysexmessage.h"
@@ -83,8 +81,8 @@ private:
     // Makes the tab the page's current one.
     void showTab(ParameterEditorWidget *tab);
     // Runs each step on the tab ("<action>" as parametertabs::act takes it,
-    // "edit <parameter>" of the tone shown, with "%file" in a step naming the
-    // case's data file) with no box shown; then the instrument has heard it all.
+    // with "%file" in a step naming the case's data file) with no box shown;
+    // then the instrument has heard it all.
     void runUntroubled(ParameterEditorWidget *tab, const QStringList &steps);
     // The text of the single box of the work once everything has settled,
     // checked against what was requested; empty when the check failed.
@@ -143,17 +141,7 @@ void TestMainWindowOneBox::runUntroubled(ParameterEditorWidget *tab, const QStri
     const BoxWatcher untroubled;
     for (QString step : steps) {
         step.replace(QLatin1String("%file"), dataFile());
-        if (step.startsWith(QLatin1String("edit "))) {
-            // A user's edit of the tone shown, sent at once.
-            const PS::Category timbre = tab->category();
-            const int id = PsGetParameterIdByName(timbre, step.section(QLatin1Char(' '), 1));
-            kez::ted::data::PsDataContainer *data = tab->editorOfCategory(timbre)->psDataContainer();
-            const int value = data->value(id, {}, 0);
-            data->setValue(value > int(PsGetParameterAttrib(timbre, id).min) ? value - 1 : value + 1, id, {}, 0,
-                           true);
-        } else {
-            QVERIFY2(parametertabs::act(tab, step), qPrintable(step));
-        }
+        QVERIFY2(parametertabs::act(tab, step), qPrintable(step));
         QVERIFY(m_rig.loopback->settle(5000));
         const QString shown = untroubled.seen.isEmpty() ? QString() : untroubled.seen.first().text;
         QVERIFY2(shown.isEmpty(), qPrintable(step + QLatin1String(": ") + shown));

@@ -9,7 +9,6 @@
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "parametertabactions.h"
-#include "psparameterattrib.h"
 #include "psparameterid.h"
 #include "psblobtransfer.h"
 #include "pstypes.h"
@@ -36,8 +35,6 @@ namespace {
 // far below what its reply time-outs and retries would take: the reply
 // time-outs stay the program's own.
 constexpr int EndBoundMs = 10000;
-// The window notices an instrument that arrives and connects to it.
-constexpr int ReconnectMs = 30000;
 // The vanishing counts messages of the Tone tab's timbre category.
 constexpr int ToneTabTimbre = -2;
 
@@ -264,13 +261,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
 
 void TestMainWindowVanish::edit(ParameterEditorWidget *tab, const char *parameter)
 {
-    const PS::Category category = tab->category();
-    kez::ted::data::PsDataContainer *data = tab->editorOfCategory(category)->psDataContainer();
-    const int id = PsGetParameterIdByName(category, QLatin1String(parameter));
-    QVERIFY(id >= 0);
-    const PsParameterAttrib &attrib = PsGetParameterAttrib(category, id);
-    const int value = data->value(id, {}, 0);
-    data->setValue(value < int(attrib.max) ? value + 1 : value - 1, id, {}, 0, true);
+    QVERIFY(parametertabs::editOneStep(tab, QLatin1String(parameter)));
     QVERIFY(m_rig.loopback->settle(5000));
     QVERIFY(tab->isParameterEdited());
 }
@@ -293,9 +284,8 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
 
     m_rig.loopback->vanish();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
-    m_rig.instrument().fillMemory();
-    QTRY_VERIFY_WITH_TIMEOUT(m_rig.window->isConnected(), ReconnectMs);
+    m_rig.replaceVanishedInstrument();
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(m_rig.loopback->settle(5000));
     // The connection reads the new instrument and writes none of the data
     // the tabs held (the window's own system writes of a connection aside).
