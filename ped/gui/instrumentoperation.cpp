@@ -1,6 +1,5 @@
 #include "instrumentoperation.h"
 
-#include "communicationfailure.h"
 #include "devicehandler.h"
 #include "pedlogging.h"
 
@@ -21,21 +20,14 @@ quint64 openConnection()
     return handler ? handler->connection() : 0;
 }
 
-// The cause without its claim that nothing changed: other steps of the work did.
-QString withoutNothingChanged(const QString &cause)
-{
-    QStringList lines = cause.split(QLatin1Char('\n'));
-    lines.removeAll(CommunicationFailure::nothingChangedText());
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 InstrumentOperation::InstrumentOperation(const ParameterEditorWidget *tab, Kind kind)
-    : m_owner(g_current ? g_current->owner() : tab)
+    : m_owner(g_current ? g_current->m_owner : tab)
     , m_kind(kind)
     , m_connection(g_current ? g_current->m_connection : openConnection())
     , m_writesBefore(communicator()->writeCount())
+    , m_unansweredBefore(communicator()->unansweredCount())
 {
     using StopAt = ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope::StopAt;
     if (kind == Kind::Pick)
@@ -51,7 +43,9 @@ InstrumentOperation::~InstrumentOperation()
     if (g_current != this)
         return;
     g_current = nullptr;
-    // Told after the talk has ended, once nothing more is asked.
+    // Seen while the scope still tells a silent instrument from a slow one;
+    // told after the talk has ended, once nothing more is asked.
+    m_talkBroke = talkBroke();
     m_stopOnSilence.reset();
     showBox();
 }
@@ -61,18 +55,15 @@ InstrumentOperation *InstrumentOperation::current()
     return g_current;
 }
 
-bool InstrumentOperation::keepFailure(const ParameterEditorWidget *tab, const QString &cause)
+void InstrumentOperation::tell(const ParameterEditorWidget *tab, const InstrumentFailure &failure)
 {
-    if (!g_current)
-        return false;
-    if (g_current->m_failure) {
-        qCDebug(lcPed) << "a failure after the first one of the work is not told:" << cause;
-        return true;
+    if (g_current) {
+        g_current->keep(tab, failure);
+        return;
     }
-    qCDebug(lcPed) << "the work keeps its failure for its box:" << cause;
-    g_current->m_failure =
-        KeptFailure{tab, cause, g_current->wroteToInstrument(), g_current->m_changes.size()};
-    return true;
+    // A failure outside any work is a piece of work of its own.
+    InstrumentOperation alone(tab, Kind::Plain);
+    alone.keep(tab, failure);
 }
 
 void InstrumentOperation::noteChange(const QString &sentence)
@@ -86,9 +77,40 @@ bool InstrumentOperation::currentFailed()
     return g_current && g_current->failed();
 }
 
+InstrumentOperation &InstrumentOperation::outermost()
+{
+    return g_current ? *g_current : *this;
+}
+
+const InstrumentOperation &InstrumentOperation::outermost() const
+{
+    return g_current ? *g_current : *this;
+}
+
+void InstrumentOperation::keep(const ParameterEditorWidget *tab, const InstrumentFailure &failure)
+{
+    if (m_failure) {
+        qCDebug(lcPed) << "a failure after the first one of the work is not told:" << failure.what;
+        return;
+    }
+    qCDebug(lcPed) << "the work keeps its failure for its box:" << failure.what;
+    m_failure = KeptFailure{tab, failure, m_changes.size()};
+}
+
+bool InstrumentOperation::failed() const
+{
+    return outermost().m_failure.has_value();
+}
+
+void InstrumentOperation::restateFailure(const InstrumentFailure &failure)
+{
+    if (std::optional<KeptFailure> &kept = outermost().m_failure)
+        kept->failure = failure;
+}
+
 void InstrumentOperation::addClosingLine(const QString &line)
 {
-    (g_current ? g_current : this)->m_closingLines.append(line);
+    outermost().m_closingLines.append(line);
 }
 
 bool InstrumentOperation::instrumentGone() const
@@ -101,49 +123,50 @@ bool InstrumentOperation::wroteToInstrument() const
     return communicator()->writeCount() != m_writesBefore;
 }
 
+bool InstrumentOperation::talkBroke() const
+{
+    return instrumentGone() || communicator()->unansweredCount() != m_unansweredBefore;
+}
+
 QString InstrumentOperation::boxText() const
 {
-    QStringList lines;
-    if (m_failure && m_failure->tab == m_owner)
-        lines.append(ownersFailureText());
-    else if (m_failure || instrumentGone())
-        lines.append(followersFailureText());
-    else
+    std::optional<KeptFailure> told = m_failure;
+    if (!told && m_talkBroke)
+        told = KeptFailure{nullptr, {tr("The instrument stopped answering before the work was done.")}, m_changes.size()};
+    if (!told)
         return QString();
+    QStringList lines = m_changes.mid(0, told->changesBefore);
+    lines.append(told->failure.what);
+    lines.append(m_changes.mid(told->changesBefore));
+    if (const QString left = leftText(told->failure); !left.isEmpty())
+        lines.append(left);
     lines.append(m_closingLines);
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString InstrumentOperation::ownersFailureText() const
-{
-    // The owner's own texts tell its switch and data; a claim that nothing
-    // changed is false when the work wrote something before it failed. What
-    // the work changed after the failure (a reset's filter left off) follows.
-    QString text = m_failure->cause;
-    const QString nothingChanged = CommunicationFailure::nothingChangedText();
-    if (m_failure->afterWrites && text.contains(nothingChanged))
-        return text.replace(nothingChanged, changesText());
-    QStringList lines{text};
-    lines.append(m_changes.mid(m_failure->changesBefore));
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString InstrumentOperation::followersFailureText() const
-{
-    QStringList lines = m_changes;
-    lines.append(m_failure ? withoutNothingChanged(m_failure->cause)
-                           : tr("The instrument stopped answering before the work was done."));
-    if (m_changes.isEmpty())
-        lines.append(wroteToInstrument() ? changesText() : CommunicationFailure::nothingChangedText());
-    if (m_kind == Kind::Pick)
+    // A pick that wrote, or whose following tab failed, leaves tabs that
+    // may not match the instrument.
+    if (m_kind == Kind::Pick && (told->tab != m_owner || wroteToInstrument()))
         lines.append(tr("The tabs may not show what the instrument holds."));
     return lines.join(QLatin1Char('\n'));
 }
 
-QString InstrumentOperation::changesText() const
+QString InstrumentOperation::leftText(const InstrumentFailure &failure) const
 {
-    return m_changes.isEmpty() ? tr("Part of the data may have reached the instrument.")
-                               : m_changes.join(QLatin1Char('\n'));
+    using Left = InstrumentFailure::Left;
+    switch (failure.left) {
+    case Left::AsTold:
+        return QString();
+    case Left::PartOfItsData:
+        return CommunicationFailure::partlyWrittenText();
+    case Left::NoneOfItsData:
+        if (!m_changes.isEmpty())
+            return CommunicationFailure::noneWrittenText();
+        break;
+    case Left::Nothing:
+        if (!m_changes.isEmpty())
+            return QString();
+        break;
+    }
+    // Nothing noted: whether anything at all went out tells.
+    return wroteToInstrument() ? CommunicationFailure::partlyWrittenText() : CommunicationFailure::nothingChangedText();
 }
 
 void InstrumentOperation::showBox() const
@@ -151,12 +174,7 @@ void InstrumentOperation::showBox() const
     const QString text = boxText();
     if (text.isEmpty())
         return;
-    // Work that began with the instrument there tells what failed, and that
-    // the instrument went away; without it, only that it is not connected.
-    if (beganConnected())
-        CommunicationFailure::reportKeepingCause(text);
-    else
-        CommunicationFailure::report(text);
+    CommunicationFailure::show(text, m_connection != 0);
 }
 
 } // namespace kez::ped::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communicationfailure.h"
 #include "keyboardcommunicatorted.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,10 @@ class ParameterEditorWidget;
 // One piece of the user's work with the instrument on the parameter-edit
 // page (a pick, a send, a receive, a store, a reset, a file saved), together
 // with what the other tabs do as they follow it. Operations nest: the
-// outermost one owns the work. Every failure within it, of the owner or of a
-// tab that follows, is kept instead of shown; when the outermost operation
-// ends it tells the first one in a single box, with what reached the
-// instrument before it. A failure after the first is its consequence and is
-// not told.
+// outermost one owns the work. It keeps, in the order they happened, what
+// the work changed on the instrument and the work's first failure, of the
+// owner or of a tab that follows; when it ends it tells them in a single
+// box. A failure after the first is its consequence and is not told.
 class InstrumentOperation
 {
     Q_DECLARE_TR_FUNCTIONS(InstrumentOperation)
@@ -41,25 +41,20 @@ public:
 
     // The outermost operation under way; null when none is.
     static InstrumentOperation *current();
-    // Keeps the failure of `tab` for the box of the operation under way;
-    // false when none is, and the caller tells it itself.
-    static bool keepFailure(const ParameterEditorWidget *tab, const QString &cause);
-    // Something the work changed on the instrument, one sentence: the box
-    // names it before a failure of a following tab.
+    // Tells the failure of `tab`: the operation under way keeps it for its
+    // box; without one, it shows in a box of its own at once.
+    static void tell(const ParameterEditorWidget *tab, const InstrumentFailure &failure);
+    // Something the work changed on the instrument, one sentence, in the
+    // order it happened.
     static void noteChange(const QString &sentence);
     // Whether the operation under way, if any, has kept a failure: the tabs
     // that would follow it write nothing more.
     static bool currentFailed();
 
-    const ParameterEditorWidget *owner() const { return m_owner; }
-    // Whether the instrument was connected when the work began.
-    bool beganConnected() const { return m_connection != 0; }
-    // Whether the ports the operation began with vanished or closed, or its
-    // talk stopped at a failure.
-    bool instrumentGone() const;
-    bool failed() const { return m_failure.has_value(); }
-    // Whether anything was written to the instrument since the work began.
-    bool wroteToInstrument() const;
+    bool failed() const;
+    // Puts the work's own words in place of those of the failure kept
+    // (a failed read-back is told as such, whatever step of it failed).
+    void restateFailure(const InstrumentFailure &failure);
     // A line that ends the box, if one shows (what the work then left undone).
     void addClosingLine(const QString &line);
 
@@ -67,29 +62,37 @@ private:
     struct KeptFailure
     {
         const ParameterEditorWidget *tab = nullptr;
-        QString cause;
-        // Whether the work had written to the instrument when it failed.
-        bool afterWrites = false;
+        InstrumentFailure failure;
         // How many changes the work had noted when it failed.
         qsizetype changesBefore = 0;
     };
 
+    InstrumentOperation &outermost();
+    const InstrumentOperation &outermost() const;
+    void keep(const ParameterEditorWidget *tab, const InstrumentFailure &failure);
+    // Whether the ports the operation began with vanished or closed, or its
+    // talk stopped at a failure.
+    bool instrumentGone() const;
+    bool wroteToInstrument() const;
+    // Whether a request of the work went unanswered or the ports went.
+    bool talkBroke() const;
     // The box's text; empty when there is nothing to tell.
     QString boxText() const;
-    QString ownersFailureText() const;
-    QString followersFailureText() const;
-    // What the work changed, as noted, or that part of it may have.
-    QString changesText() const;
+    // What the failed step left, where the changes noted do not say it.
+    QString leftText(const InstrumentFailure &failure) const;
     void showBox() const;
 
     const ParameterEditorWidget *m_owner;
     const Kind m_kind;
     quint64 m_connection;
     quint64 m_writesBefore;
+    quint64 m_unansweredBefore;
     std::optional<ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope> m_stopOnSilence;
     std::optional<KeptFailure> m_failure;
     QStringList m_changes;
     QStringList m_closingLines;
+    // Whether the talk broke, as seen before the stop-on-silence scope ended.
+    bool m_talkBroke = false;
 };
 
 } // namespace kez::ped::gui

@@ -312,7 +312,10 @@ void ParameterEditorUserFiles::save()
         operation.addClosingLine(tr("No file was written."));
         return;
     }
-    if (!readBackForFile(sends) || operation.failed())
+    const bool read = readBackForFile(sends, operation);
+    if (operation.failed())
+        operation.addClosingLine(tr("No file was written."));
+    if (!read || operation.failed())
         return;
     QList<QzFile::Entry> entries;
     for (const EditorWidgetBase *editor : editors) {
@@ -325,24 +328,14 @@ void ParameterEditorUserFiles::save()
         MessageDialog::requestFileError(result, path);
 }
 
-bool ParameterEditorUserFiles::readBackForFile(bool afterSend)
+bool ParameterEditorUserFiles::readBackForFile(bool afterSend, InstrumentOperation &operation)
 {
-    if (!afterSend)
-        return m_tab->reloadKeyboardToPc();
-    const QString area = CommunicationFailure::areaText(m_tab->category(), m_tab->memType(), m_tab->number());
-    bool read = false;
-    bool failed = false;
-    {
-        // The read's own failure would say that nothing changed: the send did.
-        const CommunicationFailure::Hold held;
-        read = m_tab->reloadKeyboardToPc();
-        failed = held.failed();
-    }
-    if (!read && failed) {
-        const QString cause =
-            tr("%1 was sent to the instrument, then reading it back failed.\nNo file was written.").arg(area);
-        if (!InstrumentOperation::keepFailure(m_tab, cause))
-            CommunicationFailure::reportKeepingCause(cause);
+    const bool read = m_tab->reloadKeyboardToPc();
+    // After the send, a failed read-back is told as such, whatever step of it failed.
+    if (afterSend && !read) {
+        operation.restateFailure({tr("Reading %1 back from the instrument failed.")
+                                      .arg(CommunicationFailure::areaText(m_tab->category(), m_tab->memType(),
+                                                                          m_tab->number()))});
     }
     return read;
 }
@@ -425,8 +418,8 @@ void ParameterEditorUserFiles::receiveAll()
         }
         // A set read in part is not written as if it were whole.
         if (!received) {
-            CommunicationFailure::report(CommunicationFailure::readFailed(
-                CommunicationFailure::areaText(editor->psCategory(), PS::User, -1)));
+            InstrumentOperation::tell(m_tab, CommunicationFailure::readFailed(
+                                                 CommunicationFailure::areaText(editor->psCategory(), PS::User, -1)));
             return;
         }
         const QString path =

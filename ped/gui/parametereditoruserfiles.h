@@ -12,6 +12,7 @@ class PsDataContainer;
 namespace kez::ped::gui {
 
 class ParameterEditorWidget;
+class InstrumentOperation;
 
 // The user data files of one parameter-editor tab. Saving writes the data
 // file of the tab's category with what the instrument holds after the tab
@@ -38,9 +39,9 @@ public:
     void receiveAll();
 
 private:
-    // Receives the instrument's current data for the file; a failure after
-    // `afterSend` says that the send reached the instrument.
-    bool readBackForFile(bool afterSend);
+    // Receives the instrument's current data for the file; after a send, a
+    // failure is the operation's failed read-back.
+    bool readBackForFile(bool afterSend, InstrumentOperation &operation);
     // Asks for a file per set of the visible page, starting in `folder` and
     // keeping the chosen file's folder there, and writes the set; message 3
     // when it cannot be written.

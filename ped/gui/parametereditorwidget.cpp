@@ -190,7 +190,7 @@ void ParameterEditorWidget::wirePage(ParameterEditorPage *page)
         editor->setMinimumSize(editor->minimumSizeHint());
         editor->resize(editor->minimumSizeHint());
         connect(editor, &EditorWidgetBase::communicationErrorOccured, this,
-                &ParameterEditorWidget::showCommunicationError);
+                &ParameterEditorWidget::tellEditorFailure);
         connect(editor, &EditorWidgetBase::undoBufferAppended, this,
                 &ParameterEditorWidget::onUndoBufferItemAppended);
         connect(editor, &EditorWidgetBase::undoBufferChanged, this,
@@ -538,10 +538,9 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
 {
     const ParameterEditorPage *page = pageOf(category);
     dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
-    m_switchFailure.clear();
-    m_switchWritten = false;
+    m_switchFailure = {};
     if (!info) {
-        m_switchFailure = tr("%1 has no area on the instrument to switch to.").arg(areaText(category, memType, number));
+        m_switchFailure.what = tr("%1 has no area on the instrument to switch to.").arg(areaText(category, memType, number));
         return false;
     }
     if (!info->isSwitchable())
@@ -552,8 +551,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         // A fault of the caller: no such value may reach the instrument.
         qCWarning(lcPed) << "no switch to" << category << memType << number << ": value" << value
                          << "names no area";
-        m_switchFailure = tr("%1 is no area of the instrument, so it was not switched to it.").arg(area)
-            + QLatin1Char('\n') + CommunicationFailure::nothingChangedText();
+        m_switchFailure.what = tr("%1 is no area of the instrument, so it was not switched to it.").arg(area);
         return false;
     }
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
@@ -564,8 +562,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         return false;
     }
     if (bulkSessions == 0) {
-        m_switchFailure = tr("The instrument takes no data now, so it was not switched to %1.").arg(area)
-            + QLatin1Char('\n') + CommunicationFailure::nothingChangedText();
+        m_switchFailure.what = tr("The instrument takes no data now, so it was not switched to %1.").arg(area);
         return false;
     }
     if (info->hasSwitchAction()) {
@@ -574,22 +571,24 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         communicator->sendParameterValue(info->psCategory(), info->parameterId(), value, info->elementIndex(), 0,
                                          info->blockNumbers(), PS::User);
     }
-    m_switchWritten = true;
-    InstrumentOperation::noteChange(tr("The instrument was switched to %1.").arg(area));
     // A tone or performance switch gives part 1 another tone.
     ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
                                                          info->elementIndex(), 0, info->blockNumbers(), PS::User, &ok);
     if (!ok) {
-        m_switchFailure = tr("Switching the instrument to %1 could not be checked: reading its current area failed.\n"
-                             "The instrument may have switched.").arg(area);
+        m_switchFailure = {tr("Switching the instrument to %1 could not be checked: reading its current area failed.\n"
+                              "The instrument may have switched.").arg(area),
+                           InstrumentFailure::Left::AsTold};
         return false;
     }
-    emit keyboardCurrentAreaChanged(category, memType, number);
     if (readBack != value) {
-        m_switchFailure = tr("The instrument did not switch to %1: it reports another area.").arg(area);
+        emit keyboardCurrentAreaChanged(category, memType, number);
+        m_switchFailure = {tr("The instrument did not switch to %1: it reports another area.").arg(area),
+                           InstrumentFailure::Left::AsTold};
         return false;
     }
+    InstrumentOperation::noteChange(tr("The instrument was switched to %1.").arg(area));
+    emit keyboardCurrentAreaChanged(category, memType, number);
     return true;
 }
 
@@ -632,7 +631,7 @@ bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *mem
         const QString what = areaCategory == PS::None
             ? tr("the timbre type of part 1")
             : tr("the instrument's current %1").arg(areaText(Category(areaCategory), PS::Preset, -1));
-        showCommunicationError(CommunicationFailure::readFailed(what));
+        tellFailure(CommunicationFailure::readFailed(what));
         return false;
     }
     if (category)
@@ -690,31 +689,14 @@ EditorWidgetBase *ParameterEditorWidget::editorOfCategory(Category category) con
     return nullptr;
 }
 
-bool ParameterEditorWidget::keepsFailure(const QString &cause) const
+void ParameterEditorWidget::tellFailure(const InstrumentFailure &failure) const
 {
-    if (CommunicationFailure::heldBack())
-        return true;
-    return InstrumentOperation::keepFailure(this, cause);
+    InstrumentOperation::tell(this, failure);
 }
 
-void ParameterEditorWidget::showCommunicationError(const QString &cause)
+void ParameterEditorWidget::tellEditorFailure(const QString &detail)
 {
-    if (!keepsFailure(cause))
-        CommunicationFailure::report(cause);
-}
-
-void ParameterEditorWidget::showFailureAfterWrites(const QString &cause)
-{
-    if (!keepsFailure(cause))
-        CommunicationFailure::reportKeepingCause(cause);
-}
-
-void ParameterEditorWidget::showFailure(bool afterWrites, const QString &cause)
-{
-    if (afterWrites)
-        showFailureAfterWrites(cause);
-    else
-        showCommunicationError(cause);
+    tellFailure({detail, InstrumentFailure::Left::Nothing});
 }
 
 QString ParameterEditorWidget::areaText(Category category, MemType memType, int number)
@@ -722,7 +704,7 @@ QString ParameterEditorWidget::areaText(Category category, MemType memType, int 
     return CommunicationFailure::areaText(category, memType, number);
 }
 
-bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch, ToneSends toneSends)
+bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, ToneSends toneSends)
 {
     const quint64 writesBefore = frameCommunicator()->writeCount();
     QList<ted::data::PsSendItem> items;
@@ -738,7 +720,8 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, bool afterSwitch
     if (!items.isEmpty() && !ted::data::sendPsDataContainers(items, true, &dataSent)) {
         // What the editors sent themselves (a drawbar's controller
         // messages) went out before the list.
-        showSendFailure(afterSwitch, dataSent || frameCommunicator()->writeCount() != writesBefore);
+        tellFailure(CommunicationFailure::writeFailed(areaText(m_category, m_memType, m_number),
+                                                      dataSent || frameCommunicator()->writeCount() != writesBefore));
         return false;
     }
     InstrumentOperation::noteChange(
@@ -791,18 +774,6 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
         }
     }
     return true;
-}
-
-void ParameterEditorWidget::showSendFailure(bool afterSwitch, bool dataSent)
-{
-    const QString area = areaText(m_category, m_memType, m_number);
-    if (afterSwitch) {
-        showFailureAfterWrites(tr("The instrument was switched to %1, then writing its data failed.\n%2")
-                                   .arg(area, dataSent ? tr("Part of the data may have reached the instrument.")
-                                                       : tr("None of the data reached the instrument.")));
-    } else {
-        showFailure(dataSent, CommunicationFailure::writeFailed(area, dataSent));
-    }
 }
 
 QList<QMap<QString, QString>> ParameterEditorWidget::pageValues(const ParameterEditorPage *page)
@@ -888,13 +859,13 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
             setParameterEditedFlag();
         else
             unsetParameterEditedFlag();
-        showFailure(m_switchWritten, m_switchFailure);
+        tellFailure(m_switchFailure);
         return false;
     }
     // Kept edits come back only beside a tone that can play them; a DSP
     // list that still does not fit part 1's tone keeps them unsent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
-        sendToSelectedArea(page, dspSetupNumber, m_switchWritten, toneSends);
+        sendToSelectedArea(page, dspSetupNumber, toneSends);
     return true;
 }
 
@@ -932,7 +903,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
-        showFailure(m_switchWritten, m_switchFailure);
+        tellFailure(m_switchFailure);
         return false;
     } else if (receivePage(newPage)) {
         unsetParameterEditedFlag();
@@ -940,12 +911,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         // The editors still hold the old area's data: keep it selected, so
         // that a later send does not write it into the new area.
         setSelection(old.category, old.memType, old.number);
-        const QString areaRead = areaText(category, memType, number);
-        showFailure(m_switchWritten, m_switchWritten ? tr("Reading %1 from the instrument failed.\n"
-                                                          "The instrument was switched to it; its data was not "
-                                                          "changed.")
-                                                           .arg(areaRead)
-                                                     : CommunicationFailure::readFailed(areaRead));
+        tellFailure(CommunicationFailure::readFailed(areaText(category, memType, number)));
         return false;
     }
     if (category == PS::Patch && m_rootWidget)
@@ -1009,8 +975,7 @@ bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool ins
         return changeKeyboardCurrentArea(area.category, area.memType, area.number);
     // The instrument is there: the other tabs follow as after a switch, and
     // the stored data is not loaded again over the instrument's current data.
-    m_switchFailure.clear();
-    m_switchWritten = false;
+    m_switchFailure = {};
     emit keyboardCurrentAreaChanged(area.category, area.memType, area.number);
     return true;
 }
@@ -1057,17 +1022,16 @@ bool ParameterEditorWidget::reloadPcToKeyboard(int mode)
         switched = changeKeyboardCurrentAreaForSend();
     }
     if (!switched) {
-        showFailure(m_switchWritten, m_switchFailure);
+        tellFailure(m_switchFailure);
         return false;
     }
-    return sendToSelectedArea(page, dspSetupNumber, m_switchWritten);
+    return sendToSelectedArea(page, dspSetupNumber);
 }
 
-bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch,
-                                               ToneSends toneSends)
+bool ParameterEditorWidget::sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, ToneSends toneSends)
 {
     // The work ends with a failed send: no other tab writes after it.
-    if (!sendPage(page, afterSwitch, toneSends))
+    if (!sendPage(page, toneSends))
         return false;
     if (m_rootWidget)
         m_rootWidget->reloadRelatedPcToKeyboard(m_category);
@@ -1079,7 +1043,7 @@ bool ParameterEditorWidget::dspListFitsPart1Timbre(ParameterEditorPage *page)
 {
     const int timbreType = ted::gui::queryPart1TimbreType();
     if (timbreType < 0) {
-        showCommunicationError(CommunicationFailure::readFailed(tr("the timbre type of part 1")));
+        tellFailure(CommunicationFailure::readFailed(tr("the timbre type of part 1")));
         return false;
     }
     const auto *dspEditor =
@@ -1114,7 +1078,7 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
         return false;
     if (!receivePage(page)) {
         setSelection(old.category, old.memType, old.number);
-        showCommunicationError(CommunicationFailure::readFailed(
+        tellFailure(CommunicationFailure::readFailed(
             areaText(current->category, current->memType, current->number)));
         return false;
     }
@@ -1269,7 +1233,7 @@ void ParameterEditorWidget::resetCurrentData()
         if (filterRead)
             frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, 0, {}, PS::User);
         else
-            showCommunicationError(CommunicationFailure::readFailed(tr("the instrument's performance filter")));
+            tellFailure(CommunicationFailure::readFailed(tr("the instrument's performance filter")));
     }
     const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
     if (filterRead)
@@ -1284,13 +1248,11 @@ void ParameterEditorWidget::resetCurrentData()
 
 void ParameterEditorWidget::restorePerformanceFilter(int filter)
 {
-    const quint64 writesBefore = frameCommunicator()->writeCount();
-    frameCommunicator()->sendParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, 0, 0, {}, PS::User);
-    // Said only where the reset fails: its box then tells where the filter
-    // stands. A write to ports found gone or silent does not set it back.
-    const InstrumentOperation *operation = InstrumentOperation::current();
+    // Put back even where the read went unanswered, while the ports are
+    // there. Said only where the reset fails: its box then tells where the
+    // filter stands.
     const bool setBack =
-        frameCommunicator()->writeCount() != writesBefore && !(operation && operation->instrumentGone());
+        frameCommunicator()->sendRestoringParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, PS::User);
     InstrumentOperation::noteChange(setBack ? tr("The instrument's performance filter was turned off for the read "
                                                  "and set back.")
                                             : tr("The instrument's performance filter was turned off for the read "
@@ -1331,34 +1293,26 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     if (chosen.number < 0 || !page)
         return;
     PedWaitingScope waiting;
-    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
+    InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     // The edits stored are the ones the page shows.
     const bool soloSynth = showsSoloSynthDsp(page);
     const QString storedArea = areaText(Category(chosen.category), PS::Store, chosen.number);
     bool dataSent = false;
     if (!storePage(page, chosen.number, &dataSent)) {
-        showFailure(dataSent, CommunicationFailure::writeFailed(storedArea, dataSent));
+        tellFailure(CommunicationFailure::writeFailed(storedArea, dataSent));
         return;
     }
     InstrumentOperation::noteChange(tr("The data was stored in %1.").arg(storedArea));
     const QString oldName = dataName();
     setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
     const QString newName = dataName();
-    bool readBackFailed = false;
-    {
-        // A failed read-back is told as such: the data is stored whatever it says.
-        const CommunicationFailure::Hold held;
-        resetCurrentData();
-        readBackFailed = held.failed();
-    }
+    resetCurrentData();
+    // A failed read-back is told as such: the data is stored whatever step of it failed.
+    operation.restateFailure(
+        {tr("Reading it back from the instrument failed, so the tab may not show what the area holds.")});
     m_editCache.remove({oldName, soloSynth});
     m_editCache.remove({newName, soloSynth});
     unsetParameterEditedFlag();
-    if (readBackFailed)
-        showFailureAfterWrites(tr("The data was stored in %1.\n"
-                                  "Reading it back from the instrument failed, so the tab may not show what "
-                                  "the area holds.")
-                                   .arg(storedArea));
 }
 
 bool ParameterEditorWidget::storePage(ParameterEditorPage *page, int number, bool *dataSent)

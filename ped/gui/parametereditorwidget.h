@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communicationfailure.h"
 #include "pstypes.h"
 
 #include <QHash>
@@ -151,9 +152,8 @@ public:
     enum class ToneSends { Resend, KeepInstruments };
     // Writes the page's data into the instrument's current area: the editors
     // that send themselves first, the others in one bulk list. False (with the
-    // communication error shown) when the list is not taken; the error names
-    // the switch to the area when `afterSwitch` says one was just written.
-    bool sendPage(ParameterEditorPage *page, bool afterSwitch = false, ToneSends toneSends = ToneSends::Resend);
+    // communication error told) when the list is not taken.
+    bool sendPage(ParameterEditorPage *page, ToneSends toneSends = ToneSends::Resend);
     // Reads the page's data from the instrument's current area into its
     // editors; false, with nothing changed, unless every editor got a block.
     bool receivePage(ParameterEditorPage *page);
@@ -233,8 +233,8 @@ private slots:
     // A value changed in a container of the tab: marked when it is the
     // user's edit, not a value read or passed on from another tab.
     void markEditedByChange();
-    // The communication error with `cause` below it, or "not connected".
-    void showCommunicationError(const QString &cause);
+    // An editor's failed or refused request, which changed nothing.
+    void tellEditorFailure(const QString &detail);
     void on_dataSelect_clicked();
     void setupReloadMenu();
     void on_reset_clicked();
@@ -330,23 +330,11 @@ private:
     bool selectKeptEdits(ParameterEditorPage *page, const KeptEditsKey &kept, const AreaSelection &old, bool oldEdited,
                          bool instrumentIsThere);
     // Sends the page to the instrument's area, which is the selected one
-    // already (just switched to, when `afterSwitch`), then lets the related
-    // tabs follow and writes the performance's DSP setup number back as
-    // `dspSetupNumber`.
-    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, bool afterSwitch,
-                            ToneSends toneSends = ToneSends::Resend);
-    // Whether the failure is kept back: for the box of the work under way,
-    // which tells what reached the instrument, or by a hold.
-    bool keepsFailure(const QString &cause) const;
-    // As showCommunicationError() after something reached the instrument:
-    // `cause` says what, whether or not the instrument is still connected.
-    void showFailureAfterWrites(const QString &cause);
-    // Says that the page's send failed: after which switch, and whether any
-    // of its data went out.
-    void showSendFailure(bool afterSwitch, bool dataSent);
-    // showFailureAfterWrites() when something reached the instrument, else
-    // showCommunicationError().
-    void showFailure(bool afterWrites, const QString &cause);
+    // already, then lets the related tabs follow and writes the
+    // performance's DSP setup number back as `dspSetupNumber`.
+    bool sendToSelectedArea(ParameterEditorPage *page, int dspSetupNumber, ToneSends toneSends = ToneSends::Resend);
+    // Tells a failure of the tab: in the box of the work under way, or alone.
+    void tellFailure(const InstrumentFailure &failure) const;
     // Switches the instrument to the area, or, when the tab has just read
     // that the instrument is there, only lets the other tabs follow.
     bool switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere);
@@ -378,10 +366,7 @@ private:
     ParameterEditorRootWidget *m_rootWidget = nullptr;
     std::unique_ptr<ParameterEditorUserFiles> m_userFiles;
     // Why the last switch of the instrument's area failed, for the error box.
-    QString m_switchFailure;
-    // Whether the last switch wrote the switching parameter (else it read
-    // that the instrument was there already, or wrote nothing).
-    bool m_switchWritten = false;
+    InstrumentFailure m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
     QString m_noDataText;

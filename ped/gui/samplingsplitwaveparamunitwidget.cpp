@@ -106,8 +106,7 @@ bool SamplingSplitWaveParamUnitWidget::ensureWaveReady()
     if (!applies || prepareSamplingWave())
         return true;
     qCDebug(ped::gui::lcPed) << "the sampled wave is not in the instrument's RAM";
-    emit communicationErrorOccured(tr("The sampled wave is not in the instrument's memory.\n"
-                                      "Nothing on the instrument was changed."));
+    emit communicationErrorOccured(tr("The sampled wave is not in the instrument's memory."));
     return false;
 }
 

@@ -798,8 +798,9 @@ void TestParameterEditorTransfer::failuresSayWhatFailed_data()
                                     << "The instrument takes no data now, so it was not switched to Solo Synth SOL:P:0-5.\n"
                                        "Nothing on the instrument was changed.";
     QTest::newRow("nothing received") << "select" << "no data"
-                                      << "Reading Solo Synth SOL:P:0-5 from the instrument failed.\n"
-                                         "The instrument was switched to it; its data was not changed.";
+                                      << "The instrument was switched to Solo Synth SOL:P:0-5.\n"
+                                         "Reading Solo Synth SOL:P:0-5 from the instrument failed.\n"
+                                         "The tabs may not show what the instrument holds.";
     // Refused at the session's start: none of the data went out.
     QTest::newRow("send refused") << "send" << "session rejected"
                                   << "Writing Solo Synth SOL:P:0-3 to the instrument failed.\n"

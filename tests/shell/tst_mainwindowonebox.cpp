@@ -37,6 +37,11 @@ constexpr int OneBoxLostPacketReplyTimeoutMs = 1000;
 // Far above what the work takes, retries of a lost packet included.
 constexpr int OneBoxWorkEndsMs = 30000;
 
+// Part 1's line select (its DSP lamp), in a performance.
+constexpr int kOneBoxPartLineSelectId = 114;
+// The instrument's performance filter, a setting.
+constexpr int kOneBoxPerformanceFilterId = 1;
+
 // The timbre type of a solo synth.
 constexpr uint kOneBoxSoloSynthTimbreType = 5;
 
@@ -73,6 +78,8 @@ private Q_SLOTS:
     void failedTransferGivesOneBox_data();
     void failedTransferGivesOneBox();
     void refusedKeptEditPickGivesOneBox();
+    void unansweredLastReadOfAPickGivesOneBox();
+    void unansweredReadBackOfAStoreStillSetsTheFilterBack();
     void userDataStoreRefusesDspPart1CannotPlay();
 
 private:
@@ -88,6 +95,11 @@ private:
     // checked against what was requested; empty when the check failed.
     // `story` tells what the instrument heard.
     QString onlyBox(const BoxWatcher &boxes, const RequestedMessages &requested, int id, const QString &story);
+    // Runs `action` on the tab, shown, against an instrument with `faults`
+    // that keeps its ports: the communication error box of the work, as
+    // onlyBox() checks it; `heard` gets what the instrument heard.
+    QString onlyBoxOf(ParameterEditorWidget *tab, const qztest::InstrumentFaults &faults, const QString &action,
+                      QList<qztest::TranscriptEntry> *heard);
     // What the instrument heard, told for a failed check.
     static QString storyOf(const QList<qztest::TranscriptEntry> &heard);
     // The data file the case saves and opens.
@@ -108,21 +120,23 @@ void TestMainWindowOneBox::cleanupTestCase()
     m_rig.stop();
 }
 
-// Each case begins with an instrument that answers, connected to the window;
-// after a case whose instrument vanished, a new one arrives.
+// Each case begins with an instrument that answers, connected to the window,
+// and the Tone tab shown; after a case whose instrument vanished, a new one
+// arrives.
 void TestMainWindowOneBox::init()
 {
     m_rig.replaceVanishedInstrument();
+    showTab(page()->tabTone());
 }
 
 void TestMainWindowOneBox::cleanup()
 {
     kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(kez::dman::comm::BulkDumpCommand::DefaultReplyTimeout);
+    QFile::remove(dataFile());
     if (m_rig.loopback->hasVanished())
         return;
     m_rig.instrument().setFaults({});
     QVERIFY(m_rig.loopback->settle(5000));
-    QFile::remove(dataFile());
 }
 
 ParameterEditorWidget *TestMainWindowOneBox::tabNamed(const QString &name) const
@@ -181,6 +195,21 @@ QString TestMainWindowOneBox::onlyBox(const BoxWatcher &boxes, const RequestedMe
         return QString();
     }
     return boxes.seen.first().text;
+}
+
+QString TestMainWindowOneBox::onlyBoxOf(ParameterEditorWidget *tab, const qztest::InstrumentFaults &faults,
+                                       const QString &action, QList<qztest::TranscriptEntry> *heard)
+{
+    m_rig.instrument().clearTranscript();
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    m_rig.instrument().setFaults(faults);
+    if (!parametertabs::act(tab, action) || !m_rig.loopback->settle(5000)) {
+        QTest::qFail(qPrintable(action), __FILE__, __LINE__);
+        return QString();
+    }
+    *heard = m_rig.instrument().transcript();
+    return onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, storyOf(*heard));
 }
 
 QString TestMainWindowOneBox::storyOf(const QList<qztest::TranscriptEntry> &heard)
@@ -248,6 +277,18 @@ void TestMainWindowOneBox::failedTransferGivesOneBox_data()
         << QStringList{"Part of the data may have reached the instrument.", disconnected}
         << QStringList{nothingChanged, "None of the data reached the instrument."} << QList<int>() << QList<int>()
         << -1;
+
+    // A saved file's read-back is cut: the tone and its DSP had reached the
+    // instrument, and no file is written.
+    QTest::newRow("tone file saved, gone in its read-back")
+        << "tabTone" << QStringList{"pick pcm user 1"} << qztest::InstrumentFaults()
+        << QList<int>{1, MsgKind::HBR, -1} << "save %file"
+        << QStringList{"PCM Melody PNO:U:0-1 was written to the instrument.\n"
+                       "DSP of the current tone was written to the instrument.\n"
+                       "Reading PCM Melody PNO:U:0-1 back from the instrument failed.\n"
+                       "No file was written.",
+                       disconnected}
+        << QStringList{nothingChanged} << QList<int>{PS::Dsp} << QList<int>() << -1;
 }
 
 // A send or an opened file whose transfer fails ends at that failure with
@@ -312,6 +353,8 @@ void TestMainWindowOneBox::failedTransferGivesOneBox()
         QCOMPARE(kez::ted::data::decodePsBlob(PS::Patch, m_rig.instrument().currentData(PS::Patch)),
                  kez::ted::data::decodePsBlob(PS::Patch, kez::ted::data::encodePsDataContainer(
                                                             *shown->editorOfCategory(PS::Patch)->psDataContainer())));
+    if (box.contains(QLatin1String("No file was written.")))
+        QVERIFY(!QFile::exists(dataFile()));
     if (!vanish.isEmpty())
         QTRY_VERIFY(!m_rig.window->isConnected());
 }
@@ -329,27 +372,76 @@ void TestMainWindowOneBox::refusedKeptEditPickGivesOneBox()
     QVERIFY2(select->text().startsWith(QLatin1Char('!')), qPrintable(select->text()));
     runUntroubled(tone, {QStringLiteral("pick pcm preset 3")});
     QVERIFY(!QTest::currentTestFailed());
-    m_rig.instrument().clearTranscript();
-
-    BoxWatcher boxes;
-    RequestedMessages requested;
     qztest::InstrumentFaults refusing;
     refusing.rjcOnKind = MsgKind::SBS;
-    m_rig.instrument().setFaults(refusing);
-    QVERIFY(parametertabs::act(tone, QStringLiteral("pick pcm preset 2")));
-    QVERIFY(m_rig.loopback->settle(5000));
-    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
-    const QString story = storyOf(heard);
-    const QString box = onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, story);
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(tone, refusing, QStringLiteral("pick pcm preset 2"), &heard);
     if (box.isEmpty())
         return;
-    QVERIFY2(box.contains(QLatin1String("The instrument was switched to PCM Melody PNO:P:0-2, then writing its data "
-                                        "failed.")),
+    const QString story = storyOf(heard);
+    QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument was switched to PCM Melody PNO:P:0-2.\n"
+                                          "Writing PCM Melody PNO:P:0-2 to the instrument failed.\n"
+                                          "None of the data reached the instrument.")),
              qPrintable(box + QLatin1Char('\n') + story));
     for (const char *words : {"stopped answering", "was read from the instrument"})
         QVERIFY2(!box.contains(QLatin1String(words)), qPrintable(box + QLatin1Char('\n') + story));
     // The refused session was the instrument's to refuse: it heard it.
     QVERIFY2(heardCount(heard, MsgKind::SBS) == 1, qPrintable(story));
+}
+
+// A pick's last request, the check of part 1's lit DSP lamp, goes
+// unanswered while the ports stay: the work tells it in one box, as it does
+// when the instrument is unplugged, after the switch that reached it.
+void TestMainWindowOneBox::unansweredLastReadOfAPickGivesOneBox()
+{
+    ParameterEditorWidget *performance = page()->tabPatch();
+    showTab(performance);
+    runUntroubled(performance, {QStringLiteral("pick - user 2")});
+    ParameterEditorWidget *tone = page()->tabTone();
+    showTab(tone);
+    QVERIFY(!QTest::currentTestFailed());
+    qztest::InstrumentFaults lampUnanswered;
+    lampUnanswered.silentKeys.insert({PS::Patch, kOneBoxPartLineSelectId});
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(tone, lampUnanswered, QStringLiteral("pick pcm user 1"), &heard);
+    if (box.isEmpty())
+        return;
+    const QString story = storyOf(heard);
+    QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument was switched to PCM Melody PNO:U:0-1.\n")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(box.contains(QLatin1String("The instrument stopped answering before the work was done.")),
+             qPrintable(box + QLatin1Char('\n') + story));
+}
+
+// A performance stored, whose read-back the instrument leaves unanswered
+// while its ports stay: the reset puts the performance filter it turned off
+// for the read back, and one box tells the store, the switch, the failed
+// read-back and the filter, in that order.
+void TestMainWindowOneBox::unansweredReadBackOfAStoreStillSetsTheFilterBack()
+{
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    constexpr quint32 filter = 2;
+    instrument.setParameter(PS::Spec, kOneBoxPerformanceFilterId, 0, filter);
+    ParameterEditorWidget *performance = page()->tabPatch();
+    showTab(performance);
+    runUntroubled(performance, {QStringLiteral("pick - user 1")});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(instrument.parameter(PS::Spec, kOneBoxPerformanceFilterId), filter);
+
+    kez::dman::comm::BulkDumpCommand::setDefaultReplyTimeout(OneBoxLostPacketReplyTimeoutMs);
+    qztest::InstrumentFaults readBackUnanswered;
+    readBackUnanswered.silentKinds.insert(MsgKind::HBR);
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(performance, readBackUnanswered, QStringLiteral("store 3"), &heard);
+    if (box.isEmpty())
+        return;
+    QCOMPARE(box, QStringLiteral("Communication Error\n"
+                                 "The data was stored in Performance U:0-3.\n"
+                                 "The instrument was switched to Performance U:0-3.\n"
+                                 "Reading it back from the instrument failed, so the tab may not show what the area "
+                                 "holds.\n"
+                                 "The instrument's performance filter was turned off for the read and set back."));
+    QCOMPARE(instrument.parameter(PS::Spec, kOneBoxPerformanceFilterId), filter);
 }
 
 // Save as User Data on the DSP tab refuses a DSP that part 1's tone cannot

@@ -130,21 +130,25 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
 
     const QString disconnected = QStringLiteral("The instrument was disconnected.");
     const int any = -1;
-    const QString switchedThenRead = QStringLiteral("The instrument was switched to it; its data was not changed.");
+    const QString mayNotShow = QStringLiteral("The tabs may not show what the instrument holds.");
     QTest::newRow("tone pick, after the switch")
         << "tabTone" << "" << false << "pick pcm user 1" << 1 << int(MsgKind::IPS) << int(PS::Patch)
         << QStringList{"could not be checked", "The instrument may have switched.", disconnected} << QStringList() << true << false;
     QTest::newRow("tone pick, in the DSP tab's read as it follows")
         << "tabTone" << "" << false << "pick pcm user 2" << 1 << int(MsgKind::HBR) << any
         << QStringList{"The instrument was switched to PCM Melody", "Reading DSP of the current tone from the "
-                       "instrument failed.", "The tabs may not show what the instrument holds.", disconnected}
+                       "instrument failed.", mayNotShow, disconnected}
         << QStringList() << true << false;
     QTest::newRow("tone pick, in the tone's read")
         << "tabTone" << "" << false << "pick pcm user 3" << 2 << int(MsgKind::HBR) << any
-        << QStringList{"Reading PCM Melody", switchedThenRead, disconnected} << QStringList() << true << false;
+        << QStringList{"The instrument was switched to PCM Melody PNO:U:0-3.\nReading PCM Melody PNO:U:0-3 from the "
+                       "instrument failed.", mayNotShow, disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << true << false;
     QTest::newRow("dsp pick, in its read")
         << "tabDsp" << "pick pcm user 2" << false << "pick - preset 5" << 1 << int(MsgKind::HBR) << any
-        << QStringList{"Reading DSP", switchedThenRead, disconnected} << QStringList() << true << false;
+        << QStringList{"The instrument was switched to DSP P:0-5.\nReading DSP P:0-5 from the instrument failed.",
+                       mayNotShow, disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << true << false;
     QTest::newRow("receive, in its read")
         << "tabTone" << "pick pcm user 1" << false << "receive" << 1 << int(MsgKind::HBR) << any
         << QStringList{"Reading PCM Melody", "Nothing on the instrument was changed.", disconnected} << QStringList() << false << false;
@@ -154,8 +158,8 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
         << QStringList() << false << false;
     QTest::newRow("send after a switch, before any data")
         << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS) << any
-        << QStringList{"The instrument was switched to PCM Melody", "then writing its data failed",
-                       "None of the data reached the instrument.", disconnected}
+        << QStringList{"The instrument was switched to PCM Melody PNO:U:0-1.\nWriting PCM Melody PNO:U:0-1 to the "
+                       "instrument failed.\nNone of the data reached the instrument.", disconnected}
         << QStringList() << true << false;
     // The instrument's display takes the first two packets.
     QTest::newRow("send, part of the data")
@@ -188,6 +192,20 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
         << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::EBS) << any
         << QStringList{"The data was stored in PCM Melody", "Reading it back from the instrument failed", disconnected}
         << QStringList() << false << true;
+    // The stored area's switch reached the instrument before its read-back.
+    const QString readBackFailed = QStringLiteral("Reading it back from the instrument failed");
+    QTest::newRow("store, in its read-back after the switch")
+        << "tabTone" << "pick pcm preset 5" << false << "store 4" << 1 << int(MsgKind::HBR) << any
+        << QStringList{"The data was stored in PCM Melody PNO:U:0-4.\nThe instrument was switched to PCM Melody "
+                       "PNO:U:0-4.\n" + readBackFailed, disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << true << true;
+    QTest::newRow("performance store, in its read-back after the switch")
+        << "tabPatch" << "tabPatch: pick - user 1" << false << "store 3" << 1 << int(MsgKind::HBR) << any
+        << QStringList{"The data was stored in Performance U:0-3.\nThe instrument was switched to Performance "
+                       "U:0-3.\n" + readBackFailed,
+                       readBackFailed + ", so the tab may not show what the area holds.\nThe instrument's "
+                       "performance filter was turned off for the read and stays off.", disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << false;
 }
 
 void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
@@ -246,7 +264,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork()
                  || heardData(heard, page()->tabTone()->category()),
              dataHeard);
     // What the box says was stored, is.
-    if (action.startsWith(QLatin1String("store ")))
+    if (action.startsWith(QLatin1String("store ")) && shown == page()->tabTone())
         QCOMPARE(kez::ted::data::decodePsBlob(
                      PS::Melody, m_rig.instrument().area(PS::Melody, PS::Store, action.section(' ', 1).toInt()).data),
                  kez::ted::data::decodePsBlob(PS::Melody, shownMelody));

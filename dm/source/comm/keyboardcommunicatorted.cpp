@@ -27,6 +27,18 @@ using dman::comm::BulkDataItem;
 
 namespace {
 
+dman::sysex::IPSEncoder parameterWrite(int category, ushort id, const QVector<int> &values, ushort index, ushort number,
+                                       const QVector<ushort> &blockNumbers, int memoryType)
+{
+    dman::sysex::IPSEncoder ips(category, memoryType);
+    ips.setBlockNumbers(blockNumbers);
+    ips.setValues(values);
+    ips.setIndex(index);
+    ips.setId(id);
+    ips.setNumber(number);
+    return ips;
+}
+
 constexpr quint8 ControlChange = 0xB0;
 constexpr quint8 AllSoundOff = 120;
 constexpr quint8 ResetAllControllers = 121;
@@ -105,6 +117,8 @@ bool KeyboardCommunicatorTed::stoppedAnswering() const
 
 void KeyboardCommunicatorTed::noteUnanswered(quint64 connection, bool read)
 {
+    if (connection != 0)
+        ++m_unansweredCount;
     if (m_stopOnSilenceDepth == 0 || connection == 0 || (read && m_stopOnReadDepth == 0))
         return;
     qCDebug(dman::comm::lcComm) << (read ? "a read went unanswered" : "a transfer failed")
@@ -124,6 +138,11 @@ void KeyboardCommunicatorTed::registerIpsCommand(const dman::sysex::IPSEncoder &
 {
     if (refusesSending("parameter write"))
         return;
+    enqueueWrite(ips);
+}
+
+void KeyboardCommunicatorTed::enqueueWrite(const dman::sysex::IPSEncoder &ips)
+{
     ++m_writeCount;
     enqueue(ParameterLevel, QSharedPointer<IpsExecuteCommand>::create(deviceHandler(), ips));
 }
@@ -139,13 +158,18 @@ void KeyboardCommunicatorTed::sendParameterValues(int category, ushort id, const
                                                   ushort index, ushort number,
                                                   const QVector<ushort> &blockNumbers, int memoryType)
 {
-    dman::sysex::IPSEncoder ips(category, memoryType);
-    ips.setBlockNumbers(blockNumbers);
-    ips.setValues(values);
-    ips.setIndex(index);
-    ips.setId(id);
-    ips.setNumber(number);
-    registerIpsCommand(ips);
+    registerIpsCommand(parameterWrite(category, id, values, index, number, blockNumbers, memoryType));
+}
+
+bool KeyboardCommunicatorTed::sendRestoringParameterValue(int category, ushort id, int value, int memoryType)
+{
+    const quint64 current = deviceHandler() ? deviceHandler()->connection() : 0;
+    if (current == 0 || (m_scopeConnection != 0 && current != m_scopeConnection)) {
+        qCDebug(dman::comm::lcComm) << "not put back on ports that are gone: parameter" << category << id;
+        return false;
+    }
+    enqueueWrite(parameterWrite(category, id, {value}, 0, 0, {}, memoryType));
+    return true;
 }
 
 void KeyboardCommunicatorTed::sendMidiMessage(const QByteArray &bytes)

@@ -72,6 +72,9 @@ public:
     // data) were let through to the instrument's ports since the program
     // started: work compares two counts to tell whether it changed anything.
     quint64 writeCount() const { return m_writeCount; }
+    // How many reads and transfers went unanswered or failed on open ports
+    // since the program started, within a scope or not.
+    quint64 unansweredCount() const { return m_unansweredCount; }
 
     // Queued writes and raw MIDI (level 3, never held back by the busy counter).
     void registerIpsCommand(const dman::sysex::IPSEncoder &ips);
@@ -79,6 +82,10 @@ public:
                             const QVector<ushort> &blockNumbers, int memoryType);
     void sendParameterValues(int category, ushort id, const QVector<int> &values, ushort index,
                              ushort number, const QVector<ushort> &blockNumbers, int memoryType);
+    // A write that puts back what the work changed (a setting it turned off
+    // for a read): it goes to ports that stopped answering as long as they
+    // are there, and is refused only once they are gone. False when refused.
+    bool sendRestoringParameterValue(int category, ushort id, int value, int memoryType);
     void sendMidiMessage(const QByteArray &bytes);
     void sendResetAllControllers(int channel);
     void sendAllSoundOff(int channel);
@@ -131,6 +138,7 @@ private:
     void noteUnanswered(quint64 connection, bool read = false);
     // Whether a request or write must not be sent; says why in the log.
     bool refusesSending(const char *what) const;
+    void enqueueWrite(const dman::sysex::IPSEncoder &ips);
 
     int m_busyCount = 0;
     bool m_forceSync = false;
@@ -138,6 +146,7 @@ private:
     // How many of those scopes stop at an unanswered read too.
     int m_stopOnReadDepth = 0;
     quint64 m_writeCount = 0;
+    quint64 m_unansweredCount = 0;
     // The port pair the outermost scope began with, 0 for none.
     quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.

@@ -10,13 +10,6 @@
 
 namespace kez::ped::gui {
 
-namespace {
-
-int g_holds = 0;
-quint64 g_kept = 0;
-
-} // namespace
-
 bool CommunicationFailure::instrumentConnected()
 {
     const ted::comm::KeyboardCommunicatorTed *communicator = ted::comm::KeyboardCommunicatorTed::instance();
@@ -39,6 +32,16 @@ QString CommunicationFailure::nothingChangedText()
     return tr("Nothing on the instrument was changed.");
 }
 
+QString CommunicationFailure::partlyWrittenText()
+{
+    return tr("Part of the data may have reached the instrument.");
+}
+
+QString CommunicationFailure::noneWrittenText()
+{
+    return tr("None of the data reached the instrument.");
+}
+
 QString CommunicationFailure::areaText(int category, int memType, int number)
 {
     const dman::data::DataCategory *kind =
@@ -55,56 +58,23 @@ QString CommunicationFailure::areaText(int category, int memType, int number)
     return text;
 }
 
-QString CommunicationFailure::readFailed(const QString &what)
+InstrumentFailure CommunicationFailure::readFailed(const QString &what)
 {
-    return tr("Reading %1 from the instrument failed.").arg(what) + QLatin1Char('\n') + nothingChangedText();
+    return {tr("Reading %1 from the instrument failed.").arg(what), InstrumentFailure::Left::Nothing};
 }
 
-QString CommunicationFailure::writeFailed(const QString &what, bool partlyWritten)
+InstrumentFailure CommunicationFailure::writeFailed(const QString &what, bool partlyWritten)
 {
-    return partlyWritten
-        ? tr("Writing %1 to the instrument failed.\nPart of the data may have reached the instrument.").arg(what)
-        : tr("Writing %1 to the instrument failed.").arg(what) + QLatin1Char('\n') + nothingChangedText();
+    return {tr("Writing %1 to the instrument failed.").arg(what),
+            partlyWritten ? InstrumentFailure::Left::PartOfItsData : InstrumentFailure::Left::NoneOfItsData};
 }
 
-void CommunicationFailure::report(const QString &cause)
+void CommunicationFailure::show(const QString &text, bool beganConnected)
 {
-    if (heldBack())
-        return;
-    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
-                                      instrumentConnected() ? cause : notConnectedText());
-}
-
-void CommunicationFailure::reportKeepingCause(const QString &cause)
-{
-    if (heldBack())
-        return;
-    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError,
-                                      instrumentConnected() ? cause : cause + QLatin1Char('\n') + disconnectedText());
-}
-
-bool CommunicationFailure::heldBack()
-{
-    if (g_holds == 0)
-        return false;
-    ++g_kept;
-    return true;
-}
-
-CommunicationFailure::Hold::Hold()
-    : m_keptBefore(g_kept)
-{
-    ++g_holds;
-}
-
-CommunicationFailure::Hold::~Hold()
-{
-    --g_holds;
-}
-
-bool CommunicationFailure::Hold::failed() const
-{
-    return g_kept != m_keptBefore;
+    QString detail = text;
+    if (!instrumentConnected())
+        detail = beganConnected ? text + QLatin1Char('\n') + disconnectedText() : notConnectedText();
+    dman::gui::MessageDialog::request(dman::gui::MessageId::CommunicationError, detail);
 }
 
 } // namespace kez::ped::gui

@@ -5,9 +5,24 @@
 
 namespace kez::ped::gui {
 
+// What failed in work with the instrument, in its own words, and what the
+// failed step itself may have left on the instrument. The work's box adds
+// what the work changed before and after it.
+struct InstrumentFailure
+{
+    enum class Left {
+        Nothing,       // the step changed nothing: a read, a refusal
+        NoneOfItsData, // a write of which nothing went out
+        PartOfItsData, // a write of which some may have gone out
+        AsTold,        // the words themselves say what may have changed
+    };
+    QString what;
+    Left left = Left::Nothing;
+};
+
 // What the parameter editors tell the user below "Communication Error": that
-// the instrument is not connected, or which read or write failed and whether
-// anything on the instrument changed.
+// the instrument is not connected, or which read or write failed and what on
+// the instrument changed.
 class CommunicationFailure
 {
     Q_DECLARE_TR_FUNCTIONS(CommunicationFailure)
@@ -19,44 +34,24 @@ public:
     static QString disconnectedText();
     // Said below a failure of work that changed nothing on the instrument.
     static QString nothingChangedText();
+    // Said below a failed write of which some data may have gone out.
+    static QString partlyWrittenText();
+    // Said below a failed write of which nothing went out, after other changes.
+    static QString noneWrittenText();
 
     // "<category> <area label>", the data a read or write was about.
     static QString areaText(int category, int memType, int number);
 
-    // A failed read: nothing on the instrument changed.
-    static QString readFailed(const QString &what);
-    // A failed write: `partlyWritten` tells whether some of it may have reached
-    // the instrument.
-    static QString writeFailed(const QString &what, bool partlyWritten);
+    static InstrumentFailure readFailed(const QString &what);
+    // A failed write: `partlyWritten` tells whether some of it may have
+    // reached the instrument.
+    static InstrumentFailure writeFailed(const QString &what, bool partlyWritten);
 
-    // Whether a Hold keeps the failure back instead of showing it (and
-    // counts it).
-    static bool heldBack();
-
-    // Shows the communication error with `cause` as its detail, for work
-    // that may have begun without an instrument: the detail is the
-    // not-connected text whenever the instrument is not connected.
-    static void report(const QString &cause);
-    // The same for work that reached the instrument, or began while it was
-    // connected: `cause` says what happened and is always shown, followed by
-    // the disconnected text while the instrument is not connected.
-    static void reportKeepingCause(const QString &cause);
-
-    // While one lives, failures are kept instead of shown, so that the work
-    // that made it tells in one box what reached the instrument.
-    class Hold
-    {
-    public:
-        Hold();
-        ~Hold();
-        Hold(const Hold &) = delete;
-        Hold &operator=(const Hold &) = delete;
-        // Whether a failure was kept since it was made.
-        bool failed() const;
-
-    private:
-        quint64 m_keptBefore;
-    };
+    // Shows the communication error with `text` as its detail. Work that
+    // began while the instrument was connected shows its text, followed by
+    // the disconnected text when the instrument is gone by then; other work
+    // says only that the instrument is not connected, where it is not.
+    static void show(const QString &text, bool beganConnected);
 };
 
 } // namespace kez::ped::gui

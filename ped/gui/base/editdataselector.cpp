@@ -319,7 +319,7 @@ void EditDataSelector::tellNotConnected()
     if (m_toldNotConnected)
         return;
     m_toldNotConnected = true;
-    CommunicationFailure::report(CommunicationFailure::notConnectedText());
+    CommunicationFailure::show(CommunicationFailure::notConnectedText(), false);
 }
 
 void EditDataSelector::showName(int row, const QString &name)

@@ -128,8 +128,7 @@ void SamplingEditorWidget::loadAllPartValues()
 {
     if (!updateWaveFormatFromInstrument()) {
         qCDebug(lcDspSampling) << "the sampled wave is not in the instrument's RAM; nothing loaded";
-        emit communicationErrorOccured(tr("The sampled wave is not in the instrument's memory.\n"
-                                          "Nothing on the instrument was changed."));
+        emit communicationErrorOccured(tr("The sampled wave is not in the instrument's memory."));
         return;
     }
     EditorWidgetBase::loadAllPartValues();

@@ -541,12 +541,12 @@ bool EditorWidgetBase::isBulkSessionEnabled()
             dman::sysex::PS::System, BulkSessionEnabledId, 0, 0, {}, dman::sysex::PS::User, &ok);
     if (!ok) {
         Q_EMIT communicationErrorOccured(
-            tr("Reading whether the instrument takes data now failed.\nNothing on the instrument was changed."));
+            tr("Reading whether the instrument takes data now failed."));
         return false;
     }
     if (state == 0) {
         Q_EMIT communicationErrorOccured(
-            tr("The instrument takes no data now.\nNothing on the instrument was changed."));
+            tr("The instrument takes no data now."));
         return false;
     }
     return true;

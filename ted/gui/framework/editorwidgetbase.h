@@ -205,7 +205,8 @@ Q_SIGNALS:
     void listItemsReloaded();
     void undoBufferAppended();
     void undoBufferChanged();
-    // `detail` says what failed; empty when the editor cannot tell.
+    // `detail` says what failed or was refused, a request that changed
+    // nothing on the instrument; empty when the editor cannot tell.
     void communicationErrorOccured(const QString &detail = QString());
 
 protected Q_SLOTS:

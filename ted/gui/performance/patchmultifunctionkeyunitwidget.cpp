@@ -329,8 +329,7 @@ bool PatchMultiFunctionKeyUnitWidget::setPsDataValueFromParts(QWidget *widget, c
     if (!readInstrumentTarget(&held)) {
         qCInfo(lcTedPerformance) << "multi-function key" << m_keyNumber << "kept: the instrument did not tell its target";
         reloadCombo(combo);
-        emit communicationErrorOccured(tr("Reading the target of multi-function key %1 failed.\n"
-                                          "Nothing on the instrument was changed.")
+        emit communicationErrorOccured(tr("Reading the target of multi-function key %1 failed.")
                                            .arg(data::noteNames().value(FirstKeyNote + m_keyNumber)));
         return false;
     }
