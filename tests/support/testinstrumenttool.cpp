@@ -23,8 +23,10 @@
 // --lose-first-reply loses the answer to the first parameter request (the
 // first probe of a port search); --silent answers nothing; --vanish-after closes the ports once N
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
-// input closes them at once; the line "mark" puts the line "MARK" among the
-// printed RCV lines where the next message received will be.
+// input closes them at once; the line "silent" makes it answer nothing from
+// then on, its ports kept (an instrument that hangs); the line "mark" puts
+// the line "MARK" among the printed RCV lines where the next message received
+// will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -294,10 +296,14 @@ int main(int argc, char *argv[])
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, stdin)) {
             const QByteArray line = QByteArray(buffer).trimmed();
-            if (line == "vanish")
+            if (line == "vanish") {
                 ports.close();
-            else if (line == "mark")
+            } else if (line == "silent") {
+                faults.silent = true;
+                instrument.setFaults(faults);
+            } else if (line == "mark") {
                 marks.append(instrument.transcript().size());
+            }
         }
         ending = true;
         if (vanisher.joinable())
