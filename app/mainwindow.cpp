@@ -806,9 +806,11 @@ void MainWindow::checkMidiSyncModeError()
         MessageDialog::request(11);
 }
 
+// A page's text tells what became of the work that failed (the areas of a
+// drop): it goes below the code's message, whatever that message is.
 void MainWindow::showError(comm::CommandErrorCode::T code, const QString &text)
 {
-    MessageDialog::requestCommandError(code, QVariant(text));
+    MessageDialog::requestCommandReport(code, text);
 }
 
 void MainWindow::reportSettingsNotSaved(const QString &path)

@@ -113,6 +113,14 @@ void MessageDialog::requestCommandError(comm::CommandErrorCode::T code, const QV
     request(message.id, message.passesDetail ? detail : QVariant());
 }
 
+void MessageDialog::requestCommandReport(comm::CommandErrorCode::T code, const QString &report)
+{
+    const CommandErrorMessage message = messageForCommandError(code);
+    if (message.id == MessageId::None)
+        return;
+    request(message.id, report.isEmpty() ? QVariant() : QVariant::fromValue(MessageReport{report}));
+}
+
 void MessageDialog::requestFileError(int result, const QVariant &detail)
 {
     const int id = messageForFileResult(result);

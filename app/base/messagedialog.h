@@ -33,6 +33,10 @@ public:
     // another in the order requested.
     static void request(int id, const QVariant &detail = QVariant());
     static void requestCommandError(comm::CommandErrorCode::T code, const QVariant &detail = QVariant());
+    // The message of a failed piece of work of several parts (a drop of
+    // several areas) with the lines that tell what became of each below it,
+    // whatever the code's message.
+    static void requestCommandReport(comm::CommandErrorCode::T code, const QString &report);
     static void requestFileError(int result, const QVariant &detail = QVariant());
     static void requestFileFormatError(const QVariant &detail);
     static void requestMemoryFull();

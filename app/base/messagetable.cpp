@@ -68,6 +68,11 @@ bool inTable(const Table &table, int index)
     return index >= 0 && index < static_cast<int>(std::size(table));
 }
 
+bool isReport(const QVariant &detail)
+{
+    return detail.metaType() == QMetaType::fromType<MessageReport>();
+}
+
 } // namespace
 
 MessageText messageText(int id)
@@ -81,6 +86,8 @@ QString detailText(const QVariant &detail)
 {
     if (detail.metaType().id() == QMetaType::QString)
         return detail.toString();
+    if (isReport(detail))
+        return detail.value<MessageReport>().lines;
     if (!detail.isValid() || !detail.canConvert<QString>())
         return {};
     return detail.toString();
@@ -89,7 +96,7 @@ QString detailText(const QVariant &detail)
 QString composeMessage(int id, const QVariant &detail)
 {
     const MessageText message = messageText(id);
-    if (!message.appendsDetail)
+    if (message.text.isEmpty() || (!message.appendsDetail && !isReport(detail)))
         return message.text;
     const QString extra = detailText(detail);
     return extra.isEmpty() ? message.text : message.text + QLatin1Char('\n') + extra;

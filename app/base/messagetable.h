@@ -26,6 +26,13 @@ enum T : int {
 };
 } // namespace MessageId
 
+// A detail that shows below any message, whatever its id: the lines that
+// tell what became of the parts of a failed piece of work (a drop's areas).
+struct MessageReport
+{
+    QString lines;
+};
+
 // The text of one message and whether a non-empty detail is added below it.
 struct MessageText
 {
@@ -36,11 +43,12 @@ struct MessageText
 // Ids outside 1-13 give an empty text without detail.
 MessageText messageText(int id);
 
-// The detail as text: strings unchanged, other values by QVariant's
-// conversion, values without a text form (and null) empty.
+// The detail as text: strings unchanged, a report its lines, other values
+// by QVariant's conversion, values without a text form (and null) empty.
 QString detailText(const QVariant &detail);
 
-// The whole text of the box for `id` with `detail`.
+// The whole text of the box for `id` with `detail`; a MessageReport detail
+// goes below every message.
 QString composeMessage(int id, const QVariant &detail);
 
 // The message a command error code raises and whether its detail goes along.
@@ -58,3 +66,5 @@ CommandErrorMessage messageForCommandError(int code);
 int messageForFileResult(int result);
 
 } // namespace kez::dman::gui
+
+Q_DECLARE_METATYPE(kez::dman::gui::MessageReport)

@@ -1,5 +1,6 @@
 #include "abstractcommand.h"
 #include "devicehandler.h"
+#include "loopbackinstrument.h"
 #include "scriptedcommand.h"
 
 #include <QTest>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void cancelTwiceChangesNothing();
     void batchCancelKeepsFailingCommandsCode();
     void checkDeviceOpen();
+    void failureWithThePortsGoneIsTheDisconnection_data();
+    void failureWithThePortsGoneIsTheDisconnection();
 };
 
 void TestAbstractCommand::signalOrder_data()
@@ -135,6 +138,47 @@ void TestAbstractCommand::checkDeviceOpen()
     QCOMPARE(command.errorCode(), CommandErrorCode::CommunicationError);
     QVERIFY(command.done());
     QCOMPARE(log, QStringList{"cancelRequested"});
+}
+
+void TestAbstractCommand::failureWithThePortsGoneIsTheDisconnection_data()
+{
+    QTest::addColumn<int>("failWith");
+    QTest::addColumn<bool>("portsGone"); // the ports closed before the command finished
+    QTest::addColumn<int>("code");
+
+    using C = CommandErrorCode::T;
+    QTest::newRow("other data, ports gone") << int(C::KeyboardDataDifferent) << true << int(C::CommunicationError);
+    QTest::newRow("memory full, ports gone") << int(C::MemoryFull) << true << int(C::CommunicationError);
+    QTest::newRow("given up, ports gone") << int(C::Rejected) << true << int(C::CommunicationError);
+    QTest::newRow("file write, ports gone") << int(C::FileWriteError) << true << int(C::CommunicationError);
+    QTest::newRow("communication, ports gone") << int(C::CommunicationError) << true << int(C::CommunicationError);
+    QTest::newRow("cancelled, ports gone") << int(C::Cancelled) << true << int(C::Cancelled);
+    QTest::newRow("success, ports gone") << int(C::NoError) << true << int(C::NoError);
+    QTest::newRow("other data, ports open") << int(C::KeyboardDataDifferent) << false << int(C::KeyboardDataDifferent);
+    QTest::newRow("memory full, ports open") << int(C::MemoryFull) << false << int(C::MemoryFull);
+}
+
+// What a command made of the instrument's last answers is no verdict once
+// the instrument has gone: the command tells the disconnection.
+void TestAbstractCommand::failureWithThePortsGoneIsTheDisconnection()
+{
+    QFETCH(int, failWith);
+    QFETCH(bool, portsGone);
+    QFETCH(int, code);
+
+    qztest::LoopbackInstrument instrument;
+    kez::dman::midi::DeviceHandler handler;
+    QVERIFY(handler.open(instrument.portName(), instrument.portName()));
+    ScriptedCommand command(&handler);
+    command.onStep = [&handler, failWith, portsGone](ScriptedCommand &c) {
+        if (portsGone)
+            handler.close();
+        c.finishWith(CommandErrorCode::T(failWith));
+    };
+    command.execute();
+    QCOMPARE(int(command.errorCode()), code);
+    const bool told = code == CommandErrorCode::CommunicationError;
+    QCOMPARE(command.errorDetail(), told ? AbstractCommand::disconnectedText() : QString());
 }
 
 QTEST_GUILESS_MAIN(TestAbstractCommand)

@@ -25,6 +25,22 @@ struct Receive
     QBuffer *buffer = nullptr;
 };
 
+// A file that takes the instrument's ports away as the command closes it
+// after a failure: the instrument goes just before the command finishes.
+class PortsClosingBuffer : public QBuffer
+{
+public:
+    explicit PortsClosingBuffer(midi::DeviceHandler *handler) : m_handler(handler) {}
+    void close() override
+    {
+        QBuffer::close();
+        m_handler->close();
+    }
+
+private:
+    midi::DeviceHandler *const m_handler;
+};
+
 Receive receiveCommand(midi::DeviceHandler *handler, int category, int number)
 {
     auto *buffer = new QBuffer;
@@ -55,6 +71,7 @@ private Q_SLOTS:
     void onlyTheNameReadFails();
     void instrumentRejectEndsWithError1();
     void cancelRejectsCurrentItem();
+    void otherDataWithThePortsGoneIsTheDisconnection();
 
 private:
     BulkReceiveCommandResult runReceive(const Receive &receive);
@@ -369,6 +386,24 @@ void TestBulkReceive::cancelRejectsCurrentItem()
     const QStringList lines = transcriptLines(instrument());
     QCOMPARE(lines.last(), QStringLiteral("RJC 5/2/4"));
     QVERIFY(!lines.contains(QStringLiteral("EXI")));
+}
+
+// The area differs from what the list showed, and the instrument goes before
+// the command finishes: its result is the disconnection, not the other data.
+void TestBulkReceive::otherDataWithThePortsGoneIsTheDisconnection()
+{
+    instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1), QStringLiteral("Current"));
+    auto *buffer = new PortsClosingBuffer(handler());
+    const auto command = QSharedPointer<BulkReceiveCommand>::create(handler(), ReceiveMelody, 4, buffer);
+    buffer->setParent(command.data());
+    command->setVerifyInfo({true, true, QStringLiteral("Earlier"), 100});
+    const BulkReceiveCommandResult result = runReceive({command, buffer});
+
+    QVERIFY(!handler()->isOpen());
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QCOMPARE(result.detail, AbstractCommand::disconnectedText());
+    QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("SBS")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBulkReceive)

@@ -209,21 +209,34 @@ void TestKeyboardTreeViewSend::dropOnRow(int row, const QStringList &paths)
 
 void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas_data()
 {
-    QTest::addColumn<int>("fromEnd"); // target row counted from the last; -1: row 10
+    QTest::addColumn<int>("fromEnd");      // target row counted from the last; -1: row 10
+    QTest::addColumn<QString>("laterRows"); // what the rows after the target show at the drop
     QTest::addColumn<int>("sent");
-    QTest::newRow("row 10") << -1 << 3;
-    QTest::newRow("second-to-last row") << 1 << 2;
+    QTest::newRow("row 10") << -1 << "read" << 3;
+    QTest::newRow("second-to-last row") << 1 << "read" << 2;
+    // The last row read of those around the view: the rows below it are not read yet.
+    QTest::newRow("later rows not read yet") << -1 << "unread" << 3;
+    // The next row waits for a send queued before the drop, which writes it first.
+    QTest::newRow("next row queued") << -1 << "queued" << 3;
 }
 
 void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
 {
     QFETCH(int, fromEnd);
+    QFETCH(QString, laterRows);
     QFETCH(int, sent);
 
     const int rows = sendTreeModel()->areaCount(melody());
-    const int target = fromEnd < 0 ? 10 : rows - 1 - fromEnd;
-    loadRow(melody(), target);
-    QTRY_VERIFY(m_rig.text(std::min(target + 2, rows - 1), 1) != KeyboardTreeView::LoadingText);
+    int target = fromEnd < 0 ? 10 : rows - 1 - fromEnd;
+    if (laterRows == QLatin1String("unread")) {
+        loadRow(melody(), 0);
+        target = m_rig.bottomRow() + KeyboardTreeView::RowsAroundView;
+        QVERIFY(m_rig.text(target, 1) != KeyboardTreeView::LoadingText);
+        QCOMPARE(m_rig.text(target + 1, 1), KeyboardTreeView::LoadingText);
+    } else {
+        loadRow(melody(), target);
+        QTRY_VERIFY(m_rig.text(std::min(target + 2, rows - 1), 1) != KeyboardTreeView::LoadingText);
+    }
     const QStringList templates{"Untitled_Guitar.ZTN", "Untitled_Lead.ZTN", "Untitled_Piano.ZTN"};
     QStringList paths;
     for (const QString &name : templates)
@@ -231,17 +244,30 @@ void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
     SendLog log(view());
     QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int, const QVariant &>(&gui::MessageDialog::requested));
 
-    dropOnRow(target, paths);
-    QCOMPARE(log.registered, sent);
+    QStringList titles;
+    {
+        StepHold hold;
+        if (laterRows == QLatin1String("queued")) {
+            holdCommunicationThread(*m_rig.rig.communicator, hold);
+            m_rig.view->sendFileToArea(templateCopy("Untitled_Piano.ZTN", "early.ZTN"), nullptr,
+                                       firstArea(melody()) + target + 1);
+            titles.append(QStringLiteral("Sending \"early.ZTN\" to PCM Melody %1")
+                              .arg(sendTreeAreaName(melody(), target + 1)));
+        }
+        // In sight for the drop, before the view reads the rows it now shows.
+        view()->scrollTo(view()->standardModel()->index(target, 1));
+        dropOnRow(target, paths);
+    }
+    const int earlier = int(titles.size());
+    QCOMPARE(log.registered, earlier + sent);
     for (int i = 0; i < sent; ++i)
         QCOMPARE(m_rig.text(target + i, 1), KeyboardTreeView::QueuedText);
-    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), sent, TreeSendTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.results.size(), earlier + sent, TreeSendTimeoutMs);
 
-    QStringList titles;
     for (int i = 0; i < sent; ++i) {
         titles.append(QStringLiteral("Sending \"tone%1.ZTN\" to PCM Melody %2").arg(i + 1).arg(
             sendTreeAreaName(melody(), target + i)));
-        QCOMPARE(log.results.at(i).error, CommandErrorCode::NoError);
+        QCOMPARE(log.results.at(earlier + i).error, CommandErrorCode::NoError);
         const int area = firstArea(melody()) + target + i;
         for (const comm::BulkDataItem &item : itemsOf(melody(), readBytes(paths.at(i)), area))
             QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);

@@ -217,40 +217,55 @@ void TestLocalTreeViewReceive::areasAreReceivedIntoFilesInOrder()
 
 void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile_data()
 {
-    QTest::addColumn<bool>("areaChanged");
-    QTest::addColumn<bool>("silent");
-    QTest::addColumn<QString>("message");
-    // A communication failure also names the area, as the list does.
-    QTest::newRow("area changed since the drag") << true << false << "Keyboard Data is Different";
-    QTest::newRow("silent instrument") << false << true
-                                       << "Communication Error\nPerformance Area %1 was not received whole; "
-                                          "no file was written for it.";
+    QTest::addColumn<int>("areas");       // dropped together, from the list's third row on
+    QTest::addColumn<int>("changed");     // the one changed since the drag; -1: a silent instrument
+    QTest::addColumn<QString>("message"); // %1, %2, %3: the areas' names on the instrument
+    // Every failure names the areas as the list does: the one cut, those
+    // received whole, those not reached.
+    const QString cut = QStringLiteral("Performance Area %1 was not received whole; no file was written for it.");
+    QTest::newRow("area changed since the drag") << 1 << 0 << "Keyboard Data is Different\n" + cut;
+    QTest::newRow("second of three changed since the drag")
+        << 3 << 1
+        << "Keyboard Data is Different\n" + cut.arg(QStringLiteral("%2"))
+               + "\nReceived whole: Performance Area %1.\nNot received: Performance Area %3.";
+    QTest::newRow("silent instrument") << 1 << -1 << "Communication Error\n" + cut;
 }
 
 void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile()
 {
-    QFETCH(bool, areaChanged);
-    QFETCH(bool, silent);
+    QFETCH(int, areas);
+    QFETCH(int, changed);
     QFETCH(QString, message);
 
-    const int area = firstArea(performance()) + 2;
-    fillArea(performance(), area, receiveTreeSample(80, 1), QStringLiteral("Before"));
-    std::unique_ptr<data::MimeData> payload(areaPayload(performance(), {area}));
-    if (areaChanged)
-        fillArea(performance(), area, receiveTreeSample(81, 2), QStringLiteral("After"));
+    QList<int> dropped;
+    QStringList names;
+    for (int i = 0; i < areas; ++i) {
+        dropped.append(firstArea(performance()) + 2 + i);
+        names.append(QStringLiteral("Before%1").arg(i));
+        fillArea(performance(), dropped.last(), receiveTreeSample(80 + i, i), names.last());
+    }
+    std::unique_ptr<data::MimeData> payload(areaPayload(performance(), dropped));
+    if (changed >= 0)
+        fillArea(performance(), dropped.at(changed), receiveTreeSample(81, 9), QStringLiteral("After"));
     qztest::InstrumentFaults faults;
-    faults.silent = silent;
+    faults.silent = changed < 0;
     instrument().setFaults(faults);
 
     BoxWatcher watcher;
     m_f.view->processDrop(QModelIndex(), payload.get());
-    QTRY_COMPARE_WITH_TIMEOUT(m_finished->size(), 1, ReceiveTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->size(), areas, ReceiveTimeoutMs);
     QTRY_COMPARE(watcher.seen.size(), 1);
-    if (message.contains(QLatin1String("%1")))
-        message = message.arg(data::currentKeyboardInfo()->areaName(performance()->categoryNumber(), 2, 2));
+    for (int i = 0; i < areas; ++i) {
+        message = message.arg(data::currentKeyboardInfo()->areaName(performance()->categoryNumber(), 2,
+                                                                    dropped.at(i) - firstArea(performance())));
+    }
     QCOMPARE(watcher.seen.first().text, message);
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::RJC, 1, ReceiveTimeoutMs));
-    QVERIFY(filesIn(m_f.dataPath()).isEmpty());
+    // Only the areas received whole before the cut have their files.
+    QStringList files;
+    for (int i = 0; i < std::max(changed, 0); ++i)
+        files.append(names.at(i) + QStringLiteral(".ZPF"));
+    QCOMPARE(filesIn(m_f.dataPath()), files);
 }
 
 void TestLocalTreeViewReceive::unwritableFolderQueuesNothing()

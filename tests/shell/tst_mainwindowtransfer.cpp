@@ -64,6 +64,7 @@ private Q_SLOTS:
     void disconnectionLeavesOneBlankRow();
     void trashClearsDroppedAreas();
     void clearedAreasCountAsDone();
+    void failedSendShowsItsMessage_data();
     void failedSendShowsItsMessage();
     void indicatorHidingReleasesQueuedRows();
 
@@ -331,15 +332,34 @@ void TestMainWindowTransfer::clearedAreasCountAsDone()
     QCOMPARE(indicator->commandCountDone(), done + 1);
 }
 
+void TestMainWindowTransfer::failedSendShowsItsMessage_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // what the list tells of its drop's areas
+    QTest::addColumn<QString>("box");
+
+    // What became of the drop's areas goes below every message.
+    const QString areas = QStringLiteral("Nothing was sent to Phrase Area 2.\nSent whole: Phrase Area 1.");
+    QTest::newRow("data differs") << int(comm::CommandErrorCode::KeyboardDataDifferent) << areas
+                                  << "Keyboard Data is Different\n" + areas;
+    QTest::newRow("memory full") << int(comm::CommandErrorCode::MemoryFull) << areas << "Memory Full\n" + areas;
+    QTest::newRow("communication") << int(comm::CommandErrorCode::CommunicationError) << areas
+                                   << "Communication Error\n" + areas;
+    QTest::newRow("unreadable file, nothing to add")
+        << int(comm::CommandErrorCode::FileReadError) << QString() << "File Read Error";
+}
+
 void TestMainWindowTransfer::failedSendShowsItsMessage()
 {
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, box);
+
     BoxWatcher boxes(QMessageBox::Ok);
     build();
-    emit keyboardView()->notifyError(comm::CommandErrorCode::KeyboardDataDifferent,
-                                     QStringLiteral("Send to Phrase area 3"));
+    emit keyboardView()->notifyError(comm::CommandErrorCode::T(code), text);
     QTRY_COMPARE(boxes.seen.size(), 1);
-    QVERIFY2(boxes.seen.first().text.startsWith(QStringLiteral("Keyboard Data is Different")),
-             qPrintable(boxes.seen.first().text));
+    QCOMPARE(boxes.seen.first().text, box);
 }
 
 void TestMainWindowTransfer::indicatorHidingReleasesQueuedRows()

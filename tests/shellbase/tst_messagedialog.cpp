@@ -194,20 +194,28 @@ void TestMessageDialog::commandErrors_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("passesDetail");
     QTest::addColumn<QString>("text");
+    // With the report of a failed drop, which shows below every message.
+    QTest::addColumn<QString>("reported");
 
-    QTest::newRow("0 none") << 0 << 0 << false << "";
-    QTest::newRow("1 communication") << 1 << 1 << true << "Communication Error\nTONE.QZT";
-    QTest::newRow("2 memory full") << 2 << 6 << false << "Memory Full";
-    QTest::newRow("3 data format") << 3 << 4 << true << "File Format Error\nTONE.QZT";
-    QTest::newRow("4 rejected") << 4 << 1 << true << "Communication Error\nTONE.QZT";
-    QTest::newRow("5 cancelled") << 5 << 0 << false << "";
-    QTest::newRow("6 file read") << 6 << 2 << true << "File Read Error\nTONE.QZT";
-    QTest::newRow("7 file write") << 7 << 3 << false << "File Write Error";
-    QTest::newRow("8 data differs") << 8 << 9 << false << "Keyboard Data is Different";
-    QTest::newRow("9 sync mode") << 9 << 11 << false << composeMessage(11, QVariant());
-    QTest::newRow("10 card copy") << 10 << 0 << false << "";
-    QTest::newRow("99 unknown") << 99 << 0 << false << "";
-    QTest::newRow("-1 unknown") << -1 << 0 << false << "";
+    const QString report = QStringLiteral("\nNothing was sent to B.\nSent whole: A.");
+    QTest::newRow("0 none") << 0 << 0 << false << "" << "";
+    QTest::newRow("1 communication") << 1 << 1 << true << "Communication Error\nTONE.QZT"
+                                     << "Communication Error" + report;
+    QTest::newRow("2 memory full") << 2 << 6 << false << "Memory Full" << "Memory Full" + report;
+    QTest::newRow("3 data format") << 3 << 4 << true << "File Format Error\nTONE.QZT"
+                                   << "File Format Error" + report;
+    QTest::newRow("4 rejected") << 4 << 1 << true << "Communication Error\nTONE.QZT"
+                                << "Communication Error" + report;
+    QTest::newRow("5 cancelled") << 5 << 0 << false << "" << "";
+    QTest::newRow("6 file read") << 6 << 2 << true << "File Read Error\nTONE.QZT" << "File Read Error" + report;
+    QTest::newRow("7 file write") << 7 << 3 << false << "File Write Error" << "File Write Error" + report;
+    QTest::newRow("8 data differs") << 8 << 9 << false << "Keyboard Data is Different"
+                                    << "Keyboard Data is Different" + report;
+    QTest::newRow("9 sync mode") << 9 << 11 << false << composeMessage(11, QVariant())
+                                 << composeMessage(11, QVariant()) + report;
+    QTest::newRow("10 card copy") << 10 << 0 << false << "" << "";
+    QTest::newRow("99 unknown") << 99 << 0 << false << "" << "";
+    QTest::newRow("-1 unknown") << -1 << 0 << false << "" << "";
 }
 
 void TestMessageDialog::commandErrors()
@@ -216,6 +224,7 @@ void TestMessageDialog::commandErrors()
     QFETCH(int, id);
     QFETCH(bool, passesDetail);
     QFETCH(QString, text);
+    QFETCH(QString, reported);
 
     const CommandErrorMessage message = messageForCommandError(code);
     QCOMPARE(message.id, id);
@@ -224,14 +233,33 @@ void TestMessageDialog::commandErrors()
     MessageDialog *dialog = MessageDialog::instance();
     QSignalSpy bare(dialog, qOverload<int>(&MessageDialog::requested));
     QSignalSpy withDetail(dialog, qOverload<int, const QVariant &>(&MessageDialog::requested));
-    BoxWatcher watcher;
-    MessageDialog::requestCommandError(static_cast<T>(code), QStringLiteral("TONE.QZT"));
-    if (id == 0) {
-        QCOMPARE(bare.size() + withDetail.size(), 0);
-        return;
+    {
+        BoxWatcher watcher;
+        MessageDialog::requestCommandError(static_cast<T>(code), QStringLiteral("TONE.QZT"));
+        if (id == 0) {
+            QCOMPARE(bare.size() + withDetail.size(), 0);
+        } else {
+            QCOMPARE(withDetail.size(), passesDetail ? 1 : 0);
+            expectOneErrorBox(watcher, text);
+        }
     }
-    QCOMPARE(withDetail.size(), passesDetail ? 1 : 0);
-    expectOneErrorBox(watcher, text);
+    withDetail.clear();
+    bare.clear();
+    {
+        BoxWatcher watcher;
+        MessageDialog::requestCommandReport(static_cast<T>(code),
+                                            QStringLiteral("Nothing was sent to B.\nSent whole: A."));
+        if (id == 0) {
+            QCOMPARE(bare.size() + withDetail.size(), 0);
+            return;
+        }
+        QCOMPARE(withDetail.size(), 1);
+        expectOneErrorBox(watcher, reported);
+    }
+    // Without lines to add the box is the message alone.
+    BoxWatcher plain;
+    MessageDialog::requestCommandReport(static_cast<T>(code), QString());
+    expectOneErrorBox(plain, composeMessage(id, QVariant()));
 }
 
 void TestMessageDialog::fileResults_data()

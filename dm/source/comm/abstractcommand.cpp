@@ -95,10 +95,11 @@ void AbstractCommand::cancel()
 void AbstractCommand::finish()
 {
     m_done = true;
-    // A communication failure with its ports closed (or replaced) meanwhile:
-    // the instrument went away.
-    if (m_errorCode == CommandErrorCode::CommunicationError && portsGone())
-        appendErrorDetail(disconnectedText());
+    // A failure with its ports closed (or replaced) meanwhile: the instrument
+    // went away, and whatever the command made of its last answers (other
+    // data, too little room, a given-up transfer) is no verdict on it.
+    if (m_errorCode != CommandErrorCode::NoError && m_errorCode != CommandErrorCode::Cancelled && portsGone())
+        noteDisconnected();
     if (m_errorCode == CommandErrorCode::NoError)
         return;
     // The relay cancels this command too; keep its own outcome.

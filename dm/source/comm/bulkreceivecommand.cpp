@@ -62,7 +62,11 @@ QVariant BulkReceiveCommand::result() const
     // A failed parameter read may have finished the command before fail() ran.
     BulkReceiveCommandResult outcome =
         m_result.isValid() ? m_result.value<BulkReceiveCommandResult>() : failureResult();
-    outcome.detail = errorDetail(); // finishing may have added to it
+    // Finishing may have added to the detail, and turned a failure into
+    // the instrument's disconnection.
+    outcome.detail = errorDetail();
+    if (!outcome.success)
+        outcome.error = errorCode();
     return QVariant::fromValue(outcome);
 }
 

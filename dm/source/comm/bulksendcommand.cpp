@@ -159,6 +159,9 @@ bool BulkSendCommand::verifyTarget()
         return false;
     if (actual.exists != m_verifyInfo.exists || actual.name != m_verifyInfo.name
         || actual.size != m_verifyInfo.size) {
+        qCDebug(lcComm) << "target" << m_category << m_number << "differs: expected" << m_verifyInfo.exists
+                        << m_verifyInfo.name << m_verifyInfo.size << "found" << actual.exists << actual.name
+                        << actual.size;
         setErrorCode(CommandErrorCode::KeyboardDataDifferent);
         setPhase(Stopped);
         return false;

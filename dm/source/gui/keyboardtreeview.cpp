@@ -395,14 +395,21 @@ void KeyboardTreeView::processInternalDrop(const QModelIndex &, const QMimeData 
 
 bool KeyboardTreeView::isDropRefused(const QModelIndex &index) const
 {
-    if (!m_listed || !index.isValid())
-        return true;
-    const QString text = dataText(index.row());
-    return text == LoadingText || text == ErrorText || isQueued(index.row());
+    return !m_listed || !index.isValid() || !showsContents(index.row());
 }
 
+bool KeyboardTreeView::showsContents(int row) const
+{
+    const QString text = dataText(row);
+    return text != LoadingText && text != ErrorText && !isQueued(row);
+}
+
+// A row that shows no contents (the later areas of a drop may not be read
+// yet, or wait for a transfer) claims nothing for the transfer to check.
 comm::BulkSendVerifyInfo KeyboardTreeView::areaIdentity(int row) const
 {
+    if (!showsContents(row))
+        return {};
     return comm::BulkSendVerifyInfo{category()->verifiesAreaIdentity(), !isEmptyArea(row), dataText(row),
                                     item(row, KeyboardSizeColumn)->data(SizeRole).toInt()};
 }

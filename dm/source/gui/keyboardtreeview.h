@@ -70,6 +70,8 @@ Q_SIGNALS:
     void notifyCategoryMemoryOk();
     void notifyCategoryMemoryError();
     void requireCategoryMemoryReset();
+    // A failure's code, and the lines that tell what became of the areas of
+    // its drop (empty when there is nothing to tell).
     void notifyError(kez::dman::comm::CommandErrorCode::T code, const QString &text);
 
 public Q_SLOTS:
@@ -115,6 +117,8 @@ private:
     QString dataText(int row) const;
     bool isEmptyArea(int row) const;
     bool isQueued(int row) const;
+    // The row shows what its area holds: it was read and waits for no transfer.
+    bool showsContents(int row) const;
     // Row states: a text in column 1 with the blank icon, column 2 empty.
     void showState(int row, const QString &text);
     void showQueued(int row);

@@ -334,7 +334,7 @@ void LocalTreeView::reportOutcome(const comm::BulkReceiveCommandResult &result)
     const comm::CommandErrorCode::T error = result.success ? comm::CommandErrorCode::NoError : result.error;
     const TransferReport::Outcome outcome{error, result.success, false, result.detail};
     if (const auto failure = m_report.finish(result.category, result.number, outcome))
-        MessageDialog::requestCommandError(failure->code, failure->detail);
+        MessageDialog::requestCommandReport(failure->code, failure->detail);
 }
 
 // The file is named after the received data (or after the model and the day
