@@ -232,6 +232,10 @@ void TestBackupButtons::receiveOutcomes_data()
     QTest::newRow("communication error")
         << receiveResult(false, comm::CommandErrorCode::CommunicationError, backupSample(10, 1))
         << "Communication Error\nNo backup file was written.";
+    // A message that carries no detail of its own still says no file was written.
+    QTest::newRow("data differs")
+        << receiveResult(false, comm::CommandErrorCode::KeyboardDataDifferent, backupSample(10, 1))
+        << "Keyboard Data is Different\nNo backup file was written.";
     QTest::newRow("cancelled") << receiveResult(false, comm::CommandErrorCode::Cancelled) << QString();
     QTest::newRow("no record") << QVariant(QStringLiteral("not a result")) << QString();
     QTest::newRow("empty") << QVariant() << QString();

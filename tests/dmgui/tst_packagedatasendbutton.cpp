@@ -358,6 +358,9 @@ void TestPackageDataSendButton::finishedSendsCloseOrLeaveTheTransfer_data()
     QTest::newRow("cancelled") << int(comm::CommandErrorCode::Cancelled) << int(sysex::MsgKind::RJC) << QString();
     QTest::newRow("communication error") << int(comm::CommandErrorCode::CommunicationError)
                                          << int(sysex::MsgKind::RJC) << "Communication Error\nNo slot was sent.";
+    // A message that carries no detail of its own still tells the slots.
+    QTest::newRow("memory full") << int(comm::CommandErrorCode::MemoryFull) << int(sysex::MsgKind::RJC)
+                                 << "Memory Full\nNo slot was sent.";
 }
 
 void TestPackageDataSendButton::finishedSendsCloseOrLeaveTheTransfer()

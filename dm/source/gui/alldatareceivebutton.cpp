@@ -46,7 +46,7 @@ void AllDataReceiveButton::onFinishAllDataReceive(const QVariant &result)
         // Only a complete backup becomes a file.
         QStringList lines{received.detail, tr("No backup file was written.")};
         lines.removeAll(QString());
-        MessageDialog::requestCommandError(received.error, lines.join(QLatin1Char('\n')));
+        MessageDialog::requestCommandReport(received.error, lines.join(QLatin1Char('\n')));
     }
     emit commandFinished(result);
 }

@@ -139,7 +139,7 @@ void PackageDataSendButton::onCommandFinish(const QVariant &value)
     if (result.error != comm::CommandErrorCode::NoError && result.error != comm::CommandErrorCode::Cancelled) {
         QStringList lines{result.detail, stopDetail()};
         lines.removeAll(QString());
-        MessageDialog::requestCommandError(result.error, lines.join(QLatin1Char('\n')));
+        MessageDialog::requestCommandReport(result.error, lines.join(QLatin1Char('\n')));
     }
     emit commandFinished(value);
 }
