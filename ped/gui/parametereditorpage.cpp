@@ -1,6 +1,10 @@
 #include "parametereditorpage.h"
 
 #include "areaswitchinfo.h"
+#include "editorwidgetbase.h"
+#include "psdatacontainer.h"
+
+#include <algorithm>
 
 namespace kez::ped::gui {
 
@@ -23,6 +27,18 @@ void ParameterEditorPage::setShown(Shown shown)
         return;
     m_shown = shown;
     emit shownChanged(shown);
+}
+
+bool ParameterEditorPage::showsUntouchedStartingValues() const
+{
+    if (m_shown != Shown::StartingValues)
+        return false;
+    // The starting values are each container's reference copy.
+    return std::all_of(m_editors.cbegin(), m_editors.cend(), [](const ted::gui::EditorWidgetBase *editor) {
+        const ted::data::PsDataContainer *container = editor->psDataContainer();
+        return !editor->canUndo() && !editor->canRedo()
+            && (!container || container->values() == container->reference());
+    });
 }
 
 void ParameterEditorPage::setHoldsData(bool holds)

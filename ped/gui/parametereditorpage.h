@@ -44,14 +44,19 @@ public:
     // What the editors show: the starting template, which is nobody's data
     // and is never sent on behalf of another tab; data from the instrument or
     // a file (or kept edits of such data) that the page holds; or data it
-    // held until it stopped counting as the page's, such as settings read
-    // before another instrument connected, which the editors still show.
+    // held until it stopped counting as the page's, such as a timbre page's
+    // earlier tone once the Tone tab follows part 1 to another tone of that
+    // timbre, which the editors still show.
     enum class Shown { StartingValues, HeldData, EarlierData };
     Q_ENUM(Shown)
     Shown shown() const { return m_shown; }
     void setShown(Shown shown);
 
     bool holdsData() const { return m_shown == Shown::HeldData; }
+    // Whether the editors show the starting values just as they were loaded:
+    // nothing read, edited or passed on from another tab since, and no step
+    // to undo or redo.
+    bool showsUntouchedStartingValues() const;
     // Without data the editors keep what they show: the starting values,
     // or the data held until now as earlier data.
     void setHoldsData(bool holds);

@@ -11,6 +11,7 @@
 #include "dspareaswitchinfo.h"
 #include "dspeditorwidgetforpublish.h"
 #include "dsplistfollower.h"
+#include "dsptimbrefit.h"
 #include "editorpartslineedit.h"
 #include "instrumentoperation.h"
 #include "keyboardcommunicatorted.h"
@@ -203,7 +204,10 @@ void ParameterEditorRootWidget::startAfresh()
     const RootUndoSuspendAllScope suspended;
     const RootCommunicatorBusyScope quiet;
     const ReadingScope reading(this);
-    for (ParameterEditorWidget *tab : {tabPatch(), tabTone(), tabDsp(), tabMixer()}) {
+    // The Mixer's part names, levels and lamps and the Setting tab's
+    // settings too: nothing of them is the new instrument's, and an undo
+    // step made before would write them to it.
+    for (ParameterEditorWidget *tab : {tabPatch(), tabTone(), tabDsp(), tabMixer(), tabSpec()}) {
         if (!tab->forgetInstrument())
             continue;
         qCDebug(lcPed) << tab->objectName() << "forgets the earlier connection's data";
@@ -213,7 +217,7 @@ void ParameterEditorRootWidget::startAfresh()
                 loadInitialData(editor, file.get());
             page->setShown(ParameterEditorPage::Shown::StartingValues);
         }
-        tab->clearUndoBuffers();
+        tab->clearUndoBuffersOfEveryPage();
     }
 }
 
@@ -530,11 +534,10 @@ void ParameterEditorRootWidget::createSettingEditor()
     tabSpec()->addPage(page);
     tabSpec()->hideButtonsForSetting();
     tabSpec()->setProperty(kRootResizeAtDetach, true);
-    // The tab shows the instrument's settings, or says what it shows instead:
-    // the starting values, or settings that a read after a connection did
-    // not replace.
+    // The tab shows the instrument's settings, or says that it shows the
+    // starting values instead (also after a connection, until it has read
+    // the new instrument's).
     tabSpec()->setNoDataNotice(tr("Not received: starting values, not the instrument's settings"));
-    tabSpec()->setEarlierDataNotice(tr("Not received again: settings from before the connection"));
     auto *reader = new SettingTabReader(tabSpec());
     connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, reader,
             &SettingTabReader::onInstrumentConnected);
@@ -688,11 +691,23 @@ void ParameterEditorRootWidget::settlePart1LineLamp()
         communicator->getParameterValue(PS::Patch, kRootPatchPartLineSelectId, 0, 0, part1Block, 0, &read);
     if (!read || held != 0)
         return;
-    qCDebug(lcPed) << "part 1's DSP lamp is lit for a solo synth: the instrument takes the line on";
-    communicator->sendParameterValue(PS::Patch, kRootPatchPartLineSelectId, 1, 0, 0, part1Block, 0);
-    // The tabs hold what the instrument holds now; the lamp shows it already.
+    // The lamp may have been lit for the tone part 1 played before the work
+    // switched it: only the tone it plays now counts.
+    const int timbreType = ted::gui::queryPart1TimbreType();
+    if (timbreType < 0)
+        return;
+    const bool soloSynth = timbreType == DspTimbreFit::SoloSynthTimbreType;
+    if (soloSynth) {
+        qCDebug(lcPed) << "part 1's DSP lamp is lit for a solo synth: the instrument takes the line on";
+        communicator->sendParameterValue(PS::Patch, kRootPatchPartLineSelectId, 1, 0, 0, part1Block, 0);
+    } else {
+        qCDebug(lcPed) << "part 1's DSP lamp was lit for a tone part 1 no longer plays: it shows the line off";
+    }
+    // The tabs hold what the instrument holds now, and the lamp shows it.
     const ReadingScope reading(this);
-    m_mixerEditor->psDataContainer()->setValue(1, kRootPatchPartLineSelectId, part1Block, 0, false);
+    ted::data::PsDataContainer *mixer = m_mixerEditor->psDataContainer();
+    mixer->setValue(soloSynth ? 1 : 0, kRootPatchPartLineSelectId, part1Block, 0, false);
+    m_mixerEditor->loadPartValuesByKey(mixer->key(kRootPatchPartLineSelectId, part1Block, 0));
 }
 
 void ParameterEditorRootWidget::followPart1InDspList()

@@ -100,9 +100,10 @@ public:
     // tabs then pass on to each other reaches neither the instrument nor the
     // edited marks. When the outermost read of instrument data ends, a part-1
     // DSP lamp that a solo synth keeps lit reaches the instrument (one write
-    // where it holds the line off). When the last read or write of the page
-    // ends, the DSP tab's algorithm list takes the part-1 timbre type the
-    // work read. A null page is ignored.
+    // where it holds the line off); one lit for a tone part 1 no longer plays
+    // goes out. When the last read or write of the page ends, the DSP tab's
+    // algorithm list takes the part-1 timbre type the work read. A null page
+    // is ignored.
     class ReadingScope
     {
     public:
@@ -168,8 +169,9 @@ signals:
 
 private slots:
     // An instrument connected: nothing a tab held of an earlier connection
-    // counts as the instrument's or is written to it. Each tab selects
-    // nothing and shows its starting values, as at the program's start;
+    // counts as the instrument's or is written to it. Each tab, the Mixer
+    // and the Setting tab too, selects nothing and shows its starting values,
+    // as at the program's start, with no step to undo or redo on any page;
     // unsaved edits stay kept under their entries, unsent.
     void startAfresh();
     void reloadTone();
@@ -228,8 +230,9 @@ private:
     void relayPartValueOnce(const RelayedPartValue &value, Relay &&relay);
     // The tone editor of each page of the Tone tab made so far.
     QList<ted::gui::ToneEditorWidget *> pageToneEditors() const;
-    // The mixer's part-1 DSP lamp lit by a solo synth while the instrument
-    // holds part 1's line off: the instrument and the tabs take it lit.
+    // The mixer's part-1 DSP lamp lit while the instrument holds part 1's
+    // line off: for the solo synth part 1 plays, the instrument and the tabs
+    // take it lit; for a tone part 1 no longer plays, the lamp goes out.
     void settlePart1LineLamp();
     // Once no read or write of the page is under way, the DSP tab's list
     // takes the part-1 timbre type the work read.

@@ -286,6 +286,8 @@ void ParameterEditorWidget::onChangePage(int index)
     setDataNameEdit(page->nameEdit());
     m_category = page->category();
     updateNoDataNotice();
+    // Undo and Redo reach the steps of the page shown.
+    setUndoRedoButtonEnabled();
 }
 
 void ParameterEditorWidget::setDataNameEdit(QLineEdit *edit)
@@ -388,9 +390,11 @@ void ParameterEditorWidget::selectTargetEntry(Category category)
 
 bool ParameterEditorWidget::forgetInstrument()
 {
+    // A tab that selects nothing may still show what it took from the
+    // instrument: values passed on from the other tabs or edited.
     const QList<ParameterEditorPage *> made = madePages();
-    const bool held = m_number >= 0 || std::any_of(made.cbegin(), made.cend(), [](const ParameterEditorPage *page) {
-        return page->shown() != ParameterEditorPage::Shown::StartingValues;
+    const bool held = m_number >= 0 || !std::all_of(made.cbegin(), made.cend(), [](const ParameterEditorPage *page) {
+        return page->showsUntouchedStartingValues();
     });
     if (!held)
         return false;
@@ -526,6 +530,15 @@ void ParameterEditorWidget::clearUndoBuffers()
 {
     for (EditorWidgetBase *editor : visibleEditors())
         editor->clearUndoBuffer();
+    setUndoRedoButtonEnabled();
+}
+
+void ParameterEditorWidget::clearUndoBuffersOfEveryPage()
+{
+    for (const ParameterEditorPage *page : madePages()) {
+        for (EditorWidgetBase *editor : page->editors())
+            editor->clearUndoBuffer();
+    }
     setUndoRedoButtonEnabled();
 }
 
@@ -1152,15 +1165,8 @@ bool ParameterEditorWidget::sendToInstrument()
 
 void ParameterEditorWidget::setNoDataNotice(const QString &text)
 {
-    m_noDataText = text;
     createNoDataNotice();
-    updateNoDataNotice();
-}
-
-void ParameterEditorWidget::setEarlierDataNotice(const QString &text)
-{
-    m_earlierDataText = text;
-    createNoDataNotice();
+    m_noDataNotice->setText(text);
     updateNoDataNotice();
 }
 
@@ -1180,9 +1186,6 @@ void ParameterEditorWidget::updateNoDataNotice()
 {
     if (!m_noDataNotice)
         return;
-    const ParameterEditorPage *page = visiblePage();
-    const bool earlier = page && page->shown() == ParameterEditorPage::Shown::EarlierData;
-    m_noDataNotice->setText(earlier && !m_earlierDataText.isEmpty() ? m_earlierDataText : m_noDataText);
     m_noDataNotice->setVisible(!holdsData());
 }
 

@@ -94,9 +94,6 @@ public:
     bool holdsData() const;
     // The tool row shows `text` while the page shown holds no data.
     void setNoDataNotice(const QString &text);
-    // It shows `text` instead while the page shown holds no data but still
-    // shows data it held earlier (ParameterEditorPage::Shown::EarlierData).
-    void setEarlierDataNotice(const QString &text);
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -124,7 +121,9 @@ public:
     void numberContainers(ParameterEditorPage *page);
     // Shows received or loaded data in the editor, with empty undo buffers.
     void loadEditorFromBlob(const QByteArray &blob, ted::gui::EditorWidgetBase *editor);
+    // The undo and redo steps of the page shown, or of every page made.
     void clearUndoBuffers();
+    void clearUndoBuffersOfEveryPage();
 
     // Switches the instrument to the area; false when the instrument does not
     // answer, refuses bulk sessions or reads back another value.
@@ -180,7 +179,9 @@ public:
     // Another instrument connection began: the selected entry's unsaved
     // edits stay kept under its name, unsent until it is chosen again, and
     // the tab selects nothing. True when the tab held anything of the
-    // earlier connection, whose pages then take their starting values again.
+    // earlier connection (a selection, or a page that shows other than its
+    // untouched starting values), whose pages then take their starting
+    // values again.
     bool forgetInstrument();
 
 public slots:
@@ -244,8 +245,7 @@ private slots:
     // The buttons of these two exports stay hidden.
     void on_exportToToneEditorFile_clicked();
     void on_exportToSource_clicked();
-    // The notice's text follows what the page shown shows; it hides while
-    // the page holds data.
+    // The notice hides while the page shown holds data.
     void updateNoDataNotice();
 
 private:
@@ -369,9 +369,6 @@ private:
     InstrumentFailure m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
-    QString m_noDataText;
-    // Said instead while the page shows data it held earlier; empty: m_noDataText.
-    QString m_earlierDataText;
 };
 
 } // namespace kez::ped::gui

@@ -21,7 +21,7 @@ bool SettingTabReader::readDue() const
 void SettingTabReader::forgetRead()
 {
     // The settings held are from before the connection: read them again.
-    // Until a read replaces them they stay shown, as earlier data.
+    // The page's fresh start has put the starting values back already.
     if (ParameterEditorPage *page = tab()->visiblePage())
         page->setHoldsData(false);
 }

@@ -4,6 +4,7 @@
 #include "dspareaswitchinfo.h"
 #include "dspeditorwidgetforpublish.h"
 #include "editorpartslineedit.h"
+#include "editorpartsmixin.h"
 #include "editortesthost.h"
 #include "parametereditorpage.h"
 #include "parametereditorrootwidget.h"
@@ -22,6 +23,7 @@
 #include "psblobtransfer.h"
 #include "undobuffer.h"
 
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QScopeGuard>
@@ -29,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -134,6 +137,7 @@ private slots:
     void toneSelectionAsksTimbreTypeOnce();
     void dspListAsksPart1OnceWhenShown_data();
     void dspListAsksPart1OnceWhenShown();
+    void connectionLeavesNoUndoStepOnAnyPage();
 
 private:
     tedtest::InstrumentRig m_rig;
@@ -627,6 +631,45 @@ void TestParameterEditorRoot::dspListAsksPart1OnceWhenShown()
     tabs->setCurrentWidget(m_page->tabDsp());
     QCoreApplication::processEvents();
     QCOMPARE(askedSoFar(), 1);
+}
+
+// A connection leaves no step to undo or redo on any page of a tab, also on
+// a page the tab did not show then: back on that page, as the Tone tab goes
+// back when part 1 plays its timbre again, Undo takes back the edits made
+// since and writes nothing older to the new instrument.
+void TestParameterEditorRoot::connectionLeavesNoUndoStepOnAnyPage()
+{
+    ParameterEditorWidget *tone = m_page->tabTone();
+    QVERIFY(tone->setSelection(PS::Melody, PS::Store, 3));
+    EditorWidgetBase *melody = tone->editorOfCategory(PS::Melody);
+    QVERIFY(melody);
+    QAbstractSlider *control = nullptr;
+    for (kez::ted::gui::EditorPartsMixin *part : melody->allParts()) {
+        control = qobject_cast<QAbstractSlider *>(part->widget());
+        if (control && part->isUndoTarget())
+            break;
+        control = nullptr;
+    }
+    QVERIFY(control);
+    const auto turn = [control] {
+        control->setValue(control->value() < control->maximum() ? control->value() + 1 : control->value() - 1);
+    };
+    turn();
+    QVERIFY(melody->canUndo());
+    QVERIFY(tone->setSelection(PS::Synth, PS::Preset, 0));
+
+    emit m_page->midiDeviceConnectionSucceeded();
+    QVERIFY(tone->setSelection(PS::Melody, PS::Store, 3));
+    auto *undo = tone->findChild<QToolButton *>(QStringLiteral("undo"));
+    QVERIFY(undo);
+    QVERIFY(!undo->isEnabled());
+    turn();
+    m_rig.heard();
+    undo->click();
+    QCOMPARE(m_rig.heardParameters().size(), 1);
+    QVERIFY(!undo->isEnabled());
+    undo->click();
+    QCOMPARE(m_rig.heardParameters(), QList<QByteArray>());
 }
 
 QTEST_MAIN(TestParameterEditorRoot)

@@ -3,10 +3,11 @@
 // What the window tests of the parameter-edit page do with a tab, as the
 // user does: show it, pick an area in its data selector, send or receive
 // through its reload menu, store it, save it to a file or open one, change a
-// value of its data.
+// value of its data (or turn its control), undo and redo.
 
 #include "dataselectoranswer.h"
 #include "editdataselector.h"
+#include "editorpartsmixin.h"
 #include "editorwidgetbase.h"
 #include "filedialoganswer.h"
 #include "modalanswerer.h"
@@ -16,6 +17,7 @@
 #include "psparameterattrib.h"
 #include "psparameterid.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
@@ -88,10 +90,45 @@ inline bool editOneStep(kez::ped::gui::ParameterEditorWidget *tab, const QString
     return true;
 }
 
+// Turns the dial or slider of `parameter` (at part or block `block`; -1:
+// none) in the data the tab shows by one step, as the user's hand does: the
+// value is sent and the tab's editor records an undo step. False when the tab
+// shows no such control.
+inline bool turnOneStep(kez::ped::gui::ParameterEditorWidget *tab, const QString &parameter, int block = -1)
+{
+    const kez::dman::sysex::PS::Category category = tab->category();
+    const kez::ted::gui::EditorWidgetBase *editor = tab->editorOfCategory(category);
+    const int id = PsGetParameterIdByName(category, parameter);
+    if (!editor || id < 0)
+        return false;
+    const kez::dman::sysex::BlockNumber blocks =
+        block < 0 ? kez::dman::sysex::BlockNumber() : kez::dman::sysex::BlockNumber{quint16(block)};
+    for (kez::ted::gui::EditorPartsMixin *part : editor->allParts()) {
+        auto *control = qobject_cast<QAbstractSlider *>(part->widget());
+        if (!control || int(kez::ted::gui::EditorPartsMixin::psIdOf(control)) != id || part->psBlock() != blocks)
+            continue;
+        control->setValue(control->value() < control->maximum() ? control->value() + 1 : control->value() - 1);
+        return true;
+    }
+    return false;
+}
+
+// Clicks the tab's tool button `name` ("undo", "redo"); a disabled one does
+// nothing, as for the user. False when the tab has no such button.
+inline bool clickTool(kez::ped::gui::ParameterEditorWidget *tab, const QString &name)
+{
+    auto *button = tab->findChild<QToolButton *>(name);
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
 // Runs "pick <timbre> <memory> <row>" (timbre "-" for none), "send",
 // "receive", "store <row>", "save <path>", "open <path>", "reset" (as
-// confirmed) or "edit <parameter>" (editOneStep) on the tab; false for any
-// other action, or when a dialog it needs did not open.
+// confirmed), "edit <parameter>" (editOneStep), "turn <parameter> [<block>]"
+// (turnOneStep), "undo" or "redo" on the tab; false for any other action, or
+// when a dialog it needs did not open.
 inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action)
 {
     const QStringList words = action.split(QLatin1Char(' '));
@@ -116,6 +153,10 @@ inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action
     const QString path = action.section(QLatin1Char(' '), 1);
     if (verb == QLatin1String("edit") && words.size() == 2)
         return editOneStep(tab, words.at(1));
+    if (verb == QLatin1String("turn") && (words.size() == 2 || words.size() == 3))
+        return turnOneStep(tab, words.at(1), words.size() == 3 ? words.at(2).toInt() : -1);
+    if ((verb == QLatin1String("undo") || verb == QLatin1String("redo")) && words.size() == 1)
+        return clickTool(tab, verb);
     if (verb == QLatin1String("save") && !path.isEmpty())
         return chooseFile(tab, "saveToFile", path);
     if (verb == QLatin1String("open") && !path.isEmpty())

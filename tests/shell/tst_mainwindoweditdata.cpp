@@ -1505,9 +1505,10 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows_data()
     QTest::addColumn<QString>("notice");         // the tool row's notice then; empty: hidden
     QTest::addColumn<QList<int>>("shown");       // what the dials then show
 
+    // The settings read are the earlier instrument's: the dials show none of them.
     QTest::newRow("read, then refused") << true << false
-                                        << QStringLiteral("Not received again: settings from before the connection")
-                                        << kFirstInstrumentSettings;
+                                        << QStringLiteral("Not received: starting values, not the instrument's settings")
+                                        << startingSettings();
     QTest::newRow("read, then read again") << true << true << QString() << kNextInstrumentSettings;
     QTest::newRow("never read") << false << false
                                 << QStringLiteral("Not received: starting values, not the instrument's settings")
@@ -1515,9 +1516,9 @@ void TestMainWindowEditData::settingNoticeSaysWhatShows_data()
 }
 
 // The Setting tab's notice says what its dials show: nothing while they show
-// the instrument's settings, and whether they show the starting values or
-// settings read before an instrument connected whose own the tab could not
-// read (it refuses bulk sessions).
+// the instrument's settings, and that they show the starting values where
+// the tab could not read the instrument's (it refuses bulk sessions), also
+// after another instrument connected.
 void TestMainWindowEditData::settingNoticeSaysWhatShows()
 {
     QFETCH(bool, firstReadAnswered);

@@ -3,19 +3,25 @@
 #include "bulkdumpcommand.h"
 #include "devicehandler.h"
 #include "heardstory.h"
+#include "illuminatedswitchbutton.h"
 #include "keyboardcommunicator.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
+#include "mixereditorwidget.h"
+#include "mixerpartunitwidget.h"
 #include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "parametertabactions.h"
 #include "psparameterid.h"
+#include "psbitplacement.h"
 #include "psblobtransfer.h"
+#include "psdatacontainer.h"
 #include "pstypes.h"
 #include "vanishnotice.h"
 #include "sysexmessage.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -38,6 +44,20 @@ constexpr int EndBoundMs = 10000;
 // The vanishing counts messages of the Tone tab's timbre category.
 constexpr int ToneTabTimbre = -2;
 
+int parameterId(PS::Category category, const char *name)
+{
+    return PsGetParameterIdByName(category, QLatin1String(name));
+}
+
+// The paths of the Mixer's part 1 tone (its name), part 2 level and part 1
+// DSP line, the last.
+QStringList mixerCheckedPaths()
+{
+    return {kez::ted::data::makeKey(PS::Patch, parameterId(PS::Patch, "PATCH_SG_PART_TONE_NUM"), {0}, 0),
+            kez::ted::data::makeKey(PS::Patch, parameterId(PS::Patch, "PATCH_SG_PART_VOLUME"), {1}, 0),
+            kez::ted::data::makeKey(PS::Patch, parameterId(PS::Patch, "PATCH_SG_PART_LINE_SELECT"), {0}, 0)};
+}
+
 } // namespace
 
 // The instrument goes away in the middle of the parameter-edit page's work
@@ -54,6 +74,8 @@ private Q_SLOTS:
     void vanishingInstrumentEndsTheWork_data();
     void vanishingInstrumentEndsTheWork();
     void reconnectionStartsThePageAfresh();
+    void reconnectionReachesNothingBeforeIt_data();
+    void reconnectionReachesNothingBeforeIt();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -63,6 +85,11 @@ private:
     // Runs "<action>" on the Tone tab, or "<tab name>: <action>" on that tab,
     // while the instrument is there: no box may show.
     void prepare(const QString &step);
+    // The instrument goes, and a new one connects.
+    void replaceInstrument();
+    // What the Mixer shows of part 1's tone, part 2's level and part 1's DSP
+    // line, by parameter path, and whether part 1's lamp is lit ("lamp").
+    QHash<QString, QString> mixerShows() const;
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -87,6 +114,9 @@ void TestMainWindowVanish::cleanupTestCase()
 // after a case whose instrument vanished, a new one arrives.
 void TestMainWindowVanish::init()
 {
+    // The window has noticed an instrument that went.
+    if (m_rig.loopback->hasVanished())
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
     // A case that failed early may have left a vanishing to come.
     m_rig.replaceVanishedInstrument();
 }
@@ -300,11 +330,8 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
     edit(dsp, "DSP_DSP_PARAMETER7");
     const QString keptDsp = dsp->dataName();
 
-    m_rig.loopback->vanish();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
-    m_rig.replaceVanishedInstrument();
+    replaceInstrument();
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(m_rig.loopback->settle(5000));
     // The connection reads the new instrument and writes none of the data
     // the tabs held (the window's own system writes of a connection aside).
     const QList<qztest::TranscriptEntry> connecting = m_rig.instrument().transcript();
@@ -345,6 +372,131 @@ void TestMainWindowVanish::reconnectionStartsThePageAfresh()
     QVERIFY(tone->isParameterEdited());
     QVERIFY(dsp->dataName() != keptDsp);
     QVERIFY(dsp->cachedDataNames().contains(keptDsp));
+}
+
+void TestMainWindowVanish::replaceInstrument()
+{
+    m_rig.loopback->vanish();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
+    m_rig.replaceVanishedInstrument();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(m_rig.loopback->settle(5000));
+}
+
+QHash<QString, QString> TestMainWindowVanish::mixerShows() const
+{
+    const kez::ted::data::PsDataContainer *mixer = page()->mixerEditor()->psDataContainer();
+    QHash<QString, QString> shown;
+    for (const QString &key : mixerCheckedPaths())
+        shown.insert(key, mixer->valueText(key));
+    const auto *lamp = dynamic_cast<const kez::IlluminatedSwitchButton *>(
+        page()->mixerEditor()->partUnits().at(0)->partOfPsId(parameterId(PS::Patch, "PATCH_SG_PART_LINE_SELECT")));
+    shown.insert(QStringLiteral("lamp"), lamp && lamp->state() ? QStringLiteral("lit") : QStringLiteral("out"));
+    return shown;
+}
+
+void TestMainWindowVanish::reconnectionReachesNothingBeforeIt_data()
+{
+    QTest::addColumn<QStringList>("before");       // with the earlier instrument, each as prepare() takes it
+    QTest::addColumn<QString>("shown");            // the tab shown as that instrument goes
+    QTest::addColumn<bool>("part1LampLit");        // part 1's lamp is lit then (looked at where true)
+    QTest::addColumn<bool>("settingsRefused");     // the new one refuses bulk sessions once connected
+    QTest::addColumn<QStringList>("after");        // then with the new one, each as prepare() takes it
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QStringList>("neverWritten"); // parameters of the category the new one never hears written
+
+    const QStringList undoRedo{"undo", "redo"};
+    const auto on = [](const char *tab, const QStringList &steps) {
+        QStringList named;
+        for (const QString &step : steps)
+            named.append(QLatin1String(tab) + QLatin1String(": ") + step);
+        return named;
+    };
+    const QStringList partVolume{"PATCH_SG_PART_VOLUME"};
+    QTest::newRow("mixer level, the mixer shown")
+        << on("tabMixer", {"turn PATCH_SG_PART_VOLUME 1"}) << "tabMixer" << false << false
+        << on("tabMixer", undoRedo) << int(PS::Patch) << partVolume;
+    QTest::newRow("mixer level, another tab shown")
+        << on("tabMixer", {"turn PATCH_SG_PART_VOLUME 1"}) << "tabPatch" << false << false
+        << on("tabMixer", undoRedo) << int(PS::Patch) << partVolume;
+    QTest::newRow("performance level with nothing selected, another tab shown")
+        << on("tabPatch", {"turn PATCH_SG_PART_VOLUME 2"}) << "tabTone" << false << false
+        << on("tabPatch", undoRedo) << int(PS::Patch) << partVolume;
+    QTest::newRow("setting, another tab shown, not read again")
+        << on("tabSpec", {"turn SPEC_TRANSPOSE"}) << "tabPatch" << false << true << on("tabSpec", undoRedo)
+        << int(PS::Spec) << QStringList{"SPEC_TRANSPOSE"};
+    // A melody with kept edits picked on the new instrument, whose part 1
+    // plays a solo synth (as the earlier one's did after a performance).
+    const QStringList keptMelody{"pick pcm user 7", "edit MELODY_EDIT_CUTOFF_FREQ"};
+    const QStringList partLine{"PATCH_SG_PART_LINE_SELECT"};
+    QTest::newRow("kept melody") << keptMelody << "tabTone" << false << false << QStringList{"pick pcm user 7"}
+                                 << int(PS::Patch) << partLine;
+    QTest::newRow("solo synth performance, then a kept melody")
+        << keptMelody + QStringList{"tabPatch: pick - user 3"} << "tabTone" << true << false
+        << QStringList{"pick pcm user 7"} << int(PS::Patch) << partLine;
+}
+
+// Nothing a tab took from an earlier instrument shows as the new one's, no
+// Undo or Redo reaches back before the new one connected, and nothing the
+// earlier one held is written to the new one.
+void TestMainWindowVanish::reconnectionReachesNothingBeforeIt()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, shown);
+    QFETCH(bool, part1LampLit);
+    QFETCH(bool, settingsRefused);
+    QFETCH(QStringList, after);
+    QFETCH(int, category);
+    QFETCH(QStringList, neverWritten);
+    // The next case begins with an instrument of its own (init()).
+    const auto nextInstrument = qScopeGuard([this] { m_rig.loopback->vanish(); });
+
+    // The Setting tab holds the instrument's settings, read as it shows.
+    parametertabs::showTab(page(), page()->tabSpec());
+    QTRY_VERIFY(page()->tabSpec()->holdsData());
+    for (const QString &step : before)
+        prepare(step);
+    QVERIFY(!QTest::currentTestFailed());
+    parametertabs::showTab(page(), tabNamed(shown));
+    const QHash<QString, QString> earlier = mixerShows();
+    QVERIFY(!part1LampLit || earlier.value(QStringLiteral("lamp")) == QLatin1String("lit"));
+
+    replaceInstrument();
+    QVERIFY(!QTest::currentTestFailed());
+    if (settingsRefused)
+        m_rig.instrument().setBulkSessionState(0);
+    // The Mixer shows its starting values or the new instrument's, never
+    // the earlier one's, and part 1's lamp shows its line.
+    const kez::ted::data::PsDataContainer *mixer = page()->mixerEditor()->psDataContainer();
+    const PsValueMap held = kez::ted::data::decodePsBlob(PS::Patch, m_rig.instrument().currentData(PS::Patch));
+    const QHash<QString, QString> now = mixerShows();
+    for (const QString &key : mixerCheckedPaths()) {
+        const QString starting = mixer->reference().value(key, mixer->defaultText(key));
+        const QString instruments = mixer->valueToText(PS::Patch, key, int(held.value(key)));
+        QVERIFY2(now.value(key) == starting || now.value(key) == instruments,
+                 qPrintable(QStringLiteral("%1 shows %2 (earlier %3; starting %4; the instrument's %5)")
+                                .arg(key, now.value(key), earlier.value(key), starting, instruments)));
+    }
+    const QString line = mixerCheckedPaths().last();
+    QCOMPARE(now.value(QStringLiteral("lamp")) == QLatin1String("lit"), mixer->value(line) != 0);
+    // No step of any tab's Undo or Redo was made before the connection.
+    for (ParameterEditorWidget *tab : page()->findChildren<ParameterEditorWidget *>()) {
+        for (const char *button : {"undo", "redo"}) {
+            const bool enabled = tab->findChild<QToolButton *>(QLatin1String(button))->isEnabled();
+            QVERIFY2(!enabled, qPrintable(tab->objectName() + QLatin1Char(' ') + QLatin1String(button)));
+        }
+    }
+
+    m_rig.instrument().clearTranscript();
+    for (const QString &step : after)
+        prepare(step);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    for (const QString &parameter : neverWritten) {
+        QVERIFY2(!heardWrite(heard, PS::Category(category), qPrintable(parameter)),
+                 qPrintable(parameter + QLatin1String(": ") + describeHeard(heard)));
+    }
 }
 
 QTEST_MAIN(TestMainWindowVanish)
