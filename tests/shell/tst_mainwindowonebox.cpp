@@ -275,7 +275,7 @@ void TestMainWindowOneBox::failedTransferGivesOneBox_data()
         << "tabTone" << QStringList{"pick drawbarOrgan preset 6"} << qztest::InstrumentFaults()
         << QList<int>{2, qztest::LoopbackInstrument::ChannelMessages, -1} << "send"
         << QStringList{"Part of the data may have reached the instrument.", disconnected}
-        << QStringList{nothingChanged, "None of the data reached the instrument."} << QList<int>() << QList<int>()
+        << QStringList{nothingChanged, "None of its data reached the instrument."} << QList<int>() << QList<int>()
         << -1;
 
     // A saved file's read-back is cut: the tone and its DSP had reached the
@@ -381,7 +381,7 @@ void TestMainWindowOneBox::refusedKeptEditPickGivesOneBox()
     const QString story = storyOf(heard);
     QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument was switched to PCM Melody PNO:P:0-2.\n"
                                           "Writing PCM Melody PNO:P:0-2 to the instrument failed.\n"
-                                          "None of the data reached the instrument.")),
+                                          "None of its data reached the instrument.")),
              qPrintable(box + QLatin1Char('\n') + story));
     for (const char *words : {"stopped answering", "was read from the instrument"})
         QVERIFY2(!box.contains(QLatin1String(words)), qPrintable(box + QLatin1Char('\n') + story));

@@ -189,7 +189,7 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
     QTest::newRow("send after a switch, before any data")
         << "tabTone" << "pick pcm user 1" << true << "send" << 1 << int(MsgKind::SBS) << any
         << QStringList{"The instrument was switched to PCM Melody PNO:U:0-1.\nWriting PCM Melody PNO:U:0-1 to the "
-                       "instrument failed.\nNone of the data reached the instrument.", disconnected}
+                       "instrument failed.\nNone of its data reached the instrument.", disconnected}
         << QStringList() << true << false;
     // The instrument's display takes the first two packets.
     QTest::newRow("send, part of the data")

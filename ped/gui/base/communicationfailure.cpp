@@ -39,7 +39,7 @@ QString CommunicationFailure::partlyWrittenText()
 
 QString CommunicationFailure::noneWrittenText()
 {
-    return tr("None of the data reached the instrument.");
+    return tr("None of its data reached the instrument.");
 }
 
 QString CommunicationFailure::areaText(int category, int memType, int number)
