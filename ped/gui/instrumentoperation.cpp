@@ -45,9 +45,9 @@ InstrumentOperation::~InstrumentOperation()
     g_current = nullptr;
     // Seen while the scope still tells a silent instrument from a slow one;
     // told after the talk has ended, once nothing more is asked.
-    m_talkBroke = talkBroke();
+    const bool broke = talkBroke();
     m_stopOnSilence.reset();
-    showBox();
+    showBox(broke);
 }
 
 InstrumentOperation *InstrumentOperation::current()
@@ -128,10 +128,10 @@ bool InstrumentOperation::talkBroke() const
     return instrumentGone() || communicator()->unansweredCount() != m_unansweredBefore;
 }
 
-QString InstrumentOperation::boxText() const
+QString InstrumentOperation::boxText(bool talkBroke) const
 {
     std::optional<KeptFailure> told = m_failure;
-    if (!told && m_talkBroke)
+    if (!told && talkBroke)
         told = KeptFailure{nullptr, {tr("The instrument stopped answering before the work was done.")}, m_changes.size()};
     if (!told)
         return QString();
@@ -169,9 +169,9 @@ QString InstrumentOperation::leftText(const InstrumentFailure &failure) const
     return wroteToInstrument() ? CommunicationFailure::partlyWrittenText() : CommunicationFailure::nothingChangedText();
 }
 
-void InstrumentOperation::showBox() const
+void InstrumentOperation::showBox(bool talkBroke) const
 {
-    const QString text = boxText();
+    const QString text = boxText(talkBroke);
     if (text.isEmpty())
         return;
     CommunicationFailure::show(text, m_connection != 0);

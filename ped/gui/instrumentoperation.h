@@ -76,11 +76,12 @@ private:
     bool wroteToInstrument() const;
     // Whether a request of the work went unanswered or the ports went.
     bool talkBroke() const;
-    // The box's text; empty when there is nothing to tell.
-    QString boxText() const;
+    // The box's text; empty when there is nothing to tell. `talkBroke`: a
+    // request went unanswered or the ports went, failure kept or not.
+    QString boxText(bool talkBroke) const;
     // What the failed step left, where the changes noted do not say it.
     QString leftText(const InstrumentFailure &failure) const;
-    void showBox() const;
+    void showBox(bool talkBroke) const;
 
     const ParameterEditorWidget *m_owner;
     const Kind m_kind;
@@ -91,8 +92,6 @@ private:
     std::optional<KeptFailure> m_failure;
     QStringList m_changes;
     QStringList m_closingLines;
-    // Whether the talk broke, as seen before the stop-on-silence scope ended.
-    bool m_talkBroke = false;
 };
 
 } // namespace kez::ped::gui

@@ -308,11 +308,8 @@ void ParameterEditorUserFiles::save()
     InstrumentOperation operation(m_tab, InstrumentOperation::Kind::Transfer);
     // A refused transfer has shown its message.
     const bool sends = m_tab->number() >= 0;
-    if (sends && (!m_tab->sendToInstrument() || operation.failed())) {
-        operation.addClosingLine(tr("No file was written."));
-        return;
-    }
-    const bool read = readBackForFile(sends, operation);
+    const bool sent = !sends || (m_tab->sendToInstrument() && !operation.failed());
+    const bool read = sent && readBackForFile(sends, operation);
     if (operation.failed())
         operation.addClosingLine(tr("No file was written."));
     if (!read || operation.failed())
