@@ -86,11 +86,16 @@ struct WindowRig
     // For cleanup().
     void tearDown()
     {
+        // The window goes first, with what it still had to ask: nothing of
+        // this case reaches the instrument after the wait, to be answered
+        // under the next case's faults (a late answer to a stale list read
+        // would hold up the next window's connection behind it).
+        window.reset();
+        kez::dman::comm::KeyboardCommunicator::instance()->clearQueue();
         QVERIFY(instrument().waitIdle(5000));
         instrument().setFaults({});
         instrument().setBulkSessionState(1);
         instrument().removeAllAreas();
-        window.reset();
         data.reset();
     }
     // A shown window, connected to the instrument.
