@@ -1,6 +1,5 @@
 #include "instrumentoperation.h"
 
-#include "devicehandler.h"
 #include "pedlogging.h"
 
 namespace kez::ped::gui {
@@ -16,8 +15,7 @@ ted::comm::KeyboardCommunicatorTed *communicator()
 
 quint64 openConnection()
 {
-    const dman::midi::DeviceHandler *handler = communicator()->deviceHandler();
-    return handler ? handler->connection() : 0;
+    return communicator()->openConnection();
 }
 
 } // namespace
@@ -77,6 +75,11 @@ bool InstrumentOperation::currentFailed()
     return g_current && g_current->failed();
 }
 
+bool InstrumentOperation::currentTalkBroke()
+{
+    return g_current && g_current->talkBroke();
+}
+
 InstrumentOperation &InstrumentOperation::outermost()
 {
     return g_current ? *g_current : *this;
@@ -104,8 +107,14 @@ bool InstrumentOperation::failed() const
 
 void InstrumentOperation::restateFailure(const InstrumentFailure &failure)
 {
-    if (std::optional<KeptFailure> &kept = outermost().m_failure)
+    std::optional<KeptFailure> &kept = outermost().m_failure;
+    if (!kept)
+        return;
+    if (kept->failure.left == InstrumentFailure::Left::Nothing) {
         kept->failure = failure;
+        return;
+    }
+    kept->failure.what = failure.what + QLatin1Char('\n') + kept->failure.what;
 }
 
 void InstrumentOperation::addClosingLine(const QString &line)
@@ -125,7 +134,8 @@ bool InstrumentOperation::wroteToInstrument() const
 
 bool InstrumentOperation::talkBroke() const
 {
-    return instrumentGone() || communicator()->unansweredCount() != m_unansweredBefore;
+    return instrumentGone()
+        || (communicator()->unansweredCount() != m_unansweredBefore && communicator()->lastRequestUnanswered());
 }
 
 QString InstrumentOperation::boxText(bool talkBroke) const

@@ -50,10 +50,16 @@ public:
     // Whether the operation under way, if any, has kept a failure: the tabs
     // that would follow it write nothing more.
     static bool currentFailed();
+    // Whether, in the operation under way, the instrument left its last
+    // request unanswered or its ports went: what was sent since may not
+    // have taken effect.
+    static bool currentTalkBroke();
 
     bool failed() const;
-    // Puts the work's own words in place of those of the failure kept
-    // (a failed read-back is told as such, whatever step of it failed).
+    // Tells the failure kept in the work's own words (a failed read-back is
+    // told as such, whatever step of it failed). The kept failure's own
+    // words stay below them where they say what it changed on the
+    // instrument (a switch that may have gone, data that may have reached it).
     void restateFailure(const InstrumentFailure &failure);
     // A line that ends the box, if one shows (what the work then left undone).
     void addClosingLine(const QString &line);
@@ -74,7 +80,9 @@ private:
     // talk stopped at a failure.
     bool instrumentGone() const;
     bool wroteToInstrument() const;
-    // Whether a request of the work went unanswered or the ports went.
+    // Whether the ports went, or a request of the work went unanswered and
+    // the instrument answered nothing after it: one that answers again did
+    // not stop.
     bool talkBroke() const;
     // The box's text; empty when there is nothing to tell. `talkBroke`: a
     // request went unanswered or the ports went, failure kept or not.

@@ -595,9 +595,12 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         return false;
     }
     if (readBack != value) {
-        emit keyboardCurrentAreaChanged(category, memType, number);
         m_switchFailure = {tr("The instrument did not switch to %1: it reports another area.").arg(area),
                            InstrumentFailure::Left::AsTold};
+        // The work's failure comes first: the tabs that follow write nothing after it.
+        if (InstrumentOperation::current())
+            tellFailure(m_switchFailure);
+        emit keyboardCurrentAreaChanged(category, memType, number);
         return false;
     }
     InstrumentOperation::noteChange(tr("The instrument was switched to %1.").arg(area));
@@ -643,7 +646,7 @@ bool ParameterEditorWidget::currentKeyboardArea(Category *category, MemType *mem
         const int areaCategory = info ? info->dataCategoryNumber() : PS::None;
         const QString what = areaCategory == PS::None
             ? tr("the timbre type of part 1")
-            : tr("the instrument's current %1").arg(areaText(Category(areaCategory), PS::Preset, -1));
+            : tr("the current %1").arg(areaText(Category(areaCategory), PS::Preset, -1));
         tellFailure(CommunicationFailure::readFailed(what));
         return false;
     }
@@ -1004,6 +1007,8 @@ bool ParameterEditorWidget::keyboardIsAt(const AreaSelection &area)
     const dman::data::AreaSwitchInfo *info = page ? page->areaSwitchInfo() : nullptr;
     if (!info || !info->isSwitchable() || area.number < 0)
         return false;
+    // Not known means not there: the switch is made.
+    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
     const int held = info->readCurrentValue();
     return held >= 0 && held == switchValue(area.category, area.memType, area.number, *info);
 }
@@ -1135,8 +1140,8 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
     // A setting the instrument holds already is not written again: a write
     // reloads the stored DSP over the instrument's current one.
     bool read = false;
-    const int held = ted::comm::KeyboardCommunicatorTed::instance()->getParameterValue(
-        PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
+    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
+    const int held = frameCommunicator()->getParameterValue(PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
     editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, !read || held != value);
     if (m_rootWidget)
         m_rootWidget->selectDspDataByKeyboardCurrent();
@@ -1231,6 +1236,8 @@ void ParameterEditorWidget::resetCurrentData()
     const bool performance = m_category == PS::Patch;
     bool filterRead = false;
     int filter = 0;
+    // The ports the filter was turned off on: it is put back on them only.
+    const quint64 filterConnection = frameCommunicator()->openConnection();
     if (performance) {
         filter = frameCommunicator()->getParameterValue(PS::Spec, kFrameSpecPatchFilterId, 0, 0, {}, PS::User, &filterRead);
         if (filterRead)
@@ -1240,7 +1247,7 @@ void ParameterEditorWidget::resetCurrentData()
     }
     const bool reread = (!performance || filterRead) && onSelectData(m_category, m_memType, m_number);
     if (filterRead)
-        restorePerformanceFilter(filter);
+        restorePerformanceFilter(filter, filterConnection);
     if (reread)
         return;
     if (wasEdited)
@@ -1249,17 +1256,24 @@ void ParameterEditorWidget::resetCurrentData()
         m_editCache.insert(key, keptEdits);
 }
 
-void ParameterEditorWidget::restorePerformanceFilter(int filter)
+void ParameterEditorWidget::restorePerformanceFilter(int filter, quint64 changedOn)
 {
     // Put back even where the read went unanswered, while the ports are
     // there. Said only where the reset fails: its box then tells where the
-    // filter stands.
-    const bool setBack =
-        frameCommunicator()->sendRestoringParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, PS::User);
-    InstrumentOperation::noteChange(setBack ? tr("The instrument's performance filter was turned off for the read "
-                                                 "and set back.")
-                                            : tr("The instrument's performance filter was turned off for the read "
-                                                 "and stays off."));
+    // filter stands, and no more than the program knows of it.
+    const bool sent =
+        frameCommunicator()->sendRestoringParameterValue(PS::Spec, kFrameSpecPatchFilterId, filter, PS::User, changedOn);
+    if (!sent) {
+        InstrumentOperation::noteChange(
+            tr("The instrument's performance filter was turned off for the read and stays off."));
+    } else if (InstrumentOperation::currentTalkBroke()) {
+        InstrumentOperation::noteChange(
+            tr("The instrument's performance filter was turned off for the read. The write that sets it back "
+               "was sent, but the instrument was not answering: the filter may still be off."));
+    } else {
+        InstrumentOperation::noteChange(
+            tr("The instrument's performance filter was turned off for the read and set back."));
+    }
 }
 
 bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)

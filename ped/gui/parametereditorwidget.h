@@ -286,8 +286,9 @@ private:
     int patchDspSetupNumber() const;
     // Writes it back to the instrument and lets the DSP tab follow.
     void restorePatchDspSetupNumber(int value);
-    // Writes the performance filter a reset turned off back as `filter`.
-    void restorePerformanceFilter(int filter);
+    // Writes the performance filter a reset turned off on the ports
+    // `changedOn` back as `filter`.
+    void restorePerformanceFilter(int filter, quint64 changedOn);
     // Refuses, with a box that says why, a DSP page whose DSP part 1's tone
     // cannot play: false on every other page.
     bool refusesDspPart1CannotPlay(ParameterEditorPage *page);

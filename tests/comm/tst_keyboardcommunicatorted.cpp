@@ -39,6 +39,8 @@ private Q_SLOTS:
     void unansweredReadStopsTheScopesTalk_data();
     void unansweredReadStopsTheScopesTalk();
     void vanishedPortsStopTheScopesTalk();
+    void toleratedReadIsAskedOnceMore_data();
+    void toleratedReadIsAskedOnceMore();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
@@ -330,6 +332,47 @@ void TestKeyboardCommunicatorTed::vanishedPortsStopTheScopesTalk()
     QVERIFY(!m_communicator->stoppedAnswering());
     m_communicator->getParameterValue(&ok, sysex::PS::System, 24);
     QVERIFY(ok);
+}
+
+void TestKeyboardCommunicatorTed::toleratedReadIsAskedOnceMore_data()
+{
+    QTest::addColumn<int>("lostReplies"); // replies of the read lost before the instrument answers again
+    QTest::addColumn<bool>("tolerated");  // read within a tolerated-read scope
+    QTest::addColumn<int>("asked");       // how often the instrument heard the read
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("one reply lost, tolerated") << 1 << true << 2 << true;
+    QTest::newRow("two replies lost, tolerated") << 2 << true << 2 << false;
+    QTest::newRow("one reply lost, needed") << 1 << false << 1 << false;
+}
+
+// Within a tolerated-read scope and a scope that stops at any failure, a
+// read whose reply is lost once is asked once more: answered then, it neither
+// counts as unanswered nor stops the talk. Lost twice, it does both; outside
+// the tolerated scope the first loss does.
+void TestKeyboardCommunicatorTed::toleratedReadIsAskedOnceMore()
+{
+    QFETCH(int, lostReplies);
+    QFETCH(bool, tolerated);
+    QFETCH(int, asked);
+    QFETCH(bool, answered);
+    constexpr int id = 4;
+    qztest::InstrumentFaults faults;
+    faults.unansweredRequests.insert(id, lostReplies);
+    instrument().setFaults(faults);
+    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    const KeyboardCommunicatorTed::StopOnSilenceScope scope(m_communicator);
+    std::optional<KeyboardCommunicatorTed::ToleratedReadScope> toleratedScope;
+    if (tolerated)
+        toleratedScope.emplace(m_communicator);
+    const quint64 unansweredBefore = m_communicator->unansweredCount();
+
+    bool ok = false;
+    m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
+    QCOMPARE(ok, answered);
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), asked);
+    QCOMPARE(m_communicator->unansweredCount() - unansweredBefore, answered ? 0u : 1u);
+    QCOMPARE(m_communicator->lastRequestUnanswered(), !answered);
+    QCOMPARE(m_communicator->stoppedAnswering(), !answered);
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardCommunicatorTed)

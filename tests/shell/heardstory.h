@@ -67,6 +67,15 @@ inline bool heardWrite(const QList<qztest::TranscriptEntry> &heard, kez::dman::s
     });
 }
 
+// Whether the last parameter write the instrument heard is one of the parameter.
+inline bool lastWriteIs(const QList<qztest::TranscriptEntry> &heard, kez::dman::sysex::PS::Category category, int id)
+{
+    const auto last = std::find_if(heard.crbegin(), heard.crend(), [](const qztest::TranscriptEntry &entry) {
+        return entry.kind == kez::dman::sysex::MsgKind::IPS;
+    });
+    return last != heard.crend() && categoryOf(*last) == category && parameterIdOf(*last) == id;
+}
+
 // Whether the instrument heard a data packet of the category.
 inline bool heardData(const QList<qztest::TranscriptEntry> &heard, kez::dman::sysex::PS::Category category)
 {

@@ -555,9 +555,10 @@ void TestMainWindowConnection::identifiedModelRefillsTheCategories()
 }
 
 // The instrument stops answering right after it confirmed the switch of a
-// tone pick: the pick ends with the first request left unanswered, within
-// one reply time-out, sends the instrument nothing more, and its box tells
-// that the instrument was switched.
+// tone pick: the pick ends with the first request left unanswered (a read it
+// can do without, the tone's sends, asked once more, as a live instrument
+// may have missed one reply), within two reply time-outs, sends the
+// instrument nothing more, and its box tells that the instrument was switched.
 void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
 {
     namespace PS = sysex::PS;
@@ -586,9 +587,9 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     QCOMPARE(selector.answered(), 1);
     QVERIFY(m_instrument->settle(5000));
 
-    QVERIFY2(picked < 2 * PickReplyTimeoutMs, QByteArray::number(picked));
+    QVERIFY2(picked < 3 * PickReplyTimeoutMs, QByteArray::number(picked));
     // The switch was written and its read-back answered; the request after
-    // it went unanswered, and nothing followed it.
+    // it went unanswered twice, and nothing followed it.
     const QList<qztest::TranscriptEntry> heard = instrument.transcript();
     QStringList kinds;
     for (const qztest::TranscriptEntry &entry : heard)
@@ -600,7 +601,8 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     const auto readBack = std::find_if(heard.cbegin(), heard.cend(), isReadBack);
     QVERIFY2(readBack != heard.cend(), qPrintable(kinds.join(QLatin1Char(' '))));
     const QList<qztest::TranscriptEntry> afterSilence(readBack + 1, heard.cend());
-    QVERIFY2(afterSilence.size() == 1 && afterSilence.first().kind == sysex::MsgKind::IPR,
+    QVERIFY2(afterSilence.size() == 2 && afterSilence.first().kind == sysex::MsgKind::IPR
+                 && afterSilence.last().msg == afterSilence.first().msg,
              qPrintable(kinds.join(QLatin1Char(' '))));
 
     // One report, that of the pick.
@@ -609,7 +611,7 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     const QString told = boxes.seen.first().text;
     // The request left unanswered was the DSP tab's, as it followed the switch.
     QVERIFY2(told.endsWith(QStringLiteral("The instrument was switched to PCM Melody PNO:P:0-4.\n"
-                                          "Reading the instrument's current DSP from the instrument failed.\n"
+                                          "Reading the current DSP from the instrument failed.\n"
                                           "The tabs may not show what the instrument holds.")),
              qPrintable(told));
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <tuple>
@@ -80,6 +81,10 @@ private Q_SLOTS:
     void refusedKeptEditPickGivesOneBox();
     void unansweredLastReadOfAPickGivesOneBox();
     void unansweredReadBackOfAStoreStillSetsTheFilterBack();
+    void storeOnAnInstrumentThatStoppedClaimsNoFilterSetBack();
+    void replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox_data();
+    void replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox();
+    void performanceTheInstrumentDidNotSwitchToIsToldFirst();
     void userDataStoreRefusesDspPart1CannotPlay();
 
 private:
@@ -91,6 +96,9 @@ private:
     // with "%file" in a step naming the case's data file) with no box shown;
     // then the instrument has heard it all.
     void runUntroubled(ParameterEditorWidget *tab, const QStringList &steps);
+    // Runs each step as runUntroubled() does, "<tab name>: <action>" on that
+    // tab, shown, and "<action>" on `tab`, which is shown afterwards.
+    void prepareTabs(ParameterEditorWidget *tab, const QStringList &steps);
     // The text of the single box of the work once everything has settled,
     // checked against what was requested; empty when the check failed.
     // `story` tells what the instrument heard.
@@ -160,6 +168,20 @@ void TestMainWindowOneBox::runUntroubled(ParameterEditorWidget *tab, const QStri
         const QString shown = untroubled.seen.isEmpty() ? QString() : untroubled.seen.first().text;
         QVERIFY2(shown.isEmpty(), qPrintable(step + QLatin1String(": ") + shown));
     }
+}
+
+void TestMainWindowOneBox::prepareTabs(ParameterEditorWidget *tab, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const bool elsewhere = step.contains(QLatin1Char(':'));
+        ParameterEditorWidget *on = elsewhere ? tabNamed(step.section(QLatin1Char(':'), 0, 0)) : tab;
+        QVERIFY2(on, qPrintable(step));
+        showTab(on);
+        runUntroubled(on, {step.section(QLatin1Char(':'), -1).trimmed()});
+        if (QTest::currentTestFailed())
+            return;
+    }
+    showTab(tab);
 }
 
 QString TestMainWindowOneBox::onlyBox(const BoxWatcher &boxes, const RequestedMessages &requested, int id,
@@ -435,13 +457,127 @@ void TestMainWindowOneBox::unansweredReadBackOfAStoreStillSetsTheFilterBack()
     const QString box = onlyBoxOf(performance, readBackUnanswered, QStringLiteral("store 3"), &heard);
     if (box.isEmpty())
         return;
+    // The program cannot tell an instrument that missed the read-back from
+    // one that stopped: it says what it sent, not that it took effect.
     QCOMPARE(box, QStringLiteral("Communication Error\n"
                                  "The data was stored in Performance U:0-3.\n"
                                  "The instrument was switched to Performance U:0-3.\n"
                                  "Reading it back from the instrument failed, so the tab may not show what the area "
                                  "holds.\n"
-                                 "The instrument's performance filter was turned off for the read and set back."));
+                                 "The instrument's performance filter was turned off for the read. The write that "
+                                 "sets it back was sent, but the instrument was not answering: the filter may still "
+                                 "be off."));
     QCOMPARE(instrument.parameter(PS::Spec, kOneBoxPerformanceFilterId), filter);
+}
+
+// A performance stored, after which the instrument stops answering (its
+// ports kept) right when it has told its performance filter: the box says
+// the write that sets the filter back went out, never that the filter is
+// back, and the instrument heard that write last.
+void TestMainWindowOneBox::storeOnAnInstrumentThatStoppedClaimsNoFilterSetBack()
+{
+    qztest::VirtualInstrument &instrument = m_rig.instrument();
+    constexpr quint32 filter = 2;
+    instrument.setParameter(PS::Spec, kOneBoxPerformanceFilterId, 0, filter);
+    ParameterEditorWidget *performance = page()->tabPatch();
+    prepareTabs(performance, {QStringLiteral("pick - user 1")});
+    QVERIFY(!QTest::currentTestFailed());
+
+    qztest::InstrumentFaults stopsAfterFilter;
+    stopsAfterFilter.silenceAfterAnswers.insert({PS::Spec, kOneBoxPerformanceFilterId}, 1);
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(performance, stopsAfterFilter, QStringLiteral("store 3"), &heard);
+    if (box.isEmpty())
+        return;
+    const QString story = storyOf(heard);
+    QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe data was stored in Performance U:0-3.\n")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(box.endsWith(QLatin1String("The instrument's performance filter was turned off for the read. The write "
+                                        "that sets it back was sent, but the instrument was not answering: the "
+                                        "filter may still be off.")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(!box.contains(QLatin1String("set back.")), qPrintable(box));
+    QVERIFY2(heardstory::lastWriteIs(heard, PS::Spec, kOneBoxPerformanceFilterId), qPrintable(story));
+}
+
+void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("before"); // see prepareTabs()
+    QTest::addColumn<QString>("lostRead");   // the performance parameter whose first read loses its reply
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("tone send, whether the instrument is at the tone")
+        << "tabTone" << QStringList{"pick pcm user 1"} << "PATCH_SG_PART_TONE_NUM" << "send";
+    QTest::newRow("tone file saved, whether the instrument is at the tone")
+        << "tabTone" << QStringList{"pick pcm user 1"} << "PATCH_SG_PART_TONE_NUM" << "save %file";
+    QTest::newRow("performance send, its DSP setting before it is put back")
+        << "tabPatch" << QStringList{"pick - user 2"} << "PATCH_SG_DSP_SETUP_NUMBER" << "send";
+    QTest::newRow("tone pick, part 1's lit DSP lamp checked last")
+        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << "PATCH_SG_PART_LINE_SELECT" << "pick pcm user 1";
+}
+
+// A live instrument misses one reply of a read the work can do without: the
+// read is asked again, the work goes on to its end as it would have, and no
+// box says that the instrument stopped answering.
+void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, before);
+    QFETCH(QString, lostRead);
+    QFETCH(QString, action);
+    ParameterEditorWidget *shown = tabNamed(tab);
+    QVERIFY(shown);
+    prepareTabs(shown, before);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const int lostId = PsGetParameterIdByName(PS::Patch, lostRead);
+    QVERIFY(lostId >= 0);
+    qztest::InstrumentFaults lostOnce;
+    lostOnce.unansweredRequests.insert(lostId, 1);
+    m_rig.instrument().clearTranscript();
+    m_rig.instrument().setFaults(lostOnce);
+    // A box is asked for as the work ends, before the action returns; one
+    // that shows is answered before the next case.
+    const RequestedMessages requested;
+    const BoxWatcher answering;
+    const auto closed = qScopeGuard([&] {
+        if (!requested.ids.isEmpty())
+            QTest::qWaitFor([&] { return !answering.seen.isEmpty() && !QApplication::activeModalWidget(); }, 5000);
+    });
+    QString step = action;
+    step.replace(QLatin1String("%file"), dataFile());
+    QVERIFY2(parametertabs::act(shown, step), qPrintable(step));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = storyOf(heard);
+    QVERIFY2(requested.ids.isEmpty(), qPrintable(requested.details.value(0).toString() + QLatin1Char('\n') + story));
+    // The lost reply was the one asked for: the fault struck.
+    QCOMPARE(m_rig.instrument().faults().unansweredRequests.value(lostId), 0);
+    if (action.startsWith(QLatin1String("save ")))
+        QVERIFY2(QFile::exists(dataFile()), qPrintable(story));
+}
+
+// The instrument does not take the performance the Performance tab switches
+// it to: the box begins with that failure, and no tab that follows writes
+// after it.
+void TestMainWindowOneBox::performanceTheInstrumentDidNotSwitchToIsToldFirst()
+{
+    ParameterEditorWidget *performance = page()->tabPatch();
+    prepareTabs(performance, {QStringLiteral("pick - user 1")});
+    QVERIFY(!QTest::currentTestFailed());
+    qztest::InstrumentFaults staysPut;
+    staysPut.ignoresPerformanceSwitch = true;
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(performance, staysPut, QStringLiteral("pick - user 2"), &heard);
+    if (box.isEmpty())
+        return;
+    const QString story = storyOf(heard);
+    QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument did not switch to Performance U:0-2: "
+                                          "it reports another area.")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    // The data selector may write system parameters as it reads area names.
+    QVERIFY2(heardCount(heard, MsgKind::IPS) == heardCount(heard, MsgKind::IPS, PS::System), qPrintable(story));
 }
 
 // Save as User Data on the DSP tab refuses a DSP that part 1's tone cannot

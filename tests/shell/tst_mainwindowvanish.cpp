@@ -236,6 +236,17 @@ void TestMainWindowVanish::vanishingInstrumentEndsTheWork_data()
                        readBackFailed + ", so the tab may not show what the area holds.\nThe instrument's "
                        "performance filter was turned off for the read and stays off.", disconnected}
         << QStringList{"Nothing on the instrument was changed."} << false << false;
+    // The switch to the stored area reached the instrument, its check did not.
+    QTest::newRow("performance store, after the switch")
+        << "tabPatch" << "tabPatch: pick - user 1" << false << "store 3" << 1
+        << int(qztest::LoopbackInstrument::ChannelMessages) << any
+        << QStringList{"The data was stored in Performance U:0-3.\n" + readBackFailed
+                           + ", so the tab may not show what the area holds.\nSwitching the instrument to "
+                             "Performance U:0-3 could not be checked: reading its current area failed.\nThe "
+                             "instrument may have switched.\nThe instrument's performance filter was turned off "
+                             "for the read and stays off.",
+                       disconnected}
+        << QStringList{"Nothing on the instrument was changed."} << false << false;
 }
 
 void TestMainWindowVanish::vanishingInstrumentEndsTheWork()

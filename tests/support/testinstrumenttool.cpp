@@ -24,9 +24,10 @@
 // first probe of a port search); --silent answers nothing; --vanish-after closes the ports once N
 // messages arrived, as an unplugged instrument. The line "vanish" on standard
 // input closes them at once; the line "silent" makes it answer nothing from
-// then on, its ports kept (an instrument that hangs); the line "mark" puts
-// the line "MARK" among the printed RCV lines where the next message received
-// will be.
+// then on, its ports kept (an instrument that hangs); the line "lose-reply"
+// loses its answer to the next parameter request (one reply lost on the
+// wire, the instrument still live); the line "mark" puts the line "MARK"
+// among the printed RCV lines where the next message received will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -300,6 +301,11 @@ int main(int argc, char *argv[])
                 ports.close();
             } else if (line == "silent") {
                 faults.silent = true;
+                instrument.setFaults(faults);
+            } else if (line == "lose-reply") {
+                // Occurrences count anew from here.
+                faults.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
+                faults.dropAnswerIndex = 0;
                 instrument.setFaults(faults);
             } else if (line == "mark") {
                 marks.append(instrument.transcript().size());

@@ -105,6 +105,24 @@ KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
     m_communicator->m_scopeConnection = 0;
 }
 
+KeyboardCommunicatorTed::ToleratedReadScope::ToleratedReadScope(KeyboardCommunicatorTed *communicator)
+    : m_communicator(communicator)
+{
+    if (m_communicator)
+        ++m_communicator->m_toleratedReadDepth;
+}
+
+KeyboardCommunicatorTed::ToleratedReadScope::~ToleratedReadScope()
+{
+    if (m_communicator)
+        --m_communicator->m_toleratedReadDepth;
+}
+
+quint64 KeyboardCommunicatorTed::openConnection() const
+{
+    return deviceHandler() ? deviceHandler()->connection() : 0;
+}
+
 bool KeyboardCommunicatorTed::stoppedAnswering() const
 {
     if (m_stopOnSilenceDepth == 0 || !deviceHandler())
@@ -117,13 +135,20 @@ bool KeyboardCommunicatorTed::stoppedAnswering() const
 
 void KeyboardCommunicatorTed::noteUnanswered(quint64 connection, bool read)
 {
-    if (connection != 0)
+    if (connection != 0) {
         ++m_unansweredCount;
+        m_lastRequestUnanswered = true;
+    }
     if (m_stopOnSilenceDepth == 0 || connection == 0 || (read && m_stopOnReadDepth == 0))
         return;
     qCDebug(dman::comm::lcComm) << (read ? "a read went unanswered" : "a transfer failed")
                                 << ": nothing more goes to these ports in this work";
     m_silentConnection = connection;
+}
+
+void KeyboardCommunicatorTed::noteAnswered()
+{
+    m_lastRequestUnanswered = false;
 }
 
 bool KeyboardCommunicatorTed::refusesSending(const char *what) const
@@ -161,10 +186,11 @@ void KeyboardCommunicatorTed::sendParameterValues(int category, ushort id, const
     registerIpsCommand(parameterWrite(category, id, values, index, number, blockNumbers, memoryType));
 }
 
-bool KeyboardCommunicatorTed::sendRestoringParameterValue(int category, ushort id, int value, int memoryType)
+bool KeyboardCommunicatorTed::sendRestoringParameterValue(int category, ushort id, int value, int memoryType,
+                                                          quint64 changedOn)
 {
-    const quint64 current = deviceHandler() ? deviceHandler()->connection() : 0;
-    if (current == 0 || (m_scopeConnection != 0 && current != m_scopeConnection)) {
+    const quint64 current = openConnection();
+    if (current == 0 || current != changedOn) {
         qCDebug(dman::comm::lcComm) << "not put back on ports that are gone: parameter" << category << id;
         return false;
     }
@@ -236,6 +262,7 @@ QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList
         noteUnanswered(asked);
         return {};
     }
+    noteAnswered();
     QList<BulkDataItem> received = result.items;
     received.append({own.category, own.memType, own.number, result.data});
     return received;
@@ -277,7 +304,9 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
     // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, own.memType);
     const bool sent = result.error == dman::comm::CommandErrorCode::NoError;
-    if (!sent)
+    if (sent)
+        noteAnswered();
+    else
         noteUnanswered(asked);
     return sent;
 }
@@ -314,14 +343,23 @@ QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREnc
     };
     ipr.setBlockNumbers(block(0), block(1), block(2), block(3));
     const quint64 asked = deviceHandler()->connection();
-    const QVariant outcome =
-        runSync(ParameterLevel, QSharedPointer<IprExecuteCommand>::create(deviceHandler(), ipr));
-    const QVector<int> values = outcome.canConvert<IprExecuteCommandResult>()
-        ? outcome.value<IprExecuteCommandResult>()
-        : QVector<int>();
+    QVector<int> values = runRead(ipr);
+    if (values.isEmpty() && m_toleratedReadDepth > 0 && asked != 0 && openConnection() == asked) {
+        qCDebug(dman::comm::lcComm) << "a read the work can do without went unanswered: asked once more";
+        values = runRead(ipr);
+    }
     if (values.isEmpty())
         noteUnanswered(asked, true);
+    else
+        noteAnswered();
     return values;
+}
+
+QVector<int> KeyboardCommunicatorTed::runRead(const dman::sysex::IPREncoder &ipr)
+{
+    const QVariant outcome =
+        runSync(ParameterLevel, QSharedPointer<IprExecuteCommand>::create(deviceHandler(), ipr));
+    return outcome.canConvert<IprExecuteCommandResult>() ? outcome.value<IprExecuteCommandResult>() : QVector<int>();
 }
 
 QVector<int> KeyboardCommunicatorTed::getParameterValues(int category, ushort id, ushort index,

@@ -65,6 +65,22 @@ public:
         KeyboardCommunicatorTed *m_communicator;
         const StopAt m_stopAt;
     };
+    // Reads the work can do without (whether the instrument is at an area
+    // already, a value looked at before it is written): while one lives, a
+    // read that goes unanswered on ports still there is asked once more, so
+    // that one lost reply of a live instrument neither ends the talk nor
+    // counts as unanswered. A second silence does.
+    class ToleratedReadScope
+    {
+    public:
+        explicit ToleratedReadScope(KeyboardCommunicatorTed *communicator);
+        ~ToleratedReadScope();
+        ToleratedReadScope(const ToleratedReadScope &) = delete;
+        ToleratedReadScope &operator=(const ToleratedReadScope &) = delete;
+
+    private:
+        KeyboardCommunicatorTed *m_communicator;
+    };
     // Whether, within such a scope, the open ports left a request unanswered
     // or failed a transfer, or the ports it began with vanished.
     bool stoppedAnswering() const;
@@ -75,6 +91,11 @@ public:
     // How many reads and transfers went unanswered or failed on open ports
     // since the program started, within a scope or not.
     quint64 unansweredCount() const { return m_unansweredCount; }
+    // Whether the last read or transfer asked on open ports went unanswered
+    // or failed: an instrument that answered after a silence did not stop.
+    bool lastRequestUnanswered() const { return m_lastRequestUnanswered; }
+    // The port pair open now, 0 for none.
+    quint64 openConnection() const;
 
     // Queued writes and raw MIDI (level 3, never held back by the busy counter).
     void registerIpsCommand(const dman::sysex::IPSEncoder &ips);
@@ -82,10 +103,11 @@ public:
                             const QVector<ushort> &blockNumbers, int memoryType);
     void sendParameterValues(int category, ushort id, const QVector<int> &values, ushort index,
                              ushort number, const QVector<ushort> &blockNumbers, int memoryType);
-    // A write that puts back what the work changed (a setting it turned off
-    // for a read): it goes to ports that stopped answering as long as they
-    // are there, and is refused only once they are gone. False when refused.
-    bool sendRestoringParameterValue(int category, ushort id, int value, int memoryType);
+    // A write that puts back what the work changed on the ports `changedOn`
+    // (a setting it turned off for a read): it goes to them even where they
+    // stopped answering, as long as they are open, and is refused once they
+    // are gone or others were opened. False when refused.
+    bool sendRestoringParameterValue(int category, ushort id, int value, int memoryType, quint64 changedOn);
     void sendMidiMessage(const QByteArray &bytes);
     void sendResetAllControllers(int channel);
     void sendAllSoundOff(int channel);
@@ -136,6 +158,9 @@ private:
     // A read or a transfer through `connection` failed: within a
     // stop-on-silence scope nothing more goes through those ports.
     void noteUnanswered(quint64 connection, bool read = false);
+    void noteAnswered();
+    // Runs one parameter read; no values when it went unanswered.
+    QVector<int> runRead(const dman::sysex::IPREncoder &ipr);
     // Whether a request or write must not be sent; says why in the log.
     bool refusesSending(const char *what) const;
     void enqueueWrite(const dman::sysex::IPSEncoder &ips);
@@ -147,6 +172,9 @@ private:
     int m_stopOnReadDepth = 0;
     quint64 m_writeCount = 0;
     quint64 m_unansweredCount = 0;
+    bool m_lastRequestUnanswered = false;
+    // How many tolerated-read scopes live.
+    int m_toleratedReadDepth = 0;
     // The port pair the outermost scope began with, 0 for none.
     quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.

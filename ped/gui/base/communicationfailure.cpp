@@ -52,10 +52,10 @@ QString CommunicationFailure::areaText(int category, int memType, int number)
     if (memType < 0)
         return tr("%1 of the current tone").arg(text);
     const dman::data::KeyboardInfo *model = dman::data::keyboardInfoInUse();
-    if (number >= 0 && model)
-        text += QLatin1Char(' ') + model->areaName(dman::sysex::PS::Category(category),
-                                                   dman::sysex::PS::MemType(memType), number);
-    return text;
+    const QString label = number >= 0 && model ? model->areaName(dman::sysex::PS::Category(category),
+                                                                 dman::sysex::PS::MemType(memType), number)
+                                               : QString();
+    return label.isEmpty() ? text : text + QLatin1Char(' ') + label;
 }
 
 InstrumentFailure CommunicationFailure::readFailed(const QString &what)
