@@ -287,6 +287,19 @@ ParameterEditorRootWidget::WritingScope::~WritingScope()
         m_root->followPart1InDspList();
 }
 
+ParameterEditorRootWidget::PerformancePickScope::PerformancePickScope(ParameterEditorRootWidget *root)
+    : m_root(root)
+{
+    if (m_root)
+        ++m_root->m_performancePickDepth;
+}
+
+ParameterEditorRootWidget::PerformancePickScope::~PerformancePickScope()
+{
+    if (m_root && --m_root->m_performancePickDepth == 0)
+        m_root->m_dspReleasedForPick = false;
+}
+
 void ParameterEditorRootWidget::initialize()
 {
     const RootUndoSuspendAllScope suspended;
@@ -739,6 +752,17 @@ void ParameterEditorRootWidget::selectDspDataByKeyboardCurrent()
     m_ui->tabDsp->selectDataByKeyboardCurrent();
 }
 
+void ParameterEditorRootWidget::followPerformanceDsp(bool settingWritten)
+{
+    // It has read the performance's DSP or sent its kept edits there:
+    // choosing the entry again would send them once more.
+    if (!settingWritten && m_dspReleasedForPick && tabDsp()->holdsData()) {
+        qCDebug(lcPed) << "the DSP tab follows the picked performance already";
+        return;
+    }
+    selectDspDataByKeyboardCurrent();
+}
+
 void ParameterEditorRootWidget::reloadRelatedPcToKeyboard(int category)
 {
     if (dman::data::DataCategory::isToneCategory(category))
@@ -751,13 +775,22 @@ void ParameterEditorRootWidget::reloadRelatedTabs(const QList<ParameterEditorWid
 {
     // The starting template is nobody's data: it never goes to the
     // instrument. A tab that held none reads the instrument's, and data one
-    // tab reads here as it follows another is not sent back.
-    QList<ParameterEditorWidget *> holdingData;
+    // tab reads here as it follows another is not sent back. A tab written
+    // here makes its own related tabs write after it: one that this call
+    // writes later anyway is left to this call, so that each writes once.
+    QList<ParameterEditorWidget *> due;
     for (ParameterEditorWidget *tab : tabs) {
+        if (!m_relatedTabsDue.contains(tab))
+            due.append(tab);
+    }
+    const QScopedValueRollback<QList<ParameterEditorWidget *>> pending(m_relatedTabsDue, m_relatedTabsDue + due);
+    QList<ParameterEditorWidget *> holdingData;
+    for (ParameterEditorWidget *tab : std::as_const(due)) {
         if (tab->visiblePage() && tab->holdsData())
             holdingData.append(tab);
     }
-    for (ParameterEditorWidget *tab : tabs) {
+    for (ParameterEditorWidget *tab : std::as_const(due)) {
+        m_relatedTabsDue.removeOne(tab);
         // The work stops at its first failure: no other tab writes after it.
         if (InstrumentOperation::currentFailed())
             return;
@@ -868,8 +901,10 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
     emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
     // The DSP in use is the one the DSP tab followed to: the tone's own (0)
     // where the instrument took the tone's, else the entry it kept. A tab
-    // that selects nothing tells nothing.
-    if (tabDsp()->number() >= 0) {
+    // that selects nothing tells nothing, nor one that let go of its DSP for
+    // a performance pick and has not followed the performance yet.
+    const bool dspLetGo = m_dspReleasedForPick && !tabDsp()->holdsData();
+    if (tabDsp()->number() >= 0 && !dspLetGo) {
         const dman::data::DspAreaSwitchInfo dspInfo;
         emit dspAreaChanged(
             ParameterEditorWidget::switchValue(PS::Dsp, tabDsp()->memType(), tabDsp()->number(), dspInfo));
@@ -890,6 +925,13 @@ void ParameterEditorRootWidget::followPerformanceArea()
                                      {PS::Patch, kRootPatchDspSetupNumberId, {}}};
     readRootKeptValues(partSends);
     readRootKeptValues(dspSettings);
+    if (m_performancePickDepth > 0 && !m_dspReleasedForPick) {
+        // The DSP the DSP tab holds may be another performance's: no tab
+        // that follows switches the instrument to it or sends it. The tab
+        // follows this performance's own DSP afterwards, once.
+        tabDsp()->releaseHeldData();
+        m_dspReleasedForPick = true;
+    }
     reloadTone();
     writeRootKeptValues(dspSettings);
     writeRootKeptValues(partSends);

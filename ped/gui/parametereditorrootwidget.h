@@ -86,6 +86,12 @@ public:
 
     // The DSP tab selects the DSP the instrument uses now.
     void selectDspDataByKeyboardCurrent();
+    // The same after a performance's data or DSP setting reached the
+    // instrument. Within a performance pick the DSP tab follows once: one
+    // that has followed the pick already (it holds data again) reads and
+    // sends nothing more, unless `settingWritten`: the DSP setting was
+    // written since, which loads the stored set.
+    void followPerformanceDsp(bool settingWritten);
     // After a tab wrote data of `category` to the instrument, the tabs whose
     // data goes with it write theirs: the DSP tab after a tone, the tone and
     // then the DSP tab after a performance.
@@ -125,6 +131,22 @@ public:
         ~WritingScope();
         WritingScope(const WritingScope &) = delete;
         WritingScope &operator=(const WritingScope &) = delete;
+
+    private:
+        ParameterEditorRootWidget *m_root;
+    };
+    // While one lives, a tab picks a performance. As the instrument switches
+    // to it, the DSP tab lets go of the DSP it holds (its edits stay kept),
+    // which may be another performance's: no tab that follows then switches
+    // the instrument to that DSP or sends it, and the DSP tab follows the
+    // performance's own DSP once. A null page is ignored.
+    class PerformancePickScope
+    {
+    public:
+        explicit PerformancePickScope(ParameterEditorRootWidget *root);
+        ~PerformancePickScope();
+        PerformancePickScope(const PerformancePickScope &) = delete;
+        PerformancePickScope &operator=(const PerformancePickScope &) = delete;
 
     private:
         ParameterEditorRootWidget *m_root;
@@ -218,8 +240,9 @@ private:
     ted::gui::DspEditorWidget *shownToneDspEditor() const;
     ted::gui::DspEditorWidget *dspTabEditor() const;
     // After a tab wrote its data: each related tab that held data writes its
-    // own, one that held none reads what the instrument holds now.
-    static void reloadRelatedTabs(const QList<ParameterEditorWidget *> &tabs);
+    // own, one that held none reads what the instrument holds now. A tab
+    // that an enclosing call is still to write is left to it.
+    void reloadRelatedTabs(const QList<ParameterEditorWidget *> &tabs);
 
     // A part value on its way to the tabs: (part, id, text).
     using RelayedPartValue = std::tuple<uint, uint, QString>;
@@ -256,6 +279,12 @@ private:
     int m_writingDepth = 0;
     // Whether instrument data was read since the part-1 lamp was settled.
     bool m_part1LampCheckDue = false;
+    // The related tabs that a reloadRelatedTabs() under way is still to write.
+    QList<ParameterEditorWidget *> m_relatedTabsDue;
+    // Nesting of the performance picks (PerformancePickScope), and whether the
+    // DSP tab let go of its data for the pick under way.
+    int m_performancePickDepth = 0;
+    bool m_dspReleasedForPick = false;
 };
 
 } // namespace kez::ped::gui

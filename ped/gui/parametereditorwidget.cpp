@@ -371,6 +371,16 @@ void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType m
     pageOf(category)->setHoldsData(false);
 }
 
+void ParameterEditorWidget::releaseHeldData()
+{
+    ParameterEditorPage *page = visiblePage();
+    if (!page || !page->holdsData())
+        return;
+    cacheEditsOfSelection();
+    unsetParameterEditedFlag();
+    page->setHoldsData(false);
+}
+
 void ParameterEditorWidget::selectTargetEntry(Category category)
 {
     MemType memType = m_memType;
@@ -907,6 +917,9 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     // What the tabs read and pass on meanwhile is no edit.
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     cacheEditsOfSelection();
+    // A performance's pick brings the DSP tab to the performance's DSP.
+    const ParameterEditorRootWidget::PerformancePickScope performancePick(category == PS::Patch ? m_rootWidget
+                                                                                                : nullptr);
     const AreaSelection old = selection();
     const bool oldEdited = m_parameterEdited;
     setSelection(category, memType, number);
@@ -931,7 +944,7 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
         return false;
     }
     if (category == PS::Patch && m_rootWidget)
-        m_rootWidget->selectDspDataByKeyboardCurrent();
+        m_rootWidget->followPerformanceDsp(false);
     return true;
 }
 
@@ -1140,11 +1153,15 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
     // A setting the instrument holds already is not written again: a write
     // reloads the stored DSP over the instrument's current one.
     bool read = false;
-    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
-    const int held = frameCommunicator()->getParameterValue(PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
-    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, !read || held != value);
+    int held = 0;
+    {
+        const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
+        held = frameCommunicator()->getParameterValue(PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
+    }
+    const bool written = !read || held != value;
+    editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, written);
     if (m_rootWidget)
-        m_rootWidget->selectDspDataByKeyboardCurrent();
+        m_rootWidget->followPerformanceDsp(written);
 }
 
 bool ParameterEditorWidget::sendToInstrument()

@@ -111,6 +111,10 @@ public:
     // the edits of the area left are kept, and the new one is not marked
     // and counts as holding no data until it is read.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
+    // The page shown stops holding the selected entry's data: its edits stay
+    // kept under the entry's name, unmarked, until the tab reads the entry
+    // again; the selection stays.
+    void releaseHeldData();
     // Selects the entry that data of the category (a file opened, a send)
     // goes to: the one selected, else the instrument's current entry where
     // it is of that category, so that nothing is switched that nobody chose.

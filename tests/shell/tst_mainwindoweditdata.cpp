@@ -299,6 +299,8 @@ private Q_SLOTS:
     void selectEditStoreReceive();
     void keptEditPickSwitchesOnlyWhereNeeded_data();
     void keptEditPickSwitchesOnlyWhereNeeded();
+    void performancePickSendsItsDspOnce_data();
+    void performancePickSendsItsDspOnce();
     void transfersWriteNoHeldSwitch_data();
     void transfersWriteNoHeldSwitch();
     void freshTabActions_data();
@@ -1203,6 +1205,104 @@ void TestMainWindowEditData::keptEditPickSwitchesOnlyWhereNeeded()
         QCOMPARE(dspEditor()->psDataContainer()->valueText(algorithmKey), dspSent);
     }
     QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::performancePickSendsItsDspOnce_data()
+{
+    // Whether the Performance tab's own entry is edited too (else only the
+    // Tone, Mixer and DSP tabs keep edits beside it).
+    QTest::addColumn<bool>("performanceEdited");
+    // Part 1's tone in the performance chosen in between.
+    QTest::addColumn<int>("toneBetween");
+    QTest::addColumn<bool>("reconnected");
+
+    const int drum = presetToneNumber(PS::Drum, 3);
+    QTest::newRow("kept performance") << true << drum << false;
+    // The Tone tab stays on its melody page and writes its own tone.
+    QTest::newRow("kept performance, a melody in between") << true << presetToneNumber(PS::Melody, 0) << false;
+    QTest::newRow("kept performance, after a reconnection") << true << drum << true;
+    // The pick reads the performance; the Tone and DSP tabs bring back
+    // their kept edits.
+    QTest::newRow("kept tone and DSP beside the performance") << false << drum << false;
+}
+
+// A performance picked again, whose DSP tab entry has a kept edit, puts that
+// DSP on the instrument once: no other DSP setting is written first (the
+// tone's own DSP would sound), the DSP data goes out once and after any
+// setting write, and the instrument holds what the tabs show.
+void TestMainWindowEditData::performancePickSendsItsDspOnce()
+{
+    QFETCH(bool, performanceEdited);
+    QFETCH(int, toneBetween);
+    QFETCH(bool, reconnected);
+    constexpr uint kDspSetting = 3; // preset DSP 3, the DSP tab's row 2
+    const QString settingKey = kez::ted::data::makeKey(PS::Patch, 131, {}, 0);
+    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
+    for (const auto &[performance, tone, dsp] : {std::make_tuple(2, presetToneNumber(PS::Melody, 4), kDspSetting),
+                                                 std::make_tuple(4, toneBetween, 0u)}) {
+        PsValueMap set = areaSet(PS::Patch, PS::Store, performance);
+        set.insert(toneKey, uint(tone));
+        set.insert(settingKey, dsp);
+        m_rig.instrument().setArea(PS::Patch, PS::Store, performance, kez::ted::data::encodePsBlob(PS::Patch, set, 4));
+    }
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 2", "edit MELODY_VOLUME"});
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QCOMPARE(dspTab->dataName(), QStringLiteral("P:0-2"));
+    // A part's level on the Performance tab and another on the Mixer, and a
+    // value of the DSP.
+    const BlockNumber part2{1};
+    const BlockNumber part3{2};
+    if (performanceEdited)
+        QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_VOLUME 2")));
+    QVERIFY(parametertabs::act(page()->tabMixer(), QStringLiteral("turn PATCH_SG_PART_VOLUME 1")));
+    QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit DSP_DSP_REV_SEND")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const PsDataContainer *performance = page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer();
+    const int volumeId = PsGetParameterIdByName(PS::Patch, QStringLiteral("PATCH_SG_PART_VOLUME"));
+    const QString part2Volume = kez::ted::data::makeKey(PS::Patch, volumeId, part2, 0);
+    const QString part3Volume = kez::ted::data::makeKey(PS::Patch, volumeId, part3, 0);
+    const int mixerLevel = performance->value(part2Volume);
+    const int performanceLevel = performance->value(part3Volume);
+    const QString reverbSend = kez::ted::data::makeKey(
+        PS::Dsp, PsGetParameterIdByName(PS::Dsp, QStringLiteral("DSP_DSP_REV_SEND")), {}, 0);
+    const int dspEdit = dspEditor()->psDataContainer()->value(reverbSend);
+    QVERIFY(dspEdit != int(areaSet(PS::Dsp, PS::Preset, 2).value(reverbSend)));
+    QCOMPARE(page()->tabPatch()->isParameterEdited(), performanceEdited);
+    QVERIFY(page()->tabTone()->isParameterEdited());
+    QVERIFY(dspTab->isParameterEdited());
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 4")));
+    if (reconnected)
+        reconnect();
+    QCOMPARE(page()->tabPatch()->cachedDataNames().contains(QStringLiteral("U:0-2")), performanceEdited);
+    QVERIFY(dspTab->cachedDataNames().contains(QStringLiteral("P:0-2")));
+    heardWrites();
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
+    const QStringList writes = heardWrites();
+
+    const QString story = writes.join(QLatin1String(", "));
+    const QStringList settings = writes.filter(QStringLiteral("PATCH_SG_DSP_SETUP_NUMBER="));
+    const QString ownSetting = QStringLiteral("PATCH_SG_DSP_SETUP_NUMBER=%1").arg(kDspSetting);
+    QVERIFY2(settings.isEmpty() || settings == QStringList{ownSetting}, qPrintable(story));
+    QVERIFY2(writes.count(QStringLiteral("bulk 19")) == 1, qPrintable(story));
+    QVERIFY2(settings.isEmpty() || writes.indexOf(ownSetting) < writes.indexOf(QStringLiteral("bulk 19")),
+             qPrintable(story));
+    QCOMPARE(boxes.seen.size(), 0);
+    // The performance's DSP setting and its DSP with the kept edit, the tone
+    // the Tone tab shows, and the performance's levels with their edits.
+    QCOMPARE(currentSet(PS::Patch).value(settingKey), kDspSetting);
+    QCOMPARE(int(currentSet(PS::Dsp).value(reverbSend)), dspEdit);
+    QCOMPARE(dspTab->dataName(), QStringLiteral("P:0-2"));
+    QVERIFY(dspTab->isParameterEdited());
+    QCOMPARE(shownOffCurrent(dspTab), QStringList());
+    QCOMPARE(shownOffCurrent(page()->tabTone()), QStringList());
+    QCOMPARE(shownOffCurrent(page()->tabPatch()), QStringList());
+    if (performanceEdited) {
+        QCOMPARE(int(currentSet(PS::Patch).value(part2Volume)), mixerLevel);
+        QCOMPARE(int(currentSet(PS::Patch).value(part3Volume)), performanceLevel);
+    }
 }
 
 void TestMainWindowEditData::transfersWriteNoHeldSwitch_data()
