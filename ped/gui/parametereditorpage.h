@@ -42,11 +42,14 @@ public:
     void setNameEdit(QLineEdit *edit) { m_nameEdit = edit; }
 
     // What the editors show: the starting template, which is nobody's data
-    // and is never sent on behalf of another tab; data from the instrument or
-    // a file (or kept edits of such data) that the page holds; or data it
-    // held until it stopped counting as the page's, such as a timbre page's
+    // and is never sent on behalf of another tab (values the other tabs pass
+    // on to it since, such as the Mixer's part names, lamps and part 1 to 4
+    // levels, do not make it the page's data); data from the instrument or a
+    // file (or kept edits of such data) that the page holds; or data it held
+    // until it stopped counting as the page's, such as a timbre page's
     // earlier tone once the Tone tab follows part 1 to another tone of that
-    // timbre, which the editors still show.
+    // timbre, or the Mixer's levels once the Performance tab gave the
+    // instrument another performance, which the editors still show.
     enum class Shown { StartingValues, HeldData, EarlierData };
     Q_ENUM(Shown)
     Shown shown() const { return m_shown; }

@@ -1,5 +1,6 @@
 #include "parametereditorrootwidget.h"
 
+#include "currentdatatabreader.h"
 #include "dataresources.h"
 #include "datacategories.h"
 #include "datacategory.h"
@@ -32,7 +33,6 @@
 #include "samplingfunctions.h"
 #include "sendholdscope.h"
 #include "settingareaswitchinfo.h"
-#include "settingtabreader.h"
 #include "speceditorwidget.h"
 #include "syntheditorwidgetforpublish.h"
 #include "timbreeditorwidgetforpublishmixin.h"
@@ -186,6 +186,11 @@ ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
     }
     connect(tabTone(), &ParameterEditorWidget::pcCurrentAreaChanged, this,
             &ParameterEditorRootWidget::pcCurrentAreaChanged);
+    // The Performance tab's switches, and its sends, which announce the area
+    // they write over as a switch: the Mixer's levels are then the earlier
+    // performance's.
+    connect(tabPatch(), &ParameterEditorWidget::keyboardCurrentAreaChanged, this,
+            &ParameterEditorRootWidget::forgetMixerLevels);
     // What the tone pages are told, for a page made later.
     connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, this,
             &ParameterEditorRootWidget::rememberPart1ToneValue);
@@ -260,7 +265,8 @@ ParameterEditorRootWidget::ReadingScope::ReadingScope(ParameterEditorRootWidget 
     if (!m_root)
         return;
     ++m_root->m_readingDepth;
-    m_root->m_part1LampCheckDue = m_root->m_part1LampCheckDue || instrumentData;
+    // A look settles no lamp: the lamp's write would be the look's.
+    m_root->m_part1LampCheckDue = m_root->m_part1LampCheckDue || (instrumentData && m_root->m_lookingDepth == 0);
 }
 
 ParameterEditorRootWidget::ReadingScope::~ReadingScope()
@@ -298,6 +304,19 @@ ParameterEditorRootWidget::PerformancePickScope::~PerformancePickScope()
 {
     if (m_root && --m_root->m_performancePickDepth == 0)
         m_root->m_dspReleasedForPick = false;
+}
+
+ParameterEditorRootWidget::LookingScope::LookingScope(ParameterEditorRootWidget *root)
+    : m_root(root)
+{
+    if (m_root)
+        ++m_root->m_lookingDepth;
+}
+
+ParameterEditorRootWidget::LookingScope::~LookingScope()
+{
+    if (m_root)
+        --m_root->m_lookingDepth;
 }
 
 void ParameterEditorRootWidget::initialize()
@@ -526,6 +545,10 @@ void ParameterEditorRootWidget::createMixerEditor()
     page->appendEditor(editor);
     tabMixer()->addPage(page);
     m_mixerEditor = editor;
+    // Its levels, part names and lamps are the instrument's only once read:
+    // values passed on from the other tabs make no read.
+    readCurrentDataWhenShown(tabMixer(), tr("Not received: starting values, not the instrument's levels"),
+                             tr("Not received since the performance changed: not the instrument's levels"));
 
     ted::gui::PatchEtcEffectUnitWidget *effectUnit = editor->effectUnit();
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, effectUnit,
@@ -551,13 +574,19 @@ void ParameterEditorRootWidget::createSettingEditor()
     tabSpec()->addPage(page);
     tabSpec()->hideButtonsForSetting();
     tabSpec()->setProperty(kRootResizeAtDetach, true);
-    // The tab shows the instrument's settings, or says that it shows the
-    // starting values instead (also after a connection, until it has read
-    // the new instrument's).
-    tabSpec()->setNoDataNotice(tr("Not received: starting values, not the instrument's settings"));
-    auto *reader = new SettingTabReader(tabSpec());
+    readCurrentDataWhenShown(tabSpec(), tr("Not received: starting values, not the instrument's settings"));
+}
+
+void ParameterEditorRootWidget::readCurrentDataWhenShown(ParameterEditorWidget *tab, const QString &notice,
+                                                         const QString &earlierNotice)
+{
+    // The tab shows the instrument's data, or says that it shows the starting
+    // values instead (also after a connection, until it has read the new
+    // instrument's). The reader answers a connection after startAfresh().
+    tab->setNoDataNotice(notice, earlierNotice);
+    auto *reader = new CurrentDataTabReader(tab);
     connect(this, &ParameterEditorRootWidget::midiDeviceConnectionSucceeded, reader,
-            &SettingTabReader::onInstrumentConnected);
+            &CurrentDataTabReader::onInstrumentConnected);
 }
 
 // The performance's and the mixer's effect units are partners: a change in
@@ -935,6 +964,12 @@ void ParameterEditorRootWidget::followPerformanceArea()
     reloadTone();
     writeRootKeptValues(dspSettings);
     writeRootKeptValues(partSends);
+}
+
+void ParameterEditorRootWidget::forgetMixerLevels()
+{
+    if (ParameterEditorPage *page = tabMixer()->visiblePage())
+        page->setHoldsData(false);
 }
 
 void ParameterEditorRootWidget::reloadTone()

@@ -151,6 +151,21 @@ public:
     private:
         ParameterEditorRootWidget *m_root;
     };
+    // While one lives, the page only looks at the instrument: the data it
+    // reads is shown, and nothing is written for it. Its reads of instrument
+    // data settle no part-1 DSP lamp; the next read the user asks for does. A
+    // null page is ignored.
+    class LookingScope
+    {
+    public:
+        explicit LookingScope(ParameterEditorRootWidget *root);
+        ~LookingScope();
+        LookingScope(const LookingScope &) = delete;
+        LookingScope &operator=(const LookingScope &) = delete;
+
+    private:
+        ParameterEditorRootWidget *m_root;
+    };
     // Whether a value that changes in a tab now is the user's own edit, not
     // one passed on from another tab or read.
     bool takesEditsAsOwn() const { return m_readingDepth == 0 && m_relayDepth == 0; }
@@ -198,6 +213,11 @@ private slots:
     void startAfresh();
     void reloadTone();
     void reloadDsp();
+    // The Performance tab switched the instrument's current performance, or
+    // wrote one over it: the Mixer's levels are the earlier one's (apart from
+    // the values passed on to it) until it reads again, as it does when it
+    // next shows.
+    void forgetMixerLevels();
     // The Drawbar page's tone DSP and the DSP tab copy each other's changes
     // only while the DSP tab shows the tone's own DSP: any other DSP entry
     // keeps its own data.
@@ -228,6 +248,12 @@ private:
     void createPerformanceEditor();
     void createMixerEditor();
     void createSettingEditor();
+    // The tab, which selects no area, reads the instrument's current data
+    // when it shows, and again after a connection; until it holds that data
+    // its tool row shows `notice`, or `earlierNotice` (where given) while it
+    // shows data that stopped being the instrument's.
+    void readCurrentDataWhenShown(ParameterEditorWidget *tab, const QString &notice,
+                                  const QString &earlierNotice = QString());
     void linkEffectUnits();
     static void setPageNameEdit(ParameterEditorPage *page, QLineEdit *edit);
     static QSharedPointer<dman::file::QzFile> createFileFromTemplate(int categoryNumber);
@@ -277,6 +303,8 @@ private:
     int m_readingDepth = 0;
     int m_relayDepth = 0;
     int m_writingDepth = 0;
+    // Nesting of the looks (LookingScope).
+    int m_lookingDepth = 0;
     // Whether instrument data was read since the part-1 lamp was settled.
     bool m_part1LampCheckDue = false;
     // The related tabs that a reloadRelatedTabs() under way is still to write.

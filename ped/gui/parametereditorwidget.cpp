@@ -1185,10 +1185,11 @@ bool ParameterEditorWidget::sendToInstrument()
     return reloadPcToKeyboard();
 }
 
-void ParameterEditorWidget::setNoDataNotice(const QString &text)
+void ParameterEditorWidget::setNoDataNotice(const QString &text, const QString &earlierText)
 {
+    m_noDataText = text;
+    m_earlierDataText = earlierText.isEmpty() ? text : earlierText;
     createNoDataNotice();
-    m_noDataNotice->setText(text);
     updateNoDataNotice();
 }
 
@@ -1208,6 +1209,9 @@ void ParameterEditorWidget::updateNoDataNotice()
 {
     if (!m_noDataNotice)
         return;
+    const ParameterEditorPage *page = visiblePage();
+    const bool earlier = page && page->shown() == ParameterEditorPage::Shown::EarlierData;
+    m_noDataNotice->setText(earlier ? m_earlierDataText : m_noDataText);
     m_noDataNotice->setVisible(!holdsData());
 }
 

@@ -92,8 +92,9 @@ public:
     // Whether the page shown holds data from the instrument or a file (see
     // ParameterEditorPage::holdsData()).
     bool holdsData() const;
-    // The tool row shows `text` while the page shown holds no data.
-    void setNoDataNotice(const QString &text);
+    // The tool row shows `text` while the page shown holds no data, or
+    // `earlierText` (where given) while it still shows data it held earlier.
+    void setNoDataNotice(const QString &text, const QString &earlierText = QString());
 
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
@@ -374,6 +375,9 @@ private:
     InstrumentFailure m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
+    // Its texts while the page shows its starting values, and data held earlier.
+    QString m_noDataText;
+    QString m_earlierDataText;
 };
 
 } // namespace kez::ped::gui

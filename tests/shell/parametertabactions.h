@@ -20,6 +20,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -30,6 +31,13 @@ namespace parametertabs {
 inline void showTab(const kez::ped::gui::ParameterEditorRootWidget *page, QWidget *tab)
 {
     page->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
+}
+
+// The tab's no-data notice while it shows; empty while it is hidden.
+inline QString shownNotice(const kez::ped::gui::ParameterEditorWidget *tab)
+{
+    const auto *notice = tab->findChild<QLabel *>(QStringLiteral("noDataNotice"));
+    return notice && notice->isVisibleTo(tab) ? notice->text() : QString();
 }
 
 // Triggers the entry of the tab's reload menu whose text starts with `entry`

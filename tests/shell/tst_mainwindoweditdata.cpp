@@ -64,6 +64,7 @@ using kez::ted::data::PsDataContainer;
 using kez::ted::data::PsValueMap;
 namespace PS = kez::dman::sysex::PS;
 using kez::dman::sysex::BlockNumber;
+using parametertabs::shownNotice;
 
 namespace {
 
@@ -201,7 +202,14 @@ bool carriesDspData(const qztest::TranscriptEntry &heard)
     return heard.kind == kez::dman::sysex::MsgKind::HBS && heard.msg.size() > 6 && quint8(heard.msg.at(6)) == PS::Dsp;
 }
 
-// The settings the Setting tab's notice test reads: each parameter's name and
+// The Mixer's value the notice test reads: part 2's level
+// (PATCH_SG_PART_VOLUME), on the instrument first connected and on the one
+// connected next (and a part's level in the Mixer's other tests).
+constexpr int kPartVolumeId = 108;
+constexpr int kFirstInstrumentLevel = 77;
+constexpr int kNextInstrumentLevel = 64;
+
+// The Setting tab's values the notice test reads: each parameter's name and
 // the dial that shows it.
 struct ShownSetting
 {
@@ -234,22 +242,6 @@ QList<int> shownSettings(const ParameterEditorWidget *tab)
         values.append(dial ? dial->value() : -1);
     }
     return values;
-}
-
-// The starting values of the shown settings.
-QList<int> startingSettings()
-{
-    QList<int> values;
-    for (const ShownSetting &setting : kShownSettings)
-        values.append(int(PsGetParameterAttrib(PS::Spec, specParameterId(setting.parameter)).defaultValue));
-    return values;
-}
-
-// The tab's no-data notice while it shows; empty while it is hidden.
-QString shownNotice(const ParameterEditorWidget *tab)
-{
-    const auto *notice = tab->findChild<QLabel *>(QStringLiteral("noDataNotice"));
-    return notice && notice->isVisibleTo(tab) ? notice->text() : QString();
 }
 
 // Whether the tab's notice shows its whole text once the layouts settled.
@@ -312,8 +304,10 @@ private Q_SLOTS:
     void startingWritesNothing();
     void openWithNothingSelectedSwitchesNothing_data();
     void openWithNothingSelectedSwitchesNothing();
-    void settingNoticeSaysWhatShows_data();
-    void settingNoticeSaysWhatShows();
+    void currentDataNoticeSaysWhatShows_data();
+    void currentDataNoticeSaysWhatShows();
+    void mixerLevelsFollowAnotherPerformance_data();
+    void mixerLevelsFollowAnotherPerformance();
     void dspToolRowFollowsPart1_data();
     void dspToolRowFollowsPart1();
 
@@ -364,6 +358,14 @@ private:
     QString dspToolRowState() const;
     // The window connects to the instrument again.
     void reconnect();
+    // The values the notice test looks at in the tab's current data: the
+    // instrument's from now on, and those the tab shows.
+    void setCurrentDataValues(const QString &tab, const QList<int> &values);
+    QList<int> shownCurrentDataValues(const QString &tab) const;
+    // The level of a part (counted from 0) in the instrument's current
+    // performance from now on, and the level the Mixer's fader of it shows.
+    void setCurrentPartLevel(int part, int level);
+    int shownMixerLevel(int part) const;
     // The area labels the DSP tab's data selector marks "!" in its special,
     // preset and user lists (the dialog is then cancelled); none while part 1
     // plays a solo synth, beside which the selector does not open.
@@ -1598,66 +1600,196 @@ void TestMainWindowEditData::freshTabActions()
     }
 }
 
-void TestMainWindowEditData::settingNoticeSaysWhatShows_data()
+void TestMainWindowEditData::setCurrentDataValues(const QString &tab, const QList<int> &values)
 {
-    QTest::addColumn<bool>("firstReadAnswered"); // as the tab first shows
-    QTest::addColumn<bool>("rereadAnswered");    // after another instrument connected
-    QTest::addColumn<QString>("notice");         // the tool row's notice then; empty: hidden
-    QTest::addColumn<QList<int>>("shown");       // what the dials then show
-
-    // The settings read are the earlier instrument's: the dials show none of them.
-    QTest::newRow("read, then refused") << true << false
-                                        << QStringLiteral("Not received: starting values, not the instrument's settings")
-                                        << startingSettings();
-    QTest::newRow("read, then read again") << true << true << QString() << kNextInstrumentSettings;
-    QTest::newRow("never read") << false << false
-                                << QStringLiteral("Not received: starting values, not the instrument's settings")
-                                << startingSettings();
+    if (tab == QLatin1String("tabSpec")) {
+        setShownSettings(m_rig.instrument(), values);
+        return;
+    }
+    setCurrentPartLevel(1, values.value(0));
 }
 
-// The Setting tab's notice says what its dials show: nothing while they show
-// the instrument's settings, and that they show the starting values where
-// the tab could not read the instrument's (it refuses bulk sessions), also
-// after another instrument connected.
-void TestMainWindowEditData::settingNoticeSaysWhatShows()
+void TestMainWindowEditData::setCurrentPartLevel(int part, int level)
 {
+    PsValueMap performance = currentSet(PS::Patch);
+    performance.insert(kez::ted::data::makeKey(PS::Patch, kPartVolumeId, {quint16(part)}, 0), uint(level));
+    m_rig.instrument().setArea(PS::Patch, PS::User, 0, kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
+}
+
+QList<int> TestMainWindowEditData::shownCurrentDataValues(const QString &tab) const
+{
+    if (tab == QLatin1String("tabSpec"))
+        return shownSettings(page()->tabSpec());
+    return {shownMixerLevel(1)};
+}
+
+int TestMainWindowEditData::shownMixerLevel(int part) const
+{
+    const kez::ted::gui::EditorPartsMixin *fader =
+        page()->mixerEditor()->partUnits().at(part)->partOfPsId(kPartVolumeId);
+    const auto *slider = fader ? qobject_cast<const QAbstractSlider *>(fader->widget()) : nullptr;
+    return slider ? slider->value() : -1;
+}
+
+void TestMainWindowEditData::currentDataNoticeSaysWhatShows_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("notice");         // the tool row's notice while the tab holds no data
+    QTest::addColumn<QList<int>>("firstValues"); // the values looked at, on the instrument first connected
+    QTest::addColumn<QList<int>>("nextValues");  // and on the one connected next
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<bool>("firstReadAnswered"); // as the tab first shows
+    QTest::addColumn<bool>("rereadAnswered");    // after another instrument connected
+
+    const struct
+    {
+        const char *tab;
+        const char *notice;
+        QList<int> first;
+        QList<int> next;
+    } tabs[] = {
+        {"tabSpec", "Not received: starting values, not the instrument's settings", kFirstInstrumentSettings,
+         kNextInstrumentSettings},
+        {"tabMixer", "Not received: starting values, not the instrument's levels", {kFirstInstrumentLevel},
+         {kNextInstrumentLevel}},
+    };
+    const struct
+    {
+        const char *name;
+        bool first;
+        bool again;
+    } reads[] = {{"read, then read again", true, true},
+                 {"read, then refused", true, false},
+                 {"refused, then read", false, true},
+                 {"never read", false, false}};
+    const int melody = presetToneNumber(PS::Melody, 0);
+    for (const auto &tab : tabs) {
+        const auto row = [&tab](const char *part1, const char *read) -> QTestData & {
+            return QTest::addRow("%s, %s on part 1, %s", tab.tab, part1, read)
+                << QString::fromLatin1(tab.tab) << QString::fromLatin1(tab.notice) << tab.first << tab.next;
+        };
+        for (const auto &read : reads)
+            row("melody", read.name) << melody << read.first << read.again;
+        // A read of the instrument's data that the user asked for ends by
+        // lighting part 1's DSP line on the instrument, where a solo synth
+        // keeps the Mixer's lamp lit; a look must not.
+        row("solo synth", "read, then read again") << presetToneNumber(PS::Synth, 8) << true << true;
+    }
+}
+
+// A tab that selects no area (the Setting tab, the Mixer) shows the
+// instrument's current data, or its starting values with a notice that says
+// so, before any Receive: as it first shows, and after another instrument
+// connected, where it could not read the instrument's (it refuses bulk
+// sessions). Looking at it writes nothing to the instrument. Its Receive
+// ends the notice.
+void TestMainWindowEditData::currentDataNoticeSaysWhatShows()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, notice);
+    QFETCH(QList<int>, firstValues);
+    QFETCH(QList<int>, nextValues);
+    QFETCH(int, part1Tone);
     QFETCH(bool, firstReadAnswered);
     QFETCH(bool, rereadAnswered);
-    QFETCH(QString, notice);
-    QFETCH(QList<int>, shown);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
-    QVERIFY(kFirstInstrumentSettings != startingSettings());
-    setShownSettings(instrument, kFirstInstrumentSettings);
+    playOnPart1(part1Tone);
+    setCurrentDataValues(tab, firstValues);
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
-    QVERIFY(instrument.waitIdle(5000));
+    ParameterEditorWidget *frame = tabNamed(tab);
+    const QList<int> starting = shownCurrentDataValues(tab);
+    QVERIFY(starting != firstValues && starting != nextValues);
 
-    ParameterEditorWidget *tab = page()->tabSpec();
+    // What the tab shows once it has tried to read: the instrument's values,
+    // or the starting ones with the notice; the instrument heard no write.
+    const auto showsInstrumentsOrSaysSo = [&](bool answered, const QList<int> &instruments) {
+        QTRY_COMPARE(shownCurrentDataValues(tab), answered ? instruments : starting);
+        QTRY_COMPARE(shownNotice(frame), answered ? QString() : notice);
+        QTRY_VERIFY(askedForBulkSessions(instrument)); // a refused read was tried too
+        QCOMPARE(frame->holdsData(), answered);
+        QCOMPARE(heardWrites().join(QLatin1String("; ")), QString());
+    };
     instrument.setBulkSessionState(firstReadAnswered ? 1 : 0);
-    instrument.clearTranscript();
-    showTab(tab);
-    QTRY_VERIFY(tab->isVisible());
-    // The tab reads the settings as it shows.
-    QTRY_VERIFY(askedForBulkSessions(instrument));
-    QTRY_COMPARE(tab->holdsData(), firstReadAnswered);
-    QCOMPARE(shownNotice(tab).isEmpty(), firstReadAnswered);
-    QCOMPARE(shownSettings(tab), firstReadAnswered ? kFirstInstrumentSettings : startingSettings());
+    heardWrites();
+    showTab(frame);
+    QTRY_VERIFY(frame->isVisible());
+    showsInstrumentsOrSaysSo(firstReadAnswered, firstValues);
+    QVERIFY(!QTest::currentTestFailed());
 
-    // Another instrument connects, with settings of its own, and the tab reads them again.
-    setShownSettings(instrument, kNextInstrumentSettings);
+    // Another instrument connects, with values of its own, and the tab reads them again.
+    setCurrentDataValues(tab, nextValues);
     instrument.setBulkSessionState(rereadAnswered ? 1 : 0);
-    QVERIFY(instrument.waitIdle(5000));
-    instrument.clearTranscript();
+    heardWrites();
     reconnect();
-    QTRY_VERIFY(askedForBulkSessions(instrument));
-    QTRY_COMPARE(shownNotice(tab), notice);
-    QCOMPARE(tab->holdsData(), rereadAnswered);
-    QCOMPARE(shownSettings(tab), shown);
+    showsInstrumentsOrSaysSo(rereadAnswered, nextValues);
+    QVERIFY(!QTest::currentTestFailed());
     // In the window at its default size the notice fits beside the tool row's buttons.
     QCOMPARE(m_rig.window->size(), QSize(800, 600));
-    QVERIFY(notice.isEmpty() || noticeShowsWhole(tab));
+    QVERIFY(rereadAnswered || noticeShowsWhole(frame));
     // Nobody asked for these reads: a refusal shows no box.
+    QCOMPARE(boxes.seen.size(), 0);
+
+    // The tab's Receive brings the instrument's data, and the notice goes.
+    instrument.setBulkSessionState(1);
+    receive(frame);
+    QTRY_COMPARE(shownCurrentDataValues(tab), nextValues);
+    QCOMPARE(shownNotice(frame), QString());
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance_data()
+{
+    // What the Performance tab does, as parametertabs::act() takes it; the
+    // path of a file opened is the word "file".
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("rereadAnswered"); // as the Mixer shows again
+    QTest::newRow("pick") << "pick - user 2" << true;
+    QTest::newRow("file opened") << "open file" << true;
+    QTest::newRow("pick, then refused") << "pick - user 2" << false;
+}
+
+// The Mixer has read the instrument's levels; then the Performance tab gives
+// the instrument another current performance. Shown again, the Mixer shows
+// the levels of that one, or says that it shows those of the performance
+// before where it cannot read them; looking at it writes nothing.
+void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, rereadAnswered);
+    // Part 6's level: the Mixer follows the Performance tab's parts 1 to 4 value by value.
+    constexpr int part = 5;
+    constexpr int otherLevel = 55;
+    const QString levelKey = kez::ted::data::makeKey(PS::Patch, kPartVolumeId, {part}, 0);
+    setCurrentPartLevel(part, kFirstInstrumentLevel);
+    PsValueMap other = areaSet(PS::Patch, PS::Store, 2);
+    other.insert(levelKey, otherLevel);
+    const QByteArray otherData = kez::ted::data::encodePsBlob(PS::Patch, other, 4);
+    m_rig.instrument().setArea(PS::Patch, PS::Store, 2, otherData);
+    const QString file = saveDataFile(PS::Patch, {{PS::Patch, otherData}}, QStringLiteral("other.ZPF"));
+    QVERIFY(!file.isEmpty());
+    BoxWatcher boxes(QMessageBox::Ok);
+    m_rig.build();
+    m_rig.openParameterEditor();
+    ParameterEditorWidget *mixer = page()->tabMixer();
+    showTab(mixer);
+    QTRY_COMPARE(shownMixerLevel(part), kFirstInstrumentLevel);
+
+    showTab(page()->tabPatch());
+    QVERIFY(parametertabs::act(page()->tabPatch(), QString(action).replace(QLatin1String("file"), file)));
+    QTRY_COMPARE(currentSet(PS::Patch).value(levelKey), uint(otherLevel));
+    m_rig.instrument().setBulkSessionState(rereadAnswered ? 1 : 0);
+    heardWrites();
+    showTab(mixer);
+    QTRY_VERIFY(askedForBulkSessions(m_rig.instrument()));
+    QTRY_COMPARE(shownMixerLevel(part), rereadAnswered ? otherLevel : kFirstInstrumentLevel);
+    QCOMPARE(shownNotice(mixer),
+             rereadAnswered ? QString()
+                            : QStringLiteral("Not received since the performance changed: not the instrument's levels"));
+    // In the window at its default size the longer notice fits too.
+    QVERIFY(rereadAnswered || noticeShowsWhole(mixer));
+    QCOMPARE(heardWrites().join(QLatin1String("; ")), QString());
     QCOMPARE(boxes.seen.size(), 0);
 }
 

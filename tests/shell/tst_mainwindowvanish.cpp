@@ -476,15 +476,18 @@ void TestMainWindowVanish::reconnectionReachesNothingBeforeIt()
     QVERIFY(!QTest::currentTestFailed());
     if (settingsRefused)
         m_rig.instrument().setBulkSessionState(0);
-    // The Mixer shows its starting values or the new instrument's, never
-    // the earlier one's, and part 1's lamp shows its line.
+    // The Mixer shows the new instrument's levels, or its starting values
+    // (with values the other tabs passed on) and says so; never the earlier
+    // one's; and part 1's lamp shows its line.
     const kez::ted::data::PsDataContainer *mixer = page()->mixerEditor()->psDataContainer();
     const PsValueMap held = kez::ted::data::decodePsBlob(PS::Patch, m_rig.instrument().currentData(PS::Patch));
     const QHash<QString, QString> now = mixerShows();
+    const bool mixerHolds = page()->tabMixer()->holdsData();
+    QCOMPARE(parametertabs::shownNotice(page()->tabMixer()).isEmpty(), mixerHolds);
     for (const QString &key : mixerCheckedPaths()) {
         const QString starting = mixer->reference().value(key, mixer->defaultText(key));
         const QString instruments = mixer->valueToText(PS::Patch, key, int(held.value(key)));
-        QVERIFY2(now.value(key) == starting || now.value(key) == instruments,
+        QVERIFY2(now.value(key) == instruments || (!mixerHolds && now.value(key) == starting),
                  qPrintable(QStringLiteral("%1 shows %2 (earlier %3; starting %4; the instrument's %5)")
                                 .arg(key, now.value(key), earlier.value(key), starting, instruments)));
     }

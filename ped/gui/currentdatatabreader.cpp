@@ -1,38 +1,40 @@
-#include "settingtabreader.h"
+#include "currentdatatabreader.h"
 
 #include "parametereditorpage.h"
+#include "parametereditorrootwidget.h"
 #include "parametereditorwidget.h"
 #include "pedlogging.h"
 #include "pedwaitingscope.h"
 
 namespace kez::ped::gui {
 
-SettingTabReader::SettingTabReader(ParameterEditorWidget *tab)
+CurrentDataTabReader::CurrentDataTabReader(ParameterEditorWidget *tab)
     : ShownTabReader(tab)
 {
 }
 
-bool SettingTabReader::readDue() const
+bool CurrentDataTabReader::readDue() const
 {
     const ParameterEditorPage *page = tab()->visiblePage();
     return page && !page->holdsData();
 }
 
-void SettingTabReader::forgetRead()
+void CurrentDataTabReader::forgetRead()
 {
-    // The settings held are from before the connection: read them again.
-    // The page's fresh start has put the starting values back already.
+    // The data held is from before the connection: read it again. The
+    // page's fresh start has put the starting values back already.
     if (ParameterEditorPage *page = tab()->visiblePage())
         page->setHoldsData(false);
 }
 
-void SettingTabReader::read()
+void CurrentDataTabReader::read()
 {
     // Nobody asked for this read: a failure shows no box, and the tab goes on
     // saying that it holds none.
     const PedWaitingScope waiting;
+    const ParameterEditorRootWidget::LookingScope looking(tab()->rootWidget());
     if (!tab()->receivePage(tab()->visiblePage()))
-        qCDebug(lcPed) << "the instrument's settings could not be read: the Setting tab holds none";
+        qCDebug(lcPed) << tab()->objectName() << "could not read the instrument's current data: it holds none";
 }
 
 } // namespace kez::ped::gui
