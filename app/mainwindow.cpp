@@ -341,6 +341,8 @@ void MainWindow::connectKeyboardTreeView()
             &CommandProgressIndicator::incrementCommandCountCurrent);
     connect(indicator, &CommandProgressIndicator::hided, keyboard, &KeyboardTreeView::clearIgnoreRow);
     connect(keyboard, &KeyboardTreeView::notifyError, this, &MainWindow::showError);
+    // A receive that found other data in an area than its row shows reads the row again.
+    connect(m_ui->pcTreeView, &LocalTreeView::areaFoundChanged, keyboard, &KeyboardTreeView::readAreaAgain);
 }
 
 // The package-transfer page: the list's selection and a package dropped on

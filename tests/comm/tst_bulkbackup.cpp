@@ -254,8 +254,9 @@ void TestBulkBackup::backupNameReadFailureSendsNoSessionEnd()
     auto command = wholeMemoryCommand<AllDataBulkReceiveCommand>(handler(), buffer, 8);
     waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
     const auto result = runAt(command).value<BulkReceiveCommandResult>();
+    // The backup came whole; a backup has no name of its own to lose.
     QVERIFY(result.success);
-    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
     QCOMPARE(result.data, image());
     QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("EBS")).isEmpty());
 }

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void shortAndLongItems_data();
     void shortAndLongItems();
     void shortTotalIntoAnOpenDeviceFails();
+    void onlyTheNameReadFails_data();
     void onlyTheNameReadFails();
     void instrumentRejectEndsWithError1();
     void cancelRejectsCurrentItem();
@@ -333,20 +334,36 @@ void TestBulkReceive::shortTotalIntoAnOpenDeviceFails()
     QVERIFY(result.items.isEmpty());
 }
 
+void TestBulkReceive::onlyTheNameReadFails_data()
+{
+    QTest::addColumn<bool>("shown"); // the requester saw the area holding data named "Shown"
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a name shown") << true << QStringLiteral("Shown");
+    QTest::newRow("nothing shown") << false << QString();
+}
+
+// The data came whole: the receive succeeds, the name shown standing in for
+// the one the instrument did not tell.
 void TestBulkReceive::onlyTheNameReadFails()
 {
+    QFETCH(bool, shown);
+    QFETCH(QString, name);
+
     instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1), QStringLiteral("Lost"));
     qztest::InstrumentFaults faults;
     faults.silentParameters = {33};
     instrument().setFaults(faults);
     const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
+    if (shown)
+        receive.command->setVerifyInfo({false, true, QStringLiteral("Shown"), 100});
     waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(result.success);
-    QCOMPARE(result.error, CommandErrorCode::CommunicationError);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QVERIFY(result.dataReceived);
     QCOMPARE(result.data, pattern(100, 1));
-    QVERIFY(result.name.isEmpty());
+    QCOMPARE(result.name, name);
 }
 
 void TestBulkReceive::instrumentRejectEndsWithError1()

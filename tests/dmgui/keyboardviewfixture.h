@@ -32,7 +32,7 @@ public:
     using KeyboardTreeView::KeyboardTreeView;
     using KeyboardTreeView::createMimeData;
     using KeyboardTreeView::dragPixmap;
-    using KeyboardTreeView::isDropRefused;
+    using KeyboardTreeView::dropRefusal;
     using KeyboardTreeView::sendFileToArea;
 };
 

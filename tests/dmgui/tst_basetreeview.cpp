@@ -1,5 +1,7 @@
 #include "basetreeview.h"
+#include "boxwatcher.h"
 #include "dmguiresources.h"
+#include "messagedialog.h"
 #include "mimedata.h"
 #include "remotetreeview.h"
 
@@ -71,7 +73,10 @@ protected:
     {
         return nullPayload ? nullptr : new data::MimeData(this);
     }
-    bool isDropRefused(const QModelIndex &index) const override { return refusedRows.count(index.row()) > 0; }
+    QString dropRefusal(const QModelIndex &index) const override
+    {
+        return refusedRows.count(index.row()) > 0 ? QStringLiteral("Row %1 is busy.").arg(index.row()) : QString();
+    }
     bool acceptsUrlDrops() const override
     {
         if constexpr (std::is_same_v<Base, BaseTreeView>)
@@ -168,6 +173,7 @@ private:
 void TestBaseTreeView::initTestCase()
 {
     initDmGuiResources();
+    MessageDialog::createInstance();
 }
 
 void TestBaseTreeView::cleanup()
@@ -277,8 +283,10 @@ void TestBaseTreeView::dragMove_data()
     using L = QList<int>;
     QTest::newRow("three files on row 2") << Payload::Ours << 3 << false << false << true << 2 << 0 << L{} << true
                                           << L{2, 3, 4};
+    // Refused only on the drop, which tells why: a refused move would end
+    // the drag without a word.
     QTest::newRow("a refused row among them") << Payload::Ours << 3 << false << false << true << 2 << 1 << L{3}
-                                              << false << L{2, 3, 4};
+                                              << true << L{2, 3, 4};
     QTest::newRow("three files on the last row") << Payload::Ours << 3 << false << false << true << 7 << 0 << L{}
                                                  << true << L{7};
     QTest::newRow("below the last row, row-targeted") << Payload::Ours << 1 << false << false << true << -1 << 0
@@ -353,19 +361,36 @@ void TestBaseTreeView::drop_data()
     QTest::addColumn<int>("internalDrops");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QList<int>>("selected"); // row 0 is selected before the drop
+    QTest::addColumn<int>("urlCount");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QString>("told"); // the box that says why the drop was refused; empty: none
 
     using L = QList<int>;
-    QTest::newRow("on a row") << false << false << true << 2 << 0 << 1 << 2 << 0 << true << L{};
-    QTest::newRow("below the last row") << false << false << true << -1 << 0 << 1 << -1 << 0 << true << L{};
+    QTest::newRow("on a row") << false << false << true << 2 << 0 << 1 << 2 << 0 << true << L{} << 1 << L{}
+                              << QString();
+    QTest::newRow("a refused row among the receiving ones")
+        << false << false << true << 2 << 0 << 0 << -2 << 0 << false << L{} << 3 << L{5, 3}
+        << QStringLiteral("Not Done\nRow 3 is busy.");
+    QTest::newRow("a refused row past the receiving ones")
+        << false << false << true << 2 << 0 << 1 << 2 << 0 << true << L{} << 3 << L{5} << QString();
+    QTest::newRow("a refused row, dropped anywhere")
+        << false << false << false << 2 << 0 << 1 << 2 << 0 << true << L{} << 1 << L{2} << QString();
+    QTest::newRow("below the last row") << false << false << true << -1 << 0 << 1 << -1 << 0 << true << L{} << 1
+                                        << L{} << QString();
     QTest::newRow("below the last row, anywhere") << false << false << false << -1 << 0 << 1 << -1 << 0 << true
-                                                  << L{};
-    QTest::newRow("last column, row-targeted") << false << false << true << 2 << 2 << 0 << -2 << 0 << false << L{0};
-    QTest::newRow("last column, anywhere") << false << false << false << 2 << 2 << 1 << 2 << 0 << true << L{};
-    QTest::newRow("from the same view") << false << true << true << 2 << 0 << 0 << -2 << 0 << false << L{0};
-    QTest::newRow("remote, from another") << true << false << true << 2 << 0 << 1 << 2 << 0 << true << L{};
-    QTest::newRow("remote, from itself on a row") << true << true << true << 2 << 0 << 0 << -2 << 1 << true << L{0};
+                                                  << L{} << 1 << L{} << QString();
+    QTest::newRow("last column, row-targeted") << false << false << true << 2 << 2 << 0 << -2 << 0 << false << L{0}
+                                               << 1 << L{} << QString();
+    QTest::newRow("last column, anywhere") << false << false << false << 2 << 2 << 1 << 2 << 0 << true << L{} << 1
+                                           << L{} << QString();
+    QTest::newRow("from the same view") << false << true << true << 2 << 0 << 0 << -2 << 0 << false << L{0} << 1
+                                        << L{} << QString();
+    QTest::newRow("remote, from another") << true << false << true << 2 << 0 << 1 << 2 << 0 << true << L{} << 1
+                                          << L{} << QString();
+    QTest::newRow("remote, from itself on a row") << true << true << true << 2 << 0 << 0 << -2 << 1 << true << L{0}
+                                                  << 1 << L{} << QString();
     QTest::newRow("remote, from itself below the last row") << true << true << true << -1 << 0 << 0 << -2 << 0
-                                                            << false << L{0};
+                                                            << false << L{0} << 1 << L{} << QString();
 }
 
 void TestBaseTreeView::drop()
@@ -380,17 +405,34 @@ void TestBaseTreeView::drop()
     QFETCH(int, internalDrops);
     QFETCH(bool, accepted);
     QFETCH(QList<int>, selected);
+    QFETCH(int, urlCount);
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, told);
 
-    ProbeRecord *record = remote ? &build<RemoteProbe>(8)->record : &build(8)->record;
+    ProbeRecord *record = nullptr;
+    if (remote) {
+        record = &build<RemoteProbe>(8)->record;
+    } else {
+        BaseProbe *view = build(8);
+        view->refusedRows = std::set<int>(refused.begin(), refused.end());
+        record = &view->record;
+    }
     m_view->setRowTargetedDrops(rowTargeted);
     QObject stranger;
     data::MimeData data(fromTheView ? static_cast<QObject *>(m_view) : &stranger);
-    data.setUrls(urls(1));
+    data.setUrls(urls(urlCount));
     const QPoint pos = row < 0 ? belowTheLastRow() : cellCentre(row, column);
     enter(pos, &data);
     selectRow(0);
+    BoxWatcher boxes;
     QDropEvent event(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view->viewport(), &event);
+    if (!told.isEmpty())
+        QTRY_COMPARE(boxes.seen.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(boxes.seen.first().text, told);
     QCOMPARE(record->drops, drops);
     QCOMPARE(record->dropRow, dropRow);
     QCOMPARE(record->internalDrops, internalDrops);

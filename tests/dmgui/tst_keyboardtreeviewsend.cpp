@@ -283,22 +283,29 @@ void TestKeyboardTreeViewSend::dropsGoToConsecutiveAreas()
 void TestKeyboardTreeViewSend::dropRefusal_data()
 {
     QTest::addColumn<QString>("state");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("loading") << "loading" << true;
-    QTest::newRow("error") << "error" << true;
-    QTest::newRow("queued") << "queued" << true;
-    QTest::newRow("known row") << "known" << false;
+    QTest::addColumn<QString>("refusal"); // what the user is told; empty: the row takes files
+    // A row whose contents are not known takes files too: the send reads the
+    // area itself and asks before replacing what it holds.
+    QTest::newRow("loading") << "loading" << QString();
+    QTest::newRow("error") << "error" << QString();
+    QTest::newRow("queued") << "queued" << QString();
+    QTest::newRow("known row") << "known" << QString();
+    QTest::newRow("instrument not connected") << "unlisted"
+                                              << QStringLiteral("Nothing was sent: the instrument is not connected.");
 }
 
 void TestKeyboardTreeViewSend::dropRefusal()
 {
     QFETCH(QString, state);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
 
     BoxWatcher boxes(QMessageBox::Ok);
     const auto *probeView = static_cast<keyboardviewtest::ProbeView *>(view());
     StepHold hold;
     if (state == QLatin1String("loading")) {
+        view()->reload(sendTreePhrase());
+    } else if (state == QLatin1String("unlisted")) {
+        view()->setKeyboardCommunicator(nullptr);
         view()->reload(sendTreePhrase());
     } else if (state == QLatin1String("error")) {
         qztest::InstrumentFaults existenceUnanswered;
@@ -320,7 +327,7 @@ void TestKeyboardTreeViewSend::dropRefusal()
         }
     }
     const QModelIndex index = view()->standardModel()->index(0, 1);
-    QCOMPARE(probeView->isDropRefused(index), refused);
+    QCOMPARE(probeView->dropRefusal(index), refusal);
 }
 
 void TestKeyboardTreeViewSend::packageSendsEveryElement()
@@ -472,8 +479,8 @@ void TestKeyboardTreeViewSend::cancelRejectsEveryItemSilently()
     // The rows are read again and take drops once more.
     for (int row = 0; row < 3; ++row) {
         QTRY_VERIFY(m_rig.text(row, 1) != KeyboardTreeView::LoadingText);
-        QVERIFY(!static_cast<keyboardviewtest::ProbeView *>(view())->isDropRefused(
-            view()->standardModel()->index(row, 1)));
+        QVERIFY(static_cast<keyboardviewtest::ProbeView *>(view())->dropRefusal(
+            view()->standardModel()->index(row, 1)).isEmpty());
     }
 }
 

@@ -221,8 +221,8 @@ void TestLocalTreeViewReceive::failedReceiveIsRejectedWithoutAFile_data()
     QTest::addColumn<int>("changed");     // the one changed since the drag; -1: a silent instrument
     QTest::addColumn<QString>("message"); // %1, %2, %3: the areas' names on the instrument
     // Every failure names the areas as the list does: the one cut, those
-    // received whole, those not reached.
-    const QString cut = QStringLiteral("Performance Area %1 was not received whole; no file was written for it.");
+    // received whole, those not reached. None of the cut area's data was read.
+    const QString cut = QStringLiteral("Performance Area %1 was not received; no file was written for it.");
     QTest::newRow("area changed since the drag") << 1 << 0 << "Keyboard Data is Different\n" + cut;
     QTest::newRow("second of three changed since the drag")
         << 3 << 1

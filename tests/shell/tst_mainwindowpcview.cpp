@@ -149,7 +149,10 @@ private Q_SLOTS:
     void fileDroppedOnAnAreaIsSent();
     void replaceQuestionClosesWhenTheInstrumentGoes();
     void sendCutMidwayTellsWhatMayHaveReachedTheInstrument();
+    void receiveCutTellsWhichAreasCameWhole_data();
     void receiveCutTellsWhichAreasCameWhole();
+    void receiveRefusedForOtherDataReadsTheRowAgain();
+    void filesDroppedOnRowsNotReadYetAreSent();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -182,6 +185,17 @@ private:
     QString shownRow(int area) const;
     // The payload of a drag of the instrument list's row of `area`.
     std::unique_ptr<data::MimeData> areaPayload(int area);
+    // Builds the window with the first performance areas holding `size`
+    // bytes under the names, one area each, and gives the payload of a drag
+    // of their rows once the instrument list shows them.
+    std::unique_ptr<data::MimeData> namedAreasPayload(const QStringList &names, int size, QList<int> &areas);
+    // The one entry of a received performance file.
+    QByteArray receivedPerformance(const QString &fileName);
+    // The instrument goes once it has heard the program take `packets` data
+    // packets of the area after `wholeAreas` areas of performances of `size`
+    // bytes, all received whole: the program acknowledges each packet it
+    // stored, and each area's end.
+    void vanishDuringReceive(int size, int wholeAreas, int packets);
     // Selects the PC list's row of the file.
     void selectFile(const QString &name);
     // The instrument went away during a drop's transfers. Once they are over
@@ -621,49 +635,173 @@ void TestMainWindowPcView::sendCutMidwayTellsWhatMayHaveReachedTheInstrument()
             != second.last().data);
 }
 
-// Three areas dragged onto the PC list; the instrument goes as the second is
-// received. One box lists the first as received whole (its file is there,
-// complete) and the others as not received (no file of theirs).
-void TestMainWindowPcView::receiveCutTellsWhichAreasCameWhole()
+std::unique_ptr<data::MimeData> TestMainWindowPcView::namedAreasPayload(const QStringList &names, int size,
+                                                                        QList<int> &areas)
 {
-    const data::DataCategory *performance = data::PatchDataCategory::instance();
-    const QStringList names{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
-    QList<int> areas;
     for (int row = 0; row < names.size(); ++row)
-        areas.append(fillPerformanceArea(1000, names.at(row), row));
+        areas.append(fillPerformanceArea(size, names.at(row), row));
     build();
     choosePerformances();
     auto *list = child<KeyboardTreeView>("keyboardTreeView");
     for (int row = 0; row < names.size(); ++row) {
-        QVERIFY2(loadedAreaRow(areas.at(row), names.at(row)).isValid(), qPrintable(shownRow(areas.at(row))));
+        if (!loadedAreaRow(areas.at(row), names.at(row)).isValid()) {
+            qWarning("%s", qPrintable(shownRow(areas.at(row))));
+            return nullptr;
+        }
         list->selectionModel()->select(list->standardModel()->index(row, 1),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    const std::unique_ptr<data::MimeData> payload = selectionPayload(list);
+    std::unique_ptr<data::MimeData> payload = selectionPayload(list);
+    return payload && payload->itemNumbers == areas ? std::move(payload) : nullptr;
+}
+
+QByteArray TestMainWindowPcView::receivedPerformance(const QString &fileName)
+{
+    const QSharedPointer<file::AbstractFile> received = data::PatchDataCategory::instance()->newFile();
+    auto *container = dynamic_cast<file::QzFile *>(received.data());
+    if (!container || received->parse(readBytes(dataFile(fileName))) != 0 || container->entries().size() != 1)
+        return {};
+    return container->entries().first().data;
+}
+
+void TestMainWindowPcView::vanishDuringReceive(int size, int wholeAreas, int packets)
+{
+    constexpr int packetSize = 100;
+    instrument().setPacketSize(packetSize);
+    const int perArea = (size + packetSize - 1) / packetSize + 1;
+    m_rig.loopback->vanishAfter(wholeAreas * perArea + packets, sysex::MsgKind::ACK,
+                                data::PatchDataCategory::instance()->categoryNumber());
+}
+
+void TestMainWindowPcView::receiveCutTellsWhichAreasCameWhole_data()
+{
+    QTest::addColumn<int>("wholeAreas"); // received whole before the instrument goes
+    QTest::addColumn<int>("packets");    // packets of the next area it sends before it goes
+    QTest::addColumn<QString>("told");   // below the message; %1, %2, %3: the areas
+    QTest::newRow("as the second comes in")
+        << 1 << 1
+        << "%2 was not received whole; no file was written for it.\nReceived whole: %1.\nNot received: %3.";
+    // The name read after the second one's data goes unanswered: the file is
+    // named as the second row showed it.
+    QTest::newRow("right after the second one's data")
+        << 2 << 0 << "%3 was not received; no file was written for it.\nReceived whole: %1, %2.";
+}
+
+// Three areas dragged onto the PC list; the instrument goes during their
+// receives. One box tells which came whole (their files are there, complete,
+// named after the areas' data) and which did not (no file of theirs).
+void TestMainWindowPcView::receiveCutTellsWhichAreasCameWhole()
+{
+    QFETCH(int, wholeAreas);
+    QFETCH(int, packets);
+    QFETCH(QString, told);
+
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    constexpr int size = 1000;
+    const QStringList names{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
+    QList<int> areas;
+    const std::unique_ptr<data::MimeData> payload = namedAreasPayload(names, size, areas);
     QVERIFY(payload);
-    QCOMPARE(payload->itemNumbers, areas);
     VanishNotice notice(comm::KeyboardCommunicator::instance()->deviceHandler(), m_rig.window.get());
     const MessageRequests requested;
     BoxWatcher boxes;
-    // Each area is asked for once.
-    m_rig.loopback->vanishAfter(2, sysex::MsgKind::HBR, performance->categoryNumber());
+    vanishDuringReceive(size, wholeAreas, packets);
 
     QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
     dropOn(viewport, viewport->rect().center(), payload.get());
     checkOneMessageOnceSettled(notice, requested, boxes, 1);
+    QStringList files;
+    for (int i = 0; i < wholeAreas; ++i)
+        files.append(names.at(i) + QStringLiteral(".ZPF"));
+    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files, QDir::Name), files);
+    for (int i = 0; i < wholeAreas; ++i) {
+        QCOMPARE(receivedPerformance(files.at(i)),
+                 instrument().area(performance->categoryNumber(), performance->transferMemoryType(), areas.at(i)).data);
+    }
     QCOMPARE(boxes.seen.first().text,
-             QStringLiteral("Communication Error\n%1 was not received whole; no file was written for it.\n"
-                            "Received whole: %2.\nNot received: %3.\nThe instrument was disconnected.")
-                 .arg(areaLabel(performance, areas.at(1)), areaLabel(performance, areas.at(0)),
-                      areaLabel(performance, areas.at(2))));
-    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), QStringList{"One.ZPF"});
-    const QSharedPointer<file::AbstractFile> received = performance->newFile();
-    QCOMPARE(received->parse(readBytes(dataFile("One.ZPF"))), 0);
-    auto *container = dynamic_cast<file::QzFile *>(received.data());
-    QVERIFY(container);
-    QCOMPARE(container->entries().size(), 1);
-    QCOMPARE(container->entries().first().data,
-             instrument().area(performance->categoryNumber(), performance->transferMemoryType(), areas.at(0)).data);
+             QStringLiteral("Communication Error\n") + told.arg(areaLabel(performance, areas.at(0)),
+                                                               areaLabel(performance, areas.at(1)),
+                                                               areaLabel(performance, areas.at(2)))
+                 + QStringLiteral("\nThe instrument was disconnected."));
+}
+
+// A row dragged onto the PC list while the instrument holds other data in its
+// area than the row shows: nothing is received, one box says so without
+// claiming part of it came, and the row is read again, so that the next drag
+// receives what the instrument holds.
+void TestMainWindowPcView::receiveRefusedForOtherDataReadsTheRowAgain()
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int area = fillPerformanceArea(200, QStringLiteral("Foxtrot"));
+    build();
+    choosePerformances();
+    QVERIFY2(loadedAreaRow(area, QStringLiteral("Foxtrot")).isValid(), qPrintable(shownRow(area)));
+    fillPerformanceArea(300, QStringLiteral("Golf"));
+    BoxWatcher boxes;
+
+    QWidget *viewport = child<PcTreeView>("pcTreeView")->viewport();
+    dropOn(viewport, viewport->rect().center(), areaPayload(area).get());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 20000);
+    QVERIFY2(loadedAreaRow(area, QStringLiteral("Golf")).isValid(), qPrintable(shownRow(area)));
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Keyboard Data is Different\n%1 was not received; no file was written for it.")
+                 .arg(areaLabel(performance, area)));
+    QVERIFY(QDir(m_rig.data->path()).entryList(QDir::Files).isEmpty());
+
+    dropArea(area, QStringLiteral("Golf"));
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{"Golf.ZPF"}, 20000);
+    QCOMPARE(receivedPerformance(QStringLiteral("Golf.ZPF")),
+             instrument().area(performance->categoryNumber(), performance->transferMemoryType(), area).data);
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QCOMPARE(boxes.seen.size(), 1);
+}
+
+// Files dropped on rows that the instrument list has not read yet (they came
+// into sight only now) are sent: each send reads its area itself and asks
+// before replacing what the area holds.
+void TestMainWindowPcView::filesDroppedOnRowsNotReadYetAreSent()
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const data::KeyboardInfo *model = data::currentKeyboardInfo();
+    const int rows = model->areaCount(performance);
+    const int firstRow = rows - 3;
+    const int held = fillPerformanceArea(100, QStringLiteral("Held"), firstRow + 1);
+    const QByteArray bytes = performance->emptyFileData(held);
+    for (const char *name : {"A.ZPF", "B.ZPF", "C.ZPF"})
+        writeFile(dataFile(name), bytes);
+    build();
+    choosePerformances();
+    QVERIFY2(loadedAreaRow(model->firstArea(performance), QString()).isValid(),
+             qPrintable(shownRow(model->firstArea(performance))));
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const QModelIndex target = list->standardModel()->index(firstRow, 1);
+    const int bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1)).row();
+    QVERIFY(bottom >= 0 && firstRow > bottom + KeyboardTreeView::RowsAroundView);
+    auto *pcView = child<PcTreeView>("pcTreeView");
+    pcView->selectAll();
+    const std::unique_ptr<data::MimeData> payload = selectionPayload(pcView);
+    QVERIFY(payload);
+    QCOMPARE(payload->filePaths.size(), 3);
+    BoxWatcher boxes(QMessageBox::Yes);
+
+    // Brought into sight and dropped on before the list reads them.
+    list->scrollTo(list->standardModel()->index(rows - 1, 1));
+    for (int row = firstRow; row < rows; ++row)
+        QCOMPARE(list->standardModel()->index(row, 1).data().toString(), KeyboardTreeView::LoadingText);
+    QVERIFY(releaseDragOn(list->viewport(), list->visualRect(target).center(), payload.get()));
+    const QSharedPointer<file::AbstractFile> sent = performance->newFile();
+    QCOMPARE(sent->parse(bytes), 0);
+    for (int row = firstRow; row < rows; ++row) {
+        const int area = model->firstArea(performance) + row;
+        for (const comm::BulkDataItem &item : performance->transferItems(sent.data(), area))
+            QTRY_COMPARE_WITH_TIMEOUT(instrument().area(item.category, item.memType, item.number).data, item.data,
+                                      20000);
+    }
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text, QStringLiteral("Replace %1,\nSure?").arg(areaLabel(performance, held)));
 }
 
 QTEST_MAIN(TestMainWindowPcView)

@@ -42,10 +42,11 @@ void AllDataBulkReceiveCommand::start()
     startItemSession();
 }
 
+// An instrument that left the name read unanswered is sent no more.
 void AllDataBulkReceiveCommand::finishTransfer()
 {
     BulkReceiveCommand::finishTransfer();
-    if (m_phase == Completed && errorCode() == CommandErrorCode::NoError)
+    if (m_phase == Completed && errorCode() == CommandErrorCode::NoError && nameAnswered())
         endAllDataSession(int(m_expectedSizes.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "bulkreceivecommand.h"
 
+#include "commlogging.h"
 #include "devicehandler.h"
 #include "hbsdecoder.h"
 #include "msgerror.h"
@@ -74,6 +75,7 @@ BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
 {
     BulkReceiveCommandResult failure;
     failure.error = errorCode();
+    failure.dataReceived = m_totalReceived > 0;
     return failure;
 }
 
@@ -267,26 +269,43 @@ bool BulkReceiveCommand::cutReceivedData(BulkReceiveCommandResult &result)
     return true;
 }
 
-void BulkReceiveCommand::finishTransfer()
+// The data came whole whatever the name read after it gives: when the
+// instrument leaves that read unanswered (it may have gone right after the
+// data), the name the requester saw for the area stands in, and the read's
+// failure is no failure of the receive.
+QString BulkReceiveCommand::readReceivedName()
 {
-    BulkReceiveCommandResult completed;
-    completed.success = true;
-    completed.category = m_category;
-    completed.memoryType = m_memoryType;
-    completed.number = m_number;
+    const CommandErrorCode::T before = errorCode();
     selectMemoryType(m_memoryType);
     selectCategory(m_category);
     selectNumber(m_number);
-    bool named = false;
-    completed.name = readAreaName(&named);
-    if (!named)
+    const QString name = readAreaName(&m_nameAnswered);
+    if (m_nameAnswered)
+        return name;
+    qCDebug(lcComm) << "the name of" << m_category << m_number << "went unanswered; taking the one shown:"
+                    << m_verifyInfo.name;
+    // A cancel meanwhile still counts; the bulk check of it would wait out a suspension.
+    setErrorCode(AbstractCommand::isCancelled() ? CommandErrorCode::Cancelled : before);
+    return m_verifyInfo.exists ? m_verifyInfo.name : QString();
+}
+
+void BulkReceiveCommand::finishTransfer()
+{
+    BulkReceiveCommandResult completed;
+    completed.category = m_category;
+    completed.memoryType = m_memoryType;
+    completed.number = m_number;
+    completed.name = readReceivedName();
+    if (errorCode() == CommandErrorCode::NoError && !cutReceivedData(completed))
         setErrorCode(CommandErrorCode::CommunicationError);
-    if (!cutReceivedData(completed)) {
-        setErrorCode(CommandErrorCode::CommunicationError);
+    // Only a receive that ended without an error is a success.
+    if (errorCode() != CommandErrorCode::NoError) {
         fail();
         return;
     }
-    completed.error = errorCode();
+    completed.success = true;
+    completed.dataReceived = true;
+    completed.error = CommandErrorCode::NoError;
     m_result = QVariant::fromValue(completed);
     closeDevice();
     finishOnce();

@@ -42,15 +42,20 @@ protected:
     // Sends the session start for the current item; each item is a session of its own.
     void startItemSession();
     BulkReceiveCommandResult failureResult() const;
+    // Whether the instrument answered the name read after the data.
+    bool nameAnswered() const { return m_nameAnswered; }
 
     QList<unsigned> m_sizes;
 
 private:
     bool cutReceivedData(BulkReceiveCommandResult &result);
+    // The data's name on the instrument, read once the data is in.
+    QString readReceivedName();
 
     qint64 m_itemReceived = 0;  // bytes of the current item stored so far
     qint64 m_totalReceived = 0; // bytes stored in the device
     bool m_deviceOpenedHere = false;
+    bool m_nameAnswered = false;
 };
 
 } // namespace kez::dman::comm

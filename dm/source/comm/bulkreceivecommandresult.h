@@ -11,7 +11,8 @@
 namespace kez::dman::comm {
 
 // Outcome of a bulk receive: the main item with the name the instrument
-// reports, and the follow-up items in transfer order.
+// reports (or, when it left that read unanswered, the name the requester saw
+// for the area), and the follow-up items in transfer order.
 struct BulkReceiveCommandResult
 {
     bool success = false;
@@ -23,6 +24,7 @@ struct BulkReceiveCommandResult
     CommandErrorCode::T error = CommandErrorCode::NotRecorded;
     BulkDataItemList items;
     QString detail; // what the user is told about a failure beyond its message
+    bool dataReceived = false; // some of the data came in before the receive ended
 };
 
 } // namespace kez::dman::comm

@@ -1,6 +1,7 @@
 #include "basetreeview.h"
 
 #include "datacategory.h"
+#include "messagedialog.h"
 #include "mimedata.h"
 #include "translucentpixmap.h"
 
@@ -150,9 +151,9 @@ QPixmap BaseTreeView::iconDragPixmap(const QIcon &icon)
     return translucentPixmap(icon.pixmap(DragPixmapSide, DragPixmapSide), 1.0, 0.5);
 }
 
-bool BaseTreeView::isDropRefused(const QModelIndex &) const
+QString BaseTreeView::dropRefusal(const QModelIndex &) const
 {
-    return false;
+    return {};
 }
 
 QString BaseTreeView::sizeText(quint64 bytes) const
@@ -363,24 +364,44 @@ void BaseTreeView::dragMoveEvent(QDragMoveEvent *event)
     if (!target.isValid())
         return;
     event->accept();
-    lightReceivingRows(event, target);
+    lightReceivingRows(target, event->mimeData());
 }
 
-// Selects the rows that would receive the dragged files, one per URL going
-// down from the target; a refused row among them refuses the drop but stays lit.
-void BaseTreeView::lightReceivingRows(QDragMoveEvent *event, const QModelIndex &target)
+QModelIndexList BaseTreeView::receivingRows(const QModelIndex &target, const QMimeData *data) const
+{
+    QModelIndexList rows;
+    QModelIndex row = target;
+    const qsizetype count = data->urls().size();
+    for (qsizetype i = 0; i < count && row.isValid(); ++i, row = indexBelow(row))
+        rows.append(row);
+    return rows;
+}
+
+// Selects the rows that would receive the dragged files. A row that refuses
+// them stays lit and the move stays accepted: a refused move would end the
+// drag without a drop, and so without a word of why.
+void BaseTreeView::lightReceivingRows(const QModelIndex &target, const QMimeData *data)
 {
     QRect rows;
-    QModelIndex row = target;
-    const qsizetype count = event->mimeData()->urls().size();
-    for (qsizetype i = 0; i < count && row.isValid(); ++i, row = indexBelow(row)) {
-        if (isDropRefused(row))
-            event->ignore();
+    for (const QModelIndex &row : receivingRows(target, data))
         rows |= visualRect(row);
-    }
     clearSelection();
     if (!rows.isNull())
         setSelection(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// The first receiving row that refuses the files refuses the whole drop, and
+// the user is told why.
+bool BaseTreeView::refuseDrop(const QModelIndex &target, const QMimeData *data)
+{
+    for (const QModelIndex &row : receivingRows(target, data)) {
+        const QString refusal = dropRefusal(row);
+        if (!refusal.isEmpty()) {
+            MessageDialog::request(MessageId::NotDone, refusal);
+            return true;
+        }
+    }
+    return false;
 }
 
 void BaseTreeView::dragLeaveEvent(QDragLeaveEvent *event)
@@ -398,6 +419,11 @@ void BaseTreeView::dropEvent(QDropEvent *event)
         return;
     const QModelIndex target = indexAt(event->position().toPoint());
     if (!acceptsPayload(event->mimeData()) || (m_rowTargetedDrops && !isSelectableColumn(target.column()))) {
+        event->ignore();
+        return;
+    }
+    if (m_rowTargetedDrops && refuseDrop(target, event->mimeData())) {
+        clearSelection();
         event->ignore();
         return;
     }

@@ -84,8 +84,9 @@ protected:
     virtual QPixmap dragPixmap(const QModelIndexList &indexes) const;
     // The icon at drag size, made translucent.
     static QPixmap iconDragPixmap(const QIcon &icon);
-    // Whether the row of `index` may not receive one of the dragged items.
-    virtual bool isDropRefused(const QModelIndex &index) const;
+    // Why the row of `index` may not receive one of the dragged items, as the
+    // user is told when such a drop is released; empty when it may.
+    virtual QString dropRefusal(const QModelIndex &index) const;
     virtual QString sizeText(quint64 bytes) const;
     // Whether files dragged in from outside the program may be dropped here.
     virtual bool acceptsUrlDrops() const = 0;
@@ -129,7 +130,12 @@ private:
     bool acceptsPayload(const QMimeData *data) const;
     void startRowDrag();
     void sweepBand(const QPoint &mouse);
-    void lightReceivingRows(QDragMoveEvent *event, const QModelIndex &target);
+    // The rows that would receive the dragged files: one per URL going down
+    // from the target, as far as there are rows.
+    QModelIndexList receivingRows(const QModelIndex &target, const QMimeData *data) const;
+    void lightReceivingRows(const QModelIndex &target, const QMimeData *data);
+    // Tells why, when a receiving row refuses the dropped files; true then.
+    bool refuseDrop(const QModelIndex &target, const QMimeData *data);
     void applyInactiveHighlight();
 
     // The cancel and suspend senders; no receiver. Empty signatures until set.

@@ -393,9 +393,13 @@ void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *d
 // Areas move within the instrument only through the PC.
 void KeyboardTreeView::processInternalDrop(const QModelIndex &, const QMimeData *) {}
 
-bool KeyboardTreeView::isDropRefused(const QModelIndex &index) const
+// Every row of the listed areas takes files, also one not read yet, whose
+// read failed or that waits for another transfer: a row that shows no
+// contents claims none (areaIdentity()), and the send reads its area itself
+// and asks before replacing what it holds.
+QString KeyboardTreeView::dropRefusal(const QModelIndex &) const
 {
-    return !m_listed || !index.isValid() || !showsContents(index.row());
+    return m_listed ? QString() : tr("Nothing was sent: the instrument is not connected.");
 }
 
 bool KeyboardTreeView::showsContents(int row) const
@@ -578,6 +582,26 @@ void KeyboardTreeView::clearIgnoreRow()
     reloadQueuedRows();
 }
 
+// Results name an area by the instrument's number of its last item, which
+// differs from the area number for the tone categories.
+int KeyboardTreeView::itemRow(const data::DataCategory *itemCategory, int number) const
+{
+    return itemCategory->areaOfIndex(number) - keyboardModel()->firstArea(itemCategory);
+}
+
+// A row waiting for a transfer is read again once that is over.
+void KeyboardTreeView::readAreaAgain(int categoryNumber, int number)
+{
+    const data::DataCategory *changed = data::DataCategory::fromCategoryNumber(uint(categoryNumber), number);
+    if (!changed || changed != category() || !m_listed)
+        return;
+    const int row = itemRow(changed, number);
+    if (isQueued(row))
+        return;
+    showState(row, LoadingText);
+    areaDataLoadTimerSlot();
+}
+
 void KeyboardTreeView::reloadQueuedRows()
 {
     for (int row = 0; row < standardModel()->rowCount(); ++row) {
@@ -619,14 +643,13 @@ void KeyboardTreeView::handleFinishedSend(const QVariant &value)
         sent = data::DataCategory::fromCategoryNumber(uint(result.category), result.number);
     }
     if (sent && m_communicator) {
-        const int row = sent->areaOfIndex(result.number) - keyboardModel()->firstArea(sent);
         if (result.error == comm::CommandErrorCode::NoError) {
             // The last transfer of the batch ends the instrument's session.
             if (m_communicator->registerMultipleBulkSendEndIfIdle(result.category, result.number))
                 clearIgnoreRow();
         } else {
             m_communicator->registerReject(result.category, result.number);
-            m_queuedRows[sent].remove(row);
+            m_queuedRows[sent].remove(itemRow(sent, result.number));
             reloadQueuedRows();
         }
     }

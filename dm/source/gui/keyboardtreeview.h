@@ -86,6 +86,9 @@ public Q_SLOTS:
     virtual void reloadMemoryBar(kez::dman::data::const_DataCategory *category);
     void sendToTrash() override;
     void clearIgnoreRow();
+    // The area, named as a bulk transfer's last item (category and number),
+    // holds something else than its row shows: the row is read again.
+    void readAreaAgain(int categoryNumber, int number);
 
 protected:
     virtual void sendFileToArea(const QString &path, const data::DataCategory *category, int area);
@@ -93,8 +96,8 @@ protected:
 
     // The dropped PC files go to consecutive areas from the target row down.
     void processDrop(const QModelIndex &target, const QMimeData *data) override;
-    // Rows not read yet, failed or waiting for a transfer take no files.
-    bool isDropRefused(const QModelIndex &index) const override;
+    // No row takes files while the instrument's areas are not listed.
+    QString dropRefusal(const QModelIndex &index) const override;
     data::MimeData *createMimeData(const QModelIndexList &indexes) override;
     void processInternalDrop(const QModelIndex &target, const QMimeData *data) override;
     // Every change of the view puts the name loading off by LoadDelayMs.
@@ -127,6 +130,9 @@ private:
     void markLoadingRowsFailed();
     // Every row waiting for a transfer is read again.
     void reloadQueuedRows();
+    // The row of the area that a bulk transfer's last item (of the category,
+    // by number) belongs to.
+    int itemRow(const data::DataCategory *itemCategory, int number) const;
     // What the view showed for a row, for a transfer to check against.
     comm::BulkSendVerifyInfo areaIdentity(int row) const;
     // The bulk-send wiring of every transfer of this view.

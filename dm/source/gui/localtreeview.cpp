@@ -315,6 +315,7 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     if (!received.success) {
         if (m_communicator)
             m_communicator->registerReject(received.category, received.number);
+        tellAreaChanged(received);
         reportOutcome(received);
         return;
     }
@@ -329,10 +330,19 @@ void LocalTreeView::onFinishBulkReceive(const QVariant &result)
     reportOutcome(received);
 }
 
+// A failed result names no item: the report knows which area it was.
+void LocalTreeView::tellAreaChanged(const comm::BulkReceiveCommandResult &result)
+{
+    if (result.error != comm::CommandErrorCode::KeyboardDataDifferent)
+        return;
+    if (const auto item = m_report.runningItem(result.category, result.number))
+        emit areaFoundChanged(item->category, item->number);
+}
+
 void LocalTreeView::reportOutcome(const comm::BulkReceiveCommandResult &result)
 {
     const comm::CommandErrorCode::T error = result.success ? comm::CommandErrorCode::NoError : result.error;
-    const TransferReport::Outcome outcome{error, result.success, false, result.detail};
+    const TransferReport::Outcome outcome{error, result.success, result.dataReceived, result.detail};
     if (const auto failure = m_report.finish(result.category, result.number, outcome))
         MessageDialog::requestCommandReport(failure->code, failure->detail);
 }

@@ -83,6 +83,10 @@ Q_SIGNALS:
     // Absolute paths of the selected files; empty after every listing.
     void selected(const QStringList &paths);
     void entiretyKeyboardDropped();
+    // A receive found the instrument's area holding other data than the
+    // instrument list showed; the area as its transfer's last item, by
+    // category and number, as the list's bulk transfers name it.
+    void areaFoundChanged(int category, int number);
     void fileDeleted();
     void fileRenamed();
 
@@ -121,6 +125,8 @@ private:
     void saveReceivedArea(const comm::BulkReceiveCommandResult &result);
     // Notes how the receive ended; the last one of a failed drop tells the user.
     void reportOutcome(const comm::BulkReceiveCommandResult &result);
+    // A receive refused for other data on the instrument raises areaFoundChanged().
+    void tellAreaChanged(const comm::BulkReceiveCommandResult &result);
     void copyOutsideFiles(const QList<QUrl> &urls);
 
     comm::KeyboardCommunicator *m_communicator = nullptr;

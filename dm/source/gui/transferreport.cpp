@@ -20,8 +20,8 @@ QString listed(const QStringList &labels)
 // What the lines say, per direction; %1 is an area's label or a list of them.
 struct Wording
 {
-    const char *cutPartly;  // the cut-off area, some of its data went out
-    const char *cutNothing; // the cut-off area, none of its data went out
+    const char *cutPartly;  // the cut-off area, some of its data went over
+    const char *cutNothing; // the cut-off area, none of its data went over
     const char *whole;
     const char *missed;
 };
@@ -46,7 +46,7 @@ constexpr Wording Wordings[] = {
     // Receive: a cut-off area is never written
     {
         QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not received whole; no file was written for it."),
-        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not received whole; no file was written for it."),
+        QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "%1 was not received; no file was written for it."),
         QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Received whole: %1."),
         QT_TRANSLATE_NOOP("kez::dman::gui::TransferReport", "Not received: %1."),
     },
@@ -77,11 +77,11 @@ void TransferReport::add(Direction direction, int category, int number, const QS
     m_operations.last().entries.append(Entry{category, number, label, false, Outcome{}});
 }
 
-std::optional<TransferReport::Failure> TransferReport::finish(int category, int number, const Outcome &outcome)
+// Commands run in the order they were queued: the first one still running
+// with this item is the one that ended. A result that names no item (some
+// failures do not) is the first one still running.
+std::optional<TransferReport::Running> TransferReport::findRunning(int category, int number)
 {
-    // Commands run in the order they were queued: the first one still
-    // running with this item is the one that ended. A result that names no
-    // item (some failures do not) is the first one still running.
     using Match = std::function<bool(const Entry &)>;
     const Match sameItem = [&](const Entry &e) {
         return !e.finished && e.category == category && e.number == number;
@@ -90,18 +90,33 @@ std::optional<TransferReport::Failure> TransferReport::finish(int category, int 
     for (const Match &matches : {sameItem, unfinished}) {
         for (auto operation = m_operations.begin(); operation != m_operations.end(); ++operation) {
             const auto entry = std::find_if(operation->entries.begin(), operation->entries.end(), matches);
-            if (entry == operation->entries.end())
-                continue;
-            entry->finished = true;
-            entry->outcome = outcome;
-            if (!isOver(*operation))
-                return std::nullopt;
-            const std::optional<Failure> failure = failureOf(*operation);
-            m_operations.erase(operation);
-            return failure;
+            if (entry != operation->entries.end())
+                return Running{operation, entry};
         }
     }
     return std::nullopt;
+}
+
+std::optional<TransferReport::Item> TransferReport::runningItem(int category, int number)
+{
+    const std::optional<Running> running = findRunning(category, number);
+    if (!running)
+        return std::nullopt;
+    return Item{running->entry->category, running->entry->number};
+}
+
+std::optional<TransferReport::Failure> TransferReport::finish(int category, int number, const Outcome &outcome)
+{
+    const std::optional<Running> running = findRunning(category, number);
+    if (!running)
+        return std::nullopt;
+    running->entry->finished = true;
+    running->entry->outcome = outcome;
+    if (!isOver(*running->operation))
+        return std::nullopt;
+    const std::optional<Failure> failure = failureOf(*running->operation);
+    m_operations.erase(running->operation);
+    return failure;
 }
 
 bool TransferReport::isOver(const Operation &operation)
@@ -126,7 +141,7 @@ std::optional<TransferReport::Failure> TransferReport::failureOf(const Operation
         (entry->outcome.whole ? whole : missed).append(entry->label);
     }
     const Wording &words = Wordings[int(operation.direction)];
-    QStringList lines{tr(cut->outcome.dataSent ? words.cutPartly : words.cutNothing).arg(cut->label)};
+    QStringList lines{tr(cut->outcome.dataMoved ? words.cutPartly : words.cutNothing).arg(cut->label)};
     if (!whole.isEmpty())
         lines.append(tr(words.whole).arg(listed(whole)));
     if (!missed.isEmpty())

@@ -26,9 +26,9 @@ public:
     struct Outcome
     {
         comm::CommandErrorCode::T error = comm::CommandErrorCode::NoError;
-        bool whole = false;    // the area went over completely
-        bool dataSent = false; // a send: some of its data went out
-        QString detail;        // the command's own lines about a failure
+        bool whole = false;     // the area went over completely
+        bool dataMoved = false; // some of its data went out (a send, a clear) or came in (a receive)
+        QString detail;         // the command's own lines about a failure
     };
 
     // What the user is told: the error whose message shows, and the lines below it.
@@ -49,6 +49,16 @@ public:
     // failed (a user's cancel is no failure), what to tell.
     std::optional<Failure> finish(int category, int number, const Outcome &outcome);
 
+    // The category and number of the last item of the running transfer that
+    // a result naming `category` and `number` belongs to (a result that names
+    // no item belongs to the first one still running), before finish().
+    struct Item
+    {
+        int category;
+        int number;
+    };
+    std::optional<Item> runningItem(int category, int number);
+
 private:
     struct Entry
     {
@@ -65,6 +75,12 @@ private:
         bool open = false;
     };
 
+    struct Running
+    {
+        QList<Operation>::iterator operation;
+        QList<Entry>::iterator entry;
+    };
+    std::optional<Running> findRunning(int category, int number);
     static bool isOver(const Operation &operation);
     static std::optional<Failure> failureOf(const Operation &operation);
 
