@@ -581,7 +581,8 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     bool ok = false;
     const int bulkSessions = communicator->getParameterValue(PS::System, kBulkSessionEnabledId, 0, 0, {}, PS::User, &ok);
     if (!ok) {
-        m_switchFailure = CommunicationFailure::readFailed(tr("whether the instrument takes data now"));
+        m_switchFailure = {tr("Reading whether the instrument takes data now failed."),
+                           InstrumentFailure::Left::Nothing};
         return false;
     }
     if (bulkSessions == 0) {
