@@ -845,7 +845,17 @@ QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
 
 bool ParameterEditorWidget::showsSoloSynthDsp(const ParameterEditorPage *page)
 {
-    return page->category() == PS::Dsp && ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
+    if (page->category() != PS::Dsp)
+        return false;
+    // Edits go with the tone they were made beside, which the algorithm list
+    // follows: a set whose algorithm part 1's tone cannot play (a performance
+    // may name one) is edited beside that tone all the same. A list not
+    // filtered yet tells nothing: the set's algorithm does.
+    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
+    const int listMode = dspEditor ? dspEditor->algorithmListMode() : ted::gui::DspEditorWidget::NotFiltered;
+    if (listMode != ted::gui::DspEditorWidget::NotFiltered)
+        return listMode == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
+    return ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
 }
 
 ParameterEditorWidget::KeptEditsKey ParameterEditorWidget::playableEditsKey() const

@@ -319,7 +319,8 @@ private:
             return qHashMulti(seed, key.name, key.soloSynth);
         }
     };
-    // Whether the page shows a DSP set that only a solo synth plays.
+    // Whether the page shows a DSP set edited beside a solo synth: its
+    // algorithm list is the solo synth's (unfiltered, its algorithm is one).
     static bool showsSoloSynthDsp(const ParameterEditorPage *page);
     // The key of the selection's kept edits that part 1's tone can play now:
     // a DSP set's by part 1's timbre.
