@@ -1294,6 +1294,9 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     if (performanceEdited)
         QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_VOLUME 2")));
     QVERIFY(parametertabs::act(page()->tabMixer(), QStringLiteral("turn PATCH_SG_PART_VOLUME 1")));
+    // The Mixer's own read of the instrument, as it first shows, is over
+    // before the DSP's edit.
+    QVERIFY(m_rig.loopback->settle(5000));
     QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit ") + dspEdit));
     QVERIFY(m_rig.loopback->settle(5000));
     const PsDataContainer *performance = page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer();
@@ -1305,7 +1308,8 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     const QString dspKey = kez::ted::data::makeKey(PS::Dsp, PsGetParameterIdByName(PS::Dsp, dspEdit), {}, 0);
     const int dspValue = dspEditor()->psDataContainer()->value(dspKey);
     QVERIFY(dspValue != int(areaSet(PS::Dsp, PS::Preset, int(dspSetting) - 1).value(dspKey)));
-    QCOMPARE(int(currentSet(PS::Dsp).value(dspKey)), dspValue);
+    // The edit's write may still be on its way on a busy machine.
+    QTRY_COMPARE(int(currentSet(PS::Dsp).value(dspKey)), dspValue);
     QCOMPARE(page()->tabPatch()->isParameterEdited(), performanceEdited);
     QVERIFY(page()->tabTone()->isParameterEdited());
     QVERIFY(dspTab->isParameterEdited());
