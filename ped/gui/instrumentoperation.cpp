@@ -13,17 +13,12 @@ ted::comm::KeyboardCommunicatorTed *communicator()
     return ted::comm::KeyboardCommunicatorTed::instance();
 }
 
-quint64 openConnection()
-{
-    return communicator()->openConnection();
-}
-
 } // namespace
 
 InstrumentOperation::InstrumentOperation(const ParameterEditorWidget *tab, Kind kind)
     : m_owner(g_current ? g_current->m_owner : tab)
     , m_kind(kind)
-    , m_connection(g_current ? g_current->m_connection : openConnection())
+    , m_connection(g_current ? g_current->m_connection : communicator()->openConnection())
     , m_writesBefore(communicator()->writeCount())
     , m_unansweredBefore(communicator()->unansweredCount())
 {
@@ -124,7 +119,7 @@ void InstrumentOperation::addClosingLine(const QString &line)
 
 bool InstrumentOperation::instrumentGone() const
 {
-    return (m_connection != 0 && openConnection() != m_connection) || communicator()->stoppedAnswering();
+    return (m_connection != 0 && communicator()->openConnection() != m_connection) || communicator()->stoppedAnswering();
 }
 
 bool InstrumentOperation::wroteToInstrument() const

@@ -1,7 +1,6 @@
 #include "communicationfailure.h"
 
 #include "datacategory.h"
-#include "devicehandler.h"
 #include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -13,8 +12,7 @@ namespace kez::ped::gui {
 bool CommunicationFailure::instrumentConnected()
 {
     const ted::comm::KeyboardCommunicatorTed *communicator = ted::comm::KeyboardCommunicatorTed::instance();
-    const dman::midi::DeviceHandler *handler = communicator ? communicator->deviceHandler() : nullptr;
-    return communicator && communicator->isOpened() && handler && handler->connection() != 0;
+    return communicator && communicator->isOpened() && communicator->openConnection() != 0;
 }
 
 QString CommunicationFailure::notConnectedText()
