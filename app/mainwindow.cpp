@@ -133,16 +133,20 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::devicePortsVanishedEvent, Qt::QueuedConnection);
 
     makeConnections();
-    m_replaceChecker = new DataReplaceUserConfirmChecker(this);
-    // A question about an instrument that has gone closes by itself.
-    m_replaceChecker->setDeviceHandler(m_communicator->deviceHandler());
     // The package combo box lists the categories of the edited package's model.
     m_ui->comboBoxPackage->setPackageFile(m_ui->treeViewPackageContents->package());
     m_ui->tabWidgetPackage->setCurrentWidget(m_ui->tabPackageCurrent);
     // Only the backup page's instrument picture is dragged onto a PC list.
     m_ui->packageDataKeyboardLabel->setDragEnabled(false);
     m_ui->treeViewPackageContents->setKeyboardCommunicator(m_communicator);
-    m_ui->keyboardTreeView->setReplaceChecker(m_replaceChecker);
+    // Each drop asks its own question; one about an instrument that has gone
+    // closes by itself.
+    midi::DeviceHandler *handler = m_communicator->deviceHandler();
+    m_ui->keyboardTreeView->setReplaceCheckerFactory([handler](QObject *owner) {
+        auto *checker = new DataReplaceUserConfirmChecker(owner);
+        checker->setDeviceHandler(handler);
+        return checker;
+    });
     m_ui->keyboardTreeView->setKeyboardCommunicator(m_communicator);
     m_ui->pagePreference->setKeyboardCommunicator(m_communicator);
     m_ui->pcTreeView->setKeyboardCommunicator(m_communicator);
@@ -182,9 +186,6 @@ MainWindow::MainWindow(QWidget *parent)
             &MainWindow::enableModeChange);
     connect(m_ui->pageUserWave, &UserWaveConvertWidget::disablingModeChangeRequired, this,
             &MainWindow::disableModeChange);
-    // A remembered "to All" answer lasts until every transfer is over.
-    connect(m_ui->commandProgressIndicator, &CommandProgressIndicator::hided, m_replaceChecker,
-            &DataReplaceUserConfirmChecker::clearLastSelected);
     connect(this, &MainWindow::preferenceModeTransitioned, m_ui->pagePreference, &PreferenceWidget::reload);
     connectPageReloadButton(m_ui->transferReloadButton, &MainWindow::transferModeTransitioned);
     connectPackageEditPageReload();

@@ -26,7 +26,6 @@ namespace kez::dman::gui {
 
 class AbstractCommandButton;
 class BaseTreeView;
-class DataReplaceUserConfirmChecker;
 class DeviceNotifier;
 class ReloadButton;
 class SplashWindow;
@@ -211,7 +210,6 @@ private:
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;
     // Asked before a drop replaces an occupied instrument area.
-    DataReplaceUserConfirmChecker *m_replaceChecker = nullptr;
     DeviceNotifier *m_deviceNotifier = nullptr;
     QPointer<QEventLoop> m_firstAnswerLoop;
 };

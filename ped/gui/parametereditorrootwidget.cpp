@@ -126,7 +126,6 @@ void readRootKeptValues(QList<RootKeptValue> &values)
 {
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     // Values not read are not written back: the work goes on without them.
-    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(communicator);
     for (RootKeptValue &kept : values)
         kept.value = communicator->getParameterValue(kept.category, kept.id, 0, 0, kept.blocks, 0, &kept.ok);
 }
@@ -142,7 +141,6 @@ void writeRootKeptValues(const QList<RootKeptValue> &values)
     }
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     // A value not known to be held is written.
-    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(communicator);
     for (const RootKeptValue &kept : values) {
         const bool lineSelect = (kept.category == PS::Tone && kept.id == kRootToneLineSelectId)
                 || (kept.category == PS::Patch
@@ -732,7 +730,6 @@ void ParameterEditorRootWidget::settlePart1LineLamp()
         return;
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     // A lamp not known to need the write is left as it is.
-    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(communicator);
     const QVector<ushort> part1Block{0};
     bool read = false;
     const int held =

@@ -1032,7 +1032,6 @@ bool ParameterEditorWidget::keyboardIsAt(const AreaSelection &area)
     if (!info || !info->isSwitchable() || area.number < 0)
         return false;
     // Not known means not there: the switch is made.
-    const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
     const int held = info->readCurrentValue();
     return held >= 0 && held == switchValue(area.category, area.memType, area.number, *info);
 }
@@ -1164,11 +1163,8 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
     // A setting the instrument holds already is not written again: a write
     // reloads the stored DSP over the instrument's current one.
     bool read = false;
-    int held = 0;
-    {
-        const ted::comm::KeyboardCommunicatorTed::ToleratedReadScope tolerated(frameCommunicator());
-        held = frameCommunicator()->getParameterValue(PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
-    }
+    const int held =
+        frameCommunicator()->getParameterValue(PS::Patch, kFramePatchDspSetupNumberId, 0, 0, {}, 0, &read);
     const bool written = !read || held != value;
     editor->psDataContainer()->setValue(value, kFramePatchDspSetupNumberId, {}, 0, written);
     if (m_rootWidget)

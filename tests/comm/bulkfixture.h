@@ -61,8 +61,8 @@ constexpr int WithheldReplyTimeoutMs = 20;
 // Tells of each message the program sends, in the order sent, whether the
 // instrument leaves it unanswered under `faults`, counting occurrences as the
 // instrument does. It follows the faults that the bulk tests wait out:
-// silence, silent kinds, ignored packets, one lost message or answer, and
-// silent parameters.
+// silence, silent kinds, ignored packets, one lost message or answer, silent
+// parameters and requests left unanswered.
 class WithheldAnswers
 {
 public:
@@ -80,11 +80,18 @@ public:
             return true;
         if (kind == m_faults.dropAnswerKind && m_dropAnswerKindSeen++ == m_faults.dropAnswerIndex)
             return true;
-        return kind == MsgKind::IPR && m_faults.silentParameters.contains(valueAt(msg, 18));
+        if (kind != MsgKind::IPR)
+            return false;
+        const int id = valueAt(msg, 18);
+        if (m_faults.unansweredRequests.value(id) > 0) {
+            --m_faults.unansweredRequests[id];
+            return true;
+        }
+        return m_faults.silentParameters.contains(id);
     }
 
 private:
-    const qztest::InstrumentFaults m_faults;
+    qztest::InstrumentFaults m_faults;
     int m_dropKindSeen = 0;
     int m_dropAnswerKindSeen = 0;
 };

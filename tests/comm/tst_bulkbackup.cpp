@@ -94,7 +94,7 @@ private Q_SLOTS:
     void frameOrders();
     void layoutOrImageMismatchRefusedBeforeSession_data();
     void layoutOrImageMismatchRefusedBeforeSession();
-    void backupNameReadFailureSendsNoSessionEnd();
+    void backupNameReadFailureStillEndsTheSession();
     void sessionEndClosesRecordedSession();
     void sessionEndMemoryTypeByCategory();
     void rejectSendsExitThenReject_data();
@@ -245,7 +245,10 @@ void TestBulkBackup::layoutOrImageMismatchRefusedBeforeSession()
     QVERIFY(matching(lines, QStringLiteral("EBS")).isEmpty());
 }
 
-void TestBulkBackup::backupNameReadFailureSendsNoSessionEnd()
+// The backup came whole: a backup has no name of its own to lose, and the
+// instrument's all-data session is ended, even where it left the name read
+// unanswered (it may still hold the session open).
+void TestBulkBackup::backupNameReadFailureStillEndsTheSession()
 {
     qztest::InstrumentFaults faults;
     faults.silentParameters = {33};
@@ -254,11 +257,9 @@ void TestBulkBackup::backupNameReadFailureSendsNoSessionEnd()
     auto command = wholeMemoryCommand<AllDataBulkReceiveCommand>(handler(), buffer, 8);
     waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
     const auto result = runAt(command).value<BulkReceiveCommandResult>();
-    // The backup came whole; a backup has no name of its own to lose.
     QVERIFY(result.success);
-    QCOMPARE(result.error, CommandErrorCode::NoError);
     QCOMPARE(result.data, image());
-    QVERIFY(matching(transcriptLines(instrument()), QStringLiteral("EBS")).isEmpty());
+    QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("EBS")), QStringList{"EBS 31/2/6"});
 }
 
 void TestBulkBackup::sessionEndClosesRecordedSession()

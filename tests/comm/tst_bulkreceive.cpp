@@ -3,6 +3,7 @@
 #include "pstypes.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -336,34 +337,49 @@ void TestBulkReceive::shortTotalIntoAnOpenDeviceFails()
 
 void TestBulkReceive::onlyTheNameReadFails_data()
 {
-    QTest::addColumn<bool>("shown"); // the requester saw the area holding data named "Shown"
+    QTest::addColumn<bool>("shown");       // the requester saw the area holding data named "Shown"
+    QTest::addColumn<int>("lostReplies");  // replies of the name read lost; -1 every one
     QTest::addColumn<QString>("name");
-    QTest::newRow("a name shown") << true << QStringLiteral("Shown");
-    QTest::newRow("nothing shown") << false << QString();
+    QTest::newRow("one reply lost") << true << 1 << QStringLiteral("Lost");
+    QTest::newRow("never answered, a name shown") << true << -1 << QStringLiteral("Shown");
+    QTest::newRow("never answered, nothing shown") << false << -1 << QString();
 }
 
-// The data came whole: the receive succeeds, the name shown standing in for
-// the one the instrument did not tell.
+// The data came whole: the receive succeeds. A name read whose reply is lost
+// once is asked once more and gives the instrument's name. One the
+// instrument leaves unanswered again gives the name shown, and an error
+// beside the success that calls off the rest of the batch and says why.
 void TestBulkReceive::onlyTheNameReadFails()
 {
     QFETCH(bool, shown);
+    QFETCH(int, lostReplies);
     QFETCH(QString, name);
 
     instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1), QStringLiteral("Lost"));
     qztest::InstrumentFaults faults;
-    faults.silentParameters = {33};
+    if (lostReplies < 0)
+        faults.silentParameters = {33};
+    else
+        faults.unansweredRequests = {{33, lostReplies}};
     instrument().setFaults(faults);
     const Receive receive = receiveCommand(handler(), ReceiveMelody, 4);
     if (shown)
         receive.command->setVerifyInfo({false, true, QStringLiteral("Shown"), 100});
     waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
+    QSignalSpy batchCalledOff(receive.command.data(), &AbstractCommand::cancelRequested);
     const BulkReceiveCommandResult result = runReceive(receive);
 
     QVERIFY(result.success);
-    QCOMPARE(result.error, CommandErrorCode::NoError);
     QVERIFY(result.dataReceived);
     QCOMPARE(result.data, pattern(100, 1));
     QCOMPARE(result.name, name);
+    const bool answered = lostReplies >= 0;
+    QCOMPARE(result.error, answered ? CommandErrorCode::NoError : CommandErrorCode::CommunicationError);
+    QCOMPARE(result.detail,
+             answered ? QString()
+                      : QStringLiteral("The instrument stopped answering once the data was in, before it told the "
+                                       "data's name."));
+    QCOMPARE(batchCalledOff.isEmpty(), answered);
 }
 
 void TestBulkReceive::instrumentRejectEndsWithError1()

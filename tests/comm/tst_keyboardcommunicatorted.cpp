@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <optional>
 
 using namespace kez::dman;
 using kez::ted::comm::KeyboardCommunicatorTed;
@@ -39,13 +38,16 @@ private Q_SLOTS:
     void unansweredReadStopsTheScopesTalk_data();
     void unansweredReadStopsTheScopesTalk();
     void vanishedPortsStopTheScopesTalk();
-    void toleratedReadIsAskedOnceMore_data();
-    void toleratedReadIsAskedOnceMore();
+    void lostReplyIsAskedOnceMore_data();
+    void lostReplyIsAskedOnceMore();
+    void lateReplyIsNoLaterReadsAnswer();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
     // The raw messages the instrument heard since the last clear.
     QList<QByteArray> heard() const;
+    // The parameter ids of the requests it heard since then, in order.
+    QList<int> requestedIds() const;
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     KeyboardCommunicatorTed *m_communicator = nullptr;
@@ -334,45 +336,69 @@ void TestKeyboardCommunicatorTed::vanishedPortsStopTheScopesTalk()
     QVERIFY(ok);
 }
 
-void TestKeyboardCommunicatorTed::toleratedReadIsAskedOnceMore_data()
+QList<int> TestKeyboardCommunicatorTed::requestedIds() const
 {
-    QTest::addColumn<int>("lostReplies"); // replies of the read lost before the instrument answers again
-    QTest::addColumn<bool>("tolerated");  // read within a tolerated-read scope
-    QTest::addColumn<int>("asked");       // how often the instrument heard the read
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("one reply lost, tolerated") << 1 << true << 2 << true;
-    QTest::newRow("two replies lost, tolerated") << 2 << true << 2 << false;
-    QTest::newRow("one reply lost, needed") << 1 << false << 1 << false;
+    QList<int> ids;
+    for (const QByteArray &request : m_instrument->instrument().received(sysex::MsgKind::IPR))
+        ids.append(sysex::parameterIdOf(request).value_or(-1));
+    return ids;
 }
 
-// Within a tolerated-read scope and a scope that stops at any failure, a
-// read whose reply is lost once is asked once more: answered then, it neither
-// counts as unanswered nor stops the talk. Lost twice, it does both; outside
-// the tolerated scope the first loss does.
-void TestKeyboardCommunicatorTed::toleratedReadIsAskedOnceMore()
+void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore_data()
+{
+    QTest::addColumn<int>("lostReplies"); // replies of the read lost before the instrument answers again
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("one reply lost") << 1 << true;
+    QTest::newRow("two replies lost") << 2 << false;
+}
+
+// A read whose reply is lost is asked once more, after the instrument's
+// status has shown that no late answer is still on its way: answered then,
+// it neither counts as unanswered nor stops a scope's talk. Lost twice, it
+// does both.
+void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
 {
     QFETCH(int, lostReplies);
-    QFETCH(bool, tolerated);
-    QFETCH(int, asked);
     QFETCH(bool, answered);
     constexpr int id = 4;
+    constexpr int status = 24;
     qztest::InstrumentFaults faults;
     faults.unansweredRequests.insert(id, lostReplies);
     instrument().setFaults(faults);
     const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
     const KeyboardCommunicatorTed::StopOnSilenceScope scope(m_communicator);
-    std::optional<KeyboardCommunicatorTed::ToleratedReadScope> toleratedScope;
-    if (tolerated)
-        toleratedScope.emplace(m_communicator);
     const quint64 unansweredBefore = m_communicator->unansweredCount();
 
     bool ok = false;
     m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
     QCOMPARE(ok, answered);
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), asked);
+    QCOMPARE(requestedIds(), (QList<int>{id, status, id}));
     QCOMPARE(m_communicator->unansweredCount() - unansweredBefore, answered ? 0u : 1u);
     QCOMPARE(m_communicator->lastRequestUnanswered(), !answered);
     QCOMPARE(m_communicator->stoppedAnswering(), !answered);
+}
+
+// The reply to a read comes later than the reply time-out allows. It is
+// taken for no other read's answer: not for the read asked once more, nor
+// for a later read of the same parameter after a write, which gets what the
+// instrument holds.
+void TestKeyboardCommunicatorTed::lateReplyIsNoLaterReadsAnswer()
+{
+    constexpr int id = 6; // the tone's timbre type
+    instrument().setParameter(sysex::PS::Tone, id, 0, 3);
+    qztest::InstrumentFaults late;
+    late.lateAnswers.insert(id, 1);
+    late.lateAnswerDelayMs = 2 * comm::AbstractCommand::defaultParameterReplyTimeout();
+    instrument().setFaults(late);
+    const auto onTime = qScopeGuard([this] { instrument().setFaults({}); });
+
+    bool ok = false;
+    QCOMPARE(m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok), 3);
+    QVERIFY(ok);
+    m_communicator->sendParameterValue(sysex::PS::Tone, id, 5, 0, 0, {}, sysex::PS::User);
+    QCOMPARE(m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok), 5);
+    QVERIFY(ok);
+    QCOMPARE(instrument().parameter(sysex::PS::Tone, id), 5u);
 }
 
 QTEST_GUILESS_MAIN(TestKeyboardCommunicatorTed)

@@ -29,6 +29,9 @@ constexpr int ShortTimeout = 100;
 // reader that a loaded machine wakes late to have given up before it.
 constexpr int LateAnswerMargin = 300;
 constexpr int CurrentPsNameId = 33;
+// The instrument's status, asked before a read whose reply was lost is asked
+// once more.
+constexpr int StatusId = 24;
 
 sysex::IPREncoder modelNameRequest()
 {
@@ -292,19 +295,22 @@ void TestParameterCommands::areaNameNeedsTwoFullReads()
     bool ok = true;
     QString name = QStringLiteral("unset");
     SystemProbe probe(m_handler.get(), [&](SystemProbe &c) { name = c.readAreaName(&ok); });
-    // The answer to the first request is waited for as long as any answer,
-    // the withheld one to the second only briefly.
+    // The second half is asked once more, after the instrument's status. The
+    // answers to the first half and to the status are waited for as long as
+    // any answer, the withheld ones to the second half only briefly.
     probe.setParameterReplyTimeout(AnswerTimeout);
     int requests = 0;
     connect(m_handler.get(), &midi::DeviceHandler::sent, &probe, [&probe, &requests] {
-        if (++requests == 2)
-            probe.setParameterReplyTimeout(ShortTimeout);
+        probe.setParameterReplyTimeout(++requests % 2 == 0 ? ShortTimeout : AnswerTimeout);
     }, Qt::DirectConnection);
     probe.execute();
     QVERIFY(!ok);
     QVERIFY(name.isEmpty());
     QVERIFY(m_instrument->settle(2000));
-    QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 2);
+    QList<int> ids;
+    for (const QByteArray &request : (*m_instrument)->received(sysex::MsgKind::IPR))
+        ids.append(sysex::parameterIdOf(request).value_or(-1));
+    QCOMPARE(ids, (QList<int>{CurrentPsNameId, CurrentPsNameId, StatusId, CurrentPsNameId}));
 }
 
 void TestParameterCommands::emptyDataSizeListStopsAfterCount()

@@ -200,7 +200,9 @@ void TestQueryCommands::dataSizesStopAtASilentRead()
     responder.join();
     QCOMPARE(run.code, CommandErrorCode::CommunicationError);
     QVERIFY(run.result.value<QList<unsigned>>().isEmpty());
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), 3);
+    // The third read, then the instrument's status, asked before the read
+    // would be asked once more: both unanswered, nothing follows.
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), 4);
 }
 
 void TestQueryCommands::closedPortsTouchNothing()

@@ -138,6 +138,11 @@ void TestAreaSwitchInfo::init()
     // arrives under that test's faults and is not heard by this one.
     QVERIFY(m_instrument->settle(2000));
     instrument().setFaults({});
+    // An answered read: the next read of the test asks the instrument
+    // nothing first about answers the last test left unanswered.
+    bool ok = false;
+    m_communicator->getParameterValue(&ok, PS::System, 24);
+    QVERIFY(ok);
     instrument().clearTranscript();
 }
 
@@ -368,7 +373,10 @@ void TestAreaSwitchInfo::silentInstrumentSwitchesOnChannelZeroByBank()
         ReplyTimeout unanswered(UnansweredReplyTimeoutMs);
         PerformanceAreaSwitchInfo().switchTo(105);
     }
-    QVERIFY(instrument().waitForReceived(-2, 5, 3000));
+    // Three requests (the first read, the instrument's status asked after its
+    // silence, the status asked again before the second read), then the
+    // switch's three messages.
+    QVERIFY(instrument().waitForReceived(-2, 6, 3000));
     QList<QByteArray> midi;
     for (const qztest::TranscriptEntry &entry : heard()) {
         if (entry.kind != sysex::MsgKind::IPR)

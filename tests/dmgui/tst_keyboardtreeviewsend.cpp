@@ -132,7 +132,6 @@ private:
 
     keyboardviewtest::ViewRig m_rig;
     std::unique_ptr<gui::CommandProgressIndicator> m_indicator;
-    std::unique_ptr<etc::AlwaysYesChecker> m_checker;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
@@ -153,9 +152,8 @@ void TestKeyboardTreeViewSend::init()
     etc::Settings::instance()->mainDataDirectory = m_folder->filePath(QStringLiteral("data"));
     etc::Settings::instance()->phraseConvertSetting = etc::PhraseConvertSetting();
     QVERIFY(m_rig.build());
-    m_checker = std::make_unique<etc::AlwaysYesChecker>();
     m_indicator = std::make_unique<gui::CommandProgressIndicator>();
-    view()->setReplaceChecker(m_checker.get());
+    view()->setReplaceCheckerFactory([](QObject *owner) { return new etc::AlwaysYesChecker(owner); });
     view()->setCommandControl(m_indicator.get(), SIGNAL(cancelRequested()), m_indicator.get(),
                               SIGNAL(suspendChangeRequested(bool)));
 }
@@ -165,7 +163,6 @@ void TestKeyboardTreeViewSend::cleanup()
     QVERIFY(m_rig.tearDown());
     instrument().setFaults({});
     m_indicator.reset();
-    m_checker.reset();
     m_folder.reset();
 }
 

@@ -362,7 +362,8 @@ void TestDspAlgorithmChange::prepare_data()
     QTest::newRow("17, 1") << 17 << 1 << false << ask + QStringList{"R66"} + event;
     QTest::newRow("17, 0") << 17 << 0 << false << ask + QStringList{"R66"};
     QTest::newRow("5, 0") << 5 << 0 << false << ask;
-    QTest::newRow("silent") << 16 << 0 << true << ask;
+    // The mode read asked once more after the instrument's status.
+    QTest::newRow("silent") << 16 << 0 << true << ask + QStringList{"R24", "R64"};
 }
 
 void TestDspAlgorithmChange::prepare()

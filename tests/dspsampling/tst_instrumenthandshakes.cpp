@@ -23,7 +23,7 @@ namespace {
 
 // Judges only the mode read the instrument leaves unanswered: the writes
 // before it wait for no answer, so no answer that does come is judged by it.
-constexpr int FailingReplyMs = 50;
+constexpr int FailingReplyMs = 250;
 constexpr qint64 StepSettleMs = 500;
 constexpr qint64 WaveLoadMs = 2000;
 
@@ -150,7 +150,9 @@ void TestInstrumentHandshakes::ensureUiMode_data()
     QTest::newRow("eleven steps needed") << true << 16 << 1 << 11 << false << false
                                          << Ask + Steps + QStringList{"S65=0", "R64"};
     QTest::newRow("no mode control") << false << 16 << 1 << 1 << false << false << QStringList();
-    QTest::newRow("mode not answered") << true << 5 << 0 << 1 << true << false << QStringList{"S65=0", "R64"};
+    // Asked once more after the instrument's status.
+    QTest::newRow("mode not answered") << true << 5 << 0 << 1 << true << false
+                                       << QStringList{"S65=0", "R64", "R24", "R64"};
 }
 
 void TestInstrumentHandshakes::ensureUiMode()

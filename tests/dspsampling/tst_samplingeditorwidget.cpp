@@ -234,11 +234,17 @@ void TestSamplingEditorWidget::queries_data()
     QTest::addColumn<QStringList>("traffic");
     const QStringList check{"R2.105#0", "R14.4#0"};
     const QStringList reads = check + QStringList{"R2.105#0", "R14.0#0", "R10.47#0"};
+    // A read left unanswered is asked once more after the instrument's
+    // status, and the read after it is asked after the status too.
+    const QStringList rateUnanswered =
+        check + QStringList{"R2.105#0", "R14.0#0", "R24", "R14.0#0", "R24", "R10.47#0"};
+    const QStringList channelUnanswered = reads + QStringList{"R24", "R10.47#0"};
     QTest::newRow("stereo 42") << 1 << 42819 << false << "42kHz Stereo" << 205000u << reads;
     QTest::newRow("mono 21") << 0 << 21409 << false << "21kHz Mono" << 410000u << reads;
-    QTest::newRow("rate unanswered") << 1 << -1 << false << "42kHz Stereo" << 205000u << reads;
-    QTest::newRow("channel unanswered") << -1 << 21409 << false << "21kHz Mono" << 410000u << reads;
-    QTest::newRow("tone lost") << 1 << 21409 << true << "42kHz Mono" << 410000u << check + QStringList{"R2.105#0"};
+    QTest::newRow("rate unanswered") << 1 << -1 << false << "42kHz Stereo" << 205000u << rateUnanswered;
+    QTest::newRow("channel unanswered") << -1 << 21409 << false << "21kHz Mono" << 410000u << channelUnanswered;
+    QTest::newRow("tone lost") << 1 << 21409 << true << "42kHz Mono" << 410000u
+                               << check + QStringList{"R2.105#0", "R24", "R2.105#0"};
 }
 
 void TestSamplingEditorWidget::queries()

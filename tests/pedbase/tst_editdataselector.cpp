@@ -275,7 +275,9 @@ void TestEditDataSelector::failedReadsAreRetriedThenShowError()
     storeDrumKits();
     kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(kFailingReplyTimeoutMs);
     qztest::InstrumentFaults faults;
-    faults.unansweredRequests.insert(5, failures); // whether a user tone holds data
+    // Whether a user tone holds data; each read of it is asked twice before
+    // it fails.
+    faults.unansweredRequests.insert(5, 2 * failures);
     instrument().setFaults(faults);
 
     EditDataSelector dialog;

@@ -38,6 +38,10 @@ QByteArray systemSend(int id, int value, int index)
     return qztest::encodedMessage(ips);
 }
 
+// The instrument's status, asked before a read whose reply was lost is asked
+// once more.
+constexpr int StatusId = 24;
+
 QByteArray systemRequest(int id, int index)
 {
     sysex::IPREncoder ipr(sysex::PS::System, 0);
@@ -313,7 +317,9 @@ void TestPsBlobTransfer::queryBitPlacementStopsAtFirstSilentRead()
     instrument().setFaults({});
     QVERIFY(!ok);
     QVERIFY(lines.isEmpty());
-    QCOMPARE(heard(sysex::MsgKind::IPR), QList<QByteArray>{systemRequest(59, 0)});
+    // Asked once more after the instrument's status, then given up.
+    QCOMPARE(heard(sysex::MsgKind::IPR),
+             (QList<QByteArray>{systemRequest(59, 0), systemRequest(StatusId, 0), systemRequest(59, 0)}));
 }
 
 void TestPsBlobTransfer::fetchAllStoresAnswers()
@@ -349,7 +355,8 @@ void TestPsBlobTransfer::fetchAllStopsAtFirstSilentRead()
     QStringList readKeys(keys.begin(), keys.begin() + silentAt);
     readKeys.sort();
     QCOMPARE(container->values().keys(), readKeys);
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), silentAt + 1);
+    // The silent read was asked once more, after the instrument's status.
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), silentAt + 3);
 
     // A busy communicator sends nothing and stops at once.
     auto other = unblocked(sysex::PS::Tone);

@@ -449,7 +449,9 @@ void TestPsDataContainer::fetchFailureStoresNothing()
     instrument().setFaults({});
     QVERIFY(!fetched);
     QCOMPARE(container->values(), (PsDataContainer::ValueMap{{"|TONE_LEVEL|0", "12"}}));
-    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), busy ? 0 : 1);
+    // A silent instrument hears the read and its status, asked before the
+    // read would be asked once more.
+    QCOMPARE(instrument().received(sysex::MsgKind::IPR).size(), busy ? 0 : 2);
     QCOMPARE(instrument().received(sysex::MsgKind::IPS).size(), 0);
 }
 

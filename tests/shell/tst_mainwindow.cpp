@@ -1,8 +1,6 @@
 #include "commandprogressindicator.h"
 #include "boxwatcher.h"
-#include "bulksendcommandresult.h"
 #include "datacategorycombobox.h"
-#include "datareplaceuserconfirmchecker.h"
 #include "dataresources.h"
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
@@ -98,7 +96,6 @@ private Q_SLOTS:
     void transferPageListsTheCategories();
     void reloadButtonRefillsAndChecksTheConnection();
     void comingBackRefillsWithoutConnectionCheck();
-    void windowOwnsOneReplaceChecker();
     void unsavedSettingsAreReportedOnce();
     void preferenceTextsShowWhole_data();
     void preferenceTextsShowWhole();
@@ -454,34 +451,6 @@ void TestMainWindow::comingBackRefillsWithoutConnectionCheck()
     waitForConnectionRequests();
     QCOMPARE(failed.count(), 0);
     QCOMPARE(succeeded.count(), 0);
-}
-
-void TestMainWindow::windowOwnsOneReplaceChecker()
-{
-    const auto checkers = m_window->findChildren<DataReplaceUserConfirmChecker *>();
-    QCOMPARE(checkers.size(), 1);
-    DataReplaceUserConfirmChecker *checker = checkers.first();
-    QCOMPARE(checker->parent(), m_window.get());
-
-    const QVariant phraseArea = QVariant::fromValue(
-        comm::BulkSendCommandResult{comm::CommandErrorCode::NotRecorded, sysex::PS::PhraseDir, sysex::PS::Store, 3, {}});
-    {
-        BoxWatcher watcher(QMessageBox::YesToAll);
-        QVERIFY(checker->check(phraseArea));
-        QVERIFY(checker->check(phraseArea));
-        QCOMPARE(watcher.seen.size(), 1);
-    }
-
-    // The end of a batch forgets the answer: the next send asks again.
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    auto *indicator = child<CommandProgressIndicator>("commandProgressIndicator");
-    indicator->show();
-    QVERIFY(indicator->isVisible());
-    indicator->hide();
-    BoxWatcher again(QMessageBox::Yes);
-    QVERIFY(checker->check(phraseArea));
-    QCOMPARE(again.seen.size(), 1);
 }
 
 void TestMainWindow::unsavedSettingsAreReportedOnce()

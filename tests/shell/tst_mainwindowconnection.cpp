@@ -54,6 +54,9 @@ constexpr int LongReplyTimeoutMs = 20000;
 // A reply time-out far longer than the work of a pick in the parameter
 // editors: how many of them a pick waits shows in its duration.
 constexpr int PickReplyTimeoutMs = 3000;
+// The instrument's data-manager status, asked before a read whose reply was
+// lost is asked once more.
+constexpr int StatusParameterId = 24;
 
 etc::Settings *connectionSettings()
 {
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void removalWhileStillAnswering();
     void arrivalWhileConnectedDoesNothing();
     void arrivalRetries();
+    void lostIdentificationIsRetried_data();
     void lostIdentificationIsRetried();
     void lostFirstAnswerIsRetriedWhileListed();
     void silentInstrumentIsTriedOnTheSchedule();
@@ -335,10 +339,23 @@ void TestMainWindowConnection::arrivalRetries()
     QVERIFY(!m_window->isConnected());
 }
 
-// An identification whose reply is lost after a timed attempt opened the ports
-// is tried again, like a port that did not open.
+void TestMainWindowConnection::lostIdentificationIsRetried_data()
+{
+    QTest::addColumn<int>("lostReplies"); // replies of the model-name read lost
+    QTest::addColumn<int>("failures");    // attempts that failed before the connection
+    QTest::addColumn<int>("reads");       // model-name reads the instrument heard
+    QTest::newRow("one lost: asked once more") << 1 << 0 << 2;
+    QTest::newRow("two lost: the attempt fails") << 2 << 1 << 3;
+}
+
+// An identification whose reply is lost after a timed attempt opened the
+// ports is asked once more, as every read is; lost again, the attempt fails
+// and is tried again, like a port that did not open.
 void TestMainWindowConnection::lostIdentificationIsRetried()
 {
+    QFETCH(int, lostReplies);
+    QFETCH(int, failures);
+    QFETCH(int, reads);
     build();
     qztest::InstrumentFaults silence;
     silence.silent = true;
@@ -346,15 +363,15 @@ void TestMainWindowConnection::lostIdentificationIsRetried()
     emit m_window->deviceNotifier()->instrumentRemoved();
     QVERIFY(!m_window->isConnected());
 
-    qztest::InstrumentFaults loseOneName;
-    loseOneName.unansweredRequests = {{0, 1}};
-    m_instrument->instrument().setFaults(loseOneName);
+    qztest::InstrumentFaults loseNames;
+    loseNames.unansweredRequests = {{0, lostReplies}};
+    m_instrument->instrument().setFaults(loseNames);
     m_instrument->instrument().clearTranscript();
     QSignalSpy failed(m_window.get(), &MainWindow::midiDeviceConnectionFailed);
     emit m_window->deviceNotifier()->instrumentArrived();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isConnected(), 5000);
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(modelNameReads(m_instrument->instrument()), 2);
+    QCOMPARE(failed.count(), failures);
+    QCOMPARE(modelNameReads(m_instrument->instrument()), reads);
     QCOMPARE(m_window->windowTitle(), Connected);
     QVERIFY(!m_window->isReconnectPending());
 }
@@ -555,10 +572,11 @@ void TestMainWindowConnection::identifiedModelRefillsTheCategories()
 }
 
 // The instrument stops answering right after it confirmed the switch of a
-// tone pick: the pick ends with the first request left unanswered (a read it
-// can do without, the tone's sends, asked once more, as a live instrument
-// may have missed one reply), within two reply time-outs, sends the
-// instrument nothing more, and its box tells that the instrument was switched.
+// tone pick: the pick ends with the first request left unanswered (the
+// instrument's status, asked before the request would be asked once more, as
+// a live instrument may have missed one reply, goes unanswered too), within
+// two reply time-outs, sends the instrument nothing more, and its box tells
+// that the instrument was switched.
 void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
 {
     namespace PS = sysex::PS;
@@ -589,7 +607,8 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
 
     QVERIFY2(picked < 3 * PickReplyTimeoutMs, QByteArray::number(picked));
     // The switch was written and its read-back answered; the request after
-    // it went unanswered twice, and nothing followed it.
+    // it went unanswered, and so did the instrument's status, and nothing
+    // followed them.
     const QList<qztest::TranscriptEntry> heard = instrument.transcript();
     QStringList kinds;
     for (const qztest::TranscriptEntry &entry : heard)
@@ -601,8 +620,12 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     const auto readBack = std::find_if(heard.cbegin(), heard.cend(), isReadBack);
     QVERIFY2(readBack != heard.cend(), qPrintable(kinds.join(QLatin1Char(' '))));
     const QList<qztest::TranscriptEntry> afterSilence(readBack + 1, heard.cend());
+    const auto isStatusRead = [](const qztest::TranscriptEntry &entry) {
+        return entry.kind == sysex::MsgKind::IPR && uchar(entry.msg.at(sysex::BodyOffset)) == PS::System
+            && sysex::parameterIdOf(entry.msg) == StatusParameterId;
+    };
     QVERIFY2(afterSilence.size() == 2 && afterSilence.first().kind == sysex::MsgKind::IPR
-                 && afterSilence.last().msg == afterSilence.first().msg,
+                 && isStatusRead(afterSilence.last()),
              qPrintable(kinds.join(QLatin1Char(' '))));
 
     // One report, that of the pick.

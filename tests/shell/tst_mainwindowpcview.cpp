@@ -682,9 +682,8 @@ void TestMainWindowPcView::receiveCutTellsWhichAreasCameWhole_data()
         << 1 << 1
         << "%2 was not received whole; no file was written for it.\nReceived whole: %1.\nNot received: %3.";
     // The name read after the second one's data goes unanswered: the file is
-    // named as the second row showed it.
-    QTest::newRow("right after the second one's data")
-        << 2 << 0 << "%3 was not received; no file was written for it.\nReceived whole: %1, %2.";
+    // named as the second row showed it, and the third receive is called off.
+    QTest::newRow("right after the second one's data") << 2 << 0 << "Received whole: %1, %2.\nNot received: %3.";
 }
 
 // Three areas dragged onto the PC list; the instrument goes during their

@@ -70,6 +70,9 @@ inline QStringList changedPathsBetween(const kez::ted::data::PsDataContainer::Va
 struct InstrumentRig
 {
     std::unique_ptr<qztest::LoopbackInstrument> loopback;
+    // The instrument's data-manager status: a system parameter it always answers.
+    static constexpr ushort StatusParameterId = 24;
+
     kez::ted::comm::KeyboardCommunicatorTed *communicator = nullptr;
 
     // False when the communicator did not open on the instrument.
@@ -94,6 +97,10 @@ struct InstrumentRig
         kez::dman::comm::AbstractCommand::setDefaultParameterReplyTimeout(
                 kez::dman::comm::AbstractCommand::DefaultParameterReplyTimeout);
         instrument().setFaults({});
+        // An answered read: a reply the last test left unanswered can no
+        // longer come, so that no read of this test asks the instrument's
+        // status first.
+        communicator->getParameterValue(nullptr, kez::dman::sysex::PS::System, StatusParameterId);
         return heard() != QList<QByteArray>{"marker missing"};
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }

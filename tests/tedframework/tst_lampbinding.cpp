@@ -135,7 +135,10 @@ void TestLampBinding::dspLampKeepsStateWhenSilent()
     QCOMPARE(lamp.styleSheet(), IlluminatedSwitchButton::onStyleSheet);
     QCOMPARE(states.count(), 0);
     QCOMPARE(values.count(), 0);
-    QCOMPARE(m_rig.heard(MsgKind::IPR).size(), 4); // each state asked for the tone and its timbre
+    // Each state asked for the tone and its timbre, the timbre once more after
+    // the instrument's status; the second state's tone read, after that
+    // silence, after the status too.
+    QCOMPARE(m_rig.heard(MsgKind::IPR).size(), 9);
 }
 
 void TestLampBinding::dspLampWithoutCheckAsksNothing()

@@ -42,11 +42,13 @@ void AllDataBulkReceiveCommand::start()
     startItemSession();
 }
 
-// An instrument that left the name read unanswered is sent no more.
+// The memory came whole: its session ends, also when the name read after it
+// went unanswered (the instrument may still hold the session open), unless
+// the ports are gone.
 void AllDataBulkReceiveCommand::finishTransfer()
 {
     BulkReceiveCommand::finishTransfer();
-    if (m_phase == Completed && errorCode() == CommandErrorCode::NoError && nameAnswered())
+    if (receivedWhole() && !portsGone())
         endAllDataSession(int(m_expectedSizes.size()));
 }
 

@@ -63,12 +63,16 @@ QVariant BulkReceiveCommand::result() const
     // A failed parameter read may have finished the command before fail() ran.
     BulkReceiveCommandResult outcome =
         m_result.isValid() ? m_result.value<BulkReceiveCommandResult>() : failureResult();
-    // Finishing may have added to the detail, and turned a failure into
-    // the instrument's disconnection.
-    outcome.detail = errorDetail();
-    if (!outcome.success)
-        outcome.error = errorCode();
+    // Finishing may have turned a failure into the instrument's
+    // disconnection; a receive without error has nothing to tell.
+    outcome.error = errorCode();
+    outcome.detail = outcome.error == CommandErrorCode::NoError ? QString() : errorDetail();
     return QVariant::fromValue(outcome);
+}
+
+bool BulkReceiveCommand::receivedWhole() const
+{
+    return m_result.isValid() && m_result.value<BulkReceiveCommandResult>().success;
 }
 
 BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
@@ -270,22 +274,24 @@ bool BulkReceiveCommand::cutReceivedData(BulkReceiveCommandResult &result)
 }
 
 // The data came whole whatever the name read after it gives: when the
-// instrument leaves that read unanswered (it may have gone right after the
-// data), the name the requester saw for the area stands in, and the read's
-// failure is no failure of the receive.
+// instrument leaves that read unanswered, also when asked once more (it may
+// have gone right after the data), the name the requester saw for the area
+// stands in. The failed read stays the command's error beside its success:
+// it has called off the rest of the batch, which an instrument that stopped
+// answering would only fail one time-out after another.
 QString BulkReceiveCommand::readReceivedName()
 {
-    const CommandErrorCode::T before = errorCode();
     selectMemoryType(m_memoryType);
     selectCategory(m_category);
     selectNumber(m_number);
-    const QString name = readAreaName(&m_nameAnswered);
-    if (m_nameAnswered)
+    bool answered = false;
+    const QString name = readAreaName(&answered);
+    if (answered)
         return name;
     qCDebug(lcComm) << "the name of" << m_category << m_number << "went unanswered; taking the one shown:"
                     << m_verifyInfo.name;
-    // A cancel meanwhile still counts; the bulk check of it would wait out a suspension.
-    setErrorCode(AbstractCommand::isCancelled() ? CommandErrorCode::Cancelled : before);
+    if (!portsGone())
+        appendErrorDetail(tr("The instrument stopped answering once the data was in, before it told the data's name."));
     return m_verifyInfo.exists ? m_verifyInfo.name : QString();
 }
 
@@ -296,16 +302,15 @@ void BulkReceiveCommand::finishTransfer()
     completed.memoryType = m_memoryType;
     completed.number = m_number;
     completed.name = readReceivedName();
-    if (errorCode() == CommandErrorCode::NoError && !cutReceivedData(completed))
-        setErrorCode(CommandErrorCode::CommunicationError);
-    // Only a receive that ended without an error is a success.
-    if (errorCode() != CommandErrorCode::NoError) {
+    // A cancel meanwhile still counts; data cut short is no receive.
+    if (errorCode() == CommandErrorCode::Cancelled || !cutReceivedData(completed)) {
+        if (errorCode() == CommandErrorCode::NoError)
+            setErrorCode(CommandErrorCode::CommunicationError);
         fail();
         return;
     }
     completed.success = true;
     completed.dataReceived = true;
-    completed.error = CommandErrorCode::NoError;
     m_result = QVariant::fromValue(completed);
     closeDevice();
     finishOnce();

@@ -42,8 +42,8 @@ protected:
     // Sends the session start for the current item; each item is a session of its own.
     void startItemSession();
     BulkReceiveCommandResult failureResult() const;
-    // Whether the instrument answered the name read after the data.
-    bool nameAnswered() const { return m_nameAnswered; }
+    // Whether the data came in whole: the command's result is a success.
+    bool receivedWhole() const;
 
     QList<unsigned> m_sizes;
 
@@ -55,7 +55,6 @@ private:
     qint64 m_itemReceived = 0;  // bytes of the current item stored so far
     qint64 m_totalReceived = 0; // bytes stored in the device
     bool m_deviceOpenedHere = false;
-    bool m_nameAnswered = false;
 };
 
 } // namespace kez::dman::comm

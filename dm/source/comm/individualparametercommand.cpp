@@ -1,13 +1,20 @@
 #include "individualparametercommand.h"
 
+#include "commlogging.h"
 #include "devicehandler.h"
 #include "iprencoder.h"
 #include "ipsdecoder.h"
 #include "msgerror.h"
+#include "pstypes.h"
 
 #include <QElapsedTimer>
 
 namespace kez::dman::comm {
+
+namespace {
+// The system parameter that tells the instrument's data-manager status.
+constexpr quint16 DataManagerStatusId = 24;
+}
 
 QString IndividualParameterCommand::valuesToString(const QVector<int> &values)
 {
@@ -39,22 +46,56 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr)
 
 QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr, const AnswerFilter &accepted)
 {
+    const QVector<int> values = ask(ipr, accepted);
+    return values.isEmpty() ? fail() : values;
+}
+
+QVector<int> IndividualParameterCommand::ask(const sysex::IPREncoder &ipr, const AnswerFilter &accepted)
+{
     QByteArray bytes;
     if (!handler() || !ipr.encode(bytes))
-        return fail();
+        return {};
+    if (handler()->isLateAnswerPossible() && !passLateAnswers())
+        return {};
+    bool lost = false;
+    const QVector<int> values = askOnce(bytes, accepted, &lost);
+    if (!lost)
+        return values;
+    qCDebug(lcComm) << "a reply went unanswered on ports still open: asked once more";
+    if (!passLateAnswers())
+        return {};
+    return askOnce(bytes, accepted);
+}
+
+QVector<int> IndividualParameterCommand::askOnce(const QByteArray &request, const AnswerFilter &accepted, bool *lost)
+{
     // Empty the input before writing, so a fast answer is not thrown away.
     handler()->clearReceived();
-    if (!handler()->send(bytes, connection())) {
+    if (!handler()->send(request, connection())) {
         noteDisconnected(); // not delivered: no answer can come
-        return fail();
+        return {};
     }
-    return awaitAnswer(bytes, accepted);
+    const QVector<int> values = awaitAnswer(request, accepted);
+    if (lost)
+        *lost = values.isEmpty() && !portsGone();
+    return values;
+}
+
+bool IndividualParameterCommand::passLateAnswers()
+{
+    sysex::IPREncoder status(sysex::PS::System, sysex::PS::User);
+    status.setId(DataManagerStatusId);
+    QByteArray bytes;
+    if (!status.encode(bytes) || askOnce(bytes, {}).isEmpty())
+        return false;
+    handler()->clearLateAnswerPossible();
+    return true;
 }
 
 QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, const AnswerFilter &accepted)
 {
     if (!handler() || portsGone())
-        return fail();
+        return {};
     sysex::IPSDecoder decoder;
     decoder.setExpectedRequest(request);
     const qint64 timeout = parameterReplyTimeout();
@@ -75,7 +116,7 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, 
         }
         if (clock.elapsed() > timeout || portsGone()) {
             handler()->noteLateAnswerPossible(connection());
-            return fail();
+            return {};
         }
     }
 }

@@ -34,16 +34,32 @@ protected:
     // code 1 (false). A message that cannot be encoded is refused (false).
     bool send(const sysex::Encoder &message);
     // Writes the request and waits for its answer; empty on failure, with code 1
-    // set and the command finished.
+    // set and the command finished. A reply lost while the ports stay open is
+    // asked for once more (see ask()): a live instrument that missed one reply
+    // is no failure, only a second silence is.
     QVector<int> request(const sysex::IPREncoder &ipr);
     // As request(), passing over answers whose values `accepted` refuses.
     QVector<int> request(const sysex::IPREncoder &ipr, const AnswerFilter &accepted);
+    // As request(), but a request that goes unanswered both times (or finds
+    // the ports gone) leaves the command's code alone and goes on: for a read
+    // the command can do without.
+    QVector<int> ask(const sysex::IPREncoder &ipr, const AnswerFilter &accepted = {});
     // Waits for the send that answers `request` (any send when it is empty),
-    // skipping everything else, until the reply time-out has passed. A wait
-    // that times out tells the handler that a late answer may still come.
+    // skipping everything else, until the reply time-out has passed; empty
+    // when none came, the command's code left alone. A wait that times out
+    // tells the handler that a late answer may still come.
     QVector<int> awaitAnswer(const QByteArray &request, const AnswerFilter &accepted = {});
 
 private:
+    // One request and its wait; empty when it went unanswered. `lost`, when
+    // given, tells whether the request went out and its reply did not come
+    // while the ports stayed open.
+    QVector<int> askOnce(const QByteArray &request, const AnswerFilter &accepted, bool *lost = nullptr);
+    // The reply of an earlier request may still come and would pass for the
+    // answer to a later one of the same parameter: the instrument's status is
+    // asked first, and whatever answers came before it are passed over, as
+    // the instrument answers in order. False when the status went unanswered.
+    bool passLateAnswers();
     QVector<int> fail();
 };
 

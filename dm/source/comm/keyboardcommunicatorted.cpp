@@ -105,19 +105,6 @@ KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
     m_communicator->m_scopeConnection = 0;
 }
 
-KeyboardCommunicatorTed::ToleratedReadScope::ToleratedReadScope(KeyboardCommunicatorTed *communicator)
-    : m_communicator(communicator)
-{
-    if (m_communicator)
-        ++m_communicator->m_toleratedReadDepth;
-}
-
-KeyboardCommunicatorTed::ToleratedReadScope::~ToleratedReadScope()
-{
-    if (m_communicator)
-        --m_communicator->m_toleratedReadDepth;
-}
-
 quint64 KeyboardCommunicatorTed::openConnection() const
 {
     return deviceHandler() ? deviceHandler()->connection() : 0;
@@ -343,11 +330,7 @@ QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREnc
     };
     ipr.setBlockNumbers(block(0), block(1), block(2), block(3));
     const quint64 asked = deviceHandler()->connection();
-    QVector<int> values = runRead(ipr);
-    if (values.isEmpty() && m_toleratedReadDepth > 0 && asked != 0 && openConnection() == asked) {
-        qCDebug(dman::comm::lcComm) << "a read the work can do without went unanswered: asked once more";
-        values = runRead(ipr);
-    }
+    const QVector<int> values = runRead(ipr);
     if (values.isEmpty())
         noteUnanswered(asked, true);
     else

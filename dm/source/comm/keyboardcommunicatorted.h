@@ -42,7 +42,8 @@ public:
     void setForceSync(bool force) { m_forceSync = force; }
     bool forceSync() const { return m_forceSync; }
 
-    // While one lives, a parameter read that goes unanswered, or a bulk
+    // While one lives, a parameter read that goes unanswered (also when
+    // asked once more, as every read is after a lost reply), or a bulk
     // transfer that fails, ends the talk through the ports it was asked on:
     // every later read, write and bulk transfer through them fails at once
     // without sending anything, so that work made of many requests ends with
@@ -64,22 +65,6 @@ public:
     private:
         KeyboardCommunicatorTed *m_communicator;
         const StopAt m_stopAt;
-    };
-    // Reads the work can do without (whether the instrument is at an area
-    // already, a value looked at before it is written): while one lives, a
-    // read that goes unanswered on ports still there is asked once more, so
-    // that one lost reply of a live instrument neither ends the talk nor
-    // counts as unanswered. A second silence does.
-    class ToleratedReadScope
-    {
-    public:
-        explicit ToleratedReadScope(KeyboardCommunicatorTed *communicator);
-        ~ToleratedReadScope();
-        ToleratedReadScope(const ToleratedReadScope &) = delete;
-        ToleratedReadScope &operator=(const ToleratedReadScope &) = delete;
-
-    private:
-        KeyboardCommunicatorTed *m_communicator;
     };
     // Whether, within such a scope, the open ports left a request unanswered
     // or failed a transfer, or the ports it began with vanished.
@@ -173,8 +158,6 @@ private:
     quint64 m_writeCount = 0;
     quint64 m_unansweredCount = 0;
     bool m_lastRequestUnanswered = false;
-    // How many tolerated-read scopes live.
-    int m_toleratedReadDepth = 0;
     // The port pair the outermost scope began with, 0 for none.
     quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.

@@ -1,6 +1,5 @@
 #include "systemparametercommand.h"
 
-#include "devicehandler.h"
 #include "pstypes.h"
 
 namespace kez::dman::comm {
@@ -22,26 +21,7 @@ QVector<int> SystemParameterCommand::get(quint16 last, quint16 id, quint16 index
     m_ipr.setLength(last);
     m_ipr.setId(id);
     m_ipr.setIndex(index);
-    return read(m_ipr);
-}
-
-QVector<int> SystemParameterCommand::read(const sysex::IPREncoder &ipr)
-{
-    if (handler() && handler()->isLateAnswerPossible() && !passLateAnswers())
-        return {};
-    return request(ipr);
-}
-
-// The instrument answers in order: once its status has come, every answer
-// to an earlier request has come before it.
-bool SystemParameterCommand::passLateAnswers()
-{
-    sysex::IPREncoder status(sysex::PS::System, sysex::PS::User);
-    status.setId(DataManagerStatus);
-    if (request(status).isEmpty())
-        return false;
-    handler()->clearLateAnswerPossible();
-    return true;
+    return request(m_ipr);
 }
 
 void SystemParameterCommand::set(quint16 id, int value)
@@ -58,7 +38,7 @@ QVector<int> SystemParameterCommand::readAreaStatus(int memoryType, int category
         sysex::IPREncoder toneChanged(category, memoryType);
         toneChanged.setNumber(quint16(number));
         toneChanged.setId(ToneChangedId);
-        return read(toneChanged);
+        return request(toneChanged);
     }
     return get(0, CurrentPsExistence, 0);
 }

@@ -16,7 +16,6 @@ class SystemParameterCommand : public IndividualParameterCommand
 public:
     // System parameters that describe or select a memory item.
     enum SystemParameter : quint16 {
-        DataManagerStatus = 24,
         PsCategory = 25,
         PsMemory = 26,
         PsNumber = 27,
@@ -43,14 +42,6 @@ protected:
     QString readAreaName(bool *ok);
 
 private:
-    // The reads of this class. The selected item is not part of their
-    // messages, so the late answer of an earlier read would pass for the
-    // answer about another item: after a read went unanswered in time, the
-    // instrument's status is read first, and the late answers, which the
-    // instrument sent before its status, are passed over.
-    QVector<int> read(const sysex::IPREncoder &ipr);
-    bool passLateAnswers();
-
     sysex::IPREncoder m_ipr;
     sysex::IPSEncoder m_ips;
 };

@@ -17,7 +17,8 @@ namespace kez::dman::gui {
 
 // Asks the user, on behalf of a bulk send, whether an instrument area that
 // holds data may be replaced (Yes, Yes to All, No, No to All). A "to All"
-// answer is kept for every later area until clearLastSelected().
+// answer is kept for every later area until clearLastSelected(); each drop
+// has a checker of its own, so that the answer holds for that drop only.
 //
 // check() runs on the communication thread and blocks it until the user has
 // answered in the GUI thread; meanwhile it passes the message dialog's

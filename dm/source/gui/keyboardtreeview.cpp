@@ -63,9 +63,42 @@ void KeyboardTreeView::setKeyboardCommunicator(comm::KeyboardCommunicator *commu
     m_communicator = communicator;
 }
 
-void KeyboardTreeView::setReplaceChecker(etc::GenericChecker *checker)
+void KeyboardTreeView::setReplaceCheckerFactory(ReplaceCheckerFactory factory)
 {
-    m_replaceChecker = checker;
+    m_newReplaceChecker = std::move(factory);
+}
+
+etc::GenericChecker *KeyboardTreeView::newReplaceChecker()
+{
+    if (!m_newReplaceChecker)
+        return nullptr;
+    etc::GenericChecker *checker = m_newReplaceChecker(this);
+    m_replaceCheckers.append(checker);
+    return checker;
+}
+
+// Called once no transfer is queued or running: none can ask any more.
+void KeyboardTreeView::releaseReplaceCheckers()
+{
+    for (const QPointer<etc::GenericChecker> &checker : std::as_const(m_replaceCheckers)) {
+        if (checker && checker != m_dropChecker)
+            checker->deleteLater();
+    }
+    m_replaceCheckers.clear();
+    if (m_dropChecker)
+        m_replaceCheckers.append(m_dropChecker);
+}
+
+void KeyboardTreeView::beginFileDrop()
+{
+    m_report.open(TransferReport::Direction::Send);
+    m_dropChecker = newReplaceChecker();
+}
+
+void KeyboardTreeView::endFileDrop()
+{
+    m_dropChecker = nullptr;
+    m_report.close();
 }
 
 bool KeyboardTreeView::isOpened() const
@@ -384,10 +417,10 @@ void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *d
     if (!payload || !target.isValid() || !category() || !m_listed)
         return;
     const int first = firstArea() + target.row();
-    m_report.open(TransferReport::Direction::Send);
+    beginFileDrop();
     for (int i = 0; i < payload->filePaths.size(); ++i)
         sendFileToArea(payload->filePaths.at(i), category(), first + i);
-    m_report.close();
+    endFileDrop();
 }
 
 // Areas move within the instrument only through the PC.
@@ -428,7 +461,7 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
 {
     if (!fileCategory)
         fileCategory = category();
-    if (!m_communicator || !m_replaceChecker || !fileCategory)
+    if (!m_communicator || !m_newReplaceChecker || !fileCategory)
         return;
     const data::KeyboardInfo *model = keyboardModel();
     if (area < model->firstArea(fileCategory) || area > model->lastArea(fileCategory))
@@ -465,8 +498,10 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
     } else {
         m_queuedRows[fileCategory].insert(row);
     }
+    // A file sent on its own is a drop of its own.
+    etc::GenericChecker *checker = m_dropChecker ? m_dropChecker : newReplaceChecker();
     registerAreaSend(TransferReport::Direction::Send, fileCategory->transferItems(dataFile.data(), area),
-                     fileCategory, area, text, m_replaceChecker, identity, QStringLiteral(":/lcd/loading.lcd"));
+                     fileCategory, area, text, checker, identity, QStringLiteral(":/lcd/loading.lcd"));
 }
 
 void KeyboardTreeView::registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
@@ -563,7 +598,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
         return;
     const QDir dataFolder(mainDataPath());
     const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
-    m_report.open(TransferReport::Direction::Send);
+    beginFileDrop();
     for (const data::DataPackageElement &element : package->elements()) {
         const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));
         // A package names files of the data folder; a name leading out of it is not read.
@@ -573,13 +608,14 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
         }
         sendFileToArea(path, element.category, element.number);
     }
-    m_report.close();
+    endFileDrop();
 }
 
 void KeyboardTreeView::clearIgnoreRow()
 {
     m_queuedRows.clear();
     reloadQueuedRows();
+    releaseReplaceCheckers();
 }
 
 // Results name an area by the instrument's number of its last item, which

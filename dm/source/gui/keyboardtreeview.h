@@ -8,9 +8,12 @@
 #include "transferreport.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
 
 class QStandardItem;
 class QTemporaryFile;
@@ -55,8 +58,13 @@ public:
 
     explicit KeyboardTreeView(QWidget *parent = nullptr);
 
+    // Makes the question of one drop, asked before an area that holds data
+    // is replaced: a "to All" answer given to it holds for the files of that
+    // drop and no others. The view owns what it makes.
+    using ReplaceCheckerFactory = std::function<etc::GenericChecker *(QObject *owner)>;
+
     void setKeyboardCommunicator(comm::KeyboardCommunicator *communicator);
-    void setReplaceChecker(etc::GenericChecker *checker);
+    void setReplaceCheckerFactory(ReplaceCheckerFactory factory);
 
 Q_SIGNALS:
     void commandStarted(const QVariant &title);
@@ -85,6 +93,8 @@ public Q_SLOTS:
     // Asks the instrument how much of the category's shared memory is used.
     virtual void reloadMemoryBar(kez::dman::data::const_DataCategory *category);
     void sendToTrash() override;
+    // Every transfer is over: no row waits for one, and no drop's question
+    // is asked any more.
     void clearIgnoreRow();
     // The area, named as a bulk transfer's last item (category and number),
     // holds something else than its row shows: the row is read again.
@@ -143,6 +153,14 @@ private:
     void handleFinishedSend(const QVariant &result);
     // Notes how the transfer ended; the last one of a failed drop tells the user.
     void reportOutcome(const comm::BulkSendCommandResult &result);
+    // A drop of files (or a package's) begins: its transfers are reported
+    // together and share one replace question; and ends.
+    void beginFileDrop();
+    void endFileDrop();
+    // The replace question of a new drop; null without a factory.
+    etc::GenericChecker *newReplaceChecker();
+    // Lets go of the questions of drops whose transfers are all over.
+    void releaseReplaceCheckers();
     // Queues one send (or clear) of `items`, shown as `title`, to the area.
     void registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
                           const data::DataCategory *areaCategory, int area, const QString &title,
@@ -157,7 +175,11 @@ private:
     void failMemoryQuery();
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
-    etc::GenericChecker *m_replaceChecker = nullptr;
+    ReplaceCheckerFactory m_newReplaceChecker;
+    // The question of the drop being made; null outside one.
+    etc::GenericChecker *m_dropChecker = nullptr;
+    // The questions of the drops whose transfers may still ask them.
+    QList<QPointer<etc::GenericChecker>> m_replaceCheckers;
     // Per category, the rows whose area has a transfer queued or running.
     QMap<const data::DataCategory *, QSet<int>> m_queuedRows;
     // The drops whose transfers are queued or running.

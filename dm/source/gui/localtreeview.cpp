@@ -339,10 +339,11 @@ void LocalTreeView::tellAreaChanged(const comm::BulkReceiveCommandResult &result
         emit areaFoundChanged(item->category, item->number);
 }
 
+// A receive that came whole may still carry an error: the instrument stopped
+// answering once its data was in, and the rest of the drop was called off.
 void LocalTreeView::reportOutcome(const comm::BulkReceiveCommandResult &result)
 {
-    const comm::CommandErrorCode::T error = result.success ? comm::CommandErrorCode::NoError : result.error;
-    const TransferReport::Outcome outcome{error, result.success, result.dataReceived, result.detail};
+    const TransferReport::Outcome outcome{result.error, result.success, result.dataReceived, result.detail};
     if (const auto failure = m_report.finish(result.category, result.number, outcome))
         MessageDialog::requestCommandReport(failure->code, failure->detail);
 }

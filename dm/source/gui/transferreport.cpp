@@ -126,22 +126,26 @@ bool TransferReport::isOver(const Operation &operation)
 }
 
 // The first failed transfer stopped the operation; the ones after it were
-// called off.
+// called off. A transfer that went over whole and failed only after it (the
+// instrument stopped answering once a receive's data was in) is told among
+// the whole ones.
 std::optional<TransferReport::Failure> TransferReport::failureOf(const Operation &operation)
 {
     const auto cut = std::find_if(operation.entries.cbegin(), operation.entries.cend(),
                                   [](const Entry &e) { return isFailure(e.outcome.error); });
     if (cut == operation.entries.cend())
         return std::nullopt;
+    const bool cutWhole = cut->outcome.whole;
     QStringList whole;
     QStringList missed;
     for (auto entry = operation.entries.cbegin(); entry != operation.entries.cend(); ++entry) {
-        if (entry == cut)
-            continue;
-        (entry->outcome.whole ? whole : missed).append(entry->label);
+        if (entry != cut || cutWhole)
+            (entry->outcome.whole ? whole : missed).append(entry->label);
     }
     const Wording &words = Wordings[int(operation.direction)];
-    QStringList lines{tr(cut->outcome.dataMoved ? words.cutPartly : words.cutNothing).arg(cut->label)};
+    QStringList lines;
+    if (!cutWhole)
+        lines.append(tr(cut->outcome.dataMoved ? words.cutPartly : words.cutNothing).arg(cut->label));
     if (!whole.isEmpty())
         lines.append(tr(words.whole).arg(listed(whole)));
     if (!missed.isEmpty())
