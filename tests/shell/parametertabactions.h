@@ -57,6 +57,19 @@ inline bool triggerReloadEntry(kez::ped::gui::ParameterEditorWidget *tab, const 
     return false;
 }
 
+// Receives the instrument's current data into the tab through its reload
+// button: the entry of its menu, or the button itself where it has no menu
+// (the Mixer's only receives); false when the tab has neither.
+inline bool receiveOn(kez::ped::gui::ParameterEditorWidget *tab)
+{
+    auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
+    if (reload && !reload->menu() && reload->isVisible()) {
+        reload->click();
+        return true;
+    }
+    return triggerReloadEntry(tab, QStringLiteral("Receive from "));
+}
+
 // Chooses area `row` of `memory` (and first `timbre`, on the Tone tab) in the
 // tab's data selector; false when the selector did not open.
 inline bool pickArea(kez::ped::gui::ParameterEditorWidget *tab, const QString &timbre, const QString &memory,
@@ -148,7 +161,7 @@ inline bool act(kez::ped::gui::ParameterEditorWidget *tab, const QString &action
     if (verb == QLatin1String("send"))
         return triggerReloadEntry(tab, QStringLiteral("Send to "));
     if (verb == QLatin1String("receive"))
-        return triggerReloadEntry(tab, QStringLiteral("Receive from "));
+        return receiveOn(tab);
     if (verb == QLatin1String("reset")) {
         tab->resetCurrentData();
         return true;

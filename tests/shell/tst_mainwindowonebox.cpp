@@ -43,6 +43,13 @@ constexpr int kOneBoxPartLineSelectId = 114;
 // The instrument's performance filter, a setting.
 constexpr int kOneBoxPerformanceFilterId = 1;
 
+// Whether the instrument takes bulk data now, a system parameter every
+// transfer reads first.
+constexpr int kOneBoxBulkSessionEnabledId = 40;
+// Whether the instrument takes program changes, a setting a performance
+// switch reads first.
+constexpr int kOneBoxProgramChangeEnableId = 64;
+
 // The timbre type of a solo synth.
 constexpr uint kOneBoxSoloSynthTimbreType = 5;
 
@@ -82,8 +89,8 @@ private Q_SLOTS:
     void unansweredLastReadOfAPickGivesOneBox();
     void unansweredReadBackOfAStoreStillSetsTheFilterBack();
     void storeOnAnInstrumentThatStoppedClaimsNoFilterSetBack();
-    void replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox_data();
-    void replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox();
+    void replyLostOnceGivesNoBox_data();
+    void replyLostOnceGivesNoBox();
     void performanceTheInstrumentDidNotSwitchToIsToldFirst();
     void userDataStoreRefusesDspPart1CannotPlay();
 
@@ -500,39 +507,52 @@ void TestMainWindowOneBox::storeOnAnInstrumentThatStoppedClaimsNoFilterSetBack()
     QVERIFY2(heardstory::lastWriteIs(heard, PS::Spec, kOneBoxPerformanceFilterId), qPrintable(story));
 }
 
-void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox_data()
+void TestMainWindowOneBox::replyLostOnceGivesNoBox_data()
 {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("before"); // see prepareTabs()
-    QTest::addColumn<QString>("lostRead");   // the performance parameter whose first read loses its reply
+    QTest::addColumn<int>("lostId");         // the parameter whose first read loses its reply
     QTest::addColumn<QString>("action");
 
+    const auto performance = [](const char *name) { return PsGetParameterIdByName(PS::Patch, name); };
+    const int partTone = performance("PATCH_SG_PART_TONE_NUM");
     QTest::newRow("tone send, whether the instrument is at the tone")
-        << "tabTone" << QStringList{"pick pcm user 1"} << "PATCH_SG_PART_TONE_NUM" << "send";
+        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << "send";
     QTest::newRow("tone file saved, whether the instrument is at the tone")
-        << "tabTone" << QStringList{"pick pcm user 1"} << "PATCH_SG_PART_TONE_NUM" << "save %file";
+        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << "save %file";
     QTest::newRow("performance send, its DSP setting before it is put back")
-        << "tabPatch" << QStringList{"pick - user 2"} << "PATCH_SG_DSP_SETUP_NUMBER" << "send";
+        << "tabPatch" << QStringList{"pick - user 2"} << performance("PATCH_SG_DSP_SETUP_NUMBER") << "send";
     QTest::newRow("tone pick, part 1's lit DSP lamp checked last")
-        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << "PATCH_SG_PART_LINE_SELECT" << "pick pcm user 1";
+        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << performance("PATCH_SG_PART_LINE_SELECT")
+        << "pick pcm user 1";
+    QTest::newRow("tone pick, its switch checked") << "tabTone" << QStringList{} << partTone << "pick pcm user 1";
+    QTest::newRow("tone pick, whether the instrument takes data now")
+        << "tabTone" << QStringList{} << kOneBoxBulkSessionEnabledId << "pick pcm user 1";
+    QTest::newRow("performance pick, whether program change is on")
+        << "tabPatch" << QStringList{} << kOneBoxProgramChangeEnableId << "pick - user 2";
+    QTest::newRow("performance pick, whether the instrument takes data now")
+        << "tabPatch" << QStringList{} << kOneBoxBulkSessionEnabledId << "pick - user 2";
+    QTest::newRow("DSP pick, part 1's tone")
+        << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << partTone << "pick - preset 2";
+    QTest::newRow("Mixer receive, whether the instrument takes data now")
+        << "tabMixer" << QStringList{} << kOneBoxBulkSessionEnabledId << "receive";
 }
 
-// A live instrument misses one reply of a read the work can do without: the
-// read is asked again, the work goes on to its end as it would have, and no
-// box says that the instrument stopped answering.
-void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox()
+// A live instrument misses one reply of any read of the work: the read is
+// asked again, the work goes on to its end as it would have, and no box says
+// that the instrument stopped answering or that anything failed.
+void TestMainWindowOneBox::replyLostOnceGivesNoBox()
 {
     QFETCH(QString, tab);
     QFETCH(QStringList, before);
-    QFETCH(QString, lostRead);
+    QFETCH(int, lostId);
     QFETCH(QString, action);
     ParameterEditorWidget *shown = tabNamed(tab);
     QVERIFY(shown);
+    QVERIFY(lostId >= 0);
     prepareTabs(shown, before);
     QVERIFY(!QTest::currentTestFailed());
 
-    const int lostId = PsGetParameterIdByName(PS::Patch, lostRead);
-    QVERIFY(lostId >= 0);
     qztest::InstrumentFaults lostOnce;
     lostOnce.unansweredRequests.insert(lostId, 1);
     m_rig.instrument().clearTranscript();
@@ -542,8 +562,10 @@ void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox()
     const RequestedMessages requested;
     const BoxWatcher answering;
     const auto closed = qScopeGuard([&] {
-        if (!requested.ids.isEmpty())
-            QTest::qWaitFor([&] { return !answering.seen.isEmpty() && !QApplication::activeModalWidget(); }, 5000);
+        if (!requested.ids.isEmpty() && !QTest::qWaitFor([&] {
+                return !answering.seen.isEmpty() && !QApplication::activeModalWidget();
+            }, 5000))
+            qWarning("the box of the case did not close");
     });
     QString step = action;
     step.replace(QLatin1String("%file"), dataFile());
@@ -556,6 +578,8 @@ void TestMainWindowOneBox::replyLostOnceOfAReadTheWorkCanDoWithoutGivesNoBox()
     QCOMPARE(m_rig.instrument().faults().unansweredRequests.value(lostId), 0);
     if (action.startsWith(QLatin1String("save ")))
         QVERIFY2(QFile::exists(dataFile()), qPrintable(story));
+    // The tab holds what it read, not its starting values.
+    QVERIFY2(parametertabs::shownNotice(shown).isEmpty(), qPrintable(parametertabs::shownNotice(shown)));
 }
 
 // The instrument does not take the performance the Performance tab switches

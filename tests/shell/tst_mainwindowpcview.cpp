@@ -153,6 +153,12 @@ private Q_SLOTS:
     void receiveCutTellsWhichAreasCameWhole();
     void receiveRefusedForOtherDataReadsTheRowAgain();
     void filesDroppedOnRowsNotReadYetAreSent();
+    void tenAreasReceivedPastALostReply_data();
+    void tenAreasReceivedPastALostReply();
+    void tenFilesSentPastALostReply_data();
+    void tenFilesSentPastALostReply();
+    void answerToAllHoldsForItsOwnDrop_data();
+    void answerToAllHoldsForItsOwnDrop();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -204,6 +210,23 @@ private:
     // seen are `boxCount`, the last one that message.
     void checkOneMessageOnceSettled(VanishNotice &notice, const MessageRequests &requested, const BoxWatcher &boxes,
                                     int boxCount);
+    // Drops the payload at `at` on the list's viewport, the instrument (which
+    // keeps its ports) under `faults`. Once the drop's `transfers` are over,
+    // with no more than one box seen and as many messages asked for: that
+    // box's text below "Communication Error"; empty when none showed.
+    QString dropUnderFaults(BaseTreeView *list, const QPoint &at, const data::MimeData *payload,
+                            const qztest::InstrumentFaults &faults, int transfers);
+    // The faults under which the instrument loses the reply to request
+    // `answered` + 1 of parameter `id` (counted from now), or, hanging,
+    // answers nothing from that request on.
+    static qztest::InstrumentFaults lossAt(int id, int answered, bool hangs);
+    // The performance areas' labels from `from` up to `to` (excluded), joined.
+    static QString areaLabels(const QList<int> &areas, int from, int to);
+    // Files, one per performance area from the first, each the area's empty
+    // data, written in the data folder before the window is built.
+    void writePerformanceFiles(int count, QList<int> &areas);
+    // The payload of a drag of every file of the PC list.
+    std::unique_ptr<data::MimeData> allFilesPayload();
 
     loopbackwindow::WindowRig m_rig;
 };
@@ -801,6 +824,243 @@ void TestMainWindowPcView::filesDroppedOnRowsNotReadYetAreSent()
     QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().text, QStringLiteral("Replace %1,\nSure?").arg(areaLabel(performance, held)));
+}
+
+QString TestMainWindowPcView::dropUnderFaults(BaseTreeView *list, const QPoint &at, const data::MimeData *payload,
+                                             const qztest::InstrumentFaults &faults, int transfers)
+{
+    if (!m_rig.loopback->settle(5000)) {
+        QTest::qFail("the instrument did not settle", __FILE__, __LINE__);
+        return {};
+    }
+    const MessageRequests requested;
+    BoxWatcher boxes;
+    QSignalSpy finished(list, SIGNAL(commandFinished(QVariant)));
+    instrument().setFaults(faults);
+    dropOn(list->viewport(), at, payload);
+    // A failure is told as its drop's last transfer ends.
+    if (!QTest::qWaitFor([&finished, transfers] { return finished.size() >= transfers; }, 30000)) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 transfers ended").arg(finished.size())), __FILE__, __LINE__);
+        return {};
+    }
+    QCoreApplication::processEvents();
+    if (!requested.size())
+        return {};
+    const bool closed =
+        QTest::qWaitFor([&boxes] { return !boxes.seen.isEmpty() && !QApplication::activeModalWidget(); }, 10000);
+    if (!closed || requested.size() != 1 || boxes.seen.size() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 messages asked for, %2 boxes seen")
+                                    .arg(requested.size())
+                                    .arg(boxes.seen.size())),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    const QString header = QStringLiteral("Communication Error\n");
+    const QString text = boxes.seen.first().text;
+    return text.startsWith(header) ? text.mid(header.size()) : text;
+}
+
+qztest::InstrumentFaults TestMainWindowPcView::lossAt(int id, int answered, bool hangs)
+{
+    qztest::InstrumentFaults faults;
+    (hangs ? faults.answersBeforeHang : faults.answersBeforeLoss).insert(id, answered);
+    return faults;
+}
+
+QString TestMainWindowPcView::areaLabels(const QList<int> &areas, int from, int to)
+{
+    QStringList labels;
+    for (int i = from; i < to; ++i)
+        labels.append(areaLabel(data::PatchDataCategory::instance(), areas.at(i)));
+    return labels.join(QStringLiteral(", "));
+}
+
+// The system parameters a transfer reads: whether the instrument takes bulk
+// data now (first), and the name of the selected area.
+constexpr int kBulkSessionEnabledId = 40;
+constexpr int kAreaNameId = 33;
+
+void TestMainWindowPcView::tenAreasReceivedPastALostReply_data()
+{
+    QTest::addColumn<int>("lostId");
+    // Requests of it answered, from the drop on, before the one whose reply
+    // is lost. Each area's receive reads whether the instrument takes data
+    // once, and the name four times: two halves to check the area, two once
+    // its data is in.
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<bool>("hangs"); // the instrument answers nothing from then on
+    QTest::addColumn<QString>("told"); // the box; %1: the first three areas, %2 the fourth, %3 the others
+
+    QTest::newRow("the name read after the third area's data")
+        << kAreaNameId << 2 * 4 + 2 << false << QString();
+    QTest::newRow("the fourth area's first read") << kBulkSessionEnabledId << 3 << false << QString();
+    QTest::newRow("hung at the name read after the third area's data")
+        << kAreaNameId << 2 * 4 + 2 << true
+        << "Received whole: %1.\nNot received: %2, %3.\n"
+           "The instrument stopped answering once the data was in, before it told the data's name.";
+    QTest::newRow("hung at the fourth area's first read")
+        << kBulkSessionEnabledId << 3 << true
+        << "%2 was not received; no file was written for it.\nReceived whole: %1.\nNot received: %3.";
+}
+
+// Ten areas dragged onto the PC list of an instrument that keeps its ports.
+// One lost reply is asked for once more: every area is received into its
+// file and no box shows. An instrument that hangs ends the drop at once, in
+// one box that tells which areas came whole (their files are there) and
+// which did not.
+void TestMainWindowPcView::tenAreasReceivedPastALostReply()
+{
+    QFETCH(int, lostId);
+    QFETCH(int, answered);
+    QFETCH(bool, hangs);
+    QFETCH(QString, told);
+
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names.append(QStringLiteral("Area%1").arg(i));
+    QList<int> areas;
+    const std::unique_ptr<data::MimeData> payload = namedAreasPayload(names, 100, areas);
+    QVERIFY(payload);
+    auto *view = child<PcTreeView>("pcTreeView");
+    const QString box = dropUnderFaults(view, view->viewport()->rect().center(), payload.get(),
+                                        lossAt(lostId, answered, hangs), 10);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(box, told.isEmpty() ? told
+                                 : told.arg(areaLabels(areas, 0, 3), areaLabels(areas, 3, 4), areaLabels(areas, 4, 10)));
+    QStringList files;
+    for (int i = 0; i < (hangs ? 3 : 10); ++i)
+        files.append(names.at(i) + QStringLiteral(".ZPF"));
+    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files, QDir::Name), files);
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(receivedPerformance(files.at(i)),
+                 instrument().area(data::PatchDataCategory::instance()->categoryNumber(),
+                                   data::PatchDataCategory::instance()->transferMemoryType(), areas.at(i))
+                     .data);
+    }
+    if (!hangs)
+        QVERIFY(instrument().faults().answersBeforeLoss.isEmpty()); // the fault struck
+}
+
+void TestMainWindowPcView::writePerformanceFiles(int count, QList<int> &areas)
+{
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int first = data::currentKeyboardInfo()->firstArea(performance);
+    for (int i = 0; i < count; ++i) {
+        areas.append(first + i);
+        writeFile(dataFile(QStringLiteral("File%1.ZPF").arg(i)), performance->emptyFileData(first + i));
+    }
+}
+
+std::unique_ptr<data::MimeData> TestMainWindowPcView::allFilesPayload()
+{
+    auto *pcView = child<PcTreeView>("pcTreeView");
+    pcView->selectAll();
+    return selectionPayload(pcView);
+}
+
+void TestMainWindowPcView::tenFilesSentPastALostReply_data()
+{
+    QTest::addColumn<int>("answered"); // sends, from the drop on, whose first read is answered
+    QTest::addColumn<bool>("hangs");   // the instrument answers nothing from the next one on
+    QTest::addColumn<QString>("told"); // the box; %1: the first four areas, %2 the fifth, %3 the others
+    QTest::newRow("the fifth send's first read") << 4 << false << QString();
+    QTest::newRow("hung at the fifth send's first read")
+        << 4 << true << "Nothing was sent to %2.\nSent whole: %1.\nNot sent: %3.";
+}
+
+// Ten files dropped on ten empty areas of an instrument that keeps its
+// ports: the read whether the instrument takes data now, of the fifth send,
+// loses its reply. Asked once more, it is answered and every file is sent
+// with no box; an instrument that hangs ends the drop in one box.
+void TestMainWindowPcView::tenFilesSentPastALostReply()
+{
+    QFETCH(int, answered);
+    QFETCH(bool, hangs);
+    QFETCH(QString, told);
+
+    QList<int> areas;
+    writePerformanceFiles(10, areas);
+    build();
+    choosePerformances();
+    const std::unique_ptr<data::MimeData> payload = allFilesPayload();
+    QVERIFY(payload);
+    QCOMPARE(payload->filePaths.size(), 10);
+    const QModelIndex target = loadedAreaRow(areas.first(), QString());
+    QVERIFY2(target.isValid(), qPrintable(shownRow(areas.first())));
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const QString box = dropUnderFaults(list, list->visualRect(target).center(), payload.get(),
+                                        lossAt(kBulkSessionEnabledId, answered, hangs), 10);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(box, told.isEmpty() ? told
+                                 : told.arg(areaLabels(areas, 0, 4), areaLabels(areas, 4, 5), areaLabels(areas, 5, 10)));
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    for (int i = 0; i < areas.size(); ++i) {
+        const QSharedPointer<file::AbstractFile> sent = performance->newFile();
+        QCOMPARE(sent->parse(performance->emptyFileData(areas.at(i))), 0);
+        const comm::BulkDataItem item = performance->transferItems(sent.data(), areas.at(i)).last();
+        QCOMPARE(instrument().hasArea(item.category, item.memType, item.number), !hangs || i < answered);
+    }
+    if (!hangs)
+        QVERIFY(instrument().faults().answersBeforeLoss.isEmpty()); // the fault struck
+}
+
+void TestMainWindowPcView::answerToAllHoldsForItsOwnDrop_data()
+{
+    QTest::addColumn<int>("answer"); // given to the first drop's question
+    QTest::newRow("yes to all") << int(QMessageBox::YesToAll);
+    QTest::newRow("no to all") << int(QMessageBox::NoToAll);
+}
+
+// Two drops of two files each on areas that hold data, the second made while
+// the first's transfers wait: the first's question answered for all of its
+// files answers none of the second's, whose files are each asked about.
+void TestMainWindowPcView::answerToAllHoldsForItsOwnDrop()
+{
+    QFETCH(int, answer);
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    QList<int> held;
+    for (int row = 0; row < 4; ++row)
+        held.append(fillPerformanceArea(100, QStringLiteral("Held%1").arg(row), row));
+    const QByteArray kept = instrument().area(performance->categoryNumber(), performance->transferMemoryType(),
+                                              held.first()).data;
+    QList<int> fileAreas;
+    writePerformanceFiles(2, fileAreas);
+    build();
+    choosePerformances();
+    for (int row = 0; row < 4; ++row)
+        QVERIFY2(loadedAreaRow(held.at(row), QStringLiteral("Held%1").arg(row)).isValid(), qPrintable(shownRow(held.at(row))));
+    const std::unique_ptr<data::MimeData> firstDrop = allFilesPayload();
+    QVERIFY(firstDrop);
+    QCOMPARE(firstDrop->filePaths.size(), 2);
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    const auto rowCentre = [list](int row) { return list->visualRect(list->standardModel()->index(row, 1)).center(); };
+    // The second drop's first file asked about is answered No, its second Yes.
+    BoxWatcher boxes({QMessageBox::StandardButton(answer), QMessageBox::No, QMessageBox::Yes});
+
+    QSignalSpy finished(list, &KeyboardTreeView::commandFinished);
+    dropOn(list->viewport(), rowCentre(0), firstDrop.get());
+    dropOn(list->viewport(), rowCentre(2), firstDrop.get());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 30000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QStringList questions;
+    for (const BoxWatcher::Seen &seen : boxes.seen)
+        questions.append(seen.text);
+    const auto question = [performance](int area) { return QStringLiteral("Replace %1,\nSure?").arg(areaLabel(performance, area)); };
+    QCOMPARE(questions, (QStringList{question(held.at(0)), question(held.at(2)), question(held.at(3))}));
+    const QSharedPointer<file::AbstractFile> sent = performance->newFile();
+    QCOMPARE(sent->parse(performance->emptyFileData(held.first())), 0);
+    const auto holds = [&](int area) {
+        const comm::BulkDataItem item = performance->transferItems(sent.data(), area).last();
+        return instrument().area(item.category, item.memType, item.number).data;
+    };
+    const bool firstReplaced = answer == QMessageBox::YesToAll;
+    for (int i : {0, 1})
+        QCOMPARE(holds(held.at(i)) == kept, !firstReplaced);
+    QCOMPARE(holds(held.at(2)) == kept, true);
+    QCOMPARE(holds(held.at(3)) == kept, false);
 }
 
 QTEST_MAIN(TestMainWindowPcView)

@@ -608,6 +608,17 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
         --faults_.unansweredRequests[id];
         return;
     }
+    const auto answersToLoss = faults_.answersBeforeLoss.find(id);
+    if (answersToLoss != faults_.answersBeforeLoss.end() && (*answersToLoss)-- == 0) {
+        faults_.answersBeforeLoss.erase(answersToLoss);
+        return;
+    }
+    const auto answersToHang = faults_.answersBeforeHang.find(id);
+    if (answersToHang != faults_.answersBeforeHang.end() && (*answersToHang)-- == 0) {
+        faults_.answersBeforeHang.erase(answersToHang);
+        faults_.silent = true;
+        return;
+    }
     const auto answersLeft = faults_.answersBeforeSilence.find(id);
     if (answersLeft != faults_.answersBeforeSilence.end()) {
         if (*answersLeft <= 0)

@@ -75,6 +75,13 @@ struct InstrumentFaults
     QSet<int> silentParameters;   // parameter ids whose requests get no answer
     QMap<int, int> unansweredRequests; // parameter id -> requests of it still to leave unanswered
     QMap<int, int> answersBeforeSilence; // parameter id -> requests still answered, then none
+    // Parameter id -> requests of it still answered before the answer to the
+    // next one is lost, once: a live instrument that misses one reply.
+    QMap<int, int> answersBeforeLoss;
+    // Parameter id -> requests of it still answered before the instrument
+    // hangs at the next one: from that request on it answers nothing (as
+    // `silent`) while it still hears and records.
+    QMap<int, int> answersBeforeHang;
     // (category, parameter id) -> requests of it still answered; once the last
     // of them is answered the instrument answers nothing more at all (as
     // `silent`) while it still hears and records: one that stopped answering
