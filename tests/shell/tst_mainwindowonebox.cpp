@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <tuple>
 
 using heardstory::describeHeard;
@@ -511,42 +512,50 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox_data()
 {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("before"); // see prepareTabs()
-    QTest::addColumn<int>("lostId");         // the parameter whose first read loses its reply
+    QTest::addColumn<int>("lostId");         // the parameter one of whose reads loses its reply
+    QTest::addColumn<int>("answered");       // its reads answered before that one
     QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("moved"); // the category whose data goes over at the action's end; -1: none
 
     const auto performance = [](const char *name) { return PsGetParameterIdByName(PS::Patch, name); };
     const int partTone = performance("PATCH_SG_PART_TONE_NUM");
     QTest::newRow("tone send, whether the instrument is at the tone")
-        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << "send";
+        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << 0 << "send" << -1;
     QTest::newRow("tone file saved, whether the instrument is at the tone")
-        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << "save %file";
+        << "tabTone" << QStringList{"pick pcm user 1"} << partTone << 0 << "save %file" << -1;
     QTest::newRow("performance send, its DSP setting before it is put back")
-        << "tabPatch" << QStringList{"pick - user 2"} << performance("PATCH_SG_DSP_SETUP_NUMBER") << "send";
+        << "tabPatch" << QStringList{"pick - user 2"} << performance("PATCH_SG_DSP_SETUP_NUMBER") << 0 << "send"
+        << -1;
     QTest::newRow("tone pick, part 1's lit DSP lamp checked last")
-        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << performance("PATCH_SG_PART_LINE_SELECT")
-        << "pick pcm user 1";
-    QTest::newRow("tone pick, its switch checked") << "tabTone" << QStringList{} << partTone << "pick pcm user 1";
+        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << performance("PATCH_SG_PART_LINE_SELECT") << 0
+        << "pick pcm user 1" << int(PS::Melody);
+    QTest::newRow("tone pick, its switch checked")
+        << "tabTone" << QStringList{} << partTone << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("tone pick, whether the instrument takes data now")
-        << "tabTone" << QStringList{} << kOneBoxBulkSessionEnabledId << "pick pcm user 1";
+        << "tabTone" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("performance pick, whether program change is on")
-        << "tabPatch" << QStringList{} << kOneBoxProgramChangeEnableId << "pick - user 2";
+        << "tabPatch" << QStringList{} << kOneBoxProgramChangeEnableId << 0 << "pick - user 2" << int(PS::Patch);
     QTest::newRow("performance pick, whether the instrument takes data now")
-        << "tabPatch" << QStringList{} << kOneBoxBulkSessionEnabledId << "pick - user 2";
-    QTest::newRow("DSP pick, part 1's tone")
-        << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << partTone << "pick - preset 2";
+        << "tabPatch" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "pick - user 2" << int(PS::Patch);
+    QTest::newRow("DSP pick, part 1's tone after the kept values")
+        << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << partTone << 1 << "pick - preset 2"
+        << int(PS::Dsp);
     QTest::newRow("Mixer receive, whether the instrument takes data now")
-        << "tabMixer" << QStringList{} << kOneBoxBulkSessionEnabledId << "receive";
+        << "tabMixer" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "receive" << int(PS::Patch);
 }
 
 // A live instrument misses one reply of any read of the work: the read is
-// asked again, the work goes on to its end as it would have, and no box says
-// that the instrument stopped answering or that anything failed.
+// asked again, the work goes on to its end as it would have (a pick or a
+// receive moves the tab's data), and no box says that the instrument stopped
+// answering or that anything failed.
 void TestMainWindowOneBox::replyLostOnceGivesNoBox()
 {
     QFETCH(QString, tab);
     QFETCH(QStringList, before);
     QFETCH(int, lostId);
+    QFETCH(int, answered);
     QFETCH(QString, action);
+    QFETCH(int, moved);
     ParameterEditorWidget *shown = tabNamed(tab);
     QVERIFY(shown);
     QVERIFY(lostId >= 0);
@@ -554,7 +563,7 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox()
     QVERIFY(!QTest::currentTestFailed());
 
     qztest::InstrumentFaults lostOnce;
-    lostOnce.unansweredRequests.insert(lostId, 1);
+    lostOnce.answersBeforeLoss.insert(lostId, answered);
     m_rig.instrument().clearTranscript();
     m_rig.instrument().setFaults(lostOnce);
     // A box is asked for as the work ends, before the action returns; one
@@ -575,10 +584,22 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox()
     const QString story = storyOf(heard);
     QVERIFY2(requested.ids.isEmpty(), qPrintable(requested.details.value(0).toString() + QLatin1Char('\n') + story));
     // The lost reply was the one asked for: the fault struck.
-    QCOMPARE(m_rig.instrument().faults().unansweredRequests.value(lostId), 0);
+    QVERIFY(m_rig.instrument().faults().answersBeforeLoss.isEmpty());
     if (action.startsWith(QLatin1String("save ")))
         QVERIFY2(QFile::exists(dataFile()), qPrintable(story));
-    // The tab holds what it read, not its starting values.
+    // The work went on to its end: the tab's data went over (read, or sent
+    // where the tab keeps edits of the entry), and the tab holds it, not its
+    // starting values.
+    if (moved >= 0) {
+        const auto data = std::find_if(heard.cbegin(), heard.cend(), [moved](const qztest::TranscriptEntry &entry) {
+            return (entry.kind == MsgKind::HBR || entry.kind == MsgKind::HBS) && heardstory::categoryOf(entry) == moved;
+        });
+        QVERIFY2(data != heard.cend(), qPrintable(story));
+        // Its transfer was not given up on the way: no session of the
+        // category ended before its data.
+        const QList<qztest::TranscriptEntry> beforeData(heard.cbegin(), data);
+        QVERIFY2(heardCount(beforeData, MsgKind::EBS, moved) == 0, qPrintable(story));
+    }
     QVERIFY2(parametertabs::shownNotice(shown).isEmpty(), qPrintable(parametertabs::shownNotice(shown)));
 }
 

@@ -26,8 +26,10 @@
 // input closes them at once; the line "silent" makes it answer nothing from
 // then on, its ports kept (an instrument that hangs); the line "lose-reply"
 // loses its answer to the next parameter request (one reply lost on the
-// wire, the instrument still live); the line "mark" puts the line "MARK"
-// among the printed RCV lines where the next message received will be.
+// wire, the instrument still live), "lose-reply ID N" its answer to the
+// request of parameter ID after the next N of them, and "hang ID N" makes it
+// hang at that request; the line "mark" puts the line "MARK" among the
+// printed RCV lines where the next message received will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -296,19 +298,35 @@ int main(int argc, char *argv[])
         }
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, stdin)) {
-            const QByteArray line = QByteArray(buffer).trimmed();
-            if (line == "vanish") {
+            const QList<QByteArray> words = QByteArray(buffer).simplified().split(' ');
+            const QByteArray &verb = words.first();
+            // The faults as the instrument holds them now: counts it used up stay used.
+            qztest::InstrumentFaults current = instrument.faults();
+            bool idOk = false;
+            bool countOk = false;
+            const int id = words.value(1).toInt(&idOk);
+            const int answered = words.value(2).toInt(&countOk);
+            const bool counted = words.size() == 3 && idOk && countOk && answered >= 0;
+            if (verb == "vanish") {
                 ports.close();
-            } else if (line == "silent") {
-                faults.silent = true;
-                instrument.setFaults(faults);
-            } else if (line == "lose-reply") {
+            } else if (verb == "silent") {
+                current.silent = true;
+                instrument.setFaults(current);
+            } else if (verb == "lose-reply" && words.size() == 1) {
                 // Occurrences count anew from here.
-                faults.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
-                faults.dropAnswerIndex = 0;
-                instrument.setFaults(faults);
-            } else if (line == "mark") {
+                current.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
+                current.dropAnswerIndex = 0;
+                instrument.setFaults(current);
+            } else if (verb == "lose-reply" && counted) {
+                current.answersBeforeLoss.insert(id, answered);
+                instrument.setFaults(current);
+            } else if (verb == "hang" && counted) {
+                current.answersBeforeHang.insert(id, answered);
+                instrument.setFaults(current);
+            } else if (verb == "mark") {
                 marks.append(instrument.transcript().size());
+            } else if (!verb.isEmpty()) {
+                std::fprintf(stderr, "unknown line: %s\n", buffer);
             }
         }
         ending = true;
