@@ -209,7 +209,6 @@ private:
     SplashWindow *m_splashWindow = nullptr;
     bool m_modelNameAnswered = false;
     comm::KeyboardCommunicator *m_communicator = nullptr;
-    // Asked before a drop replaces an occupied instrument area.
     DeviceNotifier *m_deviceNotifier = nullptr;
     QPointer<QEventLoop> m_firstAnswerLoop;
 };

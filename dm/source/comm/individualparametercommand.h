@@ -40,10 +40,6 @@ protected:
     QVector<int> request(const sysex::IPREncoder &ipr);
     // As request(), passing over answers whose values `accepted` refuses.
     QVector<int> request(const sysex::IPREncoder &ipr, const AnswerFilter &accepted);
-    // As request(), but a request that goes unanswered both times (or finds
-    // the ports gone) leaves the command's code alone and goes on: for a read
-    // the command can do without.
-    QVector<int> ask(const sysex::IPREncoder &ipr, const AnswerFilter &accepted = {});
     // Waits for the send that answers `request` (any send when it is empty),
     // skipping everything else, until the reply time-out has passed; empty
     // when none came, the command's code left alone. A wait that times out
@@ -51,6 +47,10 @@ protected:
     QVector<int> awaitAnswer(const QByteArray &request, const AnswerFilter &accepted = {});
 
 private:
+    // The request, asked once more after a reply lost on open ports; empty
+    // when it went unanswered both times, or could not go out. The command's
+    // code is left alone.
+    QVector<int> ask(const sysex::IPREncoder &ipr, const AnswerFilter &accepted);
     // One request and its wait; empty when it went unanswered. `lost`, when
     // given, tells whether the request went out and its reply did not come
     // while the ports stayed open.
