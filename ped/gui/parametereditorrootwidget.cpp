@@ -990,10 +990,12 @@ void ParameterEditorRootWidget::reloadTone()
         bool preset = false;
         int index = 0;
         dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumber), &category, &preset, &index);
-        tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
+        // The tab follows the tone the performance names, whichever tone of
+        // that kind it showed: no other tone goes to part 1.
+        tabTone()->selectIfAreaChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
         // A page holding no data has no area of its own to switch to: it
-        // reads the instrument's once the writing tab is done. One that holds
-        // data sends it then.
+        // reads the instrument's (and brings back its kept edits) once the
+        // writing tab is done. One that holds data sends it then.
         if (tabTone()->holdsData())
             tabTone()->changeKeyboardCurrentAreaForSend();
         break;

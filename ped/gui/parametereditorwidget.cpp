@@ -361,7 +361,19 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
 
 void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType memType, int number)
 {
-    if (category == m_category || !m_pageCategories.contains(category))
+    if (category != m_category)
+        selectUnread(category, memType, number);
+}
+
+void ParameterEditorWidget::selectIfAreaChanged(Category category, MemType memType, int number)
+{
+    if (AreaSelection{category, memType, number} != selection())
+        selectUnread(category, memType, number);
+}
+
+void ParameterEditorWidget::selectUnread(Category category, MemType memType, int number)
+{
+    if (!m_pageCategories.contains(category))
         return;
     // The edits of the area left stay kept under its name; the new
     // selection has none yet, and whatever its page shows is not its data.

@@ -112,6 +112,10 @@ public:
     // the edits of the area left are kept, and the new one is not marked
     // and counts as holding no data until it is read.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
+    // The same where the area differs from the selected one at all: the
+    // area another tab's data names (the tone part 1 plays) is the one the
+    // tab follows, whatever it showed of the same kind before.
+    void selectIfAreaChanged(Category category, MemType memType, int number);
     // The page shown stops holding the selected entry's data: its edits stay
     // kept under the entry's name, unmarked, until the tab reads the entry
     // again; the selection stays.
@@ -268,6 +272,9 @@ private:
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
     static QString areaText(Category category, MemType memType, int number);
+    // Selects the area, unmarked and holding no data until it is read; the
+    // edits of the area left stay kept.
+    void selectUnread(Category category, MemType memType, int number);
     // After a read of the selected entry: marked, with no kept copy, when
     // the read brought back the edits the tab held; else unmarked.
     void keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack);

@@ -98,6 +98,17 @@ int synthUiNumberId()
     return PsGetParameterIdByName(PS::Synth, QStringLiteral("SYNTH_OSC_SPLIT_UI_NUMBER"));
 }
 
+// The paths of the synth oscillators' wave UI numbers, which the synth's
+// wave selectors write from the waves the tone names (the default sets leave
+// them at 0).
+QStringList synthUiNumberKeys()
+{
+    QStringList keys;
+    for (int block = 0; block < 6; ++block)
+        keys.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+    return keys;
+}
+
 // The paths whose values differ between two sets, each with both values.
 QStringList differences(const PsValueMap &expected, const PsValueMap &actual, const QStringList &ignored = {})
 {
@@ -293,6 +304,8 @@ private Q_SLOTS:
     void keptEditPickSwitchesOnlyWhereNeeded();
     void performancePickSendsItsDspOnce_data();
     void performancePickSendsItsDspOnce();
+    void keptPerformanceBringsBackItsPart1Tone_data();
+    void keptPerformanceBringsBackItsPart1Tone();
     void transfersWriteNoHeldSwitch_data();
     void transfersWriteNoHeldSwitch();
     void freshTabActions_data();
@@ -892,12 +905,8 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         const std::optional<qztest::defaults::ToneSets> sets = qztest::defaults::toneSets(uint(*chosenTone));
         QVERIFY(sets);
         const auto kind = PS::Category(sets->category);
-        // The synth's wave selectors write the UI numbers of the waves the
-        // tone names, which the default sets leave at 0.
-        QStringList uiNumbers;
-        for (int block = 0; block < 6; ++block)
-            uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
-        QStringList off = differences(areaSet(kind, sets->memoryType, sets->number), currentSet(kind), uiNumbers);
+        QStringList off =
+            differences(areaSet(kind, sets->memoryType, sets->number), currentSet(kind), synthUiNumberKeys());
         // The switch writes the timbre type; the page keeps the sends and the
         // line select the instrument had across a tone switch.
         const QStringList kept{kez::ted::data::makeKey(PS::Tone, 6, {}, 0), kez::ted::data::makeKey(PS::Tone, 0, {}, 0),
@@ -1071,9 +1080,7 @@ void TestMainWindowEditData::readingWritesNothing()
 
     const QHash<int, PsValueMap> after = currentSets();
     const QString part1Line = kez::ted::data::makeKey(PS::Patch, 114, {0}, 0);
-    QStringList uiNumbers;
-    for (int block = 0; block < 6; ++block)
-        uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+    const QStringList uiNumbers = synthUiNumberKeys();
     if (!picked && words.first() == QLatin1String("receive")) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const QStringList off = differences(it.value(), after.value(it.key()), uiNumbers + QStringList{part1Line});
@@ -1360,6 +1367,100 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
         QCOMPARE(int(currentSet(PS::Patch).value(part2Volume)), mixerLevel);
         QCOMPARE(int(currentSet(PS::Patch).value(part3Volume)), performanceLevel);
     }
+}
+
+void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone_data()
+{
+    // Part 1's tone in user performance 2, which is left with edits, and in
+    // user performance 0, chosen in between: both of one kind.
+    QTest::addColumn<int>("keptTone");
+    QTest::addColumn<int>("toneBetween");
+    // pickOrEdit() steps on user performance 2 before it is left, besides
+    // an edit of its own: a Tone-tab edit, or another tone for part 1.
+    QTest::addColumn<QStringList>("steps");
+    // Part 1's tone once user performance 2 is chosen again, and whether
+    // the Tone tab keeps an edit of it.
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<bool>("toneEdited");
+    // Where the window connects again: not at all (""), before the
+    // performance in between is chosen ("between") or right before user
+    // performance 2 is chosen again ("before").
+    QTest::addColumn<QString>("reconnection");
+
+    const int melody1 = presetToneNumber(PS::Melody, 1);
+    const int melody3 = presetToneNumber(PS::Melody, 3);
+    const int melody5 = presetToneNumber(PS::Melody, 5);
+    const QString attackEdit = QStringLiteral("edit MELODY_EDIT_ATTACK_TIME");
+    QTest::newRow("its own tone, edited") << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "";
+    QTest::newRow("its own tone, edited, reconnected in between")
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "between";
+    QTest::newRow("its own tone, edited, reconnected before")
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "before";
+    QTest::newRow("another tone picked for part 1")
+        << melody1 << melody5 << QStringList{"tone pcm preset 3"} << melody3 << false << "";
+    QTest::newRow("another tone picked for part 1 and edited")
+        << melody1 << melody5 << QStringList{"tone pcm preset 3", attackEdit} << melody3 << true << "";
+    const int synth0 = presetToneNumber(PS::Synth, 0);
+    const int synth1 = presetToneNumber(PS::Synth, 1);
+    const int synth3 = presetToneNumber(PS::Synth, 3);
+    QTest::newRow("another solo synth picked for part 1")
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "";
+    QTest::newRow("another solo synth picked for part 1, reconnected in between")
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "between";
+}
+
+// A performance chosen again whose edits were kept comes back as it was
+// left: part 1 plays the tone it was left with (its own, or the one chosen
+// for it meanwhile), with that tone's kept edit, on the instrument and on
+// the tabs; no other tone is written to part 1 first.
+void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
+{
+    QFETCH(int, keptTone);
+    QFETCH(int, toneBetween);
+    QFETCH(QStringList, steps);
+    QFETCH(int, part1Tone);
+    QFETCH(bool, toneEdited);
+    QFETCH(QString, reconnection);
+    setPart1ToneOf(2, keptTone);
+    setPart1ToneOf(0, toneBetween);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(QStringList{"performance user 2"} + steps);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(page()->tabPatch()->isParameterEdited());
+    QCOMPARE(page()->tabTone()->isParameterEdited(), toneEdited);
+    if (reconnection == QLatin1String("between"))
+        reconnect();
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 0")));
+    if (reconnection == QLatin1String("before"))
+        reconnect();
+    heardWrites();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
+    const QStringList writes = heardWrites();
+    const QString story = writes.join(QLatin1String(", "));
+    const QString toneWrite = QStringLiteral("PATCH_SG_PART_TONE_NUM=");
+    for (const QString &write : writes.filter(toneWrite))
+        QVERIFY2(write == toneWrite + QString::number(part1Tone), qPrintable(story));
+    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
+    QCOMPARE(int(currentSet(PS::Patch).value(toneKey)), part1Tone);
+    QCOMPARE(page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer()->value(toneKey), part1Tone);
+    const std::optional<qztest::defaults::ToneSets> part1Sets = qztest::defaults::toneSets(uint(part1Tone));
+    QVERIFY(part1Sets);
+    ParameterEditorWidget *tone = page()->tabTone();
+    QCOMPARE(int(tone->category()), part1Sets->category);
+    QCOMPARE(int(tone->memType()), part1Sets->memoryType);
+    QCOMPARE(tone->number(), part1Sets->number);
+    QCOMPARE(tone->isParameterEdited(), toneEdited);
+    // The timbre's data with its kept edit, as the Tone tab shows it.
+    const auto kind = PS::Category(part1Sets->category);
+    const QStringList toneOff = differences(shownSets(tone).value(kind), currentSet(kind), synthUiNumberKeys());
+    QVERIFY2(toneOff.isEmpty(), qPrintable(toneOff.join(QLatin1String("; "))));
+    QVERIFY(page()->tabPatch()->isParameterEdited());
+    const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
+    QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void TestMainWindowEditData::transfersWriteNoHeldSwitch_data()
