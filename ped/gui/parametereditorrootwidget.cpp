@@ -490,7 +490,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
             &PatchEditorWidget::dspNumberChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::part1ToneAreaChanged, editor,
             &PatchEditorWidget::part1ToneAreaChangedFromExternal);
-    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectSwitched, editor,
             &PatchEditorWidget::masterDspLineChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
             &PatchEditorWidget::part1DspLineChangedFromExternal);
@@ -551,7 +551,7 @@ void ParameterEditorRootWidget::createMixerEditor()
                              tr("Not received since the performance changed: not the instrument's levels"));
 
     ted::gui::PatchEtcEffectUnitWidget *effectUnit = editor->effectUnit();
-    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, effectUnit,
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectSwitched, effectUnit,
             &ted::gui::PatchEtcEffectUnitWidget::setDspLineWithoutSend);
     connect(this, &ParameterEditorRootWidget::dspAreaChanged, effectUnit,
             &ted::gui::PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
@@ -703,8 +703,14 @@ void ParameterEditorRootWidget::relayPartValueOnce(const RelayedPartValue &value
 
 void ParameterEditorRootWidget::relayToneLineSelect(bool dsp)
 {
+    // A tone's value that arrives as the page reads (the instrument's data
+    // or kept edits) is no switch of the performance's master line: the
+    // performance's own data tells that line, as the instrument holds it.
+    const bool switched = m_readingDepth == 0;
     const QScopedValueRollback<int> relaying(m_relayDepth, m_relayDepth + 1);
     emit toneDspLineSelectChanged(dsp);
+    if (switched)
+        emit toneDspLineSelectSwitched(dsp);
 }
 
 void ParameterEditorRootWidget::relayLineSelectToTone(bool dsp)

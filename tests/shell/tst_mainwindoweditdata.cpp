@@ -1357,12 +1357,10 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
         QCOMPARE(currentSet(PS::Dsp).value(dspKey), stored.value(dspKey));
     }
     QCOMPARE(shownOffCurrent(page()->tabTone()), QStringList());
-    // Beside the solo synth's kept tone edit the Performance tab shows the
-    // master line on the DSP, which the instrument holds off.
-    for (const char *row : {"kept performance, a solo synth beside a delay",
-                            "kept performance, a solo synth beside a delay, after a reconnection"})
-        QEXPECT_FAIL(row, "the master line select shown is not the instrument's", Continue);
-    QCOMPARE(shownOffCurrent(page()->tabPatch()), QStringList());
+    // Beside the solo synth's kept tone edit too, the Performance tab shows
+    // the master line select the instrument holds.
+    const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
+    QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
     if (performanceEdited) {
         QCOMPARE(int(currentSet(PS::Patch).value(part2Volume)), mixerLevel);
         QCOMPARE(int(currentSet(PS::Patch).value(part3Volume)), performanceLevel);
