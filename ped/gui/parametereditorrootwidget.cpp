@@ -835,6 +835,12 @@ void ParameterEditorRootWidget::reloadRelatedTabs(const QList<ParameterEditorWid
             tab->reloadPcToKeyboard();
             continue;
         }
+        // One that held none may have followed a tab before it already (the
+        // DSP tab follows the tone the Tone tab reads): it moves no more data.
+        if (tab->holdsData()) {
+            qCDebug(lcPed) << tab->objectName() << "followed a tab written before it: it reads nothing more";
+            continue;
+        }
         qCDebug(lcPed) << tab->objectName() << "holds no data: it reads the instrument's instead of sending";
         tab->selectDataByKeyboardCurrent();
     }

@@ -306,6 +306,8 @@ private Q_SLOTS:
     void performancePickSendsItsDspOnce();
     void keptPerformanceBringsBackItsPart1Tone_data();
     void keptPerformanceBringsBackItsPart1Tone();
+    void keptPerformancePickMovesItsDspOnce_data();
+    void keptPerformancePickMovesItsDspOnce();
     void transfersWriteNoHeldSwitch_data();
     void transfersWriteNoHeldSwitch();
     void freshTabActions_data();
@@ -363,8 +365,11 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
-    // The user performance names `tone` for part 1.
+    // The user performance names `tone` for part 1, and DSP setting `dsp`.
     void setPart1ToneOf(int userPerformance, int tone);
+    void setPart1ToneAndDspOf(int userPerformance, int tone, uint dsp);
+    // The user performance holds these values from now on.
+    void setUserPerformanceValues(int userPerformance, const PsValueMap &values);
     // Which algorithms the DSP tab's list offers ("solo" or "normal"),
     // which of its entry tools show within the tab, and whether the list's
     // field names the set's algorithm (said only when it does not).
@@ -984,8 +989,20 @@ void TestMainWindowEditData::playOnPart1(int tone)
 
 void TestMainWindowEditData::setPart1ToneOf(int userPerformance, int tone)
 {
+    setUserPerformanceValues(userPerformance, {{kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone)}});
+}
+
+void TestMainWindowEditData::setPart1ToneAndDspOf(int userPerformance, int tone, uint dsp)
+{
+    setUserPerformanceValues(userPerformance, {{kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone)},
+                                               {kez::ted::data::makeKey(PS::Patch, 131, {}, 0), dsp}});
+}
+
+void TestMainWindowEditData::setUserPerformanceValues(int userPerformance, const PsValueMap &values)
+{
     PsValueMap performance = areaSet(PS::Patch, PS::Store, userPerformance);
-    performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        performance.insert(it.key(), it.value());
     m_rig.instrument().setArea(PS::Patch, PS::Store, userPerformance,
                                kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
 }
@@ -1280,14 +1297,8 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     // The DSP setting's preset, as the DSP tab names it.
     const QString dspName = QStringLiteral("P:0-%1").arg(dspSetting - 1);
     const QString settingKey = kez::ted::data::makeKey(PS::Patch, 131, {}, 0);
-    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
-    for (const auto &[performance, tone, dsp] : {std::make_tuple(2, part1Tone, dspSetting),
-                                                 std::make_tuple(4, toneBetween, 0u)}) {
-        PsValueMap set = areaSet(PS::Patch, PS::Store, performance);
-        set.insert(toneKey, uint(tone));
-        set.insert(settingKey, dsp);
-        m_rig.instrument().setArea(PS::Patch, PS::Store, performance, kez::ted::data::encodePsBlob(PS::Patch, set, 4));
-    }
+    setPart1ToneAndDspOf(2, part1Tone, dspSetting);
+    setPart1ToneAndDspOf(4, toneBetween, 0);
     BoxWatcher boxes(QMessageBox::Ok);
     buildStagedAndRun({"performance user 2"});
     QVERIFY(!QTest::currentTestFailed());
@@ -1458,6 +1469,69 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
     QVERIFY(page()->tabPatch()->isParameterEdited());
     const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
     QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::keptPerformancePickMovesItsDspOnce_data()
+{
+    // Part 1's tone in the performance chosen in between, whose page the
+    // Tone tab then shows; whether the performance's DSP entry keeps an
+    // edit; whether the window connects again before the performance is
+    // chosen again (the Tone tab then holds nothing).
+    QTest::addColumn<int>("toneBetween");
+    QTest::addColumn<bool>("dspEdited");
+    QTest::addColumn<bool>("reconnected");
+    const int drum = presetToneNumber(PS::Drum, 3);
+    const int melody = presetToneNumber(PS::Melody, 0);
+    QTest::newRow("a drum in between") << drum << false << false;
+    QTest::newRow("a drum in between, kept DSP edit") << drum << true << false;
+    QTest::newRow("after a reconnection") << melody << false << true;
+    QTest::newRow("after a reconnection, kept DSP edit") << melody << true << true;
+}
+
+// A performance chosen again with kept edits but none of its tone, while
+// the Tone tab holds no data of part 1's kind: the DSP tab follows the
+// performance's DSP with one transfer, a read or the send of its kept edit,
+// and shows what the instrument holds.
+void TestMainWindowEditData::keptPerformancePickMovesItsDspOnce()
+{
+    QFETCH(int, toneBetween);
+    QFETCH(bool, dspEdited);
+    QFETCH(bool, reconnected);
+    // Preset DSP 6, which the instrument is staged with.
+    setPart1ToneAndDspOf(2, presetToneNumber(PS::Melody, 4), 6);
+    setPart1ToneAndDspOf(4, toneBetween, 0);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 2"});
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    if (dspEdited)
+        QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit DSP_DSP_REV_SEND")));
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(!page()->tabTone()->isParameterEdited());
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 4")));
+    if (reconnected)
+        reconnect();
+    QVERIFY(m_rig.loopback->settle(5000));
+    m_rig.instrument().clearTranscript();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const auto count = [&heard](int kind) {
+        return std::count_if(heard.cbegin(), heard.cend(), [kind](const qztest::TranscriptEntry &entry) {
+            return entry.kind == kind && entry.msg.size() > kez::dman::sysex::BodyOffset
+                && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == PS::Dsp;
+        });
+    };
+    namespace MsgKind = kez::dman::sysex::MsgKind;
+    QCOMPARE(count(MsgKind::HBR), dspEdited ? 0 : 1);
+    QCOMPARE(count(MsgKind::ESS), dspEdited ? 1 : 0);
+    QCOMPARE(dspTab->dataName(), QStringLiteral("P:0-5"));
+    QCOMPARE(dspTab->isParameterEdited(), dspEdited);
+    const QStringList off = shownOffCurrent(dspTab);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
     QCOMPARE(boxes.seen.size(), 0);
 }
 
