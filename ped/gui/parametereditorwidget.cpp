@@ -349,6 +349,7 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
     m_category = category;
     m_memType = memType;
     m_number = number;
+    showKeptEditsNotice(QString());
     if (m_parameterEdited)
         setParameterEditedFlag();
     else
@@ -425,6 +426,7 @@ bool ParameterEditorWidget::forgetInstrument()
     m_memType = PS::Preset;
     m_number = -1;
     unsetParameterEditedFlag();
+    showKeptEditsNotice(QString());
     showFirstPage();
     return true;
 }
@@ -765,6 +767,7 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, ToneSends toneSe
     }
     InstrumentOperation::noteChange(
         tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
+    showKeptEditsNotice(QString());
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
     if (!dman::data::DataCategory::isToneCategory(m_category) || toneSends == ToneSends::KeepInstruments)
@@ -802,6 +805,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
     }
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     page->setHoldsData(true);
+    showKeptEditsNotice(QString());
     for (int i = 0; i < editors.size(); ++i) {
         loadEditorFromBlob(received.at(i).data, editors.at(i));
         // A tone's own DSP carries no name: it shows its algorithm's, which
@@ -857,23 +861,28 @@ QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
 
 bool ParameterEditorWidget::showsSoloSynthDsp(const ParameterEditorPage *page)
 {
-    if (page->category() != PS::Dsp)
-        return false;
-    // Edits go with the tone they were made beside, which the algorithm list
-    // follows: a set whose algorithm part 1's tone cannot play (a performance
-    // may name one) is edited beside that tone all the same. A list not
-    // filtered yet tells nothing: the set's algorithm does.
-    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
-    const int listMode = dspEditor ? dspEditor->algorithmListMode() : ted::gui::DspEditorWidget::NotFiltered;
-    if (listMode != ted::gui::DspEditorWidget::NotFiltered)
-        return listMode == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
-    return ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
+    // Edits are kept beside the tones that can play them, whichever tone
+    // they were made beside: the set's algorithm tells.
+    return page->category() == PS::Dsp && ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
 }
 
 ParameterEditorWidget::KeptEditsKey ParameterEditorWidget::playableEditsKey() const
 {
     return {dataName(),
             m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType};
+}
+
+std::optional<ParameterEditorWidget::KeptEditsKey> ParameterEditorWidget::keptEditsToShow() const
+{
+    const KeptEditsKey playable = playableEditsKey();
+    if (m_editCache.contains(playable))
+        return playable;
+    // A DSP set kept beside the other kind of tone shows too: a kept edit is
+    // never hidden, though it is not sent where part 1 cannot play it.
+    const KeptEditsKey other{playable.name, !playable.soloSynth};
+    if (m_category == PS::Dsp && m_editCache.contains(other))
+        return other;
+    return std::nullopt;
 }
 
 void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key)
@@ -911,10 +920,13 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
         tellFailure(m_switchFailure);
         return false;
     }
-    // Kept edits come back only beside a tone that can play them; a DSP
-    // list that still does not fit part 1's tone keeps them unsent.
+    // Kept edits go to the instrument only beside a tone that can play
+    // them; others show, marked, with words that say why they were not sent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
         sendToSelectedArea(page, dspSetupNumber, toneSends);
+    else if (!InstrumentOperation::currentFailed())
+        showKeptEditsNotice(DspTimbreFit::keptUnsentText(QStringLiteral("!") + dataName(), dspAlgorithmOf(page),
+                                                         ted::gui::queryPart1TimbreType()));
     return true;
 }
 
@@ -946,12 +958,10 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     const AreaSelection old = selection();
     const bool oldEdited = m_parameterEdited;
     setSelection(category, memType, number);
-    // Kept edits that part 1's tone can play always show, marked, so that the
-    // mark tells what the editors hold. Others stay kept, and the tab shows
-    // what the instrument holds.
-    const KeptEditsKey kept = playableEditsKey();
-    if (m_editCache.contains(kept)) {
-        if (!selectKeptEdits(newPage, kept, old, oldEdited, instrumentIsThere))
+    // Kept edits always show, marked, so that the mark tells what the
+    // editors hold.
+    if (const std::optional<KeptEditsKey> kept = keptEditsToShow()) {
+        if (!selectKeptEdits(newPage, *kept, old, oldEdited, instrumentIsThere))
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
@@ -985,7 +995,8 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     EditDataSelector selector(&owner);
     if (m_category == PS::Dsp)
         selector.setSpecialAsTone();
-    QStringList edited = cachedDataNames();
+    // Every entry with kept edits, which come back when it is chosen.
+    QStringList edited = cachedDataNames() + cachedDataNames(true);
     if (m_parameterEdited)
         edited.append(dataName());
     selector.setEditedAreas(QSet<QString>(edited.cbegin(), edited.cend()));
@@ -1216,14 +1227,34 @@ void ParameterEditorWidget::setNoDataNotice(const QString &text, const QString &
     updateNoDataNotice();
 }
 
+QLabel *ParameterEditorWidget::addToolRowNotice(const QString &name)
+{
+    auto *notice = new QLabel(m_ui->widget);
+    notice->setObjectName(name);
+    // Beside the data name, before the spacer.
+    m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, notice);
+    return notice;
+}
+
+void ParameterEditorWidget::showKeptEditsNotice(const QString &text)
+{
+    if (!m_keptEditsNotice) {
+        if (text.isEmpty())
+            return;
+        m_keptEditsNotice = addToolRowNotice(QStringLiteral("keptEditsNotice"));
+        m_keptEditsNotice->setWordWrap(true);
+    }
+    if (!text.isEmpty())
+        qCDebug(lcPed) << objectName() << "says:" << text;
+    m_keptEditsNotice->setText(text);
+    m_keptEditsNotice->setVisible(!text.isEmpty());
+}
+
 void ParameterEditorWidget::createNoDataNotice()
 {
     if (m_noDataNotice)
         return;
-    m_noDataNotice = new QLabel(m_ui->widget);
-    m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
-    // Beside the data name, before the spacer.
-    m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, m_noDataNotice);
+    m_noDataNotice = addToolRowNotice(QStringLiteral("noDataNotice"));
     for (ParameterEditorPage *page : madePages())
         connect(page, &ParameterEditorPage::shownChanged, this, &ParameterEditorWidget::updateNoDataNotice);
 }
@@ -1267,9 +1298,8 @@ void ParameterEditorWidget::resetCurrentData()
     // The filter write below is part of the reset: its box tells it. The
     // reset talks on past a failed read, so that the filter is put back.
     const InstrumentOperation operation(this, InstrumentOperation::Kind::Plain);
-    // The edits a reset drops are those the tab shows: the ones part 1's
-    // tone can play.
-    const KeptEditsKey key = playableEditsKey();
+    // The edits a reset drops are those the tab shows.
+    const KeptEditsKey key = keptEditsToShow().value_or(playableEditsKey());
     const bool hadEdits = m_editCache.contains(key);
     const QList<QMap<QString, QString>> keptEdits = m_editCache.value(key);
     const bool wasEdited = m_parameterEdited;

@@ -168,8 +168,8 @@ public:
     // Keeps the page's current values under the data name: a DSP set that
     // only a solo synth plays apart from the name's other edits.
     void cacheEdits(ParameterEditorPage *page, const QString &name);
-    // The names whose unsaved edits are kept: those made beside a solo synth,
-    // or those made beside the other tones (which the data selector marks).
+    // The names whose unsaved edits are kept: those of DSP sets only a solo
+    // synth plays, or all others (the data selector marks both).
     QStringList cachedDataNames(bool soloSynth = false) const;
 
     // The page shown now; null before the tab has pages.
@@ -291,8 +291,13 @@ private:
     // instrument's current one.
     bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
+    // A label in the tool row, beside the data name.
+    QLabel *addToolRowNotice(const QString &name);
     // The label of the no-data notice in the tool row, made once.
     void createNoDataNotice();
+    // Says in the tool row why the kept edits shown were not sent; an empty
+    // text hides it. Any other selection, read or send hides it too.
+    void showKeptEditsNotice(const QString &text);
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
@@ -309,9 +314,9 @@ private:
     // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
     // Where unsaved edits are kept: under the data name, and for a DSP set
-    // by whether only a solo synth plays it. Edits made beside a solo synth
-    // and beside another tone are kept apart, so that neither replaces the
-    // other, and each comes back only beside a tone that can play it.
+    // by whether only a solo synth plays it. The sets of the two kinds are
+    // kept apart, so that neither replaces the other; each is sent only
+    // beside a tone that can play it.
     struct KeptEditsKey
     {
         QString name;
@@ -332,6 +337,10 @@ private:
     // The key of the selection's kept edits that part 1's tone can play now:
     // a DSP set's by part 1's timbre.
     KeptEditsKey playableEditsKey() const;
+    // The key of the selection's kept edits the tab shows: those part 1's
+    // tone can play, else a DSP set's kept beside the other kind of tone;
+    // none when the selection has no kept edits.
+    std::optional<KeptEditsKey> keptEditsToShow() const;
     void restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key);
     // The value maps of the page's editor containers, in page order, and
     // loading such maps back into the editors.
@@ -383,6 +392,8 @@ private:
     InstrumentFailure m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
+    // Says why the kept edits shown were not sent; null until first needed.
+    QLabel *m_keptEditsNotice = nullptr;
     // Its texts while the page shows its starting values, and data held earlier.
     QString m_noDataText;
     QString m_earlierDataText;

@@ -306,6 +306,8 @@ private Q_SLOTS:
     void performancePickSendsItsDspOnce();
     void keptPerformanceBringsBackItsPart1Tone_data();
     void keptPerformanceBringsBackItsPart1Tone();
+    void keptDspEditComesBackBesidePart1sNewTone_data();
+    void keptDspEditComesBackBesidePart1sNewTone();
     void keptPerformancePickMovesItsDspOnce_data();
     void keptPerformancePickMovesItsDspOnce();
     void transfersWriteNoHeldSwitch_data();
@@ -830,11 +832,12 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
     QTest::newRow("dsp edit, drawbar pick, melody pick")
         << QStringList{"dsp preset 5", "algorithm Chorus", "tone drawbarOrgan preset 6", "tone pcm preset 4"}
         << "preset 5" << "Chorus" << true << QStringList{"P:0-5"} << none;
-    // Beside the synth the tab shows what the instrument holds, unmarked: the
-    // kept edit, which the synth cannot play, stays kept unseen.
+    // Beside the synth the kept edit, which the synth cannot play, shows,
+    // marked, and is not sent again; the instrument holds it still, as it
+    // stays at the DSP entry across the tone switch.
     QTest::newRow("dsp edit the synth cannot use, synth pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << "Rotary"
-        << false << preset6 << none;
+        << true << preset6 << none;
     QTest::newRow("dsp edit the synth cannot use, synth pick, melody pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "tone pcm preset 4"}
         << "preset 6" << "Rotary" << true << preset6 << none;
@@ -1336,10 +1339,9 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     if (reconnected)
         reconnect();
     QCOMPARE(page()->tabPatch()->cachedDataNames().contains(QStringLiteral("U:0-2")), performanceEdited);
-    // The DSP edit is kept beside the kind of tone it was made beside.
-    const std::optional<qztest::defaults::ToneSets> part1Sets = qztest::defaults::toneSets(uint(part1Tone));
-    QVERIFY(part1Sets);
-    QVERIFY(dspTab->cachedDataNames(part1Sets->timbreType == int(kSoloSynthTimbreType)).contains(dspName));
+    // The DSP edit is kept beside the tones that can play its set, whichever
+    // tone it was made beside: no set edited here is a solo synth's.
+    QVERIFY(dspTab->cachedDataNames().contains(dspName));
     heardWrites();
     QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
     const QStringList writes = heardWrites();
@@ -1367,6 +1369,8 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
         const PsValueMap stored = areaSet(PS::Dsp, PS::Preset, int(dspSetting) - 1);
         QCOMPARE(currentSet(PS::Dsp).value(dspKey), stored.value(dspKey));
     }
+    // Words on the DSP tab say why an edit it shows was not sent.
+    QCOMPARE(shownNotice(dspTab, "keptEditsNotice").isEmpty(), dspPlayable);
     QCOMPARE(shownOffCurrent(page()->tabTone()), QStringList());
     // Beside the solo synth's kept tone edit too, the Performance tab shows
     // the master line select the instrument holds.
@@ -1469,6 +1473,76 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
     QVERIFY(page()->tabPatch()->isParameterEdited());
     const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
     QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::keptDspEditComesBackBesidePart1sNewTone_data()
+{
+    // Part 1's tone in user performance 0 as it is first chosen, and the
+    // tone the Tone tab then gives part 1 in it.
+    QTest::addColumn<int>("firstTone");
+    QTest::addColumn<QString>("tonePick");
+    // Whether part 1's tone then can play the kept DSP edit, a delay's.
+    QTest::addColumn<bool>("playable");
+    QTest::addColumn<bool>("reconnected");
+    const int melody = presetToneNumber(PS::Melody, 0);
+    const int synth = presetToneNumber(PS::Synth, 1);
+    QTest::newRow("a solo synth given part 1") << melody << "tone soloSynth preset 3" << false << false;
+    QTest::newRow("a solo synth given part 1, after a reconnection")
+        << melody << "tone soloSynth preset 3" << false << true;
+    QTest::newRow("a melody given part 1") << synth << "tone pcm preset 3" << true << false;
+}
+
+// A DSP edit kept in a performance left with edits, whose part 1 the Tone
+// tab gave a tone of another kind meanwhile: when the performance is chosen
+// again the DSP tab shows the edit, marked; it goes to the instrument where
+// part 1's tone can play it, else words on the tab say why it was not sent
+// and the instrument keeps the stored set.
+void TestMainWindowEditData::keptDspEditComesBackBesidePart1sNewTone()
+{
+    QFETCH(int, firstTone);
+    QFETCH(QString, tonePick);
+    QFETCH(bool, playable);
+    QFETCH(bool, reconnected);
+    // Preset DSP 5, a delay, is the performance's.
+    setPart1ToneAndDspOf(0, firstTone, 5);
+    const QString dspName = QStringLiteral("P:0-4");
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 0"});
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QCOMPARE(dspTab->dataName(), dspName);
+    QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit DSP_DSP_PARAMETER7")));
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QString delayTime =
+        kez::ted::data::makeKey(PS::Dsp, PsGetParameterIdByName(PS::Dsp, "DSP_DSP_PARAMETER7"), {}, 0);
+    const int edited = dspEditor()->psDataContainer()->value(delayTime);
+    QTRY_COMPARE(int(currentSet(PS::Dsp).value(delayTime)), edited);
+    QVERIFY(dspTab->isParameterEdited());
+    QVERIFY(pickOrEdit(tonePick));
+    QVERIFY(pickOrEdit(QStringLiteral("performance preset 0")));
+    if (reconnected)
+        reconnect();
+    heardWrites();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 0")));
+    const QStringList writes = heardWrites();
+    const QString story = writes.join(QLatin1String(", "));
+    QCOMPARE(dspTab->dataName(), dspName);
+    QVERIFY(dspTab->isParameterEdited());
+    QCOMPARE(dspEditor()->psDataContainer()->value(delayTime), edited);
+    QVERIFY2(writes.count(QStringLiteral("bulk 19")) == (playable ? 1 : 0), qPrintable(story));
+    const uint held = currentSet(PS::Dsp).value(delayTime);
+    QCOMPARE(held, playable ? uint(edited) : areaSet(PS::Dsp, PS::Preset, 4).value(delayTime));
+    const QString notice = shownNotice(dspTab, "keptEditsNotice");
+    if (playable) {
+        QCOMPARE(notice, QString());
+    } else {
+        QVERIFY2(notice.contains(QLatin1Char('!') + dspName) && notice.contains(QLatin1String("\"Delay\""))
+                     && notice.contains(QLatin1String("solo synth")),
+                 qPrintable(notice));
+    }
     QCOMPARE(boxes.seen.size(), 0);
 }
 
