@@ -603,6 +603,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         m_switchFailure.what = tr("The instrument takes no data now, so it was not switched to %1.").arg(area);
         return false;
     }
+    const quint64 writesBefore = communicator->writeCount();
     if (info->hasSwitchAction()) {
         info->switchTo(value);
     } else {
@@ -613,6 +614,13 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
                                                          info->elementIndex(), 0, info->blockNumbers(), PS::User, &ok);
+    if (!ok && communicator->writeCount() == writesBefore) {
+        // The talk stopped before the switch: none of its messages left.
+        m_switchFailure = {tr("The instrument was not switched to %1: it did not answer before the switch was sent.")
+                               .arg(area),
+                           InstrumentFailure::Left::Nothing};
+        return false;
+    }
     if (!ok) {
         m_switchFailure = {tr("Switching the instrument to %1 could not be checked: reading its current area failed.\n"
                               "The instrument may have switched.").arg(area),
