@@ -191,6 +191,9 @@ ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
     // performance's.
     connect(tabPatch(), &ParameterEditorWidget::keyboardCurrentAreaChanged, this,
             &ParameterEditorRootWidget::forgetMixerLevels);
+    // So do its receives of the performance it holds: the strips of parts 5
+    // to 16 and the master and input strips follow its data only by a read.
+    connect(tabPatch(), &ParameterEditorWidget::dataReceived, this, &ParameterEditorRootWidget::forgetMixerLevels);
     // What the tone pages are told, for a page made later.
     connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, this,
             &ParameterEditorRootWidget::rememberPart1ToneValue);

@@ -216,10 +216,10 @@ private slots:
     void startAfresh();
     void reloadTone();
     void reloadDsp();
-    // The Performance tab switched the instrument's current performance, or
-    // wrote one over it: the Mixer's levels are the earlier one's (apart from
-    // the values passed on to it) until it reads again, as it does when it
-    // next shows.
+    // The Performance tab switched the instrument's current performance,
+    // wrote one over it or read it again: the Mixer's levels are the earlier
+    // ones (apart from the values passed on to it) until it reads again, as
+    // it does when it next shows, or at once where it shows in its own window.
     void forgetMixerLevels();
     // The Drawbar page's tone DSP and the DSP tab copy each other's changes
     // only while the DSP tab shows the tone's own DSP: any other DSP entry

@@ -824,6 +824,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
             dspEditor->setNameFromAlgorithm();
         }
     }
+    emit dataReceived();
     return true;
 }
 

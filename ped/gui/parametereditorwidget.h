@@ -231,6 +231,8 @@ signals:
                                     int number);
     void pcCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
                               int number);
+    // The page shown took the instrument's data, of the area it held or another.
+    void dataReceived();
 
 private slots:
     void on_undo_clicked();

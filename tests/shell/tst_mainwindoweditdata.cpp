@@ -1,6 +1,7 @@
 #include "boxwatcher.h"
 #include "datacategory.h"
 #include "dataselectoranswer.h"
+#include "detachabletabwidget.h"
 #include "dspalgorithmlistcache.h"
 #include "dspeditorwidget.h"
 #include "dspstoreddefault.h"
@@ -367,7 +368,7 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
-    // The user performance names `tone` for part 1, and DSP setting `dsp`.
+    // The user performance names `tone` for part 1 (and DSP setting `dsp`).
     void setPart1ToneOf(int userPerformance, int tone);
     void setPart1ToneAndDspOf(int userPerformance, int tone, uint dsp);
     // The user performance holds these values from now on.
@@ -2044,27 +2045,40 @@ void TestMainWindowEditData::currentDataNoticeSaysWhatShows()
 void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance_data()
 {
     // What the Performance tab does, as parametertabs::act() takes it; the
-    // path of a file opened is the word "file".
+    // path of a file opened is the word "file". "receive" receives the
+    // performance it holds again, once the instrument gave part 6 another
+    // level itself.
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("rereadAnswered"); // as the Mixer shows again
-    QTest::newRow("pick") << "pick - user 2" << true;
-    QTest::newRow("file opened") << "open file" << true;
-    QTest::newRow("pick, then refused") << "pick - user 2" << false;
+    // Whether the Mixer shows in a window of its own meanwhile.
+    QTest::addColumn<bool>("detached");
+    QTest::newRow("pick") << "pick - user 2" << true << false;
+    QTest::newRow("file opened") << "open file" << true << false;
+    QTest::newRow("pick, then refused") << "pick - user 2" << false << false;
+    QTest::newRow("pick, the Mixer in its own window") << "pick - user 2" << true << true;
+    QTest::newRow("receive") << "receive" << true << false;
+    QTest::newRow("receive, the Mixer in its own window") << "receive" << true << true;
 }
 
 // The Mixer has read the instrument's levels; then the Performance tab gives
-// the instrument another current performance. Shown again, the Mixer shows
+// the instrument another current performance, or reads its own again. Shown
+// again, or at once where it shows in a window of its own, the Mixer shows
 // the levels of that one, or says that it shows those of the performance
 // before where it cannot read them; looking at it writes nothing.
 void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance()
 {
     QFETCH(QString, action);
     QFETCH(bool, rereadAnswered);
+    QFETCH(bool, detached);
     // Part 6's level: the Mixer follows the Performance tab's parts 1 to 4 value by value.
     constexpr int part = 5;
     constexpr int otherLevel = 55;
     const QString levelKey = kez::ted::data::makeKey(PS::Patch, kPartVolumeId, {part}, 0);
+    const bool receive = action == QLatin1String("receive");
     setCurrentPartLevel(part, kFirstInstrumentLevel);
+    // The Performance tab holds user performance 1, the instrument's current one.
+    if (receive)
+        setUserPerformanceValues(1, {{levelKey, uint(kFirstInstrumentLevel)}});
     PsValueMap other = areaSet(PS::Patch, PS::Store, 2);
     other.insert(levelKey, otherLevel);
     const QByteArray otherData = kez::ted::data::encodePsBlob(PS::Patch, other, 4);
@@ -2074,17 +2088,28 @@ void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance()
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
+    if (receive)
+        select(page()->tabPatch(), QString(), QStringLiteral("user"), 1);
     ParameterEditorWidget *mixer = page()->tabMixer();
-    showTab(mixer);
+    auto *tabs = page()->findChild<kez::dman::gui::DetachableTabWidget *>(QStringLiteral("tabWidget"));
+    if (detached)
+        tabs->detach(tabs->indexOf(mixer), true);
+    else
+        showTab(mixer);
     QTRY_COMPARE(shownMixerLevel(part), kFirstInstrumentLevel);
+    QTRY_COMPARE(shownNotice(mixer), QString());
 
     showTab(page()->tabPatch());
+    if (receive)
+        setCurrentPartLevel(part, otherLevel);
     QVERIFY(parametertabs::act(page()->tabPatch(), QString(action).replace(QLatin1String("file"), file)));
     QTRY_COMPARE(currentSet(PS::Patch).value(levelKey), uint(otherLevel));
     m_rig.instrument().setBulkSessionState(rereadAnswered ? 1 : 0);
     heardWrites();
-    showTab(mixer);
-    QTRY_VERIFY(askedForBulkSessions(m_rig.instrument()));
+    if (!detached) {
+        showTab(mixer);
+        QTRY_VERIFY(askedForBulkSessions(m_rig.instrument()));
+    }
     QTRY_COMPARE(shownMixerLevel(part), rereadAnswered ? otherLevel : kFirstInstrumentLevel);
     QCOMPARE(shownNotice(mixer),
              rereadAnswered ? QString()
