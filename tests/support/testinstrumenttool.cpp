@@ -26,8 +26,10 @@
 // input closes them at once; the line "silent" makes it answer nothing from
 // then on, its ports kept (an instrument that hangs); the line "lose-reply"
 // loses its answer to the next parameter request (one reply lost on the
-// wire, the instrument still live); the line "mark" puts the line "MARK"
-// among the printed RCV lines where the next message received will be.
+// wire, the instrument still live); the line "unanswered ID [TIMES]" leaves
+// the next TIMES requests (1 by default) of parameter ID unanswered, of any
+// category; the line "mark" puts the line "MARK" among the printed RCV lines
+// where the next message received will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -307,6 +309,18 @@ int main(int argc, char *argv[])
                 faults.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
                 faults.dropAnswerIndex = 0;
                 instrument.setFaults(faults);
+            } else if (line.startsWith("unanswered ")) {
+                const QList<QByteArray> words = line.split(' ');
+                bool idOk = false;
+                bool timesOk = true;
+                const int id = words.value(1).toInt(&idOk);
+                const int times = words.size() > 2 ? words.at(2).toInt(&timesOk) : 1;
+                if (idOk && timesOk) {
+                    // The faults the instrument holds now, with what struck already.
+                    faults = instrument.faults();
+                    faults.unansweredRequests[id] = times;
+                    instrument.setFaults(faults);
+                }
             } else if (line == "mark") {
                 marks.append(instrument.transcript().size());
             }
