@@ -1251,7 +1251,9 @@ void ParameterEditorWidget::showKeptEditsNotice(const QString &text)
         if (text.isEmpty())
             return;
         m_keptEditsNotice = addToolRowNotice(QStringLiteral("keptEditsNotice"));
+        // The words take the room up to the tools, in as few lines as fit.
         m_keptEditsNotice->setWordWrap(true);
+        m_ui->toolRowLayout->setStretchFactor(m_keptEditsNotice, 1);
     }
     if (!text.isEmpty())
         qCDebug(lcPed) << objectName() << "says:" << text;
