@@ -11,6 +11,10 @@ namespace kez::ped::gui {
 CurrentDataTabReader::CurrentDataTabReader(ParameterEditorWidget *tab)
     : ShownTabReader(tab)
 {
+    // A tab that shows (in its own window too) when its data stops being the
+    // instrument's reads it again at once, not only when it next shows.
+    for (ParameterEditorPage *page : tab->madePages())
+        connect(page, &ParameterEditorPage::shownChanged, this, &CurrentDataTabReader::readLater);
 }
 
 bool CurrentDataTabReader::readDue() const

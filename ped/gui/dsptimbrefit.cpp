@@ -35,4 +35,17 @@ QString DspTimbreFit::refusedChoiceText(const QString &algorithm, int timbreType
         .arg(tone, algorithm);
 }
 
+QString DspTimbreFit::keptUnsentText(const QString &entry, const QString &algorithm, int timbreType)
+{
+    const bool soloSynthAlgorithm = ted::gui::DspEditorWidget::isSoloSynthAlgorithm(algorithm);
+    if (timbreType == SoloSynthTimbreType && !algorithm.isEmpty() && !soloSynthAlgorithm)
+        return tr("%1: kept edits, not sent: part 1 plays a solo synth tone, which cannot use \"%2\".")
+            .arg(entry, algorithm);
+    if (timbreType != SoloSynthTimbreType && soloSynthAlgorithm)
+        return tr("%1: kept edits, not sent: \"%2\" is for solo synth tones only, and part 1 plays another kind of "
+                  "tone.")
+            .arg(entry, algorithm);
+    return tr("%1: kept edits, not sent: the algorithm list does not fit part 1's tone.").arg(entry);
+}
+
 } // namespace kez::ped::gui

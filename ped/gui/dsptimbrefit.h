@@ -22,6 +22,9 @@ public:
     // Why an algorithm chosen from a list that was filled for another tone
     // was not taken.
     static QString refusedChoiceText(const QString &algorithm, int timbreType);
+    // Why the kept edits of `entry` (its name with the edited mark), which
+    // the DSP tab shows, were not sent.
+    static QString keptUnsentText(const QString &entry, const QString &algorithm, int timbreType);
 };
 
 } // namespace kez::ped::gui

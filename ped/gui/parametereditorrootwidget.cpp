@@ -189,6 +189,9 @@ ParameterEditorRootWidget::ParameterEditorRootWidget(QWidget *parent)
     // performance's.
     connect(tabPatch(), &ParameterEditorWidget::keyboardCurrentAreaChanged, this,
             &ParameterEditorRootWidget::forgetMixerLevels);
+    // So do its receives of the performance it holds: the strips of parts 5
+    // to 16 and the master and input strips follow its data only by a read.
+    connect(tabPatch(), &ParameterEditorWidget::dataReceived, this, &ParameterEditorRootWidget::forgetMixerLevels);
     // What the tone pages are told, for a page made later.
     connect(this, &ParameterEditorRootWidget::mixerPart1234Changed, this,
             &ParameterEditorRootWidget::rememberPart1ToneValue);
@@ -488,7 +491,7 @@ void ParameterEditorRootWidget::createPerformanceEditor()
             &PatchEditorWidget::dspNumberChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::part1ToneAreaChanged, editor,
             &PatchEditorWidget::part1ToneAreaChangedFromExternal);
-    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectSwitched, editor,
             &PatchEditorWidget::masterDspLineChangedFromExternal);
     connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, editor,
             &PatchEditorWidget::part1DspLineChangedFromExternal);
@@ -549,7 +552,7 @@ void ParameterEditorRootWidget::createMixerEditor()
                              tr("Not received since the performance changed: not the instrument's levels"));
 
     ted::gui::PatchEtcEffectUnitWidget *effectUnit = editor->effectUnit();
-    connect(this, &ParameterEditorRootWidget::toneDspLineSelectChanged, effectUnit,
+    connect(this, &ParameterEditorRootWidget::toneDspLineSelectSwitched, effectUnit,
             &ted::gui::PatchEtcEffectUnitWidget::setDspLineWithoutSend);
     connect(this, &ParameterEditorRootWidget::dspAreaChanged, effectUnit,
             &ted::gui::PatchEtcEffectUnitWidget::setDspNumberWithoutSend);
@@ -701,8 +704,14 @@ void ParameterEditorRootWidget::relayPartValueOnce(const RelayedPartValue &value
 
 void ParameterEditorRootWidget::relayToneLineSelect(bool dsp)
 {
+    // A tone's value that arrives as the page reads (the instrument's data
+    // or kept edits) is no switch of the performance's master line: the
+    // performance's own data tells that line, as the instrument holds it.
+    const bool switched = m_readingDepth == 0;
     const QScopedValueRollback<int> relaying(m_relayDepth, m_relayDepth + 1);
     emit toneDspLineSelectChanged(dsp);
+    if (switched)
+        emit toneDspLineSelectSwitched(dsp);
 }
 
 void ParameterEditorRootWidget::relayLineSelectToTone(bool dsp)
@@ -824,6 +833,12 @@ void ParameterEditorRootWidget::reloadRelatedTabs(const QList<ParameterEditorWid
             continue;
         if (holdingData.contains(tab)) {
             tab->reloadPcToKeyboard();
+            continue;
+        }
+        // One that held none may have followed a tab before it already (the
+        // DSP tab follows the tone the Tone tab reads): it moves no more data.
+        if (tab->holdsData()) {
+            qCDebug(lcPed) << tab->objectName() << "followed a tab written before it: it reads nothing more";
             continue;
         }
         qCDebug(lcPed) << tab->objectName() << "holds no data: it reads the instrument's instead of sending";
@@ -987,10 +1002,12 @@ void ParameterEditorRootWidget::reloadTone()
         bool preset = false;
         int index = 0;
         dman::data::ToneAreaSwitchInfo::decodeToneNumber(uint(toneNumber), &category, &preset, &index);
-        tabTone()->selectIfCategoryChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
+        // The tab follows the tone the performance names, whichever tone of
+        // that kind it showed: no other tone goes to part 1.
+        tabTone()->selectIfAreaChanged(PS::Category(category), preset ? PS::Preset : PS::Store, index);
         // A page holding no data has no area of its own to switch to: it
-        // reads the instrument's once the writing tab is done. One that holds
-        // data sends it then.
+        // reads the instrument's (and brings back its kept edits) once the
+        // writing tab is done. One that holds data sends it then.
         if (tabTone()->holdsData())
             tabTone()->changeKeyboardCurrentAreaForSend();
         break;

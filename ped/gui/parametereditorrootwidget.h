@@ -194,6 +194,9 @@ signals:
     void dspPsDataChanged(kez::ted::data::PsDataContainer *container, const QString &key);
     void tonePsDataChanged(kez::ted::data::PsDataContainer *container, const QString &key);
     void toneDspLineSelectChanged(bool dsp);
+    // The same, switched outside a read (by the user, an undo or redo):
+    // the master line of the performance and the mixer follows it.
+    void toneDspLineSelectSwitched(bool dsp);
     // (part index, performance parameter id, value text)
     void mixerPart1234Changed(uint part, uint id, const QString &text);
     void zonePart1234Changed(uint part, uint id, const QString &text);
@@ -213,18 +216,18 @@ private slots:
     void startAfresh();
     void reloadTone();
     void reloadDsp();
-    // The Performance tab switched the instrument's current performance, or
-    // wrote one over it: the Mixer's levels are the earlier one's (apart from
-    // the values passed on to it) until it reads again, as it does when it
-    // next shows.
+    // The Performance tab switched the instrument's current performance,
+    // wrote one over it or read it again: the Mixer's levels are the earlier
+    // ones (apart from the values passed on to it) until it reads again, as
+    // it does when it next shows, or at once where it shows in its own window.
     void forgetMixerLevels();
     // The Drawbar page's tone DSP and the DSP tab copy each other's changes
     // only while the DSP tab shows the tone's own DSP: any other DSP entry
     // keeps its own data.
     void syncToneDspIntoDspTab(kez::ted::data::PsDataContainer *tone, const QString &key);
     void syncDspTabIntoToneDsp(kez::ted::data::PsDataContainer *dsp, const QString &key);
-    // A tone's line select changed: part 1's and the master line of the
-    // performance and the mixer follow, unsent.
+    // A tone's line select changed: part 1's line of the performance and
+    // the mixer follows, unsent, and their master line where it was switched.
     void relayToneLineSelect(bool dsp);
     // The mixer switched part 1's DSP line: every tone page takes it. The
     // instrument hears it once, from the tone the Tone tab shows, and only

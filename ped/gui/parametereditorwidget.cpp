@@ -349,6 +349,7 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
     m_category = category;
     m_memType = memType;
     m_number = number;
+    showKeptEditsNotice(QString());
     if (m_parameterEdited)
         setParameterEditedFlag();
     else
@@ -361,7 +362,19 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
 
 void ParameterEditorWidget::selectIfCategoryChanged(Category category, MemType memType, int number)
 {
-    if (category == m_category || !m_pageCategories.contains(category))
+    if (category != m_category)
+        selectUnread(category, memType, number);
+}
+
+void ParameterEditorWidget::selectIfAreaChanged(Category category, MemType memType, int number)
+{
+    if (AreaSelection{category, memType, number} != selection())
+        selectUnread(category, memType, number);
+}
+
+void ParameterEditorWidget::selectUnread(Category category, MemType memType, int number)
+{
+    if (!m_pageCategories.contains(category))
         return;
     // The edits of the area left stay kept under its name; the new
     // selection has none yet, and whatever its page shows is not its data.
@@ -413,6 +426,7 @@ bool ParameterEditorWidget::forgetInstrument()
     m_memType = PS::Preset;
     m_number = -1;
     unsetParameterEditedFlag();
+    showKeptEditsNotice(QString());
     showFirstPage();
     return true;
 }
@@ -589,6 +603,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         m_switchFailure.what = tr("The instrument takes no data now, so it was not switched to %1.").arg(area);
         return false;
     }
+    const quint64 writesBefore = communicator->writeCount();
     if (info->hasSwitchAction()) {
         info->switchTo(value);
     } else {
@@ -599,6 +614,13 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     ted::gui::forgetPart1TimbreType();
     const int readBack = communicator->getParameterValue(info->psCategory(), info->parameterId(),
                                                          info->elementIndex(), 0, info->blockNumbers(), PS::User, &ok);
+    if (!ok && communicator->writeCount() == writesBefore) {
+        // The talk stopped before the switch: none of its messages left.
+        m_switchFailure = {tr("The instrument was not switched to %1: it did not answer before the switch was sent.")
+                               .arg(area),
+                           InstrumentFailure::Left::Nothing};
+        return false;
+    }
     if (!ok) {
         m_switchFailure = {tr("Switching the instrument to %1 could not be checked: reading its current area failed.\n"
                               "The instrument may have switched.").arg(area),
@@ -753,6 +775,7 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, ToneSends toneSe
     }
     InstrumentOperation::noteChange(
         tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
+    showKeptEditsNotice(QString());
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
     if (!dman::data::DataCategory::isToneCategory(m_category) || toneSends == ToneSends::KeepInstruments)
@@ -790,6 +813,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
     }
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     page->setHoldsData(true);
+    showKeptEditsNotice(QString());
     for (int i = 0; i < editors.size(); ++i) {
         loadEditorFromBlob(received.at(i).data, editors.at(i));
         // A tone's own DSP carries no name: it shows its algorithm's, which
@@ -800,6 +824,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
             dspEditor->setNameFromAlgorithm();
         }
     }
+    emit dataReceived();
     return true;
 }
 
@@ -845,23 +870,28 @@ QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
 
 bool ParameterEditorWidget::showsSoloSynthDsp(const ParameterEditorPage *page)
 {
-    if (page->category() != PS::Dsp)
-        return false;
-    // Edits go with the tone they were made beside, which the algorithm list
-    // follows: a set whose algorithm part 1's tone cannot play (a performance
-    // may name one) is edited beside that tone all the same. A list not
-    // filtered yet tells nothing: the set's algorithm does.
-    const auto *dspEditor = qobject_cast<const ted::gui::DspEditorWidget *>(page->editors().value(0));
-    const int listMode = dspEditor ? dspEditor->algorithmListMode() : ted::gui::DspEditorWidget::NotFiltered;
-    if (listMode != ted::gui::DspEditorWidget::NotFiltered)
-        return listMode == ted::gui::DspEditorWidget::SoloSynthAlgorithms;
-    return ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
+    // Edits are kept beside the tones that can play them, whichever tone
+    // they were made beside: the set's algorithm tells.
+    return page->category() == PS::Dsp && ted::gui::DspEditorWidget::isSoloSynthAlgorithm(dspAlgorithmOf(page));
 }
 
 ParameterEditorWidget::KeptEditsKey ParameterEditorWidget::playableEditsKey() const
 {
     return {dataName(),
             m_category == PS::Dsp && ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType};
+}
+
+std::optional<ParameterEditorWidget::KeptEditsKey> ParameterEditorWidget::keptEditsToShow() const
+{
+    const KeptEditsKey playable = playableEditsKey();
+    if (m_editCache.contains(playable))
+        return playable;
+    // A DSP set kept beside the other kind of tone shows too: a kept edit is
+    // never hidden, though it is not sent where part 1 cannot play it.
+    const KeptEditsKey other{playable.name, !playable.soloSynth};
+    if (m_category == PS::Dsp && m_editCache.contains(other))
+        return other;
+    return std::nullopt;
 }
 
 void ParameterEditorWidget::restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key)
@@ -899,10 +929,13 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
         tellFailure(m_switchFailure);
         return false;
     }
-    // Kept edits come back only beside a tone that can play them; a DSP
-    // list that still does not fit part 1's tone keeps them unsent.
+    // Kept edits go to the instrument only beside a tone that can play
+    // them; others show, marked, with words that say why they were not sent.
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
         sendToSelectedArea(page, dspSetupNumber, toneSends);
+    else if (!InstrumentOperation::currentFailed())
+        showKeptEditsNotice(DspTimbreFit::keptUnsentText(QStringLiteral("!") + dataName(), dspAlgorithmOf(page),
+                                                         ted::gui::queryPart1TimbreType()));
     return true;
 }
 
@@ -934,12 +967,10 @@ bool ParameterEditorWidget::selectData(const AreaSelection &area, bool instrumen
     const AreaSelection old = selection();
     const bool oldEdited = m_parameterEdited;
     setSelection(category, memType, number);
-    // Kept edits that part 1's tone can play always show, marked, so that the
-    // mark tells what the editors hold. Others stay kept, and the tab shows
-    // what the instrument holds.
-    const KeptEditsKey kept = playableEditsKey();
-    if (m_editCache.contains(kept)) {
-        if (!selectKeptEdits(newPage, kept, old, oldEdited, instrumentIsThere))
+    // Kept edits always show, marked, so that the mark tells what the
+    // editors hold.
+    if (const std::optional<KeptEditsKey> kept = keptEditsToShow()) {
+        if (!selectKeptEdits(newPage, *kept, old, oldEdited, instrumentIsThere))
             return false;
     } else if (!switchKeyboardTo(area, instrumentIsThere)) {
         setSelection(old.category, old.memType, old.number);
@@ -973,7 +1004,8 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     EditDataSelector selector(&owner);
     if (m_category == PS::Dsp)
         selector.setSpecialAsTone();
-    QStringList edited = cachedDataNames();
+    // Every entry with kept edits, which come back when it is chosen.
+    QStringList edited = cachedDataNames() + cachedDataNames(true);
     if (m_parameterEdited)
         edited.append(dataName());
     selector.setEditedAreas(QSet<QString>(edited.cbegin(), edited.cend()));
@@ -1200,14 +1232,36 @@ void ParameterEditorWidget::setNoDataNotice(const QString &text, const QString &
     updateNoDataNotice();
 }
 
+QLabel *ParameterEditorWidget::addToolRowNotice(const QString &name)
+{
+    auto *notice = new QLabel(m_ui->widget);
+    notice->setObjectName(name);
+    // Beside the data name, before the spacer.
+    m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, notice);
+    return notice;
+}
+
+void ParameterEditorWidget::showKeptEditsNotice(const QString &text)
+{
+    if (!m_keptEditsNotice) {
+        if (text.isEmpty())
+            return;
+        m_keptEditsNotice = addToolRowNotice(QStringLiteral("keptEditsNotice"));
+        // The words take the room up to the tools, in as few lines as fit.
+        m_keptEditsNotice->setWordWrap(true);
+        m_ui->toolRowLayout->setStretchFactor(m_keptEditsNotice, 1);
+    }
+    if (!text.isEmpty())
+        qCDebug(lcPed) << objectName() << "says:" << text;
+    m_keptEditsNotice->setText(text);
+    m_keptEditsNotice->setVisible(!text.isEmpty());
+}
+
 void ParameterEditorWidget::createNoDataNotice()
 {
     if (m_noDataNotice)
         return;
-    m_noDataNotice = new QLabel(m_ui->widget);
-    m_noDataNotice->setObjectName(QStringLiteral("noDataNotice"));
-    // Beside the data name, before the spacer.
-    m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, m_noDataNotice);
+    m_noDataNotice = addToolRowNotice(QStringLiteral("noDataNotice"));
     for (ParameterEditorPage *page : madePages())
         connect(page, &ParameterEditorPage::shownChanged, this, &ParameterEditorWidget::updateNoDataNotice);
 }
@@ -1251,9 +1305,8 @@ void ParameterEditorWidget::resetCurrentData()
     // The filter write below is part of the reset: its box tells it. The
     // reset talks on past a failed read, so that the filter is put back.
     const InstrumentOperation operation(this, InstrumentOperation::Kind::Plain);
-    // The edits a reset drops are those the tab shows: the ones part 1's
-    // tone can play.
-    const KeptEditsKey key = playableEditsKey();
+    // The edits a reset drops are those the tab shows.
+    const KeptEditsKey key = keptEditsToShow().value_or(playableEditsKey());
     const bool hadEdits = m_editCache.contains(key);
     const QList<QMap<QString, QString>> keptEdits = m_editCache.value(key);
     const bool wasEdited = m_parameterEdited;

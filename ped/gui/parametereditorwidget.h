@@ -112,6 +112,10 @@ public:
     // the edits of the area left are kept, and the new one is not marked
     // and counts as holding no data until it is read.
     void selectIfCategoryChanged(Category category, MemType memType, int number);
+    // The same where the area differs from the selected one at all: the
+    // area another tab's data names (the tone part 1 plays) is the one the
+    // tab follows, whatever it showed of the same kind before.
+    void selectIfAreaChanged(Category category, MemType memType, int number);
     // The page shown stops holding the selected entry's data: its edits stay
     // kept under the entry's name, unmarked, until the tab reads the entry
     // again; the selection stays.
@@ -164,8 +168,8 @@ public:
     // Keeps the page's current values under the data name: a DSP set that
     // only a solo synth plays apart from the name's other edits.
     void cacheEdits(ParameterEditorPage *page, const QString &name);
-    // The names whose unsaved edits are kept: those made beside a solo synth,
-    // or those made beside the other tones (which the data selector marks).
+    // The names whose unsaved edits are kept: those of DSP sets only a solo
+    // synth plays, or all others (the data selector marks both).
     QStringList cachedDataNames(bool soloSynth = false) const;
 
     // The page shown now; null before the tab has pages.
@@ -227,6 +231,8 @@ signals:
                                     int number);
     void pcCurrentAreaChanged(kez::dman::sysex::PS::Category category, kez::dman::sysex::PS::MemType memType,
                               int number);
+    // The page shown took the instrument's data, of the area it held or another.
+    void dataReceived();
 
 private slots:
     void on_undo_clicked();
@@ -268,6 +274,9 @@ private:
     };
     AreaSelection selection() const { return {m_category, m_memType, m_number}; }
     static QString areaText(Category category, MemType memType, int number);
+    // Selects the area, unmarked and holding no data until it is read; the
+    // edits of the area left stay kept.
+    void selectUnread(Category category, MemType memType, int number);
     // After a read of the selected entry: marked, with no kept copy, when
     // the read brought back the edits the tab held; else unmarked.
     void keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack);
@@ -284,8 +293,13 @@ private:
     // instrument's current one.
     bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
+    // A label in the tool row, beside the data name.
+    QLabel *addToolRowNotice(const QString &name);
     // The label of the no-data notice in the tool row, made once.
     void createNoDataNotice();
+    // Says in the tool row why the kept edits shown were not sent; an empty
+    // text hides it. Any other selection, read or send hides it too.
+    void showKeptEditsNotice(const QString &text);
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
@@ -302,9 +316,9 @@ private:
     // error when the timbre cannot be read.
     bool dspListFitsPart1Timbre(ParameterEditorPage *page);
     // Where unsaved edits are kept: under the data name, and for a DSP set
-    // by whether only a solo synth plays it. Edits made beside a solo synth
-    // and beside another tone are kept apart, so that neither replaces the
-    // other, and each comes back only beside a tone that can play it.
+    // by whether only a solo synth plays it. The sets of the two kinds are
+    // kept apart, so that neither replaces the other; each is sent only
+    // beside a tone that can play it.
     struct KeptEditsKey
     {
         QString name;
@@ -325,6 +339,10 @@ private:
     // The key of the selection's kept edits that part 1's tone can play now:
     // a DSP set's by part 1's timbre.
     KeptEditsKey playableEditsKey() const;
+    // The key of the selection's kept edits the tab shows: those part 1's
+    // tone can play, else a DSP set's kept beside the other kind of tone;
+    // none when the selection has no kept edits.
+    std::optional<KeptEditsKey> keptEditsToShow() const;
     void restoreEdits(ParameterEditorPage *page, const KeptEditsKey &key);
     // The value maps of the page's editor containers, in page order, and
     // loading such maps back into the editors.
@@ -376,6 +394,8 @@ private:
     InstrumentFailure m_switchFailure;
     // Says that the page shown holds no data; null on tabs that need no such notice.
     QLabel *m_noDataNotice = nullptr;
+    // Says why the kept edits shown were not sent; null until first needed.
+    QLabel *m_keptEditsNotice = nullptr;
     // Its texts while the page shows its starting values, and data held earlier.
     QString m_noDataText;
     QString m_earlierDataText;

@@ -29,11 +29,16 @@ bool ShownTabReader::eventFilter(QObject *watched, QEvent *event)
 
 void ShownTabReader::readLater()
 {
+    // One read answers every cause met while the event is handled.
+    if (m_readQueued)
+        return;
+    m_readQueued = true;
     QMetaObject::invokeMethod(this, &ShownTabReader::readIfShownAndDue, Qt::QueuedConnection);
 }
 
 void ShownTabReader::readIfShownAndDue()
 {
+    m_readQueued = false;
     if (m_tab->isVisible() && readDue() && CommunicationFailure::instrumentConnected())
         read();
 }

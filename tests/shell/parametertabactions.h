@@ -33,10 +33,11 @@ inline void showTab(const kez::ped::gui::ParameterEditorRootWidget *page, QWidge
     page->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(tab);
 }
 
-// The tab's no-data notice while it shows; empty while it is hidden.
-inline QString shownNotice(const kez::ped::gui::ParameterEditorWidget *tab)
+// The tab's notice `name` (by default the one that says the tab holds no
+// data) while it shows; empty while it is hidden.
+inline QString shownNotice(const kez::ped::gui::ParameterEditorWidget *tab, const char *name = "noDataNotice")
 {
-    const auto *notice = tab->findChild<QLabel *>(QStringLiteral("noDataNotice"));
+    const auto *notice = tab->findChild<QLabel *>(QLatin1String(name));
     return notice && notice->isVisibleTo(tab) ? notice->text() : QString();
 }
 

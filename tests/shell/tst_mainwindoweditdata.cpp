@@ -1,6 +1,7 @@
 #include "boxwatcher.h"
 #include "datacategory.h"
 #include "dataselectoranswer.h"
+#include "detachabletabwidget.h"
 #include "dspalgorithmlistcache.h"
 #include "dspeditorwidget.h"
 #include "dspstoreddefault.h"
@@ -96,6 +97,17 @@ PS::Category toneKind(const QString &timbre)
 int synthUiNumberId()
 {
     return PsGetParameterIdByName(PS::Synth, QStringLiteral("SYNTH_OSC_SPLIT_UI_NUMBER"));
+}
+
+// The paths of the synth oscillators' wave UI numbers, which the synth's
+// wave selectors write from the waves the tone names (the default sets leave
+// them at 0).
+QStringList synthUiNumberKeys()
+{
+    QStringList keys;
+    for (int block = 0; block < 6; ++block)
+        keys.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+    return keys;
 }
 
 // The paths whose values differ between two sets, each with both values.
@@ -285,31 +297,37 @@ private Q_SLOTS:
     void readingWritesNothing();
     void instrumentHoldsWhatWasChosen_data();
     void instrumentHoldsWhatWasChosen();
-    void dspFileOpensByItsAlgorithm_data();
-    void dspFileOpensByItsAlgorithm();
+    void currentDataNoticeSaysWhatShows_data();
+    void currentDataNoticeSaysWhatShows();
+    void keptPerformanceBringsBackItsPart1Tone_data();
+    void keptPerformanceBringsBackItsPart1Tone();
+    void performancePickSendsItsDspOnce_data();
+    void performancePickSendsItsDspOnce();
+    void freshTabActions_data();
+    void freshTabActions();
+    void mixerLevelsFollowAnotherPerformance_data();
+    void mixerLevelsFollowAnotherPerformance();
     void selectEditStoreReceive_data();
     void selectEditStoreReceive();
     void keptEditPickSwitchesOnlyWhereNeeded_data();
     void keptEditPickSwitchesOnlyWhereNeeded();
-    void performancePickSendsItsDspOnce_data();
-    void performancePickSendsItsDspOnce();
     void transfersWriteNoHeldSwitch_data();
     void transfersWriteNoHeldSwitch();
-    void freshTabActions_data();
-    void freshTabActions();
-    void readDataIsNoEdit();
-    void dspListFollowsPart1();
-    void dspSaveRefusedWherePart1CannotPlay();
-    void startingWritesNothing_data();
-    void startingWritesNothing();
-    void openWithNothingSelectedSwitchesNothing_data();
-    void openWithNothingSelectedSwitchesNothing();
-    void currentDataNoticeSaysWhatShows_data();
-    void currentDataNoticeSaysWhatShows();
-    void mixerLevelsFollowAnotherPerformance_data();
-    void mixerLevelsFollowAnotherPerformance();
     void dspToolRowFollowsPart1_data();
     void dspToolRowFollowsPart1();
+    void keptDspEditComesBackBesidePart1sNewTone_data();
+    void keptDspEditComesBackBesidePart1sNewTone();
+    void dspFileOpensByItsAlgorithm_data();
+    void dspFileOpensByItsAlgorithm();
+    void keptPerformancePickMovesItsDspOnce_data();
+    void keptPerformancePickMovesItsDspOnce();
+    void dspSaveRefusedWherePart1CannotPlay();
+    void openWithNothingSelectedSwitchesNothing_data();
+    void openWithNothingSelectedSwitchesNothing();
+    void dspListFollowsPart1();
+    void startingWritesNothing_data();
+    void startingWritesNothing();
+    void readDataIsNoEdit();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -350,8 +368,11 @@ private:
     QHash<int, PsValueMap> currentSets() const;
     // Part 1 plays `tone`, in the current performance and in user performance 2.
     void playOnPart1(int tone);
-    // The user performance names `tone` for part 1.
+    // The user performance names `tone` for part 1 (and DSP setting `dsp`).
     void setPart1ToneOf(int userPerformance, int tone);
+    void setPart1ToneAndDspOf(int userPerformance, int tone, uint dsp);
+    // The user performance holds these values from now on.
+    void setUserPerformanceValues(int userPerformance, const PsValueMap &values);
     // Which algorithms the DSP tab's list offers ("solo" or "normal"),
     // which of its entry tools show within the tab, and whether the list's
     // field names the set's algorithm (said only when it does not).
@@ -812,11 +833,12 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen_data()
     QTest::newRow("dsp edit, drawbar pick, melody pick")
         << QStringList{"dsp preset 5", "algorithm Chorus", "tone drawbarOrgan preset 6", "tone pcm preset 4"}
         << "preset 5" << "Chorus" << true << QStringList{"P:0-5"} << none;
-    // Beside the synth the tab shows what the instrument holds, unmarked: the
-    // kept edit, which the synth cannot play, stays kept unseen.
+    // Beside the synth the kept edit, which the synth cannot play, shows,
+    // marked, and is not sent again; the instrument holds it still, as it
+    // stays at the DSP entry across the tone switch.
     QTest::newRow("dsp edit the synth cannot use, synth pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8"} << "preset 6" << "Rotary"
-        << false << preset6 << none;
+        << true << preset6 << none;
     QTest::newRow("dsp edit the synth cannot use, synth pick, melody pick")
         << QStringList{"dsp preset 6", "algorithm Rotary", "tone soloSynth preset 8", "tone pcm preset 4"}
         << "preset 6" << "Rotary" << true << preset6 << none;
@@ -892,12 +914,8 @@ void TestMainWindowEditData::instrumentHoldsWhatWasChosen()
         const std::optional<qztest::defaults::ToneSets> sets = qztest::defaults::toneSets(uint(*chosenTone));
         QVERIFY(sets);
         const auto kind = PS::Category(sets->category);
-        // The synth's wave selectors write the UI numbers of the waves the
-        // tone names, which the default sets leave at 0.
-        QStringList uiNumbers;
-        for (int block = 0; block < 6; ++block)
-            uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
-        QStringList off = differences(areaSet(kind, sets->memoryType, sets->number), currentSet(kind), uiNumbers);
+        QStringList off =
+            differences(areaSet(kind, sets->memoryType, sets->number), currentSet(kind), synthUiNumberKeys());
         // The switch writes the timbre type; the page keeps the sends and the
         // line select the instrument had across a tone switch.
         const QStringList kept{kez::ted::data::makeKey(PS::Tone, 6, {}, 0), kez::ted::data::makeKey(PS::Tone, 0, {}, 0),
@@ -975,8 +993,20 @@ void TestMainWindowEditData::playOnPart1(int tone)
 
 void TestMainWindowEditData::setPart1ToneOf(int userPerformance, int tone)
 {
+    setUserPerformanceValues(userPerformance, {{kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone)}});
+}
+
+void TestMainWindowEditData::setPart1ToneAndDspOf(int userPerformance, int tone, uint dsp)
+{
+    setUserPerformanceValues(userPerformance, {{kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone)},
+                                               {kez::ted::data::makeKey(PS::Patch, 131, {}, 0), dsp}});
+}
+
+void TestMainWindowEditData::setUserPerformanceValues(int userPerformance, const PsValueMap &values)
+{
     PsValueMap performance = areaSet(PS::Patch, PS::Store, userPerformance);
-    performance.insert(kez::ted::data::makeKey(PS::Patch, 105, {0}, 0), uint(tone));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        performance.insert(it.key(), it.value());
     m_rig.instrument().setArea(PS::Patch, PS::Store, userPerformance,
                                kez::ted::data::encodePsBlob(PS::Patch, performance, 4));
 }
@@ -1071,9 +1101,7 @@ void TestMainWindowEditData::readingWritesNothing()
 
     const QHash<int, PsValueMap> after = currentSets();
     const QString part1Line = kez::ted::data::makeKey(PS::Patch, 114, {0}, 0);
-    QStringList uiNumbers;
-    for (int block = 0; block < 6; ++block)
-        uiNumbers.append(kez::ted::data::makeKey(PS::Synth, synthUiNumberId(), {ushort(block)}, 0));
+    const QStringList uiNumbers = synthUiNumberKeys();
     if (!picked && words.first() == QLatin1String("receive")) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const QStringList off = differences(it.value(), after.value(it.key()), uiNumbers + QStringList{part1Line});
@@ -1273,14 +1301,8 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     // The DSP setting's preset, as the DSP tab names it.
     const QString dspName = QStringLiteral("P:0-%1").arg(dspSetting - 1);
     const QString settingKey = kez::ted::data::makeKey(PS::Patch, 131, {}, 0);
-    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
-    for (const auto &[performance, tone, dsp] : {std::make_tuple(2, part1Tone, dspSetting),
-                                                 std::make_tuple(4, toneBetween, 0u)}) {
-        PsValueMap set = areaSet(PS::Patch, PS::Store, performance);
-        set.insert(toneKey, uint(tone));
-        set.insert(settingKey, dsp);
-        m_rig.instrument().setArea(PS::Patch, PS::Store, performance, kez::ted::data::encodePsBlob(PS::Patch, set, 4));
-    }
+    setPart1ToneAndDspOf(2, part1Tone, dspSetting);
+    setPart1ToneAndDspOf(4, toneBetween, 0);
     BoxWatcher boxes(QMessageBox::Ok);
     buildStagedAndRun({"performance user 2"});
     QVERIFY(!QTest::currentTestFailed());
@@ -1318,10 +1340,9 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
     if (reconnected)
         reconnect();
     QCOMPARE(page()->tabPatch()->cachedDataNames().contains(QStringLiteral("U:0-2")), performanceEdited);
-    // The DSP edit is kept beside the kind of tone it was made beside.
-    const std::optional<qztest::defaults::ToneSets> part1Sets = qztest::defaults::toneSets(uint(part1Tone));
-    QVERIFY(part1Sets);
-    QVERIFY(dspTab->cachedDataNames(part1Sets->timbreType == int(kSoloSynthTimbreType)).contains(dspName));
+    // The DSP edit is kept beside the tones that can play its set, whichever
+    // tone it was made beside: no set edited here is a solo synth's.
+    QVERIFY(dspTab->cachedDataNames().contains(dspName));
     heardWrites();
     QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
     const QStringList writes = heardWrites();
@@ -1349,17 +1370,244 @@ void TestMainWindowEditData::performancePickSendsItsDspOnce()
         const PsValueMap stored = areaSet(PS::Dsp, PS::Preset, int(dspSetting) - 1);
         QCOMPARE(currentSet(PS::Dsp).value(dspKey), stored.value(dspKey));
     }
+    // Words on the DSP tab say why an edit it shows was not sent.
+    QCOMPARE(shownNotice(dspTab, "keptEditsNotice").isEmpty(), dspPlayable);
     QCOMPARE(shownOffCurrent(page()->tabTone()), QStringList());
-    // Beside the solo synth's kept tone edit the Performance tab shows the
-    // master line on the DSP, which the instrument holds off.
-    for (const char *row : {"kept performance, a solo synth beside a delay",
-                            "kept performance, a solo synth beside a delay, after a reconnection"})
-        QEXPECT_FAIL(row, "the master line select shown is not the instrument's", Continue);
-    QCOMPARE(shownOffCurrent(page()->tabPatch()), QStringList());
+    // Beside the solo synth's kept tone edit too, the Performance tab shows
+    // the master line select the instrument holds.
+    const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
+    QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
     if (performanceEdited) {
         QCOMPARE(int(currentSet(PS::Patch).value(part2Volume)), mixerLevel);
         QCOMPARE(int(currentSet(PS::Patch).value(part3Volume)), performanceLevel);
     }
+}
+
+void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone_data()
+{
+    // Part 1's tone in user performance 2, which is left with edits, and in
+    // user performance 0, chosen in between: both of one kind.
+    QTest::addColumn<int>("keptTone");
+    QTest::addColumn<int>("toneBetween");
+    // pickOrEdit() steps on user performance 2 before it is left, besides
+    // an edit of its own: a Tone-tab edit, or another tone for part 1.
+    QTest::addColumn<QStringList>("steps");
+    // Part 1's tone once user performance 2 is chosen again, and whether
+    // the Tone tab keeps an edit of it.
+    QTest::addColumn<int>("part1Tone");
+    QTest::addColumn<bool>("toneEdited");
+    // Where the window connects again: not at all (""), before the
+    // performance in between is chosen ("between") or right before user
+    // performance 2 is chosen again ("before").
+    QTest::addColumn<QString>("reconnection");
+
+    const int melody1 = presetToneNumber(PS::Melody, 1);
+    const int melody3 = presetToneNumber(PS::Melody, 3);
+    const int melody5 = presetToneNumber(PS::Melody, 5);
+    const QString attackEdit = QStringLiteral("edit MELODY_EDIT_ATTACK_TIME");
+    QTest::newRow("its own tone, edited") << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "";
+    QTest::newRow("its own tone, edited, reconnected in between")
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "between";
+    QTest::newRow("its own tone, edited, reconnected before")
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "before";
+    QTest::newRow("another tone picked for part 1")
+        << melody1 << melody5 << QStringList{"tone pcm preset 3"} << melody3 << false << "";
+    QTest::newRow("another tone picked for part 1 and edited")
+        << melody1 << melody5 << QStringList{"tone pcm preset 3", attackEdit} << melody3 << true << "";
+    const int synth0 = presetToneNumber(PS::Synth, 0);
+    const int synth1 = presetToneNumber(PS::Synth, 1);
+    const int synth3 = presetToneNumber(PS::Synth, 3);
+    QTest::newRow("another solo synth picked for part 1")
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "";
+    QTest::newRow("another solo synth picked for part 1, reconnected in between")
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "between";
+}
+
+// A performance chosen again whose edits were kept comes back as it was
+// left: part 1 plays the tone it was left with (its own, or the one chosen
+// for it meanwhile), with that tone's kept edit, on the instrument and on
+// the tabs; no other tone is written to part 1 first.
+void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
+{
+    QFETCH(int, keptTone);
+    QFETCH(int, toneBetween);
+    QFETCH(QStringList, steps);
+    QFETCH(int, part1Tone);
+    QFETCH(bool, toneEdited);
+    QFETCH(QString, reconnection);
+    setPart1ToneOf(2, keptTone);
+    setPart1ToneOf(0, toneBetween);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(QStringList{"performance user 2"} + steps);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(page()->tabPatch()->isParameterEdited());
+    QCOMPARE(page()->tabTone()->isParameterEdited(), toneEdited);
+    if (reconnection == QLatin1String("between"))
+        reconnect();
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 0")));
+    if (reconnection == QLatin1String("before"))
+        reconnect();
+    heardWrites();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
+    const QStringList writes = heardWrites();
+    const QString story = writes.join(QLatin1String(", "));
+    const QString toneWrite = QStringLiteral("PATCH_SG_PART_TONE_NUM=");
+    for (const QString &write : writes.filter(toneWrite))
+        QVERIFY2(write == toneWrite + QString::number(part1Tone), qPrintable(story));
+    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
+    QCOMPARE(int(currentSet(PS::Patch).value(toneKey)), part1Tone);
+    QCOMPARE(page()->tabPatch()->editorOfCategory(PS::Patch)->psDataContainer()->value(toneKey), part1Tone);
+    const std::optional<qztest::defaults::ToneSets> part1Sets = qztest::defaults::toneSets(uint(part1Tone));
+    QVERIFY(part1Sets);
+    ParameterEditorWidget *tone = page()->tabTone();
+    QCOMPARE(int(tone->category()), part1Sets->category);
+    QCOMPARE(int(tone->memType()), part1Sets->memoryType);
+    QCOMPARE(tone->number(), part1Sets->number);
+    QCOMPARE(tone->isParameterEdited(), toneEdited);
+    // The timbre's data with its kept edit, as the Tone tab shows it.
+    const auto kind = PS::Category(part1Sets->category);
+    const QStringList toneOff = differences(shownSets(tone).value(kind), currentSet(kind), synthUiNumberKeys());
+    QVERIFY2(toneOff.isEmpty(), qPrintable(toneOff.join(QLatin1String("; "))));
+    QVERIFY(page()->tabPatch()->isParameterEdited());
+    const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
+    QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::keptDspEditComesBackBesidePart1sNewTone_data()
+{
+    // Part 1's tone in user performance 0 as it is first chosen, and the
+    // tone the Tone tab then gives part 1 in it.
+    QTest::addColumn<int>("firstTone");
+    QTest::addColumn<QString>("tonePick");
+    // Whether part 1's tone then can play the kept DSP edit, a delay's.
+    QTest::addColumn<bool>("playable");
+    QTest::addColumn<bool>("reconnected");
+    const int melody = presetToneNumber(PS::Melody, 0);
+    const int synth = presetToneNumber(PS::Synth, 1);
+    QTest::newRow("a solo synth given part 1") << melody << "tone soloSynth preset 3" << false << false;
+    QTest::newRow("a solo synth given part 1, after a reconnection")
+        << melody << "tone soloSynth preset 3" << false << true;
+    QTest::newRow("a melody given part 1") << synth << "tone pcm preset 3" << true << false;
+}
+
+// A DSP edit kept in a performance left with edits, whose part 1 the Tone
+// tab gave a tone of another kind meanwhile: when the performance is chosen
+// again the DSP tab shows the edit, marked; it goes to the instrument where
+// part 1's tone can play it, else words on the tab say why it was not sent
+// and the instrument keeps the stored set.
+void TestMainWindowEditData::keptDspEditComesBackBesidePart1sNewTone()
+{
+    QFETCH(int, firstTone);
+    QFETCH(QString, tonePick);
+    QFETCH(bool, playable);
+    QFETCH(bool, reconnected);
+    // Preset DSP 5, a delay, is the performance's.
+    setPart1ToneAndDspOf(0, firstTone, 5);
+    const QString dspName = QStringLiteral("P:0-4");
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 0"});
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QCOMPARE(dspTab->dataName(), dspName);
+    QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit DSP_DSP_PARAMETER7")));
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QString delayTime =
+        kez::ted::data::makeKey(PS::Dsp, PsGetParameterIdByName(PS::Dsp, "DSP_DSP_PARAMETER7"), {}, 0);
+    const int edited = dspEditor()->psDataContainer()->value(delayTime);
+    QTRY_COMPARE(int(currentSet(PS::Dsp).value(delayTime)), edited);
+    QVERIFY(dspTab->isParameterEdited());
+    QVERIFY(pickOrEdit(tonePick));
+    QVERIFY(pickOrEdit(QStringLiteral("performance preset 0")));
+    if (reconnected)
+        reconnect();
+    heardWrites();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 0")));
+    const QStringList writes = heardWrites();
+    const QString story = writes.join(QLatin1String(", "));
+    QCOMPARE(dspTab->dataName(), dspName);
+    QVERIFY(dspTab->isParameterEdited());
+    QCOMPARE(dspEditor()->psDataContainer()->value(delayTime), edited);
+    QVERIFY2(writes.count(QStringLiteral("bulk 19")) == (playable ? 1 : 0), qPrintable(story));
+    const uint held = currentSet(PS::Dsp).value(delayTime);
+    QCOMPARE(held, playable ? uint(edited) : areaSet(PS::Dsp, PS::Preset, 4).value(delayTime));
+    const QString notice = shownNotice(dspTab, "keptEditsNotice");
+    if (playable) {
+        QCOMPARE(notice, QString());
+    } else {
+        QVERIFY2(notice.contains(QLatin1Char('!') + dspName) && notice.contains(QLatin1String("\"Delay\""))
+                     && notice.contains(QLatin1String("solo synth")),
+                 qPrintable(notice));
+    }
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::keptPerformancePickMovesItsDspOnce_data()
+{
+    // Part 1's tone in the performance chosen in between, whose page the
+    // Tone tab then shows; whether the performance's DSP entry keeps an
+    // edit; whether the window connects again before the performance is
+    // chosen again (the Tone tab then holds nothing).
+    QTest::addColumn<int>("toneBetween");
+    QTest::addColumn<bool>("dspEdited");
+    QTest::addColumn<bool>("reconnected");
+    const int drum = presetToneNumber(PS::Drum, 3);
+    const int melody = presetToneNumber(PS::Melody, 0);
+    QTest::newRow("a drum in between") << drum << false << false;
+    QTest::newRow("a drum in between, kept DSP edit") << drum << true << false;
+    QTest::newRow("after a reconnection") << melody << false << true;
+    QTest::newRow("after a reconnection, kept DSP edit") << melody << true << true;
+}
+
+// A performance chosen again with kept edits but none of its tone, while
+// the Tone tab holds no data of part 1's kind: the DSP tab follows the
+// performance's DSP with one transfer, a read or the send of its kept edit,
+// and shows what the instrument holds.
+void TestMainWindowEditData::keptPerformancePickMovesItsDspOnce()
+{
+    QFETCH(int, toneBetween);
+    QFETCH(bool, dspEdited);
+    QFETCH(bool, reconnected);
+    // Preset DSP 6, which the instrument is staged with.
+    setPart1ToneAndDspOf(2, presetToneNumber(PS::Melody, 4), 6);
+    setPart1ToneAndDspOf(4, toneBetween, 0);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 2"});
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    if (dspEdited)
+        QVERIFY(parametertabs::act(dspTab, QStringLiteral("edit DSP_DSP_REV_SEND")));
+    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    QVERIFY(!page()->tabTone()->isParameterEdited());
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 4")));
+    if (reconnected)
+        reconnect();
+    QVERIFY(m_rig.loopback->settle(5000));
+    m_rig.instrument().clearTranscript();
+
+    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const auto count = [&heard](int kind) {
+        return std::count_if(heard.cbegin(), heard.cend(), [kind](const qztest::TranscriptEntry &entry) {
+            return entry.kind == kind && entry.msg.size() > kez::dman::sysex::BodyOffset
+                && quint8(entry.msg.at(kez::dman::sysex::BodyOffset)) == PS::Dsp;
+        });
+    };
+    namespace MsgKind = kez::dman::sysex::MsgKind;
+    QCOMPARE(count(MsgKind::HBR), dspEdited ? 0 : 1);
+    QCOMPARE(count(MsgKind::ESS), dspEdited ? 1 : 0);
+    QCOMPARE(dspTab->dataName(), QStringLiteral("P:0-5"));
+    QCOMPARE(dspTab->isParameterEdited(), dspEdited);
+    const QStringList off = shownOffCurrent(dspTab);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void TestMainWindowEditData::transfersWriteNoHeldSwitch_data()
@@ -1797,27 +2045,40 @@ void TestMainWindowEditData::currentDataNoticeSaysWhatShows()
 void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance_data()
 {
     // What the Performance tab does, as parametertabs::act() takes it; the
-    // path of a file opened is the word "file".
+    // path of a file opened is the word "file". "receive" receives the
+    // performance it holds again, once the instrument gave part 6 another
+    // level itself.
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("rereadAnswered"); // as the Mixer shows again
-    QTest::newRow("pick") << "pick - user 2" << true;
-    QTest::newRow("file opened") << "open file" << true;
-    QTest::newRow("pick, then refused") << "pick - user 2" << false;
+    // Whether the Mixer shows in a window of its own meanwhile.
+    QTest::addColumn<bool>("detached");
+    QTest::newRow("pick") << "pick - user 2" << true << false;
+    QTest::newRow("file opened") << "open file" << true << false;
+    QTest::newRow("pick, then refused") << "pick - user 2" << false << false;
+    QTest::newRow("pick, the Mixer in its own window") << "pick - user 2" << true << true;
+    QTest::newRow("receive") << "receive" << true << false;
+    QTest::newRow("receive, the Mixer in its own window") << "receive" << true << true;
 }
 
 // The Mixer has read the instrument's levels; then the Performance tab gives
-// the instrument another current performance. Shown again, the Mixer shows
+// the instrument another current performance, or reads its own again. Shown
+// again, or at once where it shows in a window of its own, the Mixer shows
 // the levels of that one, or says that it shows those of the performance
 // before where it cannot read them; looking at it writes nothing.
 void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance()
 {
     QFETCH(QString, action);
     QFETCH(bool, rereadAnswered);
+    QFETCH(bool, detached);
     // Part 6's level: the Mixer follows the Performance tab's parts 1 to 4 value by value.
     constexpr int part = 5;
     constexpr int otherLevel = 55;
     const QString levelKey = kez::ted::data::makeKey(PS::Patch, kPartVolumeId, {part}, 0);
+    const bool receive = action == QLatin1String("receive");
     setCurrentPartLevel(part, kFirstInstrumentLevel);
+    // The Performance tab holds user performance 1, the instrument's current one.
+    if (receive)
+        setUserPerformanceValues(1, {{levelKey, uint(kFirstInstrumentLevel)}});
     PsValueMap other = areaSet(PS::Patch, PS::Store, 2);
     other.insert(levelKey, otherLevel);
     const QByteArray otherData = kez::ted::data::encodePsBlob(PS::Patch, other, 4);
@@ -1827,17 +2088,28 @@ void TestMainWindowEditData::mixerLevelsFollowAnotherPerformance()
     BoxWatcher boxes(QMessageBox::Ok);
     m_rig.build();
     m_rig.openParameterEditor();
+    if (receive)
+        select(page()->tabPatch(), QString(), QStringLiteral("user"), 1);
     ParameterEditorWidget *mixer = page()->tabMixer();
-    showTab(mixer);
+    auto *tabs = page()->findChild<kez::dman::gui::DetachableTabWidget *>(QStringLiteral("tabWidget"));
+    if (detached)
+        tabs->detach(tabs->indexOf(mixer), true);
+    else
+        showTab(mixer);
     QTRY_COMPARE(shownMixerLevel(part), kFirstInstrumentLevel);
+    QTRY_COMPARE(shownNotice(mixer), QString());
 
     showTab(page()->tabPatch());
+    if (receive)
+        setCurrentPartLevel(part, otherLevel);
     QVERIFY(parametertabs::act(page()->tabPatch(), QString(action).replace(QLatin1String("file"), file)));
     QTRY_COMPARE(currentSet(PS::Patch).value(levelKey), uint(otherLevel));
     m_rig.instrument().setBulkSessionState(rereadAnswered ? 1 : 0);
     heardWrites();
-    showTab(mixer);
-    QTRY_VERIFY(askedForBulkSessions(m_rig.instrument()));
+    if (!detached) {
+        showTab(mixer);
+        QTRY_VERIFY(askedForBulkSessions(m_rig.instrument()));
+    }
     QTRY_COMPARE(shownMixerLevel(part), rereadAnswered ? otherLevel : kFirstInstrumentLevel);
     QCOMPARE(shownNotice(mixer),
              rereadAnswered ? QString()

@@ -43,13 +43,13 @@ constexpr int OneBoxWorkEndsMs = 30000;
 constexpr int kOneBoxPartLineSelectId = 114;
 // The instrument's performance filter, a setting.
 constexpr int kOneBoxPerformanceFilterId = 1;
+// Whether the instrument takes program changes, a setting a performance
+// switch reads to choose its messages.
+constexpr int kOneBoxProgramChangeEnableId = 64;
 
 // Whether the instrument takes bulk data now, a system parameter every
 // transfer reads first.
 constexpr int kOneBoxBulkSessionEnabledId = 40;
-// Whether the instrument takes program changes, a setting a performance
-// switch reads first.
-constexpr int kOneBoxProgramChangeEnableId = 64;
 
 // The timbre type of a solo synth.
 constexpr uint kOneBoxSoloSynthTimbreType = 5;
@@ -93,6 +93,7 @@ private Q_SLOTS:
     void replyLostOnceGivesNoBox_data();
     void replyLostOnceGivesNoBox();
     void performanceTheInstrumentDidNotSwitchToIsToldFirst();
+    void switchThatNeverLeftIsNotClaimed();
     void userDataStoreRefusesDspPart1CannotPlay();
 
 private:
@@ -622,6 +623,32 @@ void TestMainWindowOneBox::performanceTheInstrumentDidNotSwitchToIsToldFirst()
                                           "it reports another area.")),
              qPrintable(box + QLatin1Char('\n') + story));
     // The data selector may write system parameters as it reads area names.
+    QVERIFY2(heardCount(heard, MsgKind::IPS) == heardCount(heard, MsgKind::IPS, PS::System), qPrintable(story));
+}
+
+// A performance pick whose read of how the instrument takes a switch goes
+// unanswered however often it is asked: the switch's messages never leave,
+// and the one box says that nothing on the instrument was changed, not that
+// the instrument may have switched.
+void TestMainWindowOneBox::switchThatNeverLeftIsNotClaimed()
+{
+    ParameterEditorWidget *performance = page()->tabPatch();
+    prepareTabs(performance, {QStringLiteral("pick - user 1")});
+    QVERIFY(!QTest::currentTestFailed());
+    qztest::InstrumentFaults switchReadUnanswered;
+    switchReadUnanswered.silentKeys.insert({PS::Spec, kOneBoxProgramChangeEnableId});
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(performance, switchReadUnanswered, QStringLiteral("pick - preset 1"), &heard);
+    if (box.isEmpty())
+        return;
+    const QString story = storyOf(heard);
+    QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument was not switched to Performance P:0-1")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(box.endsWith(QLatin1String("\nNothing on the instrument was changed.")),
+             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(!box.contains(QLatin1String("may have switched")), qPrintable(box + QLatin1Char('\n') + story));
+    // No channel message, and no write but the data selector's.
+    QVERIFY2(heardCount(heard, -1) == 0, qPrintable(story));
     QVERIFY2(heardCount(heard, MsgKind::IPS) == heardCount(heard, MsgKind::IPS, PS::System), qPrintable(story));
 }
 

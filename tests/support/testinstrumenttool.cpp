@@ -28,8 +28,10 @@
 // loses its answer to the next parameter request (one reply lost on the
 // wire, the instrument still live), "lose-reply ID N" its answer to the
 // request of parameter ID after the next N of them, and "hang ID N" makes it
-// hang at that request; the line "mark" puts the line "MARK" among the
-// printed RCV lines where the next message received will be.
+// hang at that request; the line "unanswered ID [TIMES]" leaves the next
+// TIMES requests (1 by default) of parameter ID unanswered, of any category;
+// the line "mark" puts the line "MARK" among the printed RCV lines where the
+// next message received will be.
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -305,8 +307,9 @@ int main(int argc, char *argv[])
             bool idOk = false;
             bool countOk = false;
             const int id = words.value(1).toInt(&idOk);
-            const int answered = words.value(2).toInt(&countOk);
-            const bool counted = words.size() == 3 && idOk && countOk && answered >= 0;
+            // The count after the id: requests answered first, or left unanswered.
+            const int count = words.value(2).toInt(&countOk);
+            const bool counted = words.size() == 3 && idOk && countOk && count >= 0;
             if (verb == "vanish") {
                 ports.close();
             } else if (verb == "silent") {
@@ -318,10 +321,13 @@ int main(int argc, char *argv[])
                 current.dropAnswerIndex = 0;
                 instrument.setFaults(current);
             } else if (verb == "lose-reply" && counted) {
-                current.answersBeforeLoss.insert(id, answered);
+                current.answersBeforeLoss.insert(id, count);
                 instrument.setFaults(current);
             } else if (verb == "hang" && counted) {
-                current.answersBeforeHang.insert(id, answered);
+                current.answersBeforeHang.insert(id, count);
+                instrument.setFaults(current);
+            } else if (verb == "unanswered" && idOk && (words.size() == 2 || counted)) {
+                current.unansweredRequests[id] = counted ? count : 1;
                 instrument.setFaults(current);
             } else if (verb == "mark") {
                 marks.append(instrument.transcript().size());
