@@ -471,11 +471,7 @@ void TestMainWindowEditData::receive(ParameterEditorWidget *tab)
 {
     auto *reload = tab->findChild<QToolButton *>(QStringLiteral("reloadData"));
     QVERIFY(reload && reload->isVisible());
-    if (!reload->menu()) {
-        reload->click(); // the mixer's button receives
-        return;
-    }
-    QVERIFY(parametertabs::triggerReloadEntry(tab, QStringLiteral("Receive from ")));
+    QVERIFY(parametertabs::receiveOn(tab));
 }
 
 void TestMainWindowEditData::receiveOn(ParameterEditorWidget *tab)
