@@ -52,8 +52,9 @@ inline QStringList listedNames(const QAbstractItemView *view)
 }
 
 // The life of a window test on the loopback instrument: the instrument once
-// per program, a fresh main data folder per test and a window built on it,
-// and after each test the instrument idle, well-behaved and empty.
+// per program (a new one after a test that unplugged it), a fresh main data
+// folder per test and a window built on it, and after each test the
+// instrument idle, well-behaved and empty, its transcript too.
 struct WindowRig
 {
     std::unique_ptr<qztest::LoopbackInstrument> loopback;
@@ -76,9 +77,11 @@ struct WindowRig
         delete kez::dman::comm::KeyboardCommunicator::instance();
         loopback.reset();
     }
-    // For init().
+    // For init(): a new instrument in place of one the last test unplugged.
     void prepare()
     {
+        if (loopback->hasVanished())
+            loopback = std::make_unique<qztest::LoopbackInstrument>();
         data = std::make_unique<QTemporaryDir>();
         QVERIFY(data->isValid());
         useDataFolder(data->path());
@@ -96,6 +99,8 @@ struct WindowRig
         instrument().setFaults({});
         instrument().setBulkSessionState(1);
         instrument().removeAllAreas();
+        // A test counts only what its own case sent.
+        instrument().clearTranscript();
         data.reset();
     }
     // A shown window, connected to the instrument.

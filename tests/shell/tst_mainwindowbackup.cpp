@@ -384,11 +384,13 @@ void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
                                : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     qztest::SentLog sent(kez::dman::comm::KeyboardCommunicator::instance()->deviceHandler());
     select({"old.ZAL"});
+    // Well into the transfer the instrument goes, as it hears the twelfth of
+    // the program's packets or of its acknowledgements.
+    const int lastHeardKind = restore ? sysex::MsgKind::HBS : sysex::MsgKind::ACK;
+    constexpr int LastHeardCount = 12;
+    m_rig.loopback->vanishAfter(LastHeardCount, lastHeardKind);
     button->click();
-    // Well into the transfer: packets of the program's or acknowledgements of them.
-    QVERIFY(instrument().waitForReceived(restore ? sysex::MsgKind::HBS : sysex::MsgKind::ACK, 12, 30000));
-    m_rig.loopback->vanish();
-    const int sentBefore = int(sent.messages().size());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.loopback->hasVanished(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), 20000);
 
@@ -398,20 +400,22 @@ void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
     QVERIFY2(text.startsWith(QStringLiteral("Communication Error\n")), qPrintable(text));
     QVERIFY2(text.contains(comm::AbstractCommand::disconnectedText()), qPrintable(text));
     QVERIFY2(text.contains(detail), qPrintable(text));
-    // Nothing was asked for again after the instrument had gone.
-    for (const auto &message : sent.messages().mid(sentBefore)) {
+    // Nothing was asked for again after the last message the instrument heard.
+    int heard = 0;
+    for (const auto &message : sent.messages()) {
         const int kind = quint8(message.second.at(sysex::KindOffset));
-        QVERIFY(kind != sysex::MsgKind::ERR && kind != sysex::MsgKind::RJC && kind != sysex::MsgKind::SBS);
+        if (heard == LastHeardCount)
+            QVERIFY2(kind != sysex::MsgKind::ERR && kind != sysex::MsgKind::RJC && kind != sysex::MsgKind::SBS,
+                     qPrintable(QString::number(kind)));
+        else if (kind == lastHeardKind)
+            ++heard;
     }
+    QCOMPARE(heard, LastHeardCount);
     QCOMPARE(listed(), QStringList{"old.ZAL"});
     // The window answers: the page and the mode buttons work again.
     QVERIFY(modeButtons()->isEnabled());
     showTransferPage();
     showBackupPage();
-
-    // The next test finds a new instrument.
-    m_rig.window.reset();
-    m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
 }
 
 QTEST_MAIN(TestMainWindowBackup)

@@ -243,9 +243,6 @@ void TestMainWindowPcView::cleanupTestCase()
 
 void TestMainWindowPcView::init()
 {
-    // A test whose instrument went away leaves a new one for the next.
-    if (m_rig.loopback->hasVanished())
-        m_rig.loopback = std::make_unique<qztest::LoopbackInstrument>();
     m_rig.prepare();
     // The trash of the deletes: inside the test's folder, beside the data.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile(QStringLiteral("xdg"))));
