@@ -3,6 +3,7 @@
 #include "bulksendcommand.h"
 #include "categorymemorycommand.h"
 #include "datacategories.h"
+#include "devicehandler.h"
 #include "deviceinfolist.h"
 #include "keyboardviewfixture.h"
 #include "messagedialog.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void categorySwitchDropsTheQueuedQueries();
     void failuresAreRetriedFourTimes();
     void failedQueriesMarkTheLoadingRows();
+    void queriesCutByGonePortsGiveNoBox();
     void memoryBar_data();
     void memoryBar();
     void memoryBarWaitsForHeavyWork_data();
@@ -96,6 +99,8 @@ private:
     void loadRowsInSight(const data::DataCategory *category);
     // Records the memory signals as "name value" texts, in order.
     void recordMemorySignals();
+    // The instrument answers no area's read of whether it holds data.
+    void leaveAreaReadsUnanswered();
     bool waitForMemoryAnswer();
 
     keyboardviewtest::ViewRig m_rig;
@@ -128,6 +133,13 @@ void TestKeyboardTreeView::loadRowsInSight(const data::DataCategory *category)
     view()->reload(category);
     QTRY_VERIFY_WITH_TIMEOUT(m_rig.text(m_rig.bottomRow(), 1) != KeyboardTreeView::LoadingText, 20000);
     QVERIFY(m_rig.settle());
+}
+
+void TestKeyboardTreeView::leaveAreaReadsUnanswered()
+{
+    qztest::InstrumentFaults existenceUnanswered;
+    existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
+    instrument().setFaults(existenceUnanswered);
 }
 
 void TestKeyboardTreeView::recordMemorySignals()
@@ -281,9 +293,7 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
 {
     BoxWatcher boxes(QMessageBox::Ok);
     QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
-    qztest::InstrumentFaults existenceUnanswered;
-    existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
-    instrument().setFaults(existenceUnanswered);
+    leaveAreaReadsUnanswered();
     // One row, so one query at a time: nothing but failures is judged by the
     // short time-out until the answers come back.
     m_rig.failQueriesFast();
@@ -320,9 +330,7 @@ void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
 {
     BoxWatcher boxes(QMessageBox::Ok);
     QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
-    qztest::InstrumentFaults existenceUnanswered;
-    existenceUnanswered.silentParameters = {comm::SystemParameterCommand::CurrentPsExistence};
-    instrument().setFaults(existenceUnanswered);
+    leaveAreaReadsUnanswered();
     view()->reload(treePhrase());
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 20000);
     // Every row still loading failed with the fifth, those out of sight too.
@@ -337,6 +345,36 @@ void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
     QTRY_COMPARE(boxes.seen.size(), 1);
     view()->reload();
     QCOMPARE(m_rig.text(PhraseAreas - 1, 1), KeyboardTreeView::LoadingText);
+}
+
+// The instrument goes while the rows in sight are being read: the reads that
+// meet the gone ports are not asked again and raise no box (the window
+// tells of the disconnection); the rows show that they were not read.
+void TestKeyboardTreeView::queriesCutByGonePortsGiveNoBox()
+{
+    BoxWatcher boxes(QMessageBox::Ok);
+    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
+    leaveAreaReadsUnanswered();
+    // The first read waits for its answer until the ports go.
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(60000);
+    view()->reload(treePhrase());
+    m_rig.loadNow();
+    const int inSight = m_rig.bottomRow() + 1;
+    QVERIFY(inSight > KeyboardTreeView::SilentRetries);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.queries().size(), 1, 10000);
+
+    // The ports go, as an unplugged instrument's do, before the window
+    // closes the communicator.
+    const auto reopenForTheNextTest = qScopeGuard([this] { m_rig.rig.communicator->close(); });
+    midi::DeviceHandler *handler = m_rig.rig.communicator->deviceHandler();
+    handler->loseConnection(handler->connection());
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.text(0, 1), KeyboardTreeView::ErrorText, 20000);
+    QTRY_VERIFY(m_rig.rig.communicator->isQueueEmpty(KeyboardTreeView::QueryLevel));
+    for (int row = 0; row < inSight; ++row)
+        QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::ErrorText);
+    QCOMPARE(m_rig.queries().size(), 1);
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(boxes.seen.isEmpty());
 }
 
 void TestKeyboardTreeView::memoryBar_data()

@@ -114,9 +114,12 @@ void TestMainWindowVanish::cleanupTestCase()
 // after a case whose instrument vanished, a new one arrives.
 void TestMainWindowVanish::init()
 {
-    // The window has noticed an instrument that went.
+    // The window has noticed an instrument that went, and raised no box for
+    // it when the case's work was over (one left open would hold up the wait).
+    const BoxWatcher boxes(QMessageBox::Ok);
     if (m_rig.loopback->hasVanished())
         QTRY_VERIFY_WITH_TIMEOUT(!m_rig.window->isConnected(), EndBoundMs);
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.value(0).text));
     // A case that failed early may have left a vanishing to come.
     m_rig.replaceVanishedInstrument();
 }

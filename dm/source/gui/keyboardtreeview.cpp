@@ -106,6 +106,13 @@ bool KeyboardTreeView::isOpened() const
     return m_communicator && m_communicator->isOpened();
 }
 
+// The communicator stays opened until the window closes it, a moment after
+// the ports themselves have gone.
+bool KeyboardTreeView::portsAreThere() const
+{
+    return isOpened() && m_communicator->deviceHandler() && m_communicator->deviceHandler()->connection() != 0;
+}
+
 int KeyboardTreeView::firstArea() const
 {
     return keyboardModel()->firstArea(category());
@@ -313,8 +320,13 @@ void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
     markLoadingRowsFailed();
 }
 
+// A read that failed with the ports gone met an instrument that went: the
+// window says so and lists again once one is connected, so such a failure is
+// neither asked again nor reported in a box of its own.
 bool KeyboardTreeView::isRetryAllowed()
 {
+    if (!portsAreThere())
+        return false;
     if (m_failureCount < SilentRetries) {
         ++m_failureCount;
         return true;

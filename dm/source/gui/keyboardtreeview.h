@@ -124,6 +124,7 @@ private Q_SLOTS:
 
 private:
     bool isOpened() const;
+    bool portsAreThere() const;
     int firstArea() const;
     int areaCount() const;
     QStandardItem *item(int row, int column) const;
