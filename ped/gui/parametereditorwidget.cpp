@@ -26,6 +26,7 @@
 #include "psparameterattrib.h"
 #include "samplingfunctions.h"
 #include "sendholdscope.h"
+#include "systemparametercommand.h"
 #include "tonedatacategory.h"
 #include "typewriterfont.h"
 #include "ui_parametereditorwidget.h"
@@ -47,8 +48,6 @@ namespace {
 namespace PS = dman::sysex::PS;
 using ted::gui::EditorWidgetBase;
 
-// The system parameter that tells whether the instrument takes bulk sessions.
-constexpr ushort kBulkSessionEnabledId = 40;
 constexpr int kDataNameMaxLength = 12;
 constexpr int kDataNameEditEms = 14;
 
@@ -593,7 +592,8 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     }
     auto *communicator = ted::comm::KeyboardCommunicatorTed::instance();
     bool ok = false;
-    const int bulkSessions = communicator->getParameterValue(PS::System, kBulkSessionEnabledId, 0, 0, {}, PS::User, &ok);
+    const int bulkSessions = communicator->getParameterValue(
+        PS::System, dman::comm::SystemParameterCommand::BulkSessionEnabled, 0, 0, {}, PS::User, &ok);
     if (!ok) {
         m_switchFailure = {tr("Reading whether the instrument takes data now failed."),
                            InstrumentFailure::Left::Nothing};

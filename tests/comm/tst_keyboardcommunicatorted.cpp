@@ -1,5 +1,6 @@
 #include "bulkdumpcommand.h"
 #include "bulkfixture.h"
+#include "individualparametercommand.h"
 #include "encodedmessage.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -46,8 +47,6 @@ private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
     // The raw messages the instrument heard since the last clear.
     QList<QByteArray> heard() const;
-    // The parameter ids of the requests it heard since then, in order.
-    QList<int> requestedIds() const;
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     KeyboardCommunicatorTed *m_communicator = nullptr;
@@ -336,14 +335,6 @@ void TestKeyboardCommunicatorTed::vanishedPortsStopTheScopesTalk()
     QVERIFY(ok);
 }
 
-QList<int> TestKeyboardCommunicatorTed::requestedIds() const
-{
-    QList<int> ids;
-    for (const QByteArray &request : m_instrument->instrument().received(sysex::MsgKind::IPR))
-        ids.append(sysex::parameterIdOf(request).value_or(-1));
-    return ids;
-}
-
 void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore_data()
 {
     QTest::addColumn<int>("lostReplies"); // replies of the read lost before the instrument answers again
@@ -361,7 +352,7 @@ void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
     QFETCH(int, lostReplies);
     QFETCH(bool, answered);
     constexpr int id = 4;
-    constexpr int status = 24;
+    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
     qztest::InstrumentFaults faults;
     faults.unansweredRequests.insert(id, lostReplies);
     instrument().setFaults(faults);
@@ -372,7 +363,7 @@ void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
     bool ok = false;
     m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
     QCOMPARE(ok, answered);
-    QCOMPARE(requestedIds(), (QList<int>{id, status, id}));
+    QCOMPARE(instrument().requestedIds(), (QList<int>{id, status, id}));
     QCOMPARE(m_communicator->unansweredCount() - unansweredBefore, answered ? 0u : 1u);
     QCOMPARE(m_communicator->lastRequestUnanswered(), !answered);
     QCOMPARE(m_communicator->stoppedAnswering(), !answered);

@@ -1,6 +1,7 @@
 #include "areadatacommand.h"
 #include "devicehandler.h"
 #include "encodedmessage.h"
+#include "individualparametercommand.h"
 #include "iprexecutecommand.h"
 #include "ipsencoder.h"
 #include "ipsexecutecommand.h"
@@ -29,9 +30,6 @@ constexpr int ShortTimeout = 100;
 // reader that a loaded machine wakes late to have given up before it.
 constexpr int LateAnswerMargin = 300;
 constexpr int CurrentPsNameId = 33;
-// The instrument's status, asked before a read whose reply was lost is asked
-// once more.
-constexpr int StatusId = 24;
 
 sysex::IPREncoder modelNameRequest()
 {
@@ -307,10 +305,9 @@ void TestParameterCommands::areaNameNeedsTwoFullReads()
     QVERIFY(!ok);
     QVERIFY(name.isEmpty());
     QVERIFY(m_instrument->settle(2000));
-    QList<int> ids;
-    for (const QByteArray &request : (*m_instrument)->received(sysex::MsgKind::IPR))
-        ids.append(sysex::parameterIdOf(request).value_or(-1));
-    QCOMPARE(ids, (QList<int>{CurrentPsNameId, CurrentPsNameId, StatusId, CurrentPsNameId}));
+    QCOMPARE((*m_instrument)->requestedIds(),
+             (QList<int>{CurrentPsNameId, CurrentPsNameId, IndividualParameterCommand::DataManagerStatusId,
+                         CurrentPsNameId}));
 }
 
 void TestParameterCommands::emptyDataSizeListStopsAfterCount()

@@ -2,6 +2,7 @@
 #include "areaswitchinfo.h"
 #include "dataresources.h"
 #include "dspareaswitchinfo.h"
+#include "individualparametercommand.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "keyboardinfo.h"
@@ -141,7 +142,7 @@ void TestAreaSwitchInfo::init()
     // An answered read: the next read of the test asks the instrument
     // nothing first about answers the last test left unanswered.
     bool ok = false;
-    m_communicator->getParameterValue(&ok, PS::System, 24);
+    m_communicator->getParameterValue(&ok, PS::System, comm::IndividualParameterCommand::DataManagerStatusId);
     QVERIFY(ok);
     instrument().clearTranscript();
 }

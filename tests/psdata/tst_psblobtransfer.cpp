@@ -2,6 +2,7 @@
 #include "bulkdumpcommand.h"
 #include "encodedmessage.h"
 #include "heardmessages.h"
+#include "individualparametercommand.h"
 #include "iprencoder.h"
 #include "ipsencoder.h"
 #include "keyboardcommunicatorted.h"
@@ -37,10 +38,6 @@ QByteArray systemSend(int id, int value, int index)
     ips.setValue(value);
     return qztest::encodedMessage(ips);
 }
-
-// The instrument's status, asked before a read whose reply was lost is asked
-// once more.
-constexpr int StatusId = 24;
 
 QByteArray systemRequest(int id, int index)
 {
@@ -319,7 +316,9 @@ void TestPsBlobTransfer::queryBitPlacementStopsAtFirstSilentRead()
     QVERIFY(lines.isEmpty());
     // Asked once more after the instrument's status, then given up.
     QCOMPARE(heard(sysex::MsgKind::IPR),
-             (QList<QByteArray>{systemRequest(59, 0), systemRequest(StatusId, 0), systemRequest(59, 0)}));
+             (QList<QByteArray>{systemRequest(59, 0),
+                                systemRequest(comm::IndividualParameterCommand::DataManagerStatusId, 0),
+                                systemRequest(59, 0)}));
 }
 
 void TestPsBlobTransfer::fetchAllStoresAnswers()

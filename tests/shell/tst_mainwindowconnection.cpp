@@ -8,6 +8,7 @@
 #include "detachabletabwidget.h"
 #include "devicenotifier.h"
 #include "devicesearcher.h"
+#include "individualparametercommand.h"
 #include "iprencoder.h"
 #include "deviceinfolist.h"
 #include "keyboardcommunicator.h"
@@ -54,9 +55,6 @@ constexpr int LongReplyTimeoutMs = 20000;
 // A reply time-out far longer than the work of a pick in the parameter
 // editors: how many of them a pick waits shows in its duration.
 constexpr int PickReplyTimeoutMs = 3000;
-// The instrument's data-manager status, asked before a read whose reply was
-// lost is asked once more.
-constexpr int StatusParameterId = 24;
 
 etc::Settings *connectionSettings()
 {
@@ -622,7 +620,7 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     const QList<qztest::TranscriptEntry> afterSilence(readBack + 1, heard.cend());
     const auto isStatusRead = [](const qztest::TranscriptEntry &entry) {
         return entry.kind == sysex::MsgKind::IPR && uchar(entry.msg.at(sysex::BodyOffset)) == PS::System
-            && sysex::parameterIdOf(entry.msg) == StatusParameterId;
+            && sysex::parameterIdOf(entry.msg) == comm::IndividualParameterCommand::DataManagerStatusId;
     };
     QVERIFY2(afterSilence.size() == 2 && afterSilence.first().kind == sysex::MsgKind::IPR
                  && isStatusRead(afterSilence.last()),

@@ -39,6 +39,7 @@
 #include "requestedmessages.h"
 #include "shardedtestmain.h"
 #include "sysexmessage.h"
+#include "systemparametercommand.h"
 
 #include <QAbstractSlider>
 #include <QComboBox>
@@ -268,10 +269,9 @@ bool noticeShowsWhole(const ParameterEditorWidget *tab)
 // read of a set begins.
 bool askedForBulkSessions(const qztest::VirtualInstrument &instrument)
 {
-    constexpr int kBulkSessionEnabledId = 40;
     for (const QByteArray &request : instrument.received(kez::dman::sysex::MsgKind::IPR)) {
         if (request.size() > 20 && quint8(request.at(kez::dman::sysex::BodyOffset)) == PS::System
-            && kez::dman::sysex::parameterIdOf(request) == kBulkSessionEnabledId)
+            && kez::dman::sysex::parameterIdOf(request) == kez::dman::comm::SystemParameterCommand::BulkSessionEnabled)
             return true;
     }
     return false;

@@ -14,6 +14,7 @@
 #include "pstypes.h"
 #include "requestedmessages.h"
 #include "sysexmessage.h"
+#include "systemparametercommand.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,10 +47,6 @@ constexpr int kOneBoxPerformanceFilterId = 1;
 // Whether the instrument takes program changes, a setting a performance
 // switch reads to choose its messages.
 constexpr int kOneBoxProgramChangeEnableId = 64;
-
-// Whether the instrument takes bulk data now, a system parameter every
-// transfer reads first.
-constexpr int kOneBoxBulkSessionEnabledId = 40;
 
 // The timbre type of a solo synth.
 constexpr uint kOneBoxSoloSynthTimbreType = 5;
@@ -520,6 +517,7 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox_data()
 
     const auto performance = [](const char *name) { return PsGetParameterIdByName(PS::Patch, name); };
     const int partTone = performance("PATCH_SG_PART_TONE_NUM");
+    const int bulkSessions = kez::dman::comm::SystemParameterCommand::BulkSessionEnabled;
     QTest::newRow("tone send, whether the instrument is at the tone")
         << "tabTone" << QStringList{"pick pcm user 1"} << partTone << 0 << "send" << -1;
     QTest::newRow("tone file saved, whether the instrument is at the tone")
@@ -533,16 +531,16 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox_data()
     QTest::newRow("tone pick, its switch checked")
         << "tabTone" << QStringList{} << partTone << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("tone pick, whether the instrument takes data now")
-        << "tabTone" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "pick pcm user 1" << int(PS::Melody);
+        << "tabTone" << QStringList{} << bulkSessions << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("performance pick, whether program change is on")
         << "tabPatch" << QStringList{} << kOneBoxProgramChangeEnableId << 0 << "pick - user 2" << int(PS::Patch);
     QTest::newRow("performance pick, whether the instrument takes data now")
-        << "tabPatch" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "pick - user 2" << int(PS::Patch);
+        << "tabPatch" << QStringList{} << bulkSessions << 0 << "pick - user 2" << int(PS::Patch);
     QTest::newRow("DSP pick, part 1's tone after the kept values")
         << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << partTone << 1 << "pick - preset 2"
         << int(PS::Dsp);
     QTest::newRow("Mixer receive, whether the instrument takes data now")
-        << "tabMixer" << QStringList{} << kOneBoxBulkSessionEnabledId << 0 << "receive" << int(PS::Patch);
+        << "tabMixer" << QStringList{} << bulkSessions << 0 << "receive" << int(PS::Patch);
 }
 
 // A live instrument misses one reply of any read of the work: the read is

@@ -872,11 +872,6 @@ QString TestMainWindowPcView::areaLabels(const QList<int> &areas, int from, int 
     return labels.join(QStringLiteral(", "));
 }
 
-// The system parameters a transfer reads: whether the instrument takes bulk
-// data now (first), and the name of the selected area.
-constexpr int kBulkSessionEnabledId = 40;
-constexpr int kAreaNameId = 33;
-
 void TestMainWindowPcView::tenAreasReceivedPastALostReply_data()
 {
     QTest::addColumn<int>("lostId");
@@ -889,14 +884,15 @@ void TestMainWindowPcView::tenAreasReceivedPastALostReply_data()
     QTest::addColumn<QString>("told"); // the box; %1: the first three areas, %2 the fourth, %3 the others
 
     QTest::newRow("the name read after the third area's data")
-        << kAreaNameId << 2 * 4 + 2 << false << QString();
-    QTest::newRow("the fourth area's first read") << kBulkSessionEnabledId << 3 << false << QString();
+        << int(comm::SystemParameterCommand::CurrentPsName) << 2 * 4 + 2 << false << QString();
+    QTest::newRow("the fourth area's first read")
+        << int(comm::SystemParameterCommand::BulkSessionEnabled) << 3 << false << QString();
     QTest::newRow("hung at the name read after the third area's data")
-        << kAreaNameId << 2 * 4 + 2 << true
+        << int(comm::SystemParameterCommand::CurrentPsName) << 2 * 4 + 2 << true
         << "Received whole: %1.\nNot received: %2, %3.\n"
            "The instrument stopped answering once the data was in, before it told the data's name.";
     QTest::newRow("hung at the fourth area's first read")
-        << kBulkSessionEnabledId << 3 << true
+        << int(comm::SystemParameterCommand::BulkSessionEnabled) << 3 << true
         << "%2 was not received; no file was written for it.\nReceived whole: %1.\nNot received: %3.";
 }
 
@@ -987,7 +983,8 @@ void TestMainWindowPcView::tenFilesSentPastALostReply()
     QVERIFY2(target.isValid(), qPrintable(shownRow(areas.first())));
     auto *list = child<KeyboardTreeView>("keyboardTreeView");
     const QString box = dropUnderFaults(list, list->visualRect(target).center(), payload.get(),
-                                        lossAt(kBulkSessionEnabledId, answered, hangs), 10);
+                                        lossAt(comm::SystemParameterCommand::BulkSessionEnabled, answered, hangs),
+                                        10);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(box, told.isEmpty() ? told

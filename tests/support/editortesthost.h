@@ -14,6 +14,7 @@
 #include "actionwithtext.h"
 #include "defaultcontainer.h"
 #include "grabpicture.h"
+#include "individualparametercommand.h"
 #include "listsettings.h"
 #include "editorwidgetbase.h"
 #include "heardmessages.h"
@@ -70,9 +71,6 @@ inline QStringList changedPathsBetween(const kez::ted::data::PsDataContainer::Va
 struct InstrumentRig
 {
     std::unique_ptr<qztest::LoopbackInstrument> loopback;
-    // The instrument's data-manager status: a system parameter it always answers.
-    static constexpr ushort StatusParameterId = 24;
-
     kez::ted::comm::KeyboardCommunicatorTed *communicator = nullptr;
 
     // False when the communicator did not open on the instrument.
@@ -100,7 +98,8 @@ struct InstrumentRig
         // An answered read: a reply the last test left unanswered can no
         // longer come, so that no read of this test asks the instrument's
         // status first.
-        communicator->getParameterValue(nullptr, kez::dman::sysex::PS::System, StatusParameterId);
+        communicator->getParameterValue(nullptr, kez::dman::sysex::PS::System,
+                                        kez::dman::comm::IndividualParameterCommand::DataManagerStatusId);
         return heard() != QList<QByteArray>{"marker missing"};
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }

@@ -385,6 +385,14 @@ QList<QByteArray> VirtualInstrument::received(int kind) const
     return messages;
 }
 
+QList<int> VirtualInstrument::requestedIds() const
+{
+    QList<int> ids;
+    for (const QByteArray &request : received(MsgKind::IPR))
+        ids.append(parameterIdOf(request).value_or(-1));
+    return ids;
+}
+
 void VirtualInstrument::clearTranscript()
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -192,6 +192,9 @@ public:
 
     QList<TranscriptEntry> transcript() const;
     QList<QByteArray> received(int kind) const;
+    // The parameter ids of the requests received, in order (-1 for one
+    // without an id).
+    QList<int> requestedIds() const;
     void clearTranscript();
     // Waits until at least `count` messages of `kind` (-2: of any kind) were
     // received; false when the time ran out.

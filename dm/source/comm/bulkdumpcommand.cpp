@@ -20,7 +20,6 @@ namespace kez::dman::comm {
 
 namespace {
 
-constexpr quint16 BulkSessionEnabled = 40;  // system parameter: 0 sessions refused
 constexpr int SessionStateClosesSpec = 2;   // state that needs an open session closed first
 constexpr int SessionClosePauseMs = 1200;   // the instrument's time to close a session
 

@@ -11,11 +11,6 @@
 
 namespace kez::dman::comm {
 
-namespace {
-// The system parameter that tells the instrument's data-manager status.
-constexpr quint16 DataManagerStatusId = 24;
-}
-
 QString IndividualParameterCommand::valuesToString(const QVector<int> &values)
 {
     QString text;

@@ -21,6 +21,10 @@ class IndividualParameterCommand : public AbstractCommand
 public:
     using AbstractCommand::AbstractCommand;
 
+    // The system parameter that tells the instrument's data-manager status,
+    // asked before a read whose reply was lost is asked once more.
+    static constexpr quint16 DataManagerStatusId = 24;
+
     // One character per value up to the first 0 (low 16 bits as a UTF-16 unit).
     static QString valuesToString(const QVector<int> &values);
 

@@ -14,7 +14,8 @@ class SystemParameterCommand : public IndividualParameterCommand
 {
     Q_OBJECT
 public:
-    // System parameters that describe or select a memory item.
+    // System parameters that describe or select a memory item, and whether
+    // the instrument takes bulk sessions now (0: it refuses them).
     enum SystemParameter : quint16 {
         PsCategory = 25,
         PsMemory = 26,
@@ -23,6 +24,7 @@ public:
         CurrentPsSize = 31,
         CurrentPsName = 33,
         MaxPsNumber = 35,
+        BulkSessionEnabled = 40,
     };
 
     explicit SystemParameterCommand(midi::DeviceHandler *handler, QObject *parent = nullptr);

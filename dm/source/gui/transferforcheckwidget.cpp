@@ -5,6 +5,7 @@
 #include "genericchecker.h"
 #include "keyboardcommunicator.h"
 #include "pscategoryinfo.h"
+#include "systemparametercommand.h"
 #include "transfercheck.h"
 
 #include <iterator>
@@ -15,7 +16,6 @@ using namespace transfercheck;
 
 namespace {
 
-constexpr ushort BulkSessionEnabledId = 40;
 const QString CheckReceiveName = QStringLiteral("Receive Bulk Data");
 const QString WholeMemorySendName = QStringLiteral("ALL Data Send");
 
@@ -193,8 +193,8 @@ void TransferForCheckWidget::on_sendSuspend_clicked()
 void TransferForCheckWidget::on_sendEnable_clicked()
 {
     bool answered = false;
-    const int value = communicator()->getParameterValue(sysex::PS::System, BulkSessionEnabledId, 0, 0, {},
-                                                        sysex::PS::User, &answered);
+    const int value = communicator()->getParameterValue(
+        sysex::PS::System, comm::SystemParameterCommand::BulkSessionEnabled, 0, 0, {}, sysex::PS::User, &answered);
     m_ui->sendEnableLabel->setText(bulkSessionText(answered, value));
 }
 

@@ -15,6 +15,7 @@
 #include "psitemstringtable.h"
 #include "psparameterattrib.h"
 #include "stylechangereplay.h"
+#include "systemparametercommand.h"
 #include "tedframeworklogging.h"
 #include "undobuffer.h"
 #include "undobufferitem.h"
@@ -34,8 +35,6 @@
 namespace kez::ted::gui {
 
 namespace {
-
-constexpr ushort BulkSessionEnabledId = 40; // system parameter: 0 refuses bulk sessions
 
 // The parts that change together with the part, as its own editor sees them.
 QList<EditorPartsMixin *> changedWithInOwnEditor(EditorPartsMixin *part)
@@ -538,7 +537,8 @@ bool EditorWidgetBase::isBulkSessionEnabled()
 {
     bool ok = false;
     const int state = data::PsDataContainer::communicator()->getParameterValue(
-            dman::sysex::PS::System, BulkSessionEnabledId, 0, 0, {}, dman::sysex::PS::User, &ok);
+            dman::sysex::PS::System, dman::comm::SystemParameterCommand::BulkSessionEnabled, 0, 0, {},
+            dman::sysex::PS::User, &ok);
     if (!ok) {
         Q_EMIT communicationErrorOccured(
             tr("Reading whether the instrument takes data now failed."));
