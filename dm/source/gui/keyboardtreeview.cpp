@@ -6,6 +6,7 @@
 #include "bulksendcommandresult.h"
 #include "categorymemorycommand.h"
 #include "datacategories.h"
+#include "devicehandler.h"
 #include "dmguilogging.h"
 #include "genericchecker.h"
 #include "keyboardcommunicator.h"
