@@ -369,23 +369,36 @@ void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
     QCOMPARE(m_communicator->stoppedAnswering(), !answered);
 }
 
-// The reply to a read comes later than the reply time-out allows. It is
-// taken for no other read's answer: not for the read asked once more, nor
-// for a later read of the same parameter after a write, which gets what the
-// instrument holds.
+// The reply to a read comes later than the reply time-out allows: half a
+// reply time-out after the read's own wait ended, well inside the wait of
+// the status read that follows. It carries a stale value, so that it cannot
+// pass for the answer to the read asked once more, which gets what the
+// instrument holds; nor is it taken for a later read's answer after a write.
+// The wider reply time-out keeps both edges far from what a loaded machine
+// can shift.
 void TestKeyboardCommunicatorTed::lateReplyIsNoLaterReadsAnswer()
 {
     constexpr int id = 6; // the tone's timbre type
+    constexpr int replyTimeoutMs = 1600;
+    const int usualTimeoutMs = comm::AbstractCommand::defaultParameterReplyTimeout();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(replyTimeoutMs);
     instrument().setParameter(sysex::PS::Tone, id, 0, 3);
     qztest::InstrumentFaults late;
     late.lateAnswers.insert(id, 1);
-    late.lateAnswerDelayMs = 2 * comm::AbstractCommand::defaultParameterReplyTimeout();
+    late.lateAnswerDelayMs = replyTimeoutMs + replyTimeoutMs / 2;
+    late.lateAnswerValue = 9;
     instrument().setFaults(late);
-    const auto onTime = qScopeGuard([this] { instrument().setFaults({}); });
+    const auto restore = qScopeGuard([this, usualTimeoutMs] {
+        instrument().setFaults({});
+        comm::AbstractCommand::setDefaultParameterReplyTimeout(usualTimeoutMs);
+    });
+    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
 
     bool ok = false;
     QCOMPARE(m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok), 3);
     QVERIFY(ok);
+    const QList<int> asked = instrument().requestedIds();
+    QCOMPARE(asked.mid(asked.indexOf(id)), (QList<int>{id, status, id}));
     m_communicator->sendParameterValue(sysex::PS::Tone, id, 5, 0, 0, {}, sysex::PS::User);
     QCOMPARE(m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok), 5);
     QVERIFY(ok);

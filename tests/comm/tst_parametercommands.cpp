@@ -26,9 +26,10 @@ namespace {
 // meets, and a short one for waits that are meant to run out.
 constexpr int AnswerTimeout = 1500;
 constexpr int ShortTimeout = 100;
-// How much later than its reader's time-out a late answer comes: enough for a
-// reader that a loaded machine wakes late to have given up before it.
-constexpr int LateAnswerMargin = 300;
+// How much later than its reader's time-out a late answer comes: long after
+// the reader and the status read behind it have given up, even where a loaded
+// machine wakes them late, and well inside the next reader's first wait.
+constexpr int LateAnswerMargin = 1000;
 constexpr int CurrentPsNameId = 33;
 
 sysex::IPREncoder modelNameRequest()

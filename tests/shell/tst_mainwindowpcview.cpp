@@ -452,7 +452,10 @@ void TestMainWindowPcView::slowInstrumentListsEveryArea()
     slow.answerDelayMs = answerDelayMs;
     if (lateParameter >= 0)
         slow.lateAnswers = {{lateParameter, 1}};
-    slow.lateAnswerDelayMs = 2 * comm::AbstractCommand::defaultParameterReplyTimeout();
+    // Half a reply time-out after the read's own wait ended: well inside the
+    // wait of the status read that follows it, far from both of their ends.
+    const int replyTimeoutMs = comm::AbstractCommand::defaultParameterReplyTimeout();
+    slow.lateAnswerDelayMs = replyTimeoutMs + replyTimeoutMs / 2;
     instrument().setFaults(slow);
     QList<int> areas;
     for (int row = 0; row < names.size(); ++row) {

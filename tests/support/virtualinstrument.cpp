@@ -479,7 +479,8 @@ void VirtualInstrument::handle(const QByteArray &msg)
         return;
     if (faults.answerDelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.answerDelayMs));
-    if (answersLate(kind, msg))
+    const bool late = answersLate(kind, msg);
+    if (late)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.lateAnswerDelayMs));
 
     std::lock_guard<std::mutex> lock(mutex_);
@@ -492,7 +493,7 @@ void VirtualInstrument::handle(const QByteArray &msg)
         return;
     }
     switch (kind) {
-    case MsgKind::IPR: onParameterRequest(msg); break;
+    case MsgKind::IPR: onParameterRequest(msg, late); break;
     case MsgKind::IPS: onParameterSend(msg); break;
     case MsgKind::SBS: onSessionStart(msg); break;
     case MsgKind::HBS: onDataPacket(msg); break;
@@ -602,7 +603,7 @@ void VirtualInstrument::transmitNoResend(const QByteArray &msg)
         transmitter_(msg);
 }
 
-void VirtualInstrument::onParameterRequest(const QByteArray &msg)
+void VirtualInstrument::onParameterRequest(const QByteArray &msg, bool late)
 {
     if (msg.size() != 25)
         return;
@@ -637,8 +638,9 @@ void VirtualInstrument::onParameterRequest(const QByteArray &msg)
     QByteArray answer = msg.left(24);
     answer[KindOffset] = char(MsgKind::IPS);
     const Address4 full = parameterAddress(msg);
+    const std::optional<quint32> stale = late ? faults_.lateAnswerValue : std::nullopt;
     for (int i = 0; i < count; ++i)
-        appendValue(answer, width, answerValue(msg, full, id, index + i));
+        appendValue(answer, width, stale.value_or(answerValue(msg, full, id, index + i)));
     answer.append(SysExEnd);
     transmit(answer);
     const auto answersToSilence = faults_.silenceAfterAnswers.find({address.category, id});

@@ -92,6 +92,10 @@ struct InstrumentFaults
     // the instrument handles one message after another.
     QMap<int, int> lateAnswers;
     int lateAnswerDelayMs = 0;
+    // The value a late answer carries in place of the parameter's own (when
+    // set): a reply gone stale on its way, which a test can tell apart from
+    // the answer to a read asked again.
+    std::optional<quint32> lateAnswerValue;
     QMap<int, quint32> systemValues; // system parameter id -> value answered instead of its own
     QSet<QPair<int, int>> silentKeys; // (category, parameter id) pairs whose requests get no answer
     // (category, parameter id) -> value every read answers, whatever was written
@@ -259,7 +263,7 @@ private:
     // Applies the packet fault to a message from the program; true when it was dealt with.
     bool applyIncomingPacketFault(int kind, const QByteArray &msg);
 
-    void onParameterRequest(const QByteArray &msg);
+    void onParameterRequest(const QByteArray &msg, bool late);
     void onParameterSend(const QByteArray &msg);
     void onSessionStart(const QByteArray &msg);
     void onDataPacket(const QByteArray &msg);
