@@ -304,11 +304,20 @@ void TestBulkBackup::rejectSendsExitThenReject()
     bool finished = false;
     connect(reject.data(), qOverload<const QVariant &>(&AbstractCommand::finished), this,
             [&finished] { finished = true; });
-    m_rig.communicator->enqueue(0, reject);
+    // Cancelled as its EXI goes out, on the thread that sends it: the cancel
+    // comes before the reject is sent, however late a busy machine would wake
+    // a test that waited for the instrument to hear the EXI.
     if (cancelInPause) {
-        QVERIFY(instrument().waitForReceived(sysex::MsgKind::EXI, 1, 2000));
-        reject->cancel();
+        RejectCommand *command = reject.data();
+        connect(
+            handler(), &midi::DeviceHandler::sent, command,
+            [command](const QByteArray &msg) {
+                if (describe(msg) == QLatin1String("EXI"))
+                    command->cancel();
+            },
+            Qt::DirectConnection);
     }
+    m_rig.communicator->enqueue(0, reject);
     QVERIFY(QTest::qWaitFor([&finished] { return finished; }));
     QVERIFY(m_rig.settle());
 
