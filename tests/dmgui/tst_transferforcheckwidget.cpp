@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -347,9 +348,17 @@ void TestTransferForCheckWidget::cancelledSendsTraceCancel()
     QVERIFY(receiveTone(CheckUser, 0, data));
     choose("sendMemType", QStringLiteral("Store"));
     child<SimpleFader>("sendPsNumber")->setValue(3);
-    // Slow answers keep the first send busy while the second waits in the queue.
+    // Slow answers keep the first send busy while the second waits in the
+    // queue. The sends wait for each far longer than it takes: a wait as long
+    // as the delay would end just as the answer comes, and ask again.
+    constexpr int AnswerDelayMs = 300;
+    constexpr int ReplyTimeoutMs = 1000;
+    const int usualTimeoutMs = comm::AbstractCommand::defaultParameterReplyTimeout();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(ReplyTimeoutMs);
+    const auto usualTimeout = qScopeGuard(
+        [usualTimeoutMs] { comm::AbstractCommand::setDefaultParameterReplyTimeout(usualTimeoutMs); });
     qztest::InstrumentFaults faults;
-    faults.answerDelayMs = 300;
+    faults.answerDelayMs = AnswerDelayMs;
     instrument().setFaults(faults);
     m_traces->clear();
     click("sendButton");
