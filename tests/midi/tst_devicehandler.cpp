@@ -95,6 +95,8 @@ int loggedSends()
 
 const QByteArray Exi = QByteArray::fromHex("f07d16037f09f7");
 const QByteArray Ack = QByteArray::fromHex("f07d16037f0a03004801f7");
+// Queued to a far end behind what the program wrote: once it is heard, so is all of that.
+const QByteArray Marker = QByteArray::fromHex("fe");
 
 } // namespace
 
@@ -197,8 +199,11 @@ void TestDeviceHandler::searchWithoutCandidates()
     timer.start();
     QVERIFY(!handler.openBySearch());
     QVERIFY(timer.elapsed() < DeviceSearcher::ProbeTimeoutMs);
-    QTest::qWait(50);
-    QVERIFY(through.heard().isEmpty());
+    // Whatever the search wrote to the port reaches it before a marker
+    // queued behind it there.
+    QVERIFY(through.port().sendToFarEnd(Marker));
+    QVERIFY(QTest::qWaitFor([&through] { return !through.heard().isEmpty(); }));
+    QCOMPARE(through.heard(), QList<QByteArray>{Marker});
 }
 
 void TestDeviceHandler::searchIgnoresForeignTraffic_data()
@@ -375,8 +380,12 @@ void TestDeviceHandler::midiThruSendsAndLogs()
     for (const QByteArray &msg : messages)
         port.port().sendToProgram(msg);
     QVERIFY(QTest::qWaitFor([&port, &messages] { return port.heard() == messages; }));
-    QTest::qWait(50);
-    QCOMPARE(port.heard(), messages);
+    // Any further echo of what came is queued to the handler by now: taken,
+    // it goes to the port before a marker queued behind it there.
+    QCoreApplication::sendPostedEvents(&handler, QEvent::MetaCall);
+    QVERIFY(port.port().sendToFarEnd(Marker));
+    QVERIFY(QTest::qWaitFor([&port, &messages] { return port.heard().size() > messages.size(); }));
+    QCOMPARE(port.heard(), messages + QList<QByteArray>{Marker});
     handler.close();
 
     QFile log(QStringLiteral("MidiLog.txt"));
