@@ -425,8 +425,14 @@ void TestMessageDialog::confirmReplaceFromWorker()
     QSignalSpy forwarded(&forwarder, &Forwarder::waitRequired);
     QVERIFY(MessageDialog::connectRequest(true, SIGNAL(waitRequired()), &forwarder, SIGNAL(waitRequired())));
 
-    // Escape first: the box must stay open until a button is pressed.
+    // Escape first: the box must stay open until a button is pressed. It is
+    // answered once the worker has told of its wait three times, however
+    // long a busy machine takes to let it (a worker that never tells gets the
+    // answer all the same, so that the test ends).
     BoxWatcher watcher(answer, 80, true);
+    QElapsedTimer asked;
+    asked.start();
+    watcher.answerOnlyWhen([&waits, &asked] { return waits >= 3 || asked.hasExpired(5000); });
     QMessageBox::StandardButton result = QMessageBox::NoButton;
     qint64 blockedMs = 0;
     std::unique_ptr<QThread> worker(QThread::create([&] {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 // Watches for modal message boxes, records what each showed and answers it
 // with a chosen button after a delay. With no answer it only records.
 class BoxWatcher : public QObject
@@ -42,6 +44,9 @@ public:
         m_answers = answers;
     }
 
+    // Each answer also waits until `ready` holds, looked at as the box is.
+    void answerOnlyWhen(std::function<bool()> ready) { m_ready = std::move(ready); }
+
     QList<Seen> seen;
 
 private:
@@ -57,7 +62,7 @@ private:
         }
         if (!m_answers.isEmpty())
             m_answer = m_answers.value(seen.size() - 1, m_answers.last());
-        if (m_answer == QMessageBox::NoButton || m_shown.elapsed() < m_delayMs)
+        if (m_answer == QMessageBox::NoButton || m_shown.elapsed() < m_delayMs || (m_ready && !m_ready()))
             return;
         if (m_pressEscapeFirst) {
             QTest::keyClick(box, Qt::Key_Escape);
@@ -87,6 +92,7 @@ private:
     QMessageBox::StandardButton m_answer;
     QList<QMessageBox::StandardButton> m_answers;
     int m_delayMs;
+    std::function<bool()> m_ready;
     bool m_pressEscapeFirst;
     QElapsedTimer m_shown;
 };
