@@ -181,10 +181,10 @@ void TestMessageDialog::nullDetailEmitsOneArgumentSignal()
     QCOMPARE(watcher.seen.at(0).text, "File Read Error");
     QCOMPARE(watcher.seen.at(1).text, "File Read Error");
 
-    // Id 0 requests nothing visible.
+    // Id 0 requests nothing visible, once its queued request is taken.
     MessageDialog::request(0, "x");
     MessageDialog::instance()->show(0);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(watcher.seen.size(), 2);
 }
 
