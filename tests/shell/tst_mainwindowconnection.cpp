@@ -238,7 +238,8 @@ void TestMainWindowConnection::startWithoutTheInstrument()
     QCOMPARE(m_window->windowTitle(), Disconnected);
     QVERIFY(preferenceState().contains(QStringLiteral("Failed to Connect to QZ-N5")));
     QVERIFY(!m_window->isReconnectPending());
-    QTest::qWait(300);
+    // Nor once the start's model-name request has answered in the window.
+    settleModelNameRequests();
     QVERIFY(!m_window->isReconnectPending());
     QCOMPARE(connectionSettings()->lastConnectedModel, QStringLiteral("QZ-N5"));
 }
@@ -293,7 +294,7 @@ void TestMainWindowConnection::removalWhileStillAnswering()
     // A reload button while connected only checks the instrument.
     QSignalSpy succeeded(m_window.get(), &MainWindow::midiDeviceConnectionSucceeded);
     m_window->reconnectByReloadButton();
-    QTest::qWait(100);
+    settleModelNameRequests();
     QCOMPARE(succeeded.count(), 0);
     QVERIFY(m_window->isConnected());
 }
@@ -451,7 +452,8 @@ void TestMainWindowConnection::syncModeMaster()
     QCOMPARE(requested.count(), 1);
     QCOMPARE(requested.first().first().toInt(), 11);
     QTRY_COMPARE(watcher.seen.size(), 1);
-    QTest::qWait(100);
+    // No answer of the attempt still on its way asks again.
+    settleModelNameRequests();
     QCOMPARE(requested.count(), 1);
 }
 
