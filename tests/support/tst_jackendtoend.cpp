@@ -165,8 +165,11 @@ void TestJackEndToEnd::searchReadSendReceive()
     QCOMPARE(received.name, QStringLiteral("Synth 005"));
 
     // The instrument's side: every message arrived unchanged and in order, and
-    // the sent set is stored.
-    QTest::qWait(200);
+    // the sent set is stored. A read it answers after them shows that it has
+    // heard them all.
+    kez::ted::comm::IprExecuteCommand last(&handler_, model);
+    last.execute();
+    QCOMPARE(last.errorCode(), CommandErrorCode::NoError);
     handler_.close();
     tool_.closeWriteChannel();
     QVERIFY(tool_.waitForFinished(10000));
