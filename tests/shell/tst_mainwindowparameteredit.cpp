@@ -2,6 +2,7 @@
 #include "detachabletabsettings.h"
 #include "detachabletabwidget.h"
 #include "drawbareditorwidgetforpublish.h"
+#include "heardmessages.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "mixereditorwidget.h"
@@ -137,8 +138,10 @@ void TestMainWindowParameterEdit::editsReachTheInstrument()
             }
         }
         QVERIFY2(control, qPrintable(row));
-        QVERIFY(m_rig.instrument().waitIdle(5000));
-        m_rig.instrument().clearTranscript();
+        // Everything sent before, the last row's edit too, has arrived and is
+        // forgotten: only this edit's message can end the wait below.
+        QVERIFY(qztest::heardBeforeMarker(*kez::ted::comm::KeyboardCommunicatorTed::instance(), m_rig.instrument())
+                != QList<QByteArray>{"marker missing"});
         control->setValue(control->value() == control->maximum() ? control->minimum() : control->value() + 1);
         const auto heard = [this, &edit] {
             for (const auto &entry : m_rig.instrument().transcript()) {
