@@ -4,6 +4,7 @@
 // loopback instrument, for the tests of the data-manager communicator and of
 // what registers through it.
 
+#include "abstractcommand.h"
 #include "bulkdumpcommand.h"
 #include "dataresources.h"
 #include "keyboardcommunicator.h"
@@ -12,10 +13,25 @@
 #include "pstypes.h"
 
 #include <QCoreApplication>
+#include <QSharedPointer>
+#include <QTest>
 
 #include <memory>
 
 namespace communicatortest {
+
+// A command that sends nothing: queued behind the others, it runs once each
+// of them has ended.
+class QueueEndMarker : public kez::dman::comm::AbstractCommand
+{
+public:
+    QueueEndMarker() : AbstractCommand(nullptr) {}
+
+protected:
+    void step() override { finish(); }
+    QVariant result() const override { return {}; }
+    bool needsInputClear() const override { return false; }
+};
 
 class TestKeyboardCommunicator : public kez::dman::comm::KeyboardCommunicator
 {
@@ -47,11 +63,29 @@ struct CommunicatorRig
         communicator = nullptr;
         loopback.reset();
     }
+    // Returns once every command queued or running has ended and the
+    // instrument has taken in all the program sent; false when that took
+    // longer than `timeoutMs`.
+    bool drain(int timeoutMs)
+    {
+        const auto marker = QSharedPointer<QueueEndMarker>::create();
+        bool ran = false;
+        QObject context;
+        QObject::connect(marker.data(), qOverload<const QVariant &>(&kez::dman::comm::AbstractCommand::finished),
+                         &context, [&ran] { ran = true; });
+        communicator->enqueue(kez::dman::comm::KeyboardCommunicator::HeavyLevel, marker);
+        return QTest::qWaitFor([&ran] { return ran; }, timeoutMs)
+            && (loopback->hasVanished() || loopback->settle(timeoutMs));
+    }
     // Before each test: the instrument idle and well-behaved with an empty
     // transcript, and no session recorded as open; false when it stayed busy.
+    // What the last test still had running or on its way (the reject that
+    // follows a failed receive pauses before it is sent) has reached the
+    // instrument first, so that it is neither heard in this test nor
+    // answered under its faults.
     bool reset()
     {
-        if (!instrument().waitIdle(2000))
+        if (!drain(20000))
             return false;
         instrument().setFaults({});
         instrument().clearTranscript();
