@@ -3,6 +3,7 @@
 // What the tests of the built main window on a loopback instrument share.
 
 #include "devicenotifier.h"
+#include "heardmessages.h"
 #include "keyboardcommunicator.h"
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
@@ -92,9 +93,13 @@ struct WindowRig
         // The window goes first, with what it still had to ask: nothing of
         // this case reaches the instrument after the wait, to be answered
         // under the next case's faults (a late answer to a stale list read
-        // would hold up the next window's connection behind it).
+        // would hold up the next window's connection behind it). A command
+        // still running (the reject after a failed drop pauses before it is
+        // sent) ends first.
         window.reset();
-        kez::dman::comm::KeyboardCommunicator::instance()->clearQueue();
+        kez::dman::comm::KeyboardCommunicator *communicator = kez::dman::comm::KeyboardCommunicator::instance();
+        communicator->clearQueue();
+        QVERIFY(sentAllArrived(*communicator));
         QVERIFY(instrument().waitIdle(5000));
         instrument().setFaults({});
         instrument().setBulkSessionState(1);
@@ -159,6 +164,18 @@ struct WindowRig
         QVERIFY(!window->windowTitle().contains(kez::dman::gui::MainWindow::disconnectedText));
     }
     qztest::VirtualInstrument &instrument() { return loopback->instrument(); }
+    // Whether everything the communicator sent or still sends, the command it
+    // runs included, has reached the instrument: a probe queued behind it on
+    // open ports, or on the port pair itself once the ports are closed (an
+    // instrument that went hears nothing more).
+    bool sentAllArrived(kez::dman::comm::KeyboardCommunicator &communicator)
+    {
+        if (loopback->hasVanished())
+            return true;
+        if (!communicator.isOpened() || communicator.stoppedAnswering())
+            return loopback->settle(5000);
+        return qztest::heardBeforeMarker(communicator, instrument(), -1, 60000) != QList<QByteArray>{"marker missing"};
+    }
     // The window's parameter-edit page.
     kez::ped::gui::ParameterEditorRootWidget *parameterEditorPage() const
     {
