@@ -2,6 +2,7 @@
 #include "bulkfixture.h"
 #include "individualparametercommand.h"
 #include "encodedmessage.h"
+#include "heardmessages.h"
 #include "iprencoder.h"
 #include "keyboardcommunicatorted.h"
 #include "loopbackinstrument.h"
@@ -71,8 +72,10 @@ void TestKeyboardCommunicatorTed::cleanupTestCase()
 
 void TestKeyboardCommunicatorTed::init()
 {
-    QVERIFY(instrument().waitIdle(2000));
-    instrument().clearTranscript();
+    // What the last test queued, the session end that a synchronous receive
+    // queues as it returns included, has reached the instrument before its
+    // transcript is emptied: this test hears only its own messages.
+    QVERIFY(qztest::heardBeforeMarker(*m_communicator, instrument()) != QList<QByteArray>{"marker missing"});
 }
 
 QList<QByteArray> TestKeyboardCommunicatorTed::heard() const
