@@ -94,7 +94,9 @@ void TestPsMidiPorts::sameNameOpensTheFirstPort()
     const QByteArray marker = QByteArray::fromHex("bf7800");
     QVERIFY(handler()->send(marker));
     QVERIFY(m_twinFirst->instrument().waitForReceived(-2, 1, 2000));
-    QVERIFY(m_twinSecond->instrument().waitIdle(2000));
+    // Anything sent to the second namesake has reached it once a probe queued
+    // behind it on its port has.
+    QVERIFY(m_twinSecond->settle(2000));
     QCOMPARE(m_twinSecond->instrument().transcript().size(), 0);
 }
 

@@ -224,15 +224,17 @@ void TestPreferenceDialog::okOpensTheSecondOfTwoNamesakes()
 
     QCOMPARE(storedText(OutKey), Twin);
     QCOMPARE(handler()->outName(), Twin);
-    qztest::VirtualInstrument &first = m_ports.at(2)->instrument();
+    // Whatever went to the first namesake has reached it once a probe queued
+    // behind it on its port has.
+    qztest::LoopbackInstrument &first = *m_ports.at(2);
     qztest::VirtualInstrument &second = m_ports.at(3)->instrument();
-    QVERIFY(first.waitIdle(2000));
-    QCOMPARE(first.transcript().size(), 0);
+    QVERIFY(first.settle(2000));
+    QCOMPARE(first->transcript().size(), 0);
     QVERIFY(handler()->send(QByteArray::fromHex("bf7800")));
     QVERIFY(second.waitForReceived(-2, 1, 2000));
     QVERIFY(m_ports.at(3)->settle(2000));
-    QVERIFY(first.waitIdle(2000));
-    QCOMPARE(first.transcript().size(), 0);
+    QVERIFY(first.settle(2000));
+    QCOMPARE(first->transcript().size(), 0);
 }
 
 void TestPreferenceDialog::cancelStoresAndOpensNothing()
