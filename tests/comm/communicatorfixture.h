@@ -68,12 +68,16 @@ struct CommunicatorRig
     // longer than `timeoutMs`.
     bool drain(int timeoutMs)
     {
+        // The marker goes behind the running command, below the heavy level,
+        // which would announce it as heavy work.
+        if (!QTest::qWaitFor([this] { return queuesEmpty(); }, timeoutMs))
+            return false;
         const auto marker = QSharedPointer<QueueEndMarker>::create();
         bool ran = false;
         QObject context;
         QObject::connect(marker.data(), qOverload<const QVariant &>(&kez::dman::comm::AbstractCommand::finished),
                          &context, [&ran] { ran = true; });
-        communicator->enqueue(kez::dman::comm::KeyboardCommunicator::HeavyLevel, marker);
+        communicator->enqueue(kez::dman::comm::KeyboardCommunicator::HeavyLevel - 1, marker);
         return QTest::qWaitFor([&ran] { return ran; }, timeoutMs)
             && (loopback->hasVanished() || loopback->settle(timeoutMs));
     }
