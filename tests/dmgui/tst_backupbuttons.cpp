@@ -221,7 +221,7 @@ void TestBackupButtons::unwritableFolderRegistersNothing()
     QCOMPARE(registered.size(), 0);
     QCOMPARE(started.size(), 0);
     QVERIFY(queuesEmpty());
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
 
@@ -345,7 +345,7 @@ void TestBackupButtons::badBackupIsNotSent()
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(registered.size(), 0);
     QVERIFY(queuesEmpty());
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
 
@@ -362,7 +362,7 @@ void TestBackupButtons::declinedRestoreQueuesNothing()
     QCOMPARE(watcher.seen.first().text, QStringLiteral("Restore from \"x.ZAL\",\nSure?"));
     QCOMPARE(registered.size(), 0);
     QVERIFY(queuesEmpty());
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
 

@@ -285,7 +285,7 @@ void TestLocalTreeViewReceive::unwritableFolderQueuesNothing()
     QCOMPARE(m_registered->size(), 0);
     settle();
     QCOMPARE(m_started->size(), 0);
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
     QVERIFY(filesIn(m_f.dataPath()).isEmpty());
 }
@@ -358,7 +358,7 @@ void TestLocalTreeViewReceive::viewWithoutCommunicatorOnlyRelists()
     QCOMPARE(m_registered->size(), 0);
     QCOMPARE(m_f.shownNames(), QStringList{"Present.ZPF"});
     QVERIFY(m_rig.queuesEmpty());
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
 

@@ -297,7 +297,7 @@ void TestPackageDataSendButton::declinedSendShowsNoWaitingWindow()
     QCOMPARE(gui::WaitingNotifierWindow::instanceCount(), 0);
     QCOMPARE(registered.size(), 0);
     QVERIFY(queuesEmpty());
-    QVERIFY(instrument().waitIdle(5000));
+    QVERIFY(m_rig.drain(5000));
     QVERIFY(instrument().transcript().isEmpty());
 }
 

@@ -219,7 +219,7 @@ void TestPackageSender::refusals()
     std::unique_ptr<PackageSender> sender = newSender();
 
     expectRefusal(*sender, otherModel, PackageSender::OtherModel);
-    QVERIFY(instrument().waitIdle(2000));
+    QVERIFY(m_rig.drain(5000));
     QCOMPARE(bulktest::transcriptLines(instrument()), QStringList()); // no size was read
     expectRefusal(*sender, path("text.ZPK"), PackageSender::NotAPackage);
     expectRefusal(*sender, path("missing.ZPK"), PackageSender::CannotOpen);
