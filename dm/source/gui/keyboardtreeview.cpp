@@ -8,7 +8,6 @@
 #include "datacategories.h"
 #include "devicehandler.h"
 #include "dmguilogging.h"
-#include "genericchecker.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -69,25 +68,9 @@ void KeyboardTreeView::setReplaceCheckerFactory(ReplaceCheckerFactory factory)
     m_newReplaceChecker = std::move(factory);
 }
 
-etc::GenericChecker *KeyboardTreeView::newReplaceChecker()
+etc::SharedChecker KeyboardTreeView::newReplaceChecker() const
 {
-    if (!m_newReplaceChecker)
-        return nullptr;
-    etc::GenericChecker *checker = m_newReplaceChecker(this);
-    m_replaceCheckers.append(checker);
-    return checker;
-}
-
-// Called once no transfer is queued or running: none can ask any more.
-void KeyboardTreeView::releaseReplaceCheckers()
-{
-    for (const QPointer<etc::GenericChecker> &checker : std::as_const(m_replaceCheckers)) {
-        if (checker && checker != m_dropChecker)
-            checker->deleteLater();
-    }
-    m_replaceCheckers.clear();
-    if (m_dropChecker)
-        m_replaceCheckers.append(m_dropChecker);
+    return m_newReplaceChecker ? etc::sharedChecker(m_newReplaceChecker()) : etc::SharedChecker();
 }
 
 void KeyboardTreeView::beginFileDrop()
@@ -98,7 +81,7 @@ void KeyboardTreeView::beginFileDrop()
 
 void KeyboardTreeView::endFileDrop()
 {
-    m_dropChecker = nullptr;
+    m_dropChecker.reset();
     m_report.close();
 }
 
@@ -512,14 +495,14 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
         m_queuedRows[fileCategory].insert(row);
     }
     // A file sent on its own is a drop of its own.
-    etc::GenericChecker *checker = m_dropChecker ? m_dropChecker : newReplaceChecker();
+    const etc::SharedChecker checker = m_dropChecker ? m_dropChecker : newReplaceChecker();
     registerAreaSend(TransferReport::Direction::Send, fileCategory->transferItems(dataFile.data(), area),
                      fileCategory, area, text, checker, identity, QStringLiteral(":/lcd/loading.lcd"));
 }
 
 void KeyboardTreeView::registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
                                         const data::DataCategory *areaCategory, int area, const QString &title,
-                                        etc::GenericChecker *checker, const comm::BulkSendVerifyInfo &identity,
+                                        const etc::SharedChecker &checker, const comm::BulkSendVerifyInfo &identity,
                                         const QString &lcdImage)
 {
     // The command's result names its last item.
@@ -587,7 +570,8 @@ void KeyboardTreeView::clearArea(int area)
     // Clearing asks nothing: the user chose the areas by dropping them on the trash.
     static etc::AlwaysYesChecker alwaysYes;
     registerAreaSend(TransferReport::Direction::Clear, category()->transferItems(empty.data(), area), category(),
-                     area, text, &alwaysYes, comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"));
+                     area, text, etc::borrowedChecker(&alwaysYes), comm::BulkSendVerifyInfo{},
+                     QStringLiteral(":/lcd/deleting.lcd"));
 }
 
 void KeyboardTreeView::clearSelectedArea()
@@ -628,7 +612,6 @@ void KeyboardTreeView::clearIgnoreRow()
 {
     m_queuedRows.clear();
     reloadQueuedRows();
-    releaseReplaceCheckers();
 }
 
 // Results name an area by the instrument's number of its last item, which
