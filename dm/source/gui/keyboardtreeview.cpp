@@ -295,7 +295,7 @@ void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
             showAreaData(row, replyCategory, reply.used, reply.name, reply.size);
         return;
     }
-    if (isRetryAllowed()) {
+    if (isRetryAllowed(ListRead::Names)) {
         if (!isQueued(row))
             requestArea(area);
         return;
@@ -307,7 +307,7 @@ void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
 // A read that failed with the ports gone met an instrument that went: the
 // window says so and lists again once one is connected, so such a failure is
 // neither asked again nor reported in a box of its own.
-bool KeyboardTreeView::isRetryAllowed()
+bool KeyboardTreeView::isRetryAllowed(ListRead read)
 {
     if (!portsAreThere())
         return false;
@@ -318,10 +318,23 @@ bool KeyboardTreeView::isRetryAllowed()
     if (m_failureCount == SilentRetries) {
         if (m_communicator)
             m_communicator->clearQueueLevel(QueryLevel);
-        MessageDialog::request(MessageId::CommunicationError);
+        tellUnansweredRead(read);
         ++m_failureCount;
     }
     return false;
+}
+
+// What the instrument left unanswered, what that leaves in the list, and what
+// the user can do.
+void KeyboardTreeView::tellUnansweredRead(ListRead read)
+{
+    const QString failed = read == ListRead::Names
+                               ? tr("The instrument did not answer while the list read the names of its areas.")
+                               : tr("The instrument did not answer while the list read how much of its memory is "
+                                    "in use.");
+    const QStringList lines{failed, tr("The rows that show %1 were not read.").arg(ErrorText),
+                            tr("Check that the instrument is switched on and connected, then click Reload.")};
+    MessageDialog::request(MessageId::CommunicationError, lines.join(QLatin1Char('\n')));
 }
 
 void KeyboardTreeView::reloadMemoryBar(data::const_DataCategory *memoryCategory)
@@ -376,7 +389,7 @@ void KeyboardTreeView::onFinishCategoryMemoryLoad(const QVariant &value)
 
 void KeyboardTreeView::failMemoryQuery()
 {
-    if (isRetryAllowed()) {
+    if (isRetryAllowed(ListRead::Memory)) {
         reloadMemoryBar(category());
         return;
     }

@@ -164,9 +164,13 @@ private:
     void appendAreaRows();
     void setUpHeader();
     void requestArea(int area);
+    // What the list reads of the instrument, for the box that tells of a failed read.
+    enum class ListRead { Names, Memory };
     // True while failed queries may still be repeated; the first failure past
-    // the silent ones drops every waiting query and tells the user once.
-    bool isRetryAllowed();
+    // the silent ones drops every waiting query and tells the user once what
+    // failed and what to do.
+    bool isRetryAllowed(ListRead read);
+    void tellUnansweredRead(ListRead read);
     void failMemoryQuery();
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
