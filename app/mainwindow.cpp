@@ -142,8 +142,8 @@ MainWindow::MainWindow(QWidget *parent)
     // Each drop asks its own question; one about an instrument that has gone
     // closes by itself.
     midi::DeviceHandler *handler = m_communicator->deviceHandler();
-    m_ui->keyboardTreeView->setReplaceCheckerFactory([handler](QObject *owner) {
-        auto *checker = new DataReplaceUserConfirmChecker(owner);
+    m_ui->keyboardTreeView->setReplaceCheckerFactory([handler] {
+        auto *checker = new DataReplaceUserConfirmChecker;
         checker->setDeviceHandler(handler);
         return checker;
     });

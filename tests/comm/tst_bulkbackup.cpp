@@ -258,6 +258,8 @@ void TestBulkBackup::backupNameReadFailureStillEndsTheSession()
     waitBrieflyForWithheldAnswers(handler(), command.data(), faults);
     const auto result = runAt(command).value<BulkReceiveCommandResult>();
     QVERIFY(result.success);
+    QCOMPARE(result.error, CommandErrorCode::NoError);
+    QVERIFY(result.silentAfterData);
     QCOMPARE(result.data, image());
     QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("EBS")), QStringList{"EBS 31/2/6"});
 }

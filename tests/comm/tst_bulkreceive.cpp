@@ -339,20 +339,26 @@ void TestBulkReceive::onlyTheNameReadFails_data()
 {
     QTest::addColumn<bool>("shown");       // the requester saw the area holding data named "Shown"
     QTest::addColumn<int>("lostReplies");  // replies of the name read lost; -1 every one
+    QTest::addColumn<bool>("cancelled");   // cancelled as the name read goes out
     QTest::addColumn<QString>("name");
-    QTest::newRow("one reply lost") << true << 1 << QStringLiteral("Lost");
-    QTest::newRow("never answered, a name shown") << true << -1 << QStringLiteral("Shown");
-    QTest::newRow("never answered, nothing shown") << false << -1 << QString();
+    QTest::newRow("one reply lost") << true << 1 << false << QStringLiteral("Lost");
+    QTest::newRow("never answered, a name shown") << true << -1 << false << QStringLiteral("Shown");
+    QTest::newRow("never answered, nothing shown") << false << -1 << false << QString();
+    QTest::newRow("cancelled, one reply lost") << true << 1 << true << QString();
+    QTest::newRow("cancelled, never answered") << true << -1 << true << QString();
 }
 
-// The data came whole: the receive succeeds. A name read whose reply is lost
-// once is asked once more and gives the instrument's name. One the
-// instrument leaves unanswered again gives the name shown, and an error
-// beside the success that calls off the rest of the batch and says why.
+// The data came whole: the receive succeeds without an error. A name read
+// whose reply is lost once is asked once more and gives the instrument's
+// name. One the instrument leaves unanswered again gives the name shown, and
+// a word beside the success that says why the rest of the batch was called
+// off. A cancel while the name read waits still cancels the receive, also
+// when the instrument leaves the read unanswered.
 void TestBulkReceive::onlyTheNameReadFails()
 {
     QFETCH(bool, shown);
     QFETCH(int, lostReplies);
+    QFETCH(bool, cancelled);
     QFETCH(QString, name);
 
     instrument().setArea(ReceiveMelody, ReceiveStore, 4, pattern(100, 1), QStringLiteral("Lost"));
@@ -366,20 +372,31 @@ void TestBulkReceive::onlyTheNameReadFails()
     if (shown)
         receive.command->setVerifyInfo({false, true, QStringLiteral("Shown"), 100});
     waitBrieflyForWithheldAnswers(handler(), receive.command.data(), faults);
+    if (cancelled) {
+        BulkReceiveCommand *command = receive.command.data();
+        connect(handler(), &midi::DeviceHandler::sent, command, [command](const QByteArray &msg) {
+            if (quint8(msg.at(sysex::KindOffset)) == sysex::MsgKind::IPR && valueAt(msg, 18) == 33)
+                command->cancel();
+        }, Qt::DirectConnection);
+    }
     QSignalSpy batchCalledOff(receive.command.data(), &AbstractCommand::cancelRequested);
     const BulkReceiveCommandResult result = runReceive(receive);
 
-    QVERIFY(result.success);
-    QVERIFY(result.dataReceived);
-    QCOMPARE(result.data, pattern(100, 1));
-    QCOMPARE(result.name, name);
     const bool answered = lostReplies >= 0;
-    QCOMPARE(result.error, answered ? CommandErrorCode::NoError : CommandErrorCode::CommunicationError);
-    QCOMPARE(result.detail,
-             answered ? QString()
-                      : QStringLiteral("The instrument stopped answering once the data was in, before it told the "
-                                       "data's name."));
-    QCOMPARE(batchCalledOff.isEmpty(), answered);
+    QCOMPARE(result.success, !cancelled);
+    QCOMPARE(result.error, cancelled ? CommandErrorCode::Cancelled : CommandErrorCode::NoError);
+    QCOMPARE(result.silentAfterData, !answered);
+    QCOMPARE(result.toldError(), answered ? result.error : CommandErrorCode::CommunicationError);
+    QVERIFY(result.dataReceived);
+    QCOMPARE(result.data, cancelled ? QByteArray() : pattern(100, 1));
+    QCOMPARE(result.name, name);
+    QStringList told;
+    if (!answered)
+        told.append(QStringLiteral("The instrument stopped answering once the data was in, before it told the data's name."));
+    if (!answered && cancelled)
+        told.append(QStringLiteral("The receive was cancelled meanwhile."));
+    QCOMPARE(result.detail, told.join(QLatin1Char('\n')));
+    QCOMPARE(batchCalledOff.isEmpty(), answered && !cancelled);
 }
 
 void TestBulkReceive::instrumentRejectEndsWithError1()

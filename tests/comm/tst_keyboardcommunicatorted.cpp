@@ -9,6 +9,7 @@
 #include "pstypes.h"
 #include "sentlog.h"
 #include "sysexmessage.h"
+#include "systemparametercommand.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void synchronousSendInListOrderThenSessionEnd();
     void synchronousReceiveInListOrder();
     void failingReceiveStillEndsSession();
+    void receiveWholeBeforeASilenceKeepsItsData();
     void unansweredReadStopsTheScopesTalk_data();
     void unansweredReadStopsTheScopesTalk();
     void vanishedPortsStopTheScopesTalk();
@@ -237,6 +239,25 @@ void TestKeyboardCommunicatorTed::failingReceiveStillEndsSession()
     QVERIFY(m_communicator->receiveBulkDataListSync({{sysex::PS::Dsp, sysex::PS::Store, 8, {}}}).isEmpty());
     QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
     instrument().setFaults({});
+}
+
+// The data came whole before the instrument left the read of its name
+// unanswered: the receive hands it over, and the silence stops the scope's
+// talk as any unanswered read does.
+void TestKeyboardCommunicatorTed::receiveWholeBeforeASilenceKeepsItsData()
+{
+    qztest::InstrumentFaults faults;
+    faults.silentParameters = {comm::SystemParameterCommand::CurrentPsName};
+    instrument().setFaults(faults);
+    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    const comm::BulkDataItem dsp = ThreeSets[1];
+    instrument().setArea(dsp.category, dsp.memType, dsp.number, dsp.data);
+    const KeyboardCommunicatorTed::StopOnSilenceScope scope(m_communicator);
+    QCOMPARE(m_communicator->receiveBulkDataListSync({{dsp.category, dsp.memType, dsp.number, {}}}),
+             QList<comm::BulkDataItem>{dsp});
+    QVERIFY(m_communicator->lastRequestUnanswered());
+    QVERIFY(m_communicator->stoppedAnswering());
+    QVERIFY(instrument().waitForReceived(sysex::MsgKind::EBS, 1, 2000));
 }
 
 void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk_data()

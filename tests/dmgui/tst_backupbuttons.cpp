@@ -80,14 +80,21 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QVariant receiveResult(bool success, comm::CommandErrorCode::T error, const QByteArray &data = {})
+QVariant receiveResult(bool success, comm::CommandErrorCode::T error, const QByteArray &data = {},
+                       const QString &silence = {})
 {
     comm::BulkReceiveCommandResult result;
     result.success = success;
     result.error = error;
     result.data = data;
+    result.silentAfterData = !silence.isEmpty();
+    result.detail = silence;
     return QVariant::fromValue(result);
 }
+
+// What a receive tells when the instrument stopped answering once the data was in.
+const QString SilenceAfterData =
+    QStringLiteral("The instrument stopped answering once the data was in, before it told the data's name.");
 
 } // namespace
 
@@ -229,22 +236,36 @@ void TestBackupButtons::receiveOutcomes_data()
 {
     QTest::addColumn<QVariant>("result");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("files");
+    // Received whole, then silent: the backup is kept and the silence told.
+    QTest::newRow("whole, then silent")
+        << receiveResult(true, comm::CommandErrorCode::NoError, backupSample(10, 1), SilenceAfterData)
+        << "Communication Error\n" + SilenceAfterData + "\nThe backup was saved whole in \"QZ-N5_150428.ZAL\"."
+        << QStringList{"QZ-N5_150428.ZAL"};
+    QTest::newRow("cancelled while silent")
+        << receiveResult(false, comm::CommandErrorCode::Cancelled, {},
+                         SilenceAfterData + QStringLiteral("\nThe receive was cancelled meanwhile."))
+        << "Communication Error\n" + SilenceAfterData
+               + "\nThe receive was cancelled meanwhile.\nNo backup file was written."
+        << QStringList();
     QTest::newRow("communication error")
         << receiveResult(false, comm::CommandErrorCode::CommunicationError, backupSample(10, 1))
-        << "Communication Error\nNo backup file was written.";
+        << "Communication Error\nNo backup file was written." << QStringList();
     // A message that carries no detail of its own still says no file was written.
     QTest::newRow("data differs")
         << receiveResult(false, comm::CommandErrorCode::KeyboardDataDifferent, backupSample(10, 1))
-        << "Keyboard Data is Different\nNo backup file was written.";
-    QTest::newRow("cancelled") << receiveResult(false, comm::CommandErrorCode::Cancelled) << QString();
-    QTest::newRow("no record") << QVariant(QStringLiteral("not a result")) << QString();
-    QTest::newRow("empty") << QVariant() << QString();
+        << "Keyboard Data is Different\nNo backup file was written." << QStringList();
+    QTest::newRow("cancelled") << receiveResult(false, comm::CommandErrorCode::Cancelled) << QString()
+                               << QStringList();
+    QTest::newRow("no record") << QVariant(QStringLiteral("not a result")) << QString() << QStringList();
+    QTest::newRow("empty") << QVariant() << QString() << QStringList();
 }
 
 void TestBackupButtons::receiveOutcomes()
 {
     QFETCH(QVariant, result);
     QFETCH(QString, message);
+    QFETCH(QStringList, files);
 
     QSignalSpy finished(m_receive.get(), &AbstractCommandButton::commandFinished);
     BoxWatcher watcher;
@@ -266,7 +287,7 @@ void TestBackupButtons::receiveOutcomes()
     } else {
         QCOMPARE(relayed, result);
     }
-    QVERIFY(backupFilesIn(dataPath()).isEmpty());
+    QCOMPARE(backupFilesIn(dataPath()), files);
 }
 
 // A backup that cannot be saved where it belongs is saved where the user says.

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cleanup();
     void oneCommand();
     void commandsInARowKeepTheStrip();
+    void registrationCallsOffTheHide();
     void finishWithoutRegistration();
     void progressScale_data();
     void progressScale();
@@ -155,6 +156,27 @@ void TestCommandProgressIndicator::commandsInARowKeepTheStrip()
     }
     QVERIFY(hideNow());
     QTRY_COMPARE(m_hided->count(), 2);
+}
+
+// A command registered while the hide of a finished batch is due (a drop
+// just after it, whose command waits behind other work) keeps the strip until
+// it has finished too: the hide tells that every transfer is over.
+void TestCommandProgressIndicator::registrationCallsOffTheHide()
+{
+    m_indicator->incrementCommandCountMax();
+    m_indicator->start(QStringLiteral("First"));
+    m_indicator->incrementCommandCountCurrent();
+    QVERIFY(hideTimer()->isActive());
+
+    m_indicator->incrementCommandCountMax();
+    QCOMPARE(total()->format(), QStringLiteral("1/2"));
+    QVERIFY(!hideTimer()->isActive());
+    QVERIFY(m_indicator->isVisible());
+    m_indicator->start(QStringLiteral("Second"));
+    m_indicator->incrementCommandCountCurrent();
+    QVERIFY(hideNow());
+    QTRY_VERIFY(m_indicator->isHidden());
+    QCOMPARE(m_hided->count(), 1);
 }
 
 void TestCommandProgressIndicator::finishWithoutRegistration()

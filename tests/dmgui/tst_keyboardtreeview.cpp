@@ -56,6 +56,24 @@ QVariant memoryReply(int status, int used, int total, int category = TreePhrase)
     return QVariant::fromValue(comm::CategoryMemoryCommandResult{status, used, total, category});
 }
 
+// The messages the list asks the message dialog for, with a detail or without.
+struct ListMessageRequests
+{
+    QSignalSpy plain{gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested)};
+    QSignalSpy withDetail{gui::MessageDialog::instance(),
+                          qOverload<int, const QVariant &>(&gui::MessageDialog::requested)};
+    qsizetype count() const { return plain.count() + withDetail.count(); }
+};
+
+// The box of the list's reads that the instrument left unanswered.
+QString silenceBox(const QString &whatWasRead)
+{
+    return QStringLiteral("Communication Error\nThe instrument did not answer while the list read %1.\n"
+                          "The rows that show <Error> were not read.\n"
+                          "Check that the instrument is switched on and connected, then click Reload.")
+        .arg(whatWasRead);
+}
+
 // A bulk send whose running state the test switches by hand.
 class HeldDump : public comm::BulkSendCommand
 {
@@ -292,7 +310,7 @@ void TestKeyboardTreeView::categorySwitchDropsTheQueuedQueries()
 void TestKeyboardTreeView::failuresAreRetriedFourTimes()
 {
     BoxWatcher boxes(QMessageBox::Ok);
-    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
+    const ListMessageRequests messages;
     leaveAreaReadsUnanswered();
     // One row, so one query at a time: nothing but failures is judged by the
     // short time-out until the answers come back.
@@ -303,9 +321,8 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
     QVERIFY(m_rig.settle());
     QCOMPARE(m_rig.queries(), QList<AreaQuery>(5, {TreeSetting, 0}));
     QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.first().first().toInt(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().text, QStringLiteral("Communication Error"));
+    QCOMPARE(boxes.seen.first().text, silenceBox(QStringLiteral("the names of its areas")));
 
     // A sixth failure neither retries nor speaks.
     QMetaObject::invokeMethod(view(), "onFinishAreaDataLoad",
@@ -329,7 +346,7 @@ void TestKeyboardTreeView::failuresAreRetriedFourTimes()
 void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
 {
     BoxWatcher boxes(QMessageBox::Ok);
-    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
+    const ListMessageRequests messages;
     leaveAreaReadsUnanswered();
     view()->reload(treePhrase());
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 20000);
@@ -353,7 +370,7 @@ void TestKeyboardTreeView::failedQueriesMarkTheLoadingRows()
 void TestKeyboardTreeView::queriesCutByGonePortsGiveNoBox()
 {
     BoxWatcher boxes(QMessageBox::Ok);
-    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
+    const ListMessageRequests messages;
     leaveAreaReadsUnanswered();
     // The first read waits for its answer until the ports go.
     comm::AbstractCommand::setDefaultParameterReplyTimeout(60000);
@@ -477,7 +494,7 @@ void TestKeyboardTreeView::memoryBarOnTheInstrument()
 void TestKeyboardTreeView::memoryQueriesGiveUpAfterTheRetries()
 {
     BoxWatcher boxes(QMessageBox::Ok);
-    QSignalSpy messages(gui::MessageDialog::instance(), qOverload<int>(&gui::MessageDialog::requested));
+    const ListMessageRequests messages;
     qztest::InstrumentFaults memoryUnanswered;
     memoryUnanswered.silentParameters = {36}; // the memory's total size
     instrument().setFaults(memoryUnanswered);
@@ -487,6 +504,7 @@ void TestKeyboardTreeView::memoryQueriesGiveUpAfterTheRetries()
     QCOMPARE(messages.count(), 1);
     QCOMPARE(m_memorySignals.count(QStringLiteral("error")), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text, silenceBox(QStringLiteral("how much of its memory is in use")));
     // The rows out of sight were still loading.
     for (int row : {50, 99})
         QCOMPARE(m_rig.text(row, 1), KeyboardTreeView::ErrorText);

@@ -153,7 +153,7 @@ void TestKeyboardTreeViewSend::init()
     etc::Settings::instance()->phraseConvertSetting = etc::PhraseConvertSetting();
     QVERIFY(m_rig.build());
     m_indicator = std::make_unique<gui::CommandProgressIndicator>();
-    view()->setReplaceCheckerFactory([](QObject *owner) { return new etc::AlwaysYesChecker(owner); });
+    view()->setReplaceCheckerFactory([] { return new etc::AlwaysYesChecker; });
     view()->setCommandControl(m_indicator.get(), SIGNAL(cancelRequested()), m_indicator.get(),
                               SIGNAL(suspendChangeRequested(bool)));
 }

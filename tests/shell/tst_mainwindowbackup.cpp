@@ -17,6 +17,7 @@
 #include "settings.h"
 #include "syntheticdrop.h"
 #include "sysexmessage.h"
+#include "systemparametercommand.h"
 #include "trashlabel.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +66,8 @@ private Q_SLOTS:
     void backupAndRestoreThroughTheButtons();
     void vanishingInstrumentEndsTheTransfer_data();
     void vanishingInstrumentEndsTheTransfer();
+    void hungNameReadAfterTheBackupIsTold_data();
+    void hungNameReadAfterTheBackupIsTold();
 
 private:
     template<typename T = QWidget>
@@ -416,6 +421,65 @@ void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
     QVERIFY(modeButtons()->isEnabled());
     showTransferPage();
     showBackupPage();
+}
+
+void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold_data()
+{
+    QTest::addColumn<bool>("cancel"); // answered Yes while the name read waits
+    QTest::addColumn<QString>("told"); // what the box says after the silence
+    QTest::newRow("kept") << false << QStringLiteral("The backup was saved whole in \"%1\".").arg(BackupName);
+    QTest::newRow("cancelled") << true
+                               << QStringLiteral("The receive was cancelled meanwhile.\nNo backup file was written.");
+}
+
+// The instrument hangs at the read of the data's name once its whole memory
+// is in. One box says so and what became of the backup: kept whole, or, when
+// the user cancelled while that read waited, not kept.
+void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, told);
+
+    // The name read waits long enough for the Cancel to come well before it ends.
+    const int replyTimeout = comm::AbstractCommand::defaultParameterReplyTimeout();
+    if (cancel)
+        comm::AbstractCommand::setDefaultParameterReplyTimeout(2000);
+    const auto restore = qScopeGuard([replyTimeout] {
+        comm::AbstractCommand::setDefaultParameterReplyTimeout(replyTimeout);
+    });
+    const QByteArray image = backupblocks::fill(instrument(), 5);
+    build();
+    showBackupPage();
+    QVERIFY(m_rig.loopback->settle(5000));
+    qztest::InstrumentFaults hang;
+    hang.answersBeforeHang.insert(comm::SystemParameterCommand::CurrentPsName, 0);
+    instrument().setFaults(hang);
+    instrument().clearTranscript();
+    BoxWatcher boxes(cancel ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+                            : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    auto *receive = child<AllDataReceiveButton>("saveBackupPushButton");
+    QSignalSpy finished(receive, &AbstractCommandButton::commandFinished);
+
+    receive->click();
+    if (cancel) {
+        QTRY_VERIFY_WITH_TIMEOUT(instrument().requestedIds().contains(comm::SystemParameterCommand::CurrentPsName),
+                                 BackupTimeoutMs);
+        indicator()->findChild<QPushButton *>(QStringLiteral("cancelPushButton"))->click();
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen.first().text, QStringLiteral("Cancel?"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, BackupTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
+    QTRY_COMPARE(boxes.seen.size(), cancel ? 2 : 1);
+    QCOMPARE(boxes.seen.last().text,
+             QStringLiteral("Communication Error\nThe instrument stopped answering once the data was in, before it "
+                            "told the data's name.\n")
+                 + told);
+    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), cancel ? QStringList() : QStringList{BackupName});
+    if (!cancel) {
+        QCOMPARE(listed(), QStringList{BackupName});
+        QCOMPARE(backupblocks::fileData(dataFile(BackupName)), image);
+    }
 }
 
 QTEST_MAIN(TestMainWindowBackup)

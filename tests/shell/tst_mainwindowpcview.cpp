@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -159,6 +160,8 @@ private Q_SLOTS:
     void tenFilesSentPastALostReply();
     void answerToAllHoldsForItsOwnDrop_data();
     void answerToAllHoldsForItsOwnDrop();
+    void dropAsABatchEndsIsAsked_data();
+    void dropAsABatchEndsIsAsked();
 
 private:
     // A child of the transfer page (other pages reuse the form's generic names).
@@ -1058,6 +1061,95 @@ void TestMainWindowPcView::answerToAllHoldsForItsOwnDrop()
         QCOMPARE(holds(held.at(i)) == kept, !firstReplaced);
     QCOMPARE(holds(held.at(2)) == kept, true);
     QCOMPARE(holds(held.at(3)) == kept, false);
+}
+
+void TestMainWindowPcView::dropAsABatchEndsIsAsked_data()
+{
+    QTest::addColumn<bool>("stripHides"); // the strip hides while the late drop's send waits
+    QTest::newRow("the strip's hide due") << false;
+    QTest::newRow("the strip hidden meanwhile") << true;
+}
+
+// Three files dropped on empty areas; as the last of their transfers ends,
+// their rows are read again and a fourth file is dropped on an area that
+// holds data. Its send waits behind those reads, which the instrument
+// answers slowly, while the strip's hide falls due (or the strip hides).
+// The late drop is asked about all the same, and its file replaces the area
+// on Yes; the strip stays until its transfer is over too.
+void TestMainWindowPcView::dropAsABatchEndsIsAsked()
+{
+    QFETCH(bool, stripHides);
+    // Slow answers, each well within the reply time-out, hold the late send
+    // back for a second or more past the strip's half-second hide delay.
+    constexpr int SlowAnswerMs = 100;
+    const int replyTimeout = comm::AbstractCommand::defaultParameterReplyTimeout();
+    comm::AbstractCommand::setDefaultParameterReplyTimeout(10 * SlowAnswerMs);
+    const auto restore = qScopeGuard([replyTimeout] {
+        comm::AbstractCommand::setDefaultParameterReplyTimeout(replyTimeout);
+    });
+    const data::DataCategory *performance = data::PatchDataCategory::instance();
+    const int held = fillPerformanceArea(100, QStringLiteral("Held"), 5);
+    QList<int> batchAreas;
+    writePerformanceFiles(3, batchAreas);
+    build();
+    choosePerformances();
+    QVERIFY2(loadedAreaRow(held, QStringLiteral("Held")).isValid(), qPrintable(shownRow(held)));
+    QVERIFY2(loadedAreaRow(batchAreas.first(), QString()).isValid(), qPrintable(shownRow(batchAreas.first())));
+    const std::unique_ptr<data::MimeData> batch = allFilesPayload();
+    QVERIFY(batch);
+    QCOMPARE(batch->filePaths.size(), 3);
+    selectFile(QStringLiteral("File0.ZPF"));
+    const std::unique_ptr<data::MimeData> late = selectionPayload(child<PcTreeView>("pcTreeView"));
+    QVERIFY(late);
+    const QSharedPointer<file::AbstractFile> sent = performance->newFile();
+    QCOMPARE(sent->parse(performance->emptyFileData(batchAreas.first())), 0);
+    auto *list = child<KeyboardTreeView>("keyboardTreeView");
+    auto *indicator = m_rig.window->findChild<CommandProgressIndicator *>(QStringLiteral("commandProgressIndicator"));
+    const auto rowCentre = [list](int area) {
+        const int row = area - data::currentKeyboardInfo()->firstArea(list->category());
+        return list->visualRect(list->standardModel()->index(row, 1)).center();
+    };
+    BoxWatcher boxes(QMessageBox::Yes);
+    QSignalSpy finished(list, &KeyboardTreeView::commandFinished);
+    QObject context;
+    QList<qsizetype> finishedAtHide;
+    connect(indicator, &CommandProgressIndicator::hided, &context,
+            [&finished, &finishedAtHide] { finishedAtHide.append(finished.size()); });
+    // The instrument answers slowly from the batch's end until the late send starts.
+    connect(list, &KeyboardTreeView::commandStarted, &context, [this, &finished] {
+        if (finished.size() == 3)
+            instrument().setFaults({});
+    });
+    int ended = 0;
+    connect(list, &KeyboardTreeView::commandFinished, &context, [&] {
+        if (++ended != batch->filePaths.size())
+            return;
+        qztest::InstrumentFaults slow;
+        slow.answerDelayMs = SlowAnswerMs;
+        instrument().setFaults(slow);
+        // The rows' reads as the list queues them, answered by then or not.
+        for (int area : std::as_const(batchAreas)) {
+            comm::KeyboardCommunicator::instance()->registerAreaDataCommand(
+                performance->indexCategoryNumber(), unsigned(performance->indexOfArea(area)),
+                performance->transferMemoryType(), list, SLOT(onFinishAreaDataLoad(QVariant)),
+                KeyboardTreeView::QueryLevel, Qt::QueuedConnection);
+        }
+        QTimer::singleShot(0, &context, [&] {
+            dropOn(list->viewport(), rowCentre(held), late.get());
+            if (stripHides)
+                indicator->hide();
+        });
+    });
+
+    dropOn(list->viewport(), rowCentre(batchAreas.first()), batch.get());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 10000);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text, QStringLiteral("Replace %1,\nSure?").arg(areaLabel(performance, held)));
+    const comm::BulkDataItem item = performance->transferItems(sent.data(), held).last();
+    QCOMPARE(instrument().area(item.category, item.memType, item.number).data, item.data);
+    QVERIFY(!finishedAtHide.isEmpty());
+    QCOMPARE(finishedAtHide.first(), qsizetype(stripHides ? 3 : 4));
 }
 
 QTEST_MAIN(TestMainWindowPcView)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void failedSendShowsItsMessage_data();
     void failedSendShowsItsMessage();
     void indicatorHidingReleasesQueuedRows();
+    void silentInstrumentIsToldOnceWithItsReason();
 
 private:
     void build();
@@ -373,6 +374,36 @@ void TestMainWindowTransfer::indicatorHidingReleasesQueuedRows()
     for (int row : {2, 4})
         QVERIFY(text(row, 1) != KeyboardTreeView::QueuedText);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+}
+
+// The instrument stops answering while the list reads its areas' names:
+// once its quiet retries are used up, the list stops reading, marks the rows
+// it could not read and says in one box what failed and what to do.
+void TestMainWindowTransfer::silentInstrumentIsToldOnceWithItsReason()
+{
+    BoxWatcher boxes(QMessageBox::Ok);
+    build();
+    QTRY_COMPARE_WITH_TIMEOUT(text(0, 1), QString(), 10000);
+    QVERIFY(m_instrument->settle(5000));
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    instrument().setFaults(silence);
+    QSignalSpy requested(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
+
+    keyboardView()->reload();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 30000);
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Communication Error\n"
+                            "The instrument did not answer while the list read the names of its areas.\n"
+                            "The rows that show <Error> were not read.\n"
+                            "Check that the instrument is switched on and connected, then click Reload."));
+    // A read queued after the list's returns once they have all ended.
+    comm::KeyboardCommunicator::instance()->readAreaNameSync(sysex::PS::PhraseDir, 0, Store);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < keyboardView()->standardModel()->rowCount(); ++row)
+        QCOMPARE(text(row, 1), KeyboardTreeView::ErrorText);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(boxes.seen.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowTransfer)

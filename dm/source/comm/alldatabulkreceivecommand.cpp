@@ -43,12 +43,12 @@ void AllDataBulkReceiveCommand::start()
 }
 
 // The memory came whole: its session ends, also when the name read after it
-// went unanswered (the instrument may still hold the session open), unless
-// the ports are gone.
+// went unanswered (the instrument may still hold the session open) or the
+// user cancelled meanwhile, unless the ports are gone.
 void AllDataBulkReceiveCommand::finishTransfer()
 {
     BulkReceiveCommand::finishTransfer();
-    if (receivedWhole() && !portsGone())
+    if (dataCameWhole() && !portsGone())
         endAllDataSession(int(m_expectedSizes.size()));
 }
 

@@ -63,16 +63,13 @@ QVariant BulkReceiveCommand::result() const
     // A failed parameter read may have finished the command before fail() ran.
     BulkReceiveCommandResult outcome =
         m_result.isValid() ? m_result.value<BulkReceiveCommandResult>() : failureResult();
-    // Finishing may have turned a failure into the instrument's
-    // disconnection; a receive without error has nothing to tell.
-    outcome.error = errorCode();
-    outcome.detail = outcome.error == CommandErrorCode::NoError ? QString() : errorDetail();
+    // A receive that came whole has no error, whatever silence after it
+    // called the batch off. Finishing may have turned a failure into the
+    // instrument's disconnection.
+    outcome.error = outcome.success ? CommandErrorCode::NoError : errorCode();
+    const bool told = outcome.error != CommandErrorCode::NoError || outcome.silentAfterData;
+    outcome.detail = told ? errorDetail() : QString();
     return QVariant::fromValue(outcome);
-}
-
-bool BulkReceiveCommand::receivedWhole() const
-{
-    return m_result.isValid() && m_result.value<BulkReceiveCommandResult>().success;
 }
 
 BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
@@ -80,6 +77,7 @@ BulkReceiveCommandResult BulkReceiveCommand::failureResult() const
     BulkReceiveCommandResult failure;
     failure.error = errorCode();
     failure.dataReceived = m_totalReceived > 0;
+    failure.silentAfterData = m_silentAfterData;
     return failure;
 }
 
@@ -273,37 +271,51 @@ bool BulkReceiveCommand::cutReceivedData(BulkReceiveCommandResult &result)
     return true;
 }
 
-// The data came whole whatever the name read after it gives: when the
-// instrument leaves that read unanswered, also when asked once more (it may
-// have gone right after the data), the name the requester saw for the area
-// stands in. The failed read stays the command's error beside its success:
-// it has called off the rest of the batch, which an instrument that stopped
-// answering would only fail one time-out after another.
-QString BulkReceiveCommand::readReceivedName()
+// When the instrument leaves the name read unanswered, also when asked once
+// more (it may have gone right after the data), the name the requester saw
+// for the area stands in.
+QString BulkReceiveCommand::readReceivedName(bool *answered)
 {
     selectMemoryType(m_memoryType);
     selectCategory(m_category);
     selectNumber(m_number);
-    bool answered = false;
-    const QString name = readAreaName(&answered);
-    if (answered)
+    const QString name = readAreaName(answered);
+    if (*answered)
         return name;
     qCDebug(lcComm) << "the name of" << m_category << m_number << "went unanswered; taking the one shown:"
                     << m_verifyInfo.name;
-    if (!portsGone())
-        appendErrorDetail(tr("The instrument stopped answering once the data was in, before it told the data's name."));
     return m_verifyInfo.exists ? m_verifyInfo.name : QString();
 }
 
+// The data came whole whatever the name read after it gives. A name read the
+// instrument left unanswered is the command's error, which has called off the
+// rest of the batch (an instrument that stopped answering would only fail it
+// one time-out after another), and a word in the result; the data stays whole.
 void BulkReceiveCommand::finishTransfer()
 {
     BulkReceiveCommandResult completed;
     completed.category = m_category;
     completed.memoryType = m_memoryType;
     completed.number = m_number;
-    completed.name = readReceivedName();
-    // A cancel meanwhile still counts; data cut short is no receive.
-    if (errorCode() == CommandErrorCode::Cancelled || !cutReceivedData(completed)) {
+    bool named = false;
+    completed.name = readReceivedName(&named);
+    m_dataCameWhole = cutReceivedData(completed);
+    if (m_dataCameWhole && !named) {
+        m_silentAfterData = true;
+        if (!portsGone())
+            appendErrorDetail(tr("The instrument stopped answering once the data was in, before it told the data's name."));
+    }
+    // A cancel meanwhile still counts, also one made while the name read
+    // waited for an instrument that had stopped answering.
+    if (isCancelled()) {
+        setErrorCode(CommandErrorCode::Cancelled);
+        if (m_silentAfterData)
+            appendErrorDetail(tr("The receive was cancelled meanwhile."));
+        fail();
+        return;
+    }
+    // Data cut short is no receive.
+    if (!m_dataCameWhole) {
         if (errorCode() == CommandErrorCode::NoError)
             setErrorCode(CommandErrorCode::CommunicationError);
         fail();
@@ -311,6 +323,7 @@ void BulkReceiveCommand::finishTransfer()
     }
     completed.success = true;
     completed.dataReceived = true;
+    completed.silentAfterData = m_silentAfterData;
     m_result = QVariant::fromValue(completed);
     closeDevice();
     finishOnce();

@@ -42,19 +42,23 @@ protected:
     // Sends the session start for the current item; each item is a session of its own.
     void startItemSession();
     BulkReceiveCommandResult failureResult() const;
-    // Whether the data came in whole: the command's result is a success.
-    bool receivedWhole() const;
+    // Whether all the data came in, whether it is kept or the receive was
+    // cancelled after it.
+    bool dataCameWhole() const { return m_dataCameWhole; }
 
     QList<unsigned> m_sizes;
 
 private:
     bool cutReceivedData(BulkReceiveCommandResult &result);
-    // The data's name on the instrument, read once the data is in.
-    QString readReceivedName();
+    // The data's name on the instrument, read once the data is in; `answered`
+    // tells whether the instrument told it.
+    QString readReceivedName(bool *answered);
 
     qint64 m_itemReceived = 0;  // bytes of the current item stored so far
     qint64 m_totalReceived = 0; // bytes stored in the device
     bool m_deviceOpenedHere = false;
+    bool m_dataCameWhole = false;
+    bool m_silentAfterData = false;
 };
 
 } // namespace kez::dman::comm

@@ -3,7 +3,6 @@
 #include "commlogging.h"
 #include "devicehandler.h"
 #include "exiencoder.h"
-#include "genericchecker.h"
 #include "hbsencoder.h"
 #include "ipsencoder.h"
 #include "pscategoryinfo.h"
@@ -31,9 +30,14 @@ BulkSendCommand::BulkSendCommand(midi::DeviceHandler *handler, int category, int
 
 BulkSendCommand::~BulkSendCommand() = default;
 
-void BulkSendCommand::setChecker(etc::GenericChecker *checker)
+void BulkSendCommand::setChecker(const etc::SharedChecker &checker)
 {
     m_checker = checker;
+}
+
+void BulkSendCommand::setChecker(etc::GenericChecker *checker)
+{
+    setChecker(etc::borrowedChecker(checker));
 }
 
 bool BulkSendCommand::isCancelled() const

@@ -2,14 +2,9 @@
 
 #include "bulkdumpcommand.h"
 #include "bulksendcommandresult.h"
-
-#include <QPointer>
+#include "genericchecker.h"
 
 #include <atomic>
-
-namespace kez::dman::etc {
-class GenericChecker;
-}
 
 namespace kez::dman::comm {
 
@@ -34,7 +29,11 @@ public:
                     QObject *parent = nullptr);
     ~BulkSendCommand() override;
 
-    // Asked before an occupied target is overwritten; none means never overwrite.
+    // Asked before an occupied target is overwritten; none means never
+    // overwrite. The command holds the checker as long as it lives, so the
+    // question outlives every command that may ask it.
+    void setChecker(const etc::SharedChecker &checker);
+    // A checker its owner keeps for longer than the command.
     void setChecker(etc::GenericChecker *checker);
     void setPauseAfterLcd(int milliseconds) { m_pauseAfterLcd = milliseconds; }
     // Whether a tone sent into Store memory is made part 1's tone before the
@@ -98,7 +97,7 @@ private:
     // repeat of an earlier one.
     bool acknowledgementProvesDelivery();
 
-    QPointer<etc::GenericChecker> m_checker;
+    etc::SharedChecker m_checker;
     int m_pauseAfterLcd = 0;
     bool m_storeToneSelectedFirst = true;
     qint64 m_itemOffset = 0;  // where the first unacknowledged packet starts in the item

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QVariant>
 
 namespace kez::dman::etc {
@@ -20,6 +21,15 @@ public:
 Q_SIGNALS:
     void waitRequired();
 };
+
+// A checker as the commands that may ask it hold it: it lives at least as
+// long as the last of them.
+using SharedChecker = QSharedPointer<GenericChecker>;
+// Takes `checker` over: it is deleted on its own thread once the last of its
+// holders, on whichever thread, lets go of it.
+SharedChecker sharedChecker(GenericChecker *checker);
+// A checker its owner keeps for longer than every command that asks it.
+SharedChecker borrowedChecker(GenericChecker *checker);
 
 // Answers yes at once.
 class AlwaysYesChecker : public GenericChecker

@@ -245,11 +245,16 @@ QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList
         : dman::comm::BulkReceiveCommandResult();
     // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, DerivedMemoryType);
-    if (result.error != dman::comm::CommandErrorCode::NoError) {
+    if (!result.success) {
         noteUnanswered(asked);
         return {};
     }
-    noteAnswered();
+    // Received whole; an instrument that stopped answering after the data
+    // left a read unanswered, which stops a scope's talk as any such read does.
+    if (result.silentAfterData)
+        noteUnanswered(asked, true);
+    else
+        noteAnswered();
     QList<BulkDataItem> received = result.items;
     received.append({own.category, own.memType, own.number, result.data});
     return received;

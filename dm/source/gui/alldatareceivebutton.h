@@ -17,6 +17,11 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void onFinishAllDataReceive(const QVariant &result);
+
+private:
+    // Saves the received image as a new backup file; the path that holds it,
+    // "" when the user discarded it.
+    QString saveBackup(const QByteArray &image);
 };
 
 } // namespace kez::dman::gui

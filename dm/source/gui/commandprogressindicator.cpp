@@ -69,12 +69,16 @@ void CommandProgressIndicator::begin(const QString &title)
     show();
 }
 
-// The strip goes once the finishes have caught up with the registrations. A
-// finish without a registration shows as it is (say 1/0) and restarts the timer.
+// The strip goes once the finishes have caught up with the registrations,
+// and stays while a command registered meanwhile waits: its hide would end
+// the batch under that command. A finish without a registration shows as it
+// is (say 1/0) and restarts the timer.
 void CommandProgressIndicator::setCommandCount(int done, int total)
 {
     if (done >= total)
         hideWithDelay(HideDelayMs);
+    else
+        m_hideTimer->stop();
     m_done = done;
     m_total = total;
     m_ui->progressBarTotal->setMaximum(total);

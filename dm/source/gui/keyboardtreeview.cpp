@@ -8,7 +8,6 @@
 #include "datacategories.h"
 #include "devicehandler.h"
 #include "dmguilogging.h"
-#include "genericchecker.h"
 #include "keyboardcommunicator.h"
 #include "keyboardinfo.h"
 #include "messagedialog.h"
@@ -69,25 +68,9 @@ void KeyboardTreeView::setReplaceCheckerFactory(ReplaceCheckerFactory factory)
     m_newReplaceChecker = std::move(factory);
 }
 
-etc::GenericChecker *KeyboardTreeView::newReplaceChecker()
+etc::SharedChecker KeyboardTreeView::newReplaceChecker() const
 {
-    if (!m_newReplaceChecker)
-        return nullptr;
-    etc::GenericChecker *checker = m_newReplaceChecker(this);
-    m_replaceCheckers.append(checker);
-    return checker;
-}
-
-// Called once no transfer is queued or running: none can ask any more.
-void KeyboardTreeView::releaseReplaceCheckers()
-{
-    for (const QPointer<etc::GenericChecker> &checker : std::as_const(m_replaceCheckers)) {
-        if (checker && checker != m_dropChecker)
-            checker->deleteLater();
-    }
-    m_replaceCheckers.clear();
-    if (m_dropChecker)
-        m_replaceCheckers.append(m_dropChecker);
+    return m_newReplaceChecker ? etc::sharedChecker(m_newReplaceChecker()) : etc::SharedChecker();
 }
 
 void KeyboardTreeView::beginFileDrop()
@@ -98,7 +81,7 @@ void KeyboardTreeView::beginFileDrop()
 
 void KeyboardTreeView::endFileDrop()
 {
-    m_dropChecker = nullptr;
+    m_dropChecker.reset();
     m_report.close();
 }
 
@@ -312,7 +295,7 @@ void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
             showAreaData(row, replyCategory, reply.used, reply.name, reply.size);
         return;
     }
-    if (isRetryAllowed()) {
+    if (isRetryAllowed(ListRead::Names)) {
         if (!isQueued(row))
             requestArea(area);
         return;
@@ -324,7 +307,7 @@ void KeyboardTreeView::onFinishAreaDataLoad(const QVariant &value)
 // A read that failed with the ports gone met an instrument that went: the
 // window says so and lists again once one is connected, so such a failure is
 // neither asked again nor reported in a box of its own.
-bool KeyboardTreeView::isRetryAllowed()
+bool KeyboardTreeView::isRetryAllowed(ListRead read)
 {
     if (!portsAreThere())
         return false;
@@ -335,10 +318,23 @@ bool KeyboardTreeView::isRetryAllowed()
     if (m_failureCount == SilentRetries) {
         if (m_communicator)
             m_communicator->clearQueueLevel(QueryLevel);
-        MessageDialog::request(MessageId::CommunicationError);
+        tellUnansweredRead(read);
         ++m_failureCount;
     }
     return false;
+}
+
+// What the instrument left unanswered, what that leaves in the list, and what
+// the user can do.
+void KeyboardTreeView::tellUnansweredRead(ListRead read)
+{
+    const QString failed = read == ListRead::Names
+                               ? tr("The instrument did not answer while the list read the names of its areas.")
+                               : tr("The instrument did not answer while the list read how much of its memory is "
+                                    "in use.");
+    const QStringList lines{failed, tr("The rows that show %1 were not read.").arg(ErrorText),
+                            tr("Check that the instrument is switched on and connected, then click Reload.")};
+    MessageDialog::request(MessageId::CommunicationError, lines.join(QLatin1Char('\n')));
 }
 
 void KeyboardTreeView::reloadMemoryBar(data::const_DataCategory *memoryCategory)
@@ -393,7 +389,7 @@ void KeyboardTreeView::onFinishCategoryMemoryLoad(const QVariant &value)
 
 void KeyboardTreeView::failMemoryQuery()
 {
-    if (isRetryAllowed()) {
+    if (isRetryAllowed(ListRead::Memory)) {
         reloadMemoryBar(category());
         return;
     }
@@ -512,14 +508,14 @@ void KeyboardTreeView::sendFileToArea(const QString &path, const data::DataCateg
         m_queuedRows[fileCategory].insert(row);
     }
     // A file sent on its own is a drop of its own.
-    etc::GenericChecker *checker = m_dropChecker ? m_dropChecker : newReplaceChecker();
+    const etc::SharedChecker checker = m_dropChecker ? m_dropChecker : newReplaceChecker();
     registerAreaSend(TransferReport::Direction::Send, fileCategory->transferItems(dataFile.data(), area),
                      fileCategory, area, text, checker, identity, QStringLiteral(":/lcd/loading.lcd"));
 }
 
 void KeyboardTreeView::registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
                                         const data::DataCategory *areaCategory, int area, const QString &title,
-                                        etc::GenericChecker *checker, const comm::BulkSendVerifyInfo &identity,
+                                        const etc::SharedChecker &checker, const comm::BulkSendVerifyInfo &identity,
                                         const QString &lcdImage)
 {
     // The command's result names its last item.
@@ -587,7 +583,8 @@ void KeyboardTreeView::clearArea(int area)
     // Clearing asks nothing: the user chose the areas by dropping them on the trash.
     static etc::AlwaysYesChecker alwaysYes;
     registerAreaSend(TransferReport::Direction::Clear, category()->transferItems(empty.data(), area), category(),
-                     area, text, &alwaysYes, comm::BulkSendVerifyInfo{}, QStringLiteral(":/lcd/deleting.lcd"));
+                     area, text, etc::borrowedChecker(&alwaysYes), comm::BulkSendVerifyInfo{},
+                     QStringLiteral(":/lcd/deleting.lcd"));
 }
 
 void KeyboardTreeView::clearSelectedArea()
@@ -628,7 +625,6 @@ void KeyboardTreeView::clearIgnoreRow()
 {
     m_queuedRows.clear();
     reloadQueuedRows();
-    releaseReplaceCheckers();
 }
 
 // Results name an area by the instrument's number of its last item, which

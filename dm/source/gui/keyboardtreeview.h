@@ -4,11 +4,11 @@
 #include "commanderrorcode.h"
 #include "datacategory.h"
 #include "datapackage.h"
+#include "genericchecker.h"
 #include "remotetreeview.h"
 #include "transferreport.h"
 
 #include <QMap>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVariant>
@@ -22,10 +22,6 @@ namespace kez::dman::comm {
 class KeyboardCommunicator;
 struct BulkDataItem;
 struct BulkSendCommandResult;
-}
-
-namespace kez::dman::etc {
-class GenericChecker;
 }
 
 namespace kez::dman::gui {
@@ -60,8 +56,9 @@ public:
 
     // Makes the question of one drop, asked before an area that holds data
     // is replaced: a "to All" answer given to it holds for the files of that
-    // drop and no others. The view owns what it makes.
-    using ReplaceCheckerFactory = std::function<etc::GenericChecker *(QObject *owner)>;
+    // drop and no others. The drop's sends hold what it makes, which lives
+    // as long as the last of them.
+    using ReplaceCheckerFactory = std::function<etc::GenericChecker *()>;
 
     void setKeyboardCommunicator(comm::KeyboardCommunicator *communicator);
     void setReplaceCheckerFactory(ReplaceCheckerFactory factory);
@@ -93,8 +90,7 @@ public Q_SLOTS:
     // Asks the instrument how much of the category's shared memory is used.
     virtual void reloadMemoryBar(kez::dman::data::const_DataCategory *category);
     void sendToTrash() override;
-    // Every transfer is over: no row waits for one, and no drop's question
-    // is asked any more.
+    // Every transfer is over: no row waits for one.
     void clearIgnoreRow();
     // The area, named as a bulk transfer's last item (category and number),
     // holds something else than its row shows: the row is read again.
@@ -159,28 +155,28 @@ private:
     void beginFileDrop();
     void endFileDrop();
     // The replace question of a new drop; null without a factory.
-    etc::GenericChecker *newReplaceChecker();
-    // Lets go of the questions of drops whose transfers are all over.
-    void releaseReplaceCheckers();
+    etc::SharedChecker newReplaceChecker() const;
     // Queues one send (or clear) of `items`, shown as `title`, to the area.
     void registerAreaSend(TransferReport::Direction direction, const QList<comm::BulkDataItem> &items,
                           const data::DataCategory *areaCategory, int area, const QString &title,
-                          etc::GenericChecker *checker, const comm::BulkSendVerifyInfo &identity,
+                          const etc::SharedChecker &checker, const comm::BulkSendVerifyInfo &identity,
                           const QString &lcdImage);
     void appendAreaRows();
     void setUpHeader();
     void requestArea(int area);
+    // What the list reads of the instrument, for the box that tells of a failed read.
+    enum class ListRead { Names, Memory };
     // True while failed queries may still be repeated; the first failure past
-    // the silent ones drops every waiting query and tells the user once.
-    bool isRetryAllowed();
+    // the silent ones drops every waiting query and tells the user once what
+    // failed and what to do.
+    bool isRetryAllowed(ListRead read);
+    void tellUnansweredRead(ListRead read);
     void failMemoryQuery();
 
     comm::KeyboardCommunicator *m_communicator = nullptr;
     ReplaceCheckerFactory m_newReplaceChecker;
     // The question of the drop being made; null outside one.
-    etc::GenericChecker *m_dropChecker = nullptr;
-    // The questions of the drops whose transfers may still ask them.
-    QList<QPointer<etc::GenericChecker>> m_replaceCheckers;
+    etc::SharedChecker m_dropChecker;
     // Per category, the rows whose area has a transfer queued or running.
     QMap<const data::DataCategory *, QSet<int>> m_queuedRows;
     // The drops whose transfers are queued or running.

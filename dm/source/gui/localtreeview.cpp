@@ -339,11 +339,11 @@ void LocalTreeView::tellAreaChanged(const comm::BulkReceiveCommandResult &result
         emit areaFoundChanged(item->category, item->number);
 }
 
-// A receive that came whole may still carry an error: the instrument stopped
+// A receive that came whole may still end the drop: the instrument stopped
 // answering once its data was in, and the rest of the drop was called off.
 void LocalTreeView::reportOutcome(const comm::BulkReceiveCommandResult &result)
 {
-    const TransferReport::Outcome outcome{result.error, result.success, result.dataReceived, result.detail};
+    const TransferReport::Outcome outcome{result.toldError(), result.success, result.dataReceived, result.detail};
     if (const auto failure = m_report.finish(result.category, result.number, outcome))
         MessageDialog::requestCommandReport(failure->code, failure->detail);
 }

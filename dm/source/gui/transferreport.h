@@ -25,6 +25,9 @@ public:
     // How one transfer ended.
     struct Outcome
     {
+        // The error to tell: none for a transfer that ended as asked (whole,
+        // or cancelled); one that went over whole still has one when the
+        // instrument stopped answering after it.
         comm::CommandErrorCode::T error = comm::CommandErrorCode::NoError;
         bool whole = false;     // the area went over completely
         bool dataMoved = false; // some of its data went out (a send, a clear) or came in (a receive)

@@ -9,7 +9,6 @@
 #include "datacategory.h"
 #include "datasizesgetcommand.h"
 #include "filecopycommand.h"
-#include "genericchecker.h"
 #include "keyboardcommunicatorsupporter.h"
 #include "keyboardinfo.h"
 #include "modelnamecommand.h"
@@ -83,7 +82,7 @@ void KeyboardCommunicator::connectCommandSignals(const CommandSignalConnections 
 }
 
 QSharedPointer<BulkSendCommand> KeyboardCommunicator::createBulkSendCommand(
-    const QList<BulkDataItem> &items, const QString &name, etc::GenericChecker *checker,
+    const QList<BulkDataItem> &items, const QString &name, const etc::SharedChecker &checker,
     const QString &lcdImage, const BulkSendVerifyInfo &verify, const CommandSignalConnections &c)
 {
     if (items.isEmpty())
@@ -123,11 +122,18 @@ QSharedPointer<BulkReceiveCommand> KeyboardCommunicator::createBulkReceiveComman
 }
 
 void KeyboardCommunicator::registerBulkSend(const QList<BulkDataItem> &items, const QString &name,
-                                            etc::GenericChecker *checker, const BulkSendVerifyInfo &verify,
+                                            const etc::SharedChecker &checker, const BulkSendVerifyInfo &verify,
                                             const QString &lcdImage, const CommandSignalConnections &c)
 {
     if (auto command = createBulkSendCommand(items, name, checker, lcdImage, verify, c))
         enqueue(HeavyLevel, command);
+}
+
+void KeyboardCommunicator::registerBulkSend(const QList<BulkDataItem> &items, const QString &name,
+                                            etc::GenericChecker *checker, const BulkSendVerifyInfo &verify,
+                                            const QString &lcdImage, const CommandSignalConnections &c)
+{
+    registerBulkSend(items, name, etc::borrowedChecker(checker), verify, lcdImage, c);
 }
 
 void KeyboardCommunicator::registerBulkSend(const BulkDataItem &item, const QString &name,

@@ -2,13 +2,10 @@
 
 #include "bulksendverifyinfo.h"
 #include "commandsignalconnections.h"
+#include "genericchecker.h"
 #include "keyboardcommunicatorted.h"
 
 #include <QDir>
-
-namespace kez::dman::etc {
-class GenericChecker;
-}
 
 namespace kez::dman::comm {
 
@@ -32,7 +29,7 @@ public:
     static void connectCommandSignals(const CommandSignalConnections &c, QObject *command);
 
     QSharedPointer<BulkSendCommand> createBulkSendCommand(const QList<BulkDataItem> &items, const QString &name,
-                                                          etc::GenericChecker *checker, const QString &lcdImage,
+                                                          const etc::SharedChecker &checker, const QString &lcdImage,
                                                           const BulkSendVerifyInfo &verify,
                                                           const CommandSignalConnections &c);
     QSharedPointer<BulkReceiveCommand> createBulkReceiveCommand(const QList<BulkDataItem> &items,
@@ -40,7 +37,12 @@ public:
                                                                 const BulkSendVerifyInfo &verify,
                                                                 const CommandSignalConnections &c);
 
-    // Heavy work (level 4); each emits newHeavyCommandRegistered().
+    // Heavy work (level 4); each emits newHeavyCommandRegistered(). A send
+    // holds its checker until it is over; one given as a plain pointer is
+    // kept by its owner for longer.
+    void registerBulkSend(const QList<BulkDataItem> &items, const QString &name, const etc::SharedChecker &checker,
+                          const BulkSendVerifyInfo &verify, const QString &lcdImage,
+                          const CommandSignalConnections &c);
     void registerBulkSend(const QList<BulkDataItem> &items, const QString &name, etc::GenericChecker *checker,
                           const BulkSendVerifyInfo &verify, const QString &lcdImage,
                           const CommandSignalConnections &c);
