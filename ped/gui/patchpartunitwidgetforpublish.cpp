@@ -42,6 +42,15 @@ void PatchPartUnitWidgetForPublish::setupParts()
     onToneComboBoxIndexChanged(ui()->tone->currentText());
 }
 
+void PatchPartUnitWidgetForPublish::loadPartValue(EditorPartsMixin *part)
+{
+    PatchPartUnitWidget::loadPartValue(part);
+    // A tone the list lacks leaves the list where it was: the button tells
+    // the tone the data names.
+    if (part->widget() == ui()->tone)
+        ui()->toneSelect->setText(toneSelection().storedToneButtonText());
+}
+
 // Area labels and names line up only in a fixed pitch.
 void PatchPartUnitWidgetForPublish::setUpToneButton()
 {

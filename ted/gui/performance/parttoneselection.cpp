@@ -73,6 +73,16 @@ QString PartToneSelection::buttonText(const QString &text) const
     return label + QLatin1Char('\n') + name;
 }
 
+QString PartToneSelection::storedToneButtonText() const
+{
+    const data::PsDataContainer *container = m_unit.psDataContainer();
+    const int stored = container ? container->value(PatchItem::PartToneNumber, {ushort(m_part)}, 0) : -1;
+    // The list's index of a tone is its number.
+    if (stored < m_tone.count())
+        return buttonText(m_tone.currentText());
+    return tr("Tone %1\n(not listed)").arg(stored);
+}
+
 // The dialog and its owner live only while the choice is made.
 std::optional<PartToneSelection::Choice> PartToneSelection::ask() const
 {
