@@ -44,10 +44,12 @@ void PatchPartUnitWidgetForPublish::setupParts()
 
 void PatchPartUnitWidgetForPublish::loadPartValue(EditorPartsMixin *part)
 {
-    PatchPartUnitWidget::loadPartValue(part);
     // A tone the list lacks leaves the list where it was: the button tells
     // the tone the data names.
-    if (part->widget() == ui()->tone)
+    const bool tone = part->widget() == ui()->tone;
+    if (!tone || toneSelection().listsStoredTone())
+        PatchPartUnitWidget::loadPartValue(part);
+    if (tone)
         ui()->toneSelect->setText(toneSelection().storedToneButtonText());
 }
 

@@ -121,10 +121,12 @@ void MixerPartUnitWidget::loadPartValue(EditorPartsMixin *part)
         loadPartFineTune(m_ui->fineTune, m_psDataContainer);
         return;
     }
-    EditorWidgetBase::loadPartValue(part);
     // A tone the list lacks leaves the list where it was: the button tells
     // the tone the data names.
-    if (part->widget() == m_ui->tone)
+    const bool tone = part->widget() == m_ui->tone;
+    if (!tone || toneSelection().listsStoredTone())
+        EditorWidgetBase::loadPartValue(part);
+    if (tone)
         m_ui->toneSelect->setText(toneSelection().storedToneButtonText());
 }
 

@@ -38,6 +38,8 @@ public:
     // The area label and the name of the tone a list text names, on two lines;
     // empty for an empty text (a list without a current entry).
     QString buttonText(const QString &text) const;
+    // Whether the tone list holds the tone the part's data names.
+    bool listsStoredTone() const;
     // The same for the tone the part's data names; a tone the list lacks
     // (which leaves the list where it was) is told by its number.
     QString storedToneButtonText() const;
