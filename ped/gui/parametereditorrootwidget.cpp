@@ -307,17 +307,29 @@ ParameterEditorRootWidget::PerformancePickScope::~PerformancePickScope()
         m_root->m_dspReleasedForPick = false;
 }
 
-ParameterEditorRootWidget::LookingScope::LookingScope(ParameterEditorRootWidget *root)
+ParameterEditorRootWidget::DepthScope::DepthScope(ParameterEditorRootWidget *root,
+                                                  int ParameterEditorRootWidget::*depth)
     : m_root(root)
+    , m_depth(depth)
 {
     if (m_root)
-        ++m_root->m_lookingDepth;
+        ++(m_root->*m_depth);
 }
 
-ParameterEditorRootWidget::LookingScope::~LookingScope()
+ParameterEditorRootWidget::DepthScope::~DepthScope()
 {
     if (m_root)
-        --m_root->m_lookingDepth;
+        --(m_root->*m_depth);
+}
+
+ParameterEditorRootWidget::LookingScope::LookingScope(ParameterEditorRootWidget *root)
+    : DepthScope(root, &ParameterEditorRootWidget::m_lookingDepth)
+{
+}
+
+ParameterEditorRootWidget::OwnSwitchScope::OwnSwitchScope(ParameterEditorRootWidget *root)
+    : DepthScope(root, &ParameterEditorRootWidget::m_ownSwitchDepth)
+{
 }
 
 void ParameterEditorRootWidget::initialize()
@@ -366,6 +378,9 @@ void ParameterEditorRootWidget::createToneEditors()
     // others are built when the tab first needs them, which spares the start
     // the pages of the timbres nobody plays.
     tabTone()->addPage(createTonePage(0));
+    tabTone()->setUnshownAreaNotice(
+        tr("Part 1 plays a tone no page shows"),
+        tr("Part 1 plays a tone that no page of this tab shows: the tone here is the earlier one, not part 1's."));
     for (int index = 1; index < int(std::size(kRootTimbrePages)); ++index) {
         tabTone()->addPageMaker(kRootTimbrePages[index].category, [this, index] {
             // Built as at the start: its starting template is nobody's data,
@@ -939,7 +954,9 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
         reloadDsp();
     }
     const dman::data::ToneAreaSwitchInfo info(category);
+    const int toneBefore = performancePart1Tone();
     emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
+    markPart1ToneChoice(toneBefore);
     // The DSP in use is the one the DSP tab followed to: the tone's own (0)
     // where the instrument took the tone's, else the entry it kept. A tab
     // that selects nothing tells nothing, nor one that let go of its DSP for
@@ -951,6 +968,23 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
             ParameterEditorWidget::switchValue(PS::Dsp, tabDsp()->memType(), tabDsp()->number(), dspInfo));
     }
     writeRootKeptValues(sends);
+}
+
+int ParameterEditorRootWidget::performancePart1Tone() const
+{
+    const ted::data::PsDataContainer *performance =
+        m_performanceEditor ? m_performanceEditor->psDataContainer() : nullptr;
+    return performance ? performance->value(kRootPatchPartToneNumberId, {0}, 0) : -1;
+}
+
+void ParameterEditorRootWidget::markPart1ToneChoice(int before)
+{
+    // A performance that brings its own tone, and a read of where the
+    // instrument is, choose nothing.
+    if (m_ownSwitchDepth == 0 || m_performanceAreaBusy || performancePart1Tone() == before)
+        return;
+    qCDebug(lcPed) << "part 1's tone was chosen on another tab: the performance is edited";
+    tabPatch()->markEditedFromAnotherTab();
 }
 
 // The performance changed: part 1's sends and line select, the master line

@@ -151,20 +151,38 @@ public:
     private:
         ParameterEditorRootWidget *m_root;
     };
-    // While one lives, the page only looks at the instrument: the data it
-    // reads is shown, and nothing is written for it. Its reads of instrument
-    // data settle no part-1 DSP lamp; the next read the user asks for does. A
+    // Counts itself in one of the page's nesting depths while it lives. A
     // null page is ignored.
-    class LookingScope
+    class DepthScope
     {
     public:
-        explicit LookingScope(ParameterEditorRootWidget *root);
-        ~LookingScope();
-        LookingScope(const LookingScope &) = delete;
-        LookingScope &operator=(const LookingScope &) = delete;
+        DepthScope(const DepthScope &) = delete;
+        DepthScope &operator=(const DepthScope &) = delete;
+
+    protected:
+        DepthScope(ParameterEditorRootWidget *root, int ParameterEditorRootWidget::*depth);
+        ~DepthScope();
 
     private:
         ParameterEditorRootWidget *m_root;
+        int ParameterEditorRootWidget::*m_depth;
+    };
+    // While one lives, the page only looks at the instrument: the data it
+    // reads is shown, and nothing is written for it. Its reads of instrument
+    // data settle no part-1 DSP lamp; the next read the user asks for does.
+    class LookingScope : public DepthScope
+    {
+    public:
+        explicit LookingScope(ParameterEditorRootWidget *root);
+    };
+    // While one lives, a tab has switched the instrument to its area by its
+    // own work (a pick, a send, a store), not by following it or reading
+    // where it is: a tone it gives part 1 that way is an edit of the
+    // performance the Performance tab holds, marked and kept with it.
+    class OwnSwitchScope : public DepthScope
+    {
+    public:
+        explicit OwnSwitchScope(ParameterEditorRootWidget *root);
     };
     // Whether a value that changes in a tab now is the user's own edit, not
     // one passed on from another tab or read.
@@ -262,6 +280,11 @@ private:
     static QSharedPointer<dman::file::QzFile> createFileFromTemplate(int categoryNumber);
     static void loadInitialData(ted::gui::EditorWidgetBase *editor, const dman::file::QzFile *file);
     void followToneArea(dman::sysex::PS::Category category, dman::sysex::PS::MemType memType, int number);
+    // The tone number the Performance tab's data names for part 1; -1 without the tab's editor.
+    int performancePart1Tone() const;
+    // Part 1's tone changed from `before` in the Performance tab's data as
+    // the instrument followed a tab's own switch: the performance is edited.
+    void markPart1ToneChoice(int before);
     void followPerformanceArea();
     // Whether the DSP tab shows the tone's own DSP (DSP setting 0).
     bool dspTabShowsToneDsp() const;
@@ -306,8 +329,9 @@ private:
     int m_readingDepth = 0;
     int m_relayDepth = 0;
     int m_writingDepth = 0;
-    // Nesting of the looks (LookingScope).
+    // Nesting of the looks (LookingScope) and of the tabs' own switches (OwnSwitchScope).
     int m_lookingDepth = 0;
+    int m_ownSwitchDepth = 0;
     // Whether instrument data was read since the part-1 lamp was settled.
     bool m_part1LampCheckDue = false;
     // The related tabs that a reloadRelatedTabs() under way is still to write.

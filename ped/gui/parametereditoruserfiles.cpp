@@ -188,7 +188,7 @@ bool dspFitsPart1Timbre(const OpenedFile &opened, const ParameterEditorPage &pag
             const int timbreType = ted::gui::queryPart1TimbreType();
             if (timbreType >= 0 && !DspTimbreFit::fits(algorithm, timbreType)) {
                 MessageDialog::request(dman::gui::MessageId::NotDone,
-                                       DspTimbreFit::mismatchText(algorithm, timbreType));
+                                       DspTimbreFit::mismatchText(algorithm, timbreType, DspTimbreFit::Work::OpenFile));
                 return false;
             }
         }
@@ -308,7 +308,7 @@ void ParameterEditorUserFiles::save()
     InstrumentOperation operation(m_tab, InstrumentOperation::Kind::Transfer);
     // A refused transfer has shown its message.
     const bool sends = m_tab->number() >= 0;
-    const bool sent = !sends || (m_tab->sendToInstrument() && !operation.failed());
+    const bool sent = !sends || (m_tab->sendToInstrument(DspTimbreFit::Work::SaveFile) && !operation.failed());
     const bool read = sent && readBackForFile(sends, operation);
     if (operation.failed())
         operation.addClosingLine(tr("No file was written."));
@@ -368,7 +368,7 @@ void ParameterEditorUserFiles::open()
         root->syncDspDataFrom(m_tab);
     // A send the instrument refuses says so: the tab never shows a file's
     // data as sent when it was not.
-    m_tab->sendToInstrument();
+    m_tab->sendToInstrument(DspTimbreFit::Work::OpenFile);
 }
 
 void ParameterEditorUserFiles::exportToToneEditorFile()

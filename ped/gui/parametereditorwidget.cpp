@@ -327,7 +327,20 @@ void ParameterEditorWidget::setParameterEditedFlag()
 
 void ParameterEditorWidget::markEditedByChange()
 {
-    if (!m_rootWidget || m_rootWidget->takesEditsAsOwn())
+    if (m_rootWidget && !m_rootWidget->takesEditsAsOwn())
+        return;
+    setParameterEditedFlag();
+    // Looked at once the edit is whole: an algorithm's choice brings its
+    // parameters' defaults after it.
+    if (!m_keptEditsUnsentHold.empty() && !m_unsentEditCheckDue) {
+        m_unsentEditCheckDue = true;
+        QMetaObject::invokeMethod(this, &ParameterEditorWidget::sendUnsentSetIfPlayable, Qt::QueuedConnection);
+    }
+}
+
+void ParameterEditorWidget::markEditedFromAnotherTab()
+{
+    if (holdsData())
         setParameterEditedFlag();
 }
 
@@ -348,7 +361,7 @@ bool ParameterEditorWidget::setSelection(Category category, MemType memType, int
     m_category = category;
     m_memType = memType;
     m_number = number;
-    showKeptEditsNotice(QString());
+    hideSelectionNotices();
     if (m_parameterEdited)
         setParameterEditedFlag();
     else
@@ -373,14 +386,39 @@ void ParameterEditorWidget::selectIfAreaChanged(Category category, MemType memTy
 
 void ParameterEditorWidget::selectUnread(Category category, MemType memType, int number)
 {
-    if (!m_pageCategories.contains(category))
+    if (!showsArea({category, memType, number})) {
+        letGoOfUnshownArea({category, memType, number});
         return;
+    }
     // The edits of the area left stay kept under its name; the new
     // selection has none yet, and whatever its page shows is not its data.
     cacheEditsOfSelection();
     setSelection(category, memType, number);
     unsetParameterEditedFlag();
     pageOf(category)->setHoldsData(false);
+}
+
+bool ParameterEditorWidget::showsArea(const AreaSelection &area) const
+{
+    return area.number >= 0 && m_pageCategories.contains(area.category);
+}
+
+void ParameterEditorWidget::letGoOfUnshownArea(const AreaSelection &area)
+{
+    qCDebug(lcPed) << objectName() << "cannot show area" << area.category << area.memType << area.number
+                   << ": it lets go of its data";
+    releaseHeldData();
+    if (!m_unshownAreaNotice)
+        m_unshownAreaNotice = addToolRowNotice(QStringLiteral("unshownAreaNotice"), true);
+    m_unshownAreaNotice->setText(m_unshownAreaText);
+    m_unshownAreaNotice->setToolTip(m_unshownAreaToolTip);
+    m_unshownAreaNotice->setVisible(!m_unshownAreaText.isEmpty());
+}
+
+void ParameterEditorWidget::setUnshownAreaNotice(const QString &text, const QString &toolTip)
+{
+    m_unshownAreaText = text;
+    m_unshownAreaToolTip = toolTip;
 }
 
 void ParameterEditorWidget::releaseHeldData()
@@ -425,7 +463,7 @@ bool ParameterEditorWidget::forgetInstrument()
     m_memType = PS::Preset;
     m_number = -1;
     unsetParameterEditedFlag();
-    showKeptEditsNotice(QString());
+    hideSelectionNotices();
     showFirstPage();
     return true;
 }
@@ -637,6 +675,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
         return false;
     }
     InstrumentOperation::noteChange(tr("The instrument was switched to %1.").arg(area));
+    const ParameterEditorRootWidget::OwnSwitchScope ownSwitch(m_rootWidget);
     emit keyboardCurrentAreaChanged(category, memType, number);
     return true;
 }
@@ -699,6 +738,7 @@ void ParameterEditorWidget::setWidgetVisiblesForDsp(bool visible)
                             static_cast<QWidget *>(m_ui->loadFromFile), static_cast<QWidget *>(m_ui->saveToFile),
                             static_cast<QWidget *>(m_ui->saveToMemory)})
         widget->setVisible(visible);
+    fitKeptEditsNotice();
 }
 
 void ParameterEditorWidget::reportRefusedAlgorithmChoice(const QString &algorithm, int timbreType)
@@ -775,7 +815,7 @@ bool ParameterEditorWidget::sendPage(ParameterEditorPage *page, ToneSends toneSe
     }
     InstrumentOperation::noteChange(
         tr("%1 was written to the instrument.").arg(areaText(m_category, m_memType, m_number)));
-    showKeptEditsNotice(QString());
+    hideKeptEditsNotice();
     // A performance's data names part 1's tone.
     ted::gui::forgetPart1TimbreType();
     if (!dman::data::DataCategory::isToneCategory(m_category) || toneSends == ToneSends::KeepInstruments)
@@ -813,7 +853,7 @@ bool ParameterEditorWidget::receivePage(ParameterEditorPage *page)
     }
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     page->setHoldsData(true);
-    showKeptEditsNotice(QString());
+    hideKeptEditsNotice();
     for (int i = 0; i < editors.size(); ++i) {
         loadEditorFromBlob(received.at(i).data, editors.at(i));
         // A tone's own DSP carries no name: it shows its algorithm's, which
@@ -856,6 +896,22 @@ void ParameterEditorWidget::cacheEdits(ParameterEditorPage *page, const QString 
     const KeptEditsKey key{name, showsSoloSynthDsp(page)};
     m_editCache.insert(key, pageValues(page));
     m_editsOfEarlierConnections.remove(key);
+}
+
+ParameterEditorWidget::KeptEditsKey ParameterEditorWidget::keptEditsKeyOf(const ParameterEditorPage *page) const
+{
+    return {dataName(), showsSoloSynthDsp(page)};
+}
+
+ParameterEditorWidget::KeptEdits ParameterEditorWidget::takeKeptEdits(const QString &name)
+{
+    KeptEdits taken;
+    for (const bool soloSynth : {false, true}) {
+        const KeptEditsKey key{name, soloSynth};
+        if (m_editCache.contains(key))
+            taken.insert(key, m_editCache.take(key));
+    }
+    return taken;
 }
 
 QStringList ParameterEditorWidget::cachedDataNames(bool soloSynth) const
@@ -934,8 +990,7 @@ bool ParameterEditorWidget::selectKeptEdits(ParameterEditorPage *page, const Kep
     if (m_category != PS::Dsp || dspListFitsPart1Timbre(page))
         sendToSelectedArea(page, dspSetupNumber, toneSends);
     else if (!InstrumentOperation::currentFailed())
-        showKeptEditsNotice(DspTimbreFit::keptUnsentText(QStringLiteral("!") + dataName(), dspAlgorithmOf(page),
-                                                         ted::gui::queryPart1TimbreType()));
+        showKeptEditsUnsent(page);
     return true;
 }
 
@@ -1036,7 +1091,13 @@ std::optional<ParameterEditorWidget::AreaSelection> ParameterEditorWidget::keybo
 bool ParameterEditorWidget::selectDataByKeyboardCurrent()
 {
     const std::optional<AreaSelection> current = keyboardCurrentSelection();
-    return current && selectData(*current, true);
+    if (!current)
+        return false;
+    if (!showsArea(*current)) {
+        letGoOfUnshownArea(*current);
+        return false;
+    }
+    return selectData(*current, true);
 }
 
 bool ParameterEditorWidget::switchKeyboardTo(const AreaSelection &area, bool instrumentIsThere)
@@ -1140,6 +1201,10 @@ bool ParameterEditorWidget::reloadKeyboardToPc()
     const std::optional<AreaSelection> current = keyboardCurrentSelection();
     if (!current)
         return false;
+    if (!showsArea(*current)) {
+        letGoOfUnshownArea(*current);
+        return false;
+    }
     const ParameterEditorRootWidget::ReadingScope reading(m_rootWidget, true);
     const AreaSelection old = selection();
     ParameterEditorPage *page = pageOf(current->category);
@@ -1170,7 +1235,7 @@ void ParameterEditorWidget::keepMarkIfReadBack(ParameterEditorPage *page, bool e
     // read: they stay the tab's, marked. Else the tab shows the instrument's
     // data, and the edits stay kept to come back when their entry is chosen.
     if (editsReadBack) {
-        m_editCache.remove({dataName(), showsSoloSynthDsp(page)});
+        m_editCache.remove(keptEditsKeyOf(page));
         setParameterEditedFlag();
     } else {
         unsetParameterEditedFlag();
@@ -1203,7 +1268,7 @@ void ParameterEditorWidget::restorePatchDspSetupNumber(int value)
         m_rootWidget->followPerformanceDsp(written);
 }
 
-bool ParameterEditorWidget::sendToInstrument()
+bool ParameterEditorWidget::sendToInstrument(DspTimbreFit::Work work)
 {
     ParameterEditorPage *page = visiblePage();
     if (!page)
@@ -1219,7 +1284,7 @@ bool ParameterEditorWidget::sendToInstrument()
                 .arg(instrumentModelId()));
         return false;
     }
-    if (refusesDspPart1CannotPlay(page))
+    if (refusesDspPart1CannotPlay(page, work))
         return false;
     return reloadPcToKeyboard();
 }
@@ -1232,29 +1297,77 @@ void ParameterEditorWidget::setNoDataNotice(const QString &text, const QString &
     updateNoDataNotice();
 }
 
-QLabel *ParameterEditorWidget::addToolRowNotice(const QString &name)
+QLabel *ParameterEditorWidget::addToolRowNotice(const QString &name, bool wrapped)
 {
     auto *notice = new QLabel(m_ui->widget);
     notice->setObjectName(name);
     // Beside the data name, before the spacer.
     m_ui->toolRowLayout->insertWidget(m_ui->toolRowLayout->indexOf(m_ui->dataNameBaseWidget) + 1, notice);
+    if (wrapped) {
+        notice->setWordWrap(true);
+        m_ui->toolRowLayout->setStretchFactor(notice, 1);
+    }
     return notice;
 }
 
-void ParameterEditorWidget::showKeptEditsNotice(const QString &text)
+void ParameterEditorWidget::showKeptEditsUnsent(ParameterEditorPage *page)
 {
-    if (!m_keptEditsNotice) {
-        if (text.isEmpty())
-            return;
-        m_keptEditsNotice = addToolRowNotice(QStringLiteral("keptEditsNotice"));
-        // The words take the room up to the tools, in as few lines as fit.
-        m_keptEditsNotice->setWordWrap(true);
-        m_ui->toolRowLayout->setStretchFactor(m_keptEditsNotice, 1);
+    if (!m_keptEditsNotice)
+        m_keptEditsNotice = addToolRowNotice(QStringLiteral("keptEditsNotice"), true);
+    const QString algorithm = dspAlgorithmOf(page);
+    const int timbreType = ted::gui::queryPart1TimbreType();
+    const QString text = DspTimbreFit::keptUnsentText(QStringLiteral("!") + dataName(), algorithm, timbreType);
+    qCDebug(lcPed) << objectName() << "says:" << text;
+    m_keptEditsNotice->setToolTip(text);
+    m_keptEditsShortText = DspTimbreFit::keptUnsentShortText(algorithm, timbreType);
+    fitKeptEditsNotice();
+    m_keptEditsNotice->show();
+    if (m_keptEditsUnsentHold.empty()) {
+        for (const EditorWidgetBase *editor : page->editors())
+            m_keptEditsUnsentHold.emplace_back(editor->psDataContainer());
     }
-    if (!text.isEmpty())
-        qCDebug(lcPed) << objectName() << "says:" << text;
-    m_keptEditsNotice->setText(text);
-    m_keptEditsNotice->setVisible(!text.isEmpty());
+}
+
+void ParameterEditorWidget::fitKeptEditsNotice()
+{
+    // Beside the data selector, which names the entry, the room up to the
+    // tools holds a few words in two lines; without it, the whole sentence.
+    if (m_keptEditsNotice)
+        m_keptEditsNotice->setText(m_ui->dataSelect->isVisibleTo(this) ? m_keptEditsShortText
+                                                                        : m_keptEditsNotice->toolTip());
+}
+
+void ParameterEditorWidget::hideKeptEditsNotice()
+{
+    m_keptEditsUnsentHold.clear();
+    if (m_keptEditsNotice)
+        m_keptEditsNotice->hide();
+}
+
+void ParameterEditorWidget::hideSelectionNotices()
+{
+    hideKeptEditsNotice();
+    if (m_unshownAreaNotice)
+        m_unshownAreaNotice->hide();
+}
+
+void ParameterEditorWidget::sendUnsentSetIfPlayable()
+{
+    m_unsentEditCheckDue = false;
+    ParameterEditorPage *page = visiblePage();
+    if (m_keptEditsUnsentHold.empty() || !page)
+        return;
+    const PedWaitingScope waiting;
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
+    const ted::gui::Part1TimbreTypeScope oneTimbreRead;
+    if (!dspListFitsPart1Timbre(page)) {
+        if (!InstrumentOperation::currentFailed())
+            showKeptEditsUnsent(page);
+        return;
+    }
+    qCDebug(lcPed) << objectName() << "sends the set it showed as not sent, which part 1's tone now plays";
+    hideKeptEditsNotice();
+    reloadPcToKeyboard();
 }
 
 void ParameterEditorWidget::createNoDataNotice()
@@ -1283,7 +1396,7 @@ void ParameterEditorWidget::setupReloadMenu()
         return;
     menu->clear();
     const QString modelId = instrumentModelId();
-    menu->addAction(tr("Send to ") + modelId, this, &ParameterEditorWidget::sendToInstrument);
+    menu->addAction(tr("Send to ") + modelId, this, [this] { sendToInstrument(DspTimbreFit::Work::Send); });
     menu->addAction(tr("Receive from ") + modelId, this, &ParameterEditorWidget::reloadKeyboardToPc);
 }
 
@@ -1305,12 +1418,10 @@ void ParameterEditorWidget::resetCurrentData()
     // The filter write below is part of the reset: its box tells it. The
     // reset talks on past a failed read, so that the filter is put back.
     const InstrumentOperation operation(this, InstrumentOperation::Kind::Plain);
-    // The edits a reset drops are those the tab shows.
-    const KeptEditsKey key = keptEditsToShow().value_or(playableEditsKey());
-    const bool hadEdits = m_editCache.contains(key);
-    const QList<QMap<QString, QString>> keptEdits = m_editCache.value(key);
+    // The entry's data takes the place of all its edits: none of its kept
+    // sets comes back as the area is read again.
+    const KeptEdits dropped = takeKeptEdits(dataName());
     const bool wasEdited = m_parameterEdited;
-    m_editCache.remove(key);
     unsetParameterEditedFlag();
 
     // The instrument's performance filter stays off while the performance is read.
@@ -1333,8 +1444,7 @@ void ParameterEditorWidget::resetCurrentData()
         return;
     if (wasEdited)
         setParameterEditedFlag();
-    if (hadEdits)
-        m_editCache.insert(key, keptEdits);
+    m_editCache.insert(dropped);
 }
 
 void ParameterEditorWidget::restorePerformanceFilter(int filter, quint64 changedOn)
@@ -1357,7 +1467,7 @@ void ParameterEditorWidget::restorePerformanceFilter(int filter, quint64 changed
     }
 }
 
-bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)
+bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page, DspTimbreFit::Work work)
 {
     if (page->category() != PS::Dsp || dspListFitsPart1Timbre(page))
         return false;
@@ -1365,7 +1475,7 @@ bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)
     const int timbreType = ted::gui::queryPart1TimbreType();
     if (timbreType >= 0)
         dman::gui::MessageDialog::request(dman::gui::MessageId::NotDone,
-                                          DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType));
+                                          DspTimbreFit::mismatchText(dspAlgorithmOf(page), timbreType, work));
     return true;
 }
 
@@ -1377,7 +1487,7 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     {
         // Part 1 switches to the stored DSP: one it cannot play is not stored.
         const PedWaitingScope waiting;
-        if (refusesDspPart1CannotPlay(shown))
+        if (refusesDspPart1CannotPlay(shown, DspTimbreFit::Work::Store))
             return;
     }
     const int proposed = m_memType == PS::Store ? m_number : 0;
@@ -1393,7 +1503,7 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
     PedWaitingScope waiting;
     InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
     // The edits stored are the ones the page shows.
-    const bool soloSynth = showsSoloSynthDsp(page);
+    const KeptEditsKey stored = keptEditsKeyOf(page);
     const QString storedArea = areaText(Category(chosen.category), PS::Store, chosen.number);
     bool dataSent = false;
     if (!storePage(page, chosen.number, &dataSent)) {
@@ -1401,15 +1511,14 @@ void ParameterEditorWidget::on_saveToMemory_clicked()
         return;
     }
     InstrumentOperation::noteChange(tr("The data was stored in %1.").arg(storedArea));
-    const QString oldName = dataName();
     setSelection(Category(chosen.category), MemType(chosen.memType), chosen.number);
-    const QString newName = dataName();
     resetCurrentData();
     // A failed read-back is told as such: the data is stored whatever step of it failed.
     operation.restateFailure(
         {tr("Reading it back from the instrument failed, so the tab may not show what the area holds.")});
-    m_editCache.remove({oldName, soloSynth});
-    m_editCache.remove({newName, soloSynth});
+    m_editCache.remove(stored);
+    // The store replaced the area whose edits the entry kept.
+    takeKeptEdits(dataName());
     unsetParameterEditedFlag();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "communicationfailure.h"
+#include "dsptimbrefit.h"
 #include "pstypes.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -28,7 +30,8 @@ class AreaSwitchInfo;
 
 namespace kez::ted::gui {
 class EditorWidgetBase;
-}
+class SendHoldScope;
+} // namespace kez::ted::gui
 
 namespace kez::ped::gui {
 
@@ -96,6 +99,12 @@ public:
     // `earlierText` (where given) while it still shows data it held earlier.
     void setNoDataNotice(const QString &text, const QString &earlierText = QString());
 
+    // What the tool row says while the instrument is at an area the tab
+    // cannot show (no page of its kind, or no area at all), as a tone part 1
+    // plays that no page of the Tone tab shows: a few words, and all of them
+    // in the tool tip.
+    void setUnshownAreaNotice(const QString &text, const QString &toolTip);
+
     // Shows the line edit in the tool row in place of the one shown before.
     void setDataNameEdit(QLineEdit *edit);
     // "Not Selected", or the model's label of the selected area.
@@ -104,6 +113,10 @@ public:
     MemType memType() const { return m_memType; }
     int number() const { return m_number; }
     bool isParameterEdited() const { return m_parameterEdited; }
+    // Marks the selected entry edited by a change another tab made in its
+    // data for the user (a tone chosen for part 1), where the page holds the
+    // entry's data.
+    void markEditedFromAnotherTab();
 
     // Selects an area and shows its page; false (and nothing changes) when the
     // tab has no page of the category.
@@ -166,7 +179,8 @@ public:
     // editors; false, with nothing changed, unless every editor got a block.
     bool receivePage(ParameterEditorPage *page);
     // Keeps the page's current values under the data name: a DSP set that
-    // only a solo synth plays apart from the name's other edits.
+    // only a solo synth plays apart from the name's other edits (see
+    // keptEditsKeyOf()).
     void cacheEdits(ParameterEditorPage *page, const QString &name);
     // The names whose unsaved edits are kept: those of DSP sets only a solo
     // synth plays, or all others (the data selector marks both).
@@ -182,8 +196,9 @@ public:
 
     // The mixer tab's reload button receives at once instead of offering its menu.
     void setReloadButtonToReceive();
-    // Drops the kept edits of the selected data and reads it again from the
-    // instrument; when that fails the edits and the mark come back.
+    // Drops every set of edits the selected entry keeps, of both kinds of
+    // DSP set, and reads its data again from the instrument, which it
+    // switches to that data; when that fails the edits and the mark come back.
     void resetCurrentData();
     // Another instrument connection began: the selected entry's unsaved
     // edits stay kept under its name, unsent until it is chosen again, and
@@ -218,10 +233,11 @@ public slots:
     // following as `mode` tells, and sends the page there.
     bool reloadPcToKeyboard(int mode);
     bool reloadPcToKeyboard();
-    // The reload menu's send: refused (false), with a box that says why, when
-    // the page holds starting values of a tab that has no area to select, or
-    // a DSP that part 1's tone cannot play; else reloadPcToKeyboard().
-    bool sendToInstrument();
+    // The reload menu's send, or the send of `work`: refused (false), with a
+    // box that says why, when the page holds starting values of a tab that
+    // has no area to select, or a DSP that part 1's tone cannot play; else
+    // reloadPcToKeyboard().
+    bool sendToInstrument(kez::ped::gui::DspTimbreFit::Work work = kez::ped::gui::DspTimbreFit::Work::Send);
     // Selects the instrument's current area and receives its data; the
     // other tabs receive theirs too.
     bool reloadKeyboardToPc();
@@ -258,6 +274,10 @@ private slots:
     void on_exportToSource_clicked();
     // The notice hides while the page shown holds data.
     void updateNoDataNotice();
+    // A user's edit of a set shown as not sent: where the set is now one
+    // part 1's tone can play, the instrument takes it whole and the words
+    // go; else they name the set as it is now.
+    void sendUnsentSetIfPlayable();
 
 private:
     struct AreaSelection
@@ -277,6 +297,13 @@ private:
     // Selects the area, unmarked and holding no data until it is read; the
     // edits of the area left stay kept.
     void selectUnread(Category category, MemType memType, int number);
+    // Whether the tab has a page for the area, and the area is one.
+    bool showsArea(const AreaSelection &area) const;
+    // The instrument is at an area the tab cannot show: the tab holds no
+    // data (its entry's edits stay kept under its name, unmarked), so that
+    // nothing of the entry it shows is sent for that area unasked; the tool
+    // row says so until the tab selects an area again.
+    void letGoOfUnshownArea(const AreaSelection &area);
     // After a read of the selected entry: marked, with no kept copy, when
     // the read brought back the edits the tab held; else unmarked.
     void keepMarkIfReadBack(ParameterEditorPage *page, bool editsReadBack);
@@ -293,13 +320,23 @@ private:
     // instrument's current one.
     bool selectData(const AreaSelection &area, bool instrumentIsThere);
     void wirePage(ParameterEditorPage *page);
-    // A label in the tool row, beside the data name.
-    QLabel *addToolRowNotice(const QString &name);
+    // A label in the tool row, beside the data name. Words that may need
+    // more than the room beside the tools (`wrapped`) take that room, in as
+    // many lines as it takes.
+    QLabel *addToolRowNotice(const QString &name, bool wrapped = false);
     // The label of the no-data notice in the tool row, made once.
     void createNoDataNotice();
-    // Says in the tool row why the kept edits shown were not sent; an empty
-    // text hides it. Any other selection, read or send hides it too.
-    void showKeptEditsNotice(const QString &text);
+    // Says in the tool row why the kept edits the page shows were not sent,
+    // and holds the page's edits back from the instrument while it says so:
+    // no edit of a set the instrument does not hold reaches it alone.
+    void showKeptEditsUnsent(ParameterEditorPage *page);
+    // The words fit the room the tool row leaves them; the tool tip holds them all.
+    void fitKeptEditsNotice();
+    // The words go and the edits reach the instrument again: any other
+    // selection, read or send ends them.
+    void hideKeptEditsNotice();
+    // The words about the selected entry go as the tab selects another.
+    void hideSelectionNotices();
     void fitPageStackToCurrentPage();
     // The performance's DSP setup number; -1 on other pages.
     int patchDspSetupNumber() const;
@@ -308,9 +345,9 @@ private:
     // Writes the performance filter a reset turned off on the ports
     // `changedOn` back as `filter`.
     void restorePerformanceFilter(int filter, quint64 changedOn);
-    // Refuses, with a box that says why, a DSP page whose DSP part 1's tone
-    // cannot play: false on every other page.
-    bool refusesDspPart1CannotPlay(ParameterEditorPage *page);
+    // Refuses `work` on a DSP page whose DSP part 1's tone cannot play, with
+    // a box that says why: false on every other page.
+    bool refusesDspPart1CannotPlay(ParameterEditorPage *page, DspTimbreFit::Work work);
     // False, quietly, when the page is a DSP page whose algorithm list or
     // algorithm does not fit part 1's timbre; false with the communication
     // error when the timbre cannot be read.
@@ -333,9 +370,16 @@ private:
             return qHashMulti(seed, key.name, key.soloSynth);
         }
     };
-    // Whether the page shows a DSP set edited beside a solo synth: its
-    // algorithm list is the solo synth's (unfiltered, its algorithm is one).
+    // Whether the page shows a DSP set that only a solo synth plays: its
+    // algorithm is one of the solo-synth algorithms.
     static bool showsSoloSynthDsp(const ParameterEditorPage *page);
+    // The one rule for which kept set the page's edits are: the selection's
+    // name and, for a DSP set, the kind of its own algorithm. Keeping them,
+    // a read that brings them back and a store go by it.
+    KeptEditsKey keptEditsKeyOf(const ParameterEditorPage *page) const;
+    using KeptEdits = QHash<KeptEditsKey, QList<QMap<QString, QString>>>;
+    // Takes every kept set of the entry out of the cache, of both kinds.
+    KeptEdits takeKeptEdits(const QString &name);
     // The key of the selection's kept edits that part 1's tone can play now:
     // a DSP set's by part 1's timbre.
     KeptEditsKey playableEditsKey() const;
@@ -381,7 +425,7 @@ private:
     QHash<int, ParameterEditorPage *> m_pageByCategory;
     QHash<int, PageMaker> m_pageMakers;
     // Unsaved edits per data name (and side of a solo synth).
-    QHash<KeptEditsKey, QList<QMap<QString, QString>>> m_editCache;
+    KeptEdits m_editCache;
     // The kept edits made before the current instrument connection.
     QSet<KeptEditsKey> m_editsOfEarlierConnections;
     bool m_parameterEdited = false;
@@ -396,6 +440,17 @@ private:
     QLabel *m_noDataNotice = nullptr;
     // Says why the kept edits shown were not sent; null until first needed.
     QLabel *m_keptEditsNotice = nullptr;
+    // Its few words for a tool row that names the entry beside them.
+    QString m_keptEditsShortText;
+    // Holds the sends of the page whose kept edits the notice says were not
+    // sent, while it says so.
+    std::list<ted::gui::SendHoldScope> m_keptEditsUnsentHold;
+    // Whether a check of a user's edit of that set is on its way.
+    bool m_unsentEditCheckDue = false;
+    // Says that the instrument is at an area the tab cannot show; null until first needed.
+    QLabel *m_unshownAreaNotice = nullptr;
+    QString m_unshownAreaText;
+    QString m_unshownAreaToolTip;
     // Its texts while the page shows its starting values, and data held earlier.
     QString m_noDataText;
     QString m_earlierDataText;

@@ -42,6 +42,17 @@ void PatchPartUnitWidgetForPublish::setupParts()
     onToneComboBoxIndexChanged(ui()->tone->currentText());
 }
 
+void PatchPartUnitWidgetForPublish::loadPartValue(EditorPartsMixin *part)
+{
+    // A tone the list lacks leaves the list where it was: the button tells
+    // the tone the data names.
+    const bool tone = part->widget() == ui()->tone;
+    if (!tone || toneSelection().listsStoredTone())
+        PatchPartUnitWidget::loadPartValue(part);
+    if (tone)
+        ui()->toneSelect->setText(toneSelection().storedToneButtonText());
+}
+
 // Area labels and names line up only in a fixed pitch.
 void PatchPartUnitWidgetForPublish::setUpToneButton()
 {

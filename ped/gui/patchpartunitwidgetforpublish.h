@@ -23,6 +23,7 @@ public:
     PatchPartUnitWidgetForPublish(int part, QWidget *patchEditor, QWidget *parent = nullptr);
 
     void setupParts() override;
+    void loadPartValue(EditorPartsMixin *part) override;
 
 signals:
     // Part 1's tone number was sent to the instrument (unit of part 1 only).

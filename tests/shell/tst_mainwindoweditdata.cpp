@@ -265,6 +265,24 @@ bool noticeShowsWhole(const ParameterEditorWidget *tab)
     return notice && notice->width() >= notice->sizeHint().width();
 }
 
+// The writes of DSP data among described writes: single values and whole sets.
+QStringList dspWrites(const QStringList &writes)
+{
+    return writes.filter(QRegularExpression(QStringLiteral("^(DSP_|bulk 19$)")));
+}
+
+// How many lines the tab's notice `name` takes in the room the tool row
+// gives it, once the layouts settled.
+int noticeLines(const ParameterEditorWidget *tab, const char *name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto *notice = tab->findChild<QLabel *>(QLatin1String(name));
+    if (!notice)
+        return 0;
+    const int lineSpacing = notice->fontMetrics().lineSpacing();
+    return (notice->heightForWidth(notice->width()) + lineSpacing - 1) / lineSpacing;
+}
+
 // Whether the instrument was asked whether it takes bulk sessions, as every
 // read of a set begins.
 bool askedForBulkSessions(const qztest::VirtualInstrument &instrument)
@@ -328,6 +346,12 @@ private Q_SLOTS:
     void startingWritesNothing_data();
     void startingWritesNothing();
     void readDataIsNoEdit();
+    void part1ToneNoPageShowsIsSaid_data();
+    void part1ToneNoPageShowsIsSaid();
+    void resetAndStoreEndOnTheAreasData_data();
+    void resetAndStoreEndOnTheAreasData();
+    void editOfASetShownUnsent_data();
+    void editOfASetShownUnsent();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -397,8 +421,10 @@ private:
     void stageInstrument();
     // Runs a step "dsp <memory> <row>", "tone <timbre> <memory> <row>",
     // "performance <memory> <row>", "algorithm <name>", "edit <parameter>"
-    // (of the tone shown) or "receive <tab>"; false for any other step.
+    // (of the tone shown), "receive <tab>" or "on <tab> <action>" (an action
+    // parametertabs::act() takes, on the tab shown); false for any other step.
     bool pickOrEdit(const QString &step);
+    void actOn(ParameterEditorWidget *tab, const QString &action);
     // Stages the instrument, builds the window with its parameter-edit page
     // and runs the steps in turn.
     void buildStagedAndRun(const QStringList &steps);
@@ -511,6 +537,10 @@ void TestMainWindowEditData::chooseAlgorithm(const QString &algorithm)
     QVERIFY2(index >= 0, qPrintable(algorithm));
     list->setCurrentIndex(index);
     QCOMPARE(dspEditor()->currentAlgorithm()->name, algorithm);
+    // What the choice left to the window's event loop runs, and the
+    // instrument has heard it all.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_rig.loopback->settle(5000));
 }
 
 void TestMainWindowEditData::stageInstrument()
@@ -547,9 +577,23 @@ bool TestMainWindowEditData::pickOrEdit(const QString &step)
         chooseAlgorithm(step.section(QLatin1Char(' '), 1));
     else if (words.first() == QLatin1String("edit"))
         editShownTone(words.at(1));
+    else if (words.first() == QLatin1String("on") && words.size() > 2)
+        actOn(tabNamed(words.at(1)), step.section(QLatin1Char(' '), 2));
     else
         return false;
     return true;
+}
+
+void TestMainWindowEditData::actOn(ParameterEditorWidget *tab, const QString &action)
+{
+    QVERIFY(tab);
+    showTab(tab);
+    QTRY_VERIFY(tab->isVisible());
+    QVERIFY2(parametertabs::act(tab, action), qPrintable(action));
+    // What the action left to the window's event loop runs, and the
+    // instrument has heard it all.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_rig.loopback->settle(5000));
 }
 
 void TestMainWindowEditData::buildStagedAndRun(const QStringList &steps)
@@ -1396,27 +1440,35 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone_data()
     // performance in between is chosen ("between") or right before user
     // performance 2 is chosen again ("before").
     QTest::addColumn<QString>("reconnection");
+    // Whether user performance 2 gets an edit of its own (a zone's pan)
+    // besides the steps: a tone chosen for part 1 is an edit of it too.
+    QTest::addColumn<bool>("performanceEdit");
 
     const int melody1 = presetToneNumber(PS::Melody, 1);
     const int melody3 = presetToneNumber(PS::Melody, 3);
     const int melody5 = presetToneNumber(PS::Melody, 5);
     const QString attackEdit = QStringLiteral("edit MELODY_EDIT_ATTACK_TIME");
-    QTest::newRow("its own tone, edited") << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "";
+    QTest::newRow("its own tone, edited")
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "" << true;
     QTest::newRow("its own tone, edited, reconnected in between")
-        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "between";
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "between" << true;
     QTest::newRow("its own tone, edited, reconnected before")
-        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "before";
+        << melody1 << melody5 << QStringList{attackEdit} << melody1 << true << "before" << true;
     QTest::newRow("another tone picked for part 1")
-        << melody1 << melody5 << QStringList{"tone pcm preset 3"} << melody3 << false << "";
+        << melody1 << melody5 << QStringList{"tone pcm preset 3"} << melody3 << false << "" << true;
+    QTest::newRow("another tone picked for part 1, no other edit")
+        << melody1 << melody5 << QStringList{"tone pcm preset 3"} << melody3 << false << "" << false;
     QTest::newRow("another tone picked for part 1 and edited")
-        << melody1 << melody5 << QStringList{"tone pcm preset 3", attackEdit} << melody3 << true << "";
+        << melody1 << melody5 << QStringList{"tone pcm preset 3", attackEdit} << melody3 << true << "" << true;
     const int synth0 = presetToneNumber(PS::Synth, 0);
     const int synth1 = presetToneNumber(PS::Synth, 1);
     const int synth3 = presetToneNumber(PS::Synth, 3);
     QTest::newRow("another solo synth picked for part 1")
-        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "";
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "" << true;
     QTest::newRow("another solo synth picked for part 1, reconnected in between")
-        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "between";
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "between" << true;
+    QTest::newRow("another solo synth picked for part 1, no other edit, reconnected in between")
+        << synth1 << synth0 << QStringList{"tone soloSynth preset 3"} << synth3 << false << "between" << false;
 }
 
 // A performance chosen again whose edits were kept comes back as it was
@@ -1431,12 +1483,14 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
     QFETCH(int, part1Tone);
     QFETCH(bool, toneEdited);
     QFETCH(QString, reconnection);
+    QFETCH(bool, performanceEdit);
     setPart1ToneOf(2, keptTone);
     setPart1ToneOf(0, toneBetween);
     BoxWatcher boxes(QMessageBox::Ok);
     buildStagedAndRun(QStringList{"performance user 2"} + steps);
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+    if (performanceEdit)
+        QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
     QVERIFY(m_rig.loopback->settle(5000));
     QVERIFY(page()->tabPatch()->isParameterEdited());
     QCOMPARE(page()->tabTone()->isParameterEdited(), toneEdited);
@@ -2480,6 +2534,219 @@ void TestMainWindowEditData::dspToolRowFollowsPart1()
         QCOMPARE(heardWrites(), QStringList());
     }
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::part1ToneNoPageShowsIsSaid_data()
+{
+    // How part 1 comes to play the tone no page shows: a pick of a
+    // performance that names it, or the instrument's own switch that the
+    // Tone tab receives. Then whether the Performance tab sends its data.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("performanceSent");
+    QTest::newRow("performance pick, then its send") << "performance user 2" << true;
+    QTest::newRow("the Tone tab's receive") << "receive tabTone" << false;
+}
+
+// Part 1 plays a tone that no page of the Tone tab shows: the Tone tab lets
+// go of the tone it showed, says why, and keeps its edits, which never go to
+// part 1 from there; Zone 1 names the tone by its number.
+void TestMainWindowEditData::part1ToneNoPageShowsIsSaid()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, performanceSent);
+    constexpr int unknownTone = 16000;
+    const QString toneKey = kez::ted::data::makeKey(PS::Patch, 105, {0}, 0);
+    setPart1ToneOf(0, presetToneNumber(PS::Melody, 1));
+    setPart1ToneOf(2, unknownTone);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun({"performance user 0", "edit MELODY_VOLUME"});
+    QVERIFY(!QTest::currentTestFailed());
+    if (!performanceSent)
+        m_rig.instrument().setParameter(PS::Patch, 105, 0, uint(unknownTone));
+    heardWrites();
+
+    QVERIFY(pickOrEdit(step));
+    QStringList writes = heardWrites();
+    QVERIFY2(writes.filter(QRegularExpression(QStringLiteral("^(bulk (3|5)|PATCH_SG_PART_TONE_NUM=)"))).isEmpty(),
+             qPrintable(writes.join(QLatin1String(", "))));
+    ParameterEditorWidget *tone = page()->tabTone();
+    QVERIFY(!tone->holdsData());
+    QVERIFY(!tone->isParameterEdited());
+    QCOMPARE(tone->cachedDataNames(), QStringList{QStringLiteral("PNO:P:0-1")});
+    showTab(tone);
+    QTRY_VERIFY(tone->isVisible());
+    const QString notice = shownNotice(tone, "unshownAreaNotice");
+    QVERIFY2(notice.contains(QLatin1String("Part 1 plays a tone no page shows")), qPrintable(notice));
+    QVERIFY2(noticeLines(tone, "unshownAreaNotice") <= 2, qPrintable(notice));
+    if (performanceSent) {
+        showTab(page()->tabPatch());
+        QTRY_VERIFY(page()->tabPatch()->isVisible());
+        const auto *part1 = page()->tabPatch()->findChild<QToolButton *>(QStringLiteral("toneSelect"));
+        QVERIFY(part1);
+        QVERIFY2(part1->text().contains(QString::number(unknownTone)), qPrintable(part1->text()));
+        QVERIFY(parametertabs::act(page()->tabPatch(), QStringLiteral("turn PATCH_SG_PART_PAN 1")));
+        send(page()->tabPatch());
+        QVERIFY(m_rig.loopback->settle(5000));
+        writes = heardWrites();
+        const QString story = writes.join(QLatin1String(", "));
+        QVERIFY2(writes.contains(QStringLiteral("bulk 2")), qPrintable(story));
+        QVERIFY2(writes.filter(QRegularExpression(QStringLiteral("^(bulk (3|5)|PATCH_SG_PART_TONE_NUM=)"))).isEmpty(),
+                 qPrintable(story));
+        QCOMPARE(int(currentSet(PS::Patch).value(toneKey)), unknownTone);
+        QVERIFY(!tone->holdsData());
+        QVERIFY(!shownNotice(tone, "unshownAreaNotice").isEmpty());
+        // The Mixer's part 1 strip, once it reads the instrument's levels,
+        // names the tone by its number too.
+        showTab(page()->tabMixer());
+        QTRY_VERIFY(page()->tabMixer()->holdsData());
+        const auto *strip1 =
+            page()->mixerEditor()->partUnits().at(0)->findChild<QToolButton *>(QStringLiteral("toneSelect"));
+        QVERIFY2(strip1->text().contains(QString::number(unknownTone)), qPrintable(strip1->text()));
+    }
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::resetAndStoreEndOnTheAreasData_data()
+{
+    // The steps that leave the DSP entry P:0-5 (a delay, user performance
+    // 0's DSP beside a melody) with kept edits, and the DSP tab's action
+    // then: "reset", or "store <row>" (Save as User Data).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("action");
+    // The entry the tab then shows, and the sets and switches the
+    // instrument hears meanwhile (switchesAndSets()), in order.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("heard");
+    // Whether P:0-5 keeps a set only a solo synth plays afterwards: one that
+    // the store did not take.
+    QTest::addColumn<bool>("soloSetKept");
+
+    // The delay's time edited (and sent) beside the melody.
+    const QStringList delayKept{"performance user 0", "on tabDsp edit DSP_DSP_PARAMETER7"};
+    // Then beside a solo synth, which shows the delay unsent, a solo-synth
+    // algorithm chosen (and sent); the melody back brings the delay back.
+    const QStringList bothKept =
+        delayKept
+        + QStringList{"tone soloSynth preset 3", "algorithm Solo-Synth Chorus", "tone pcm preset 0"};
+    const QStringList switchBack{"PATCH_SG_DSP_SETUP_NUMBER=6"};
+    QTest::newRow("delay kept, reset") << delayKept << "reset" << "P:0-5" << switchBack << false;
+    QTest::newRow("both kinds kept, reset") << bothKept << "reset" << "P:0-5" << switchBack << false;
+    // The store takes the delay shown; part 1 then switches to the stored entry.
+    QTest::newRow("both kinds kept, store")
+        << bothKept << "store 3" << "U:0-3" << QStringList{"bulk 19", "PATCH_SG_DSP_SETUP_NUMBER=104"} << true;
+}
+
+// Reset, and Save as User Data through it, end on the area's data on the DSP
+// tab and on the instrument: no kept set of the entry, of either kind, comes
+// back in its place, and the instrument keeps no edit the tab dropped.
+void TestMainWindowEditData::resetAndStoreEndOnTheAreasData()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, action);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, heard);
+    QFETCH(bool, soloSetKept);
+    setPart1ToneAndDspOf(0, presetToneNumber(PS::Melody, 0), 6);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(steps);
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QVERIFY(dspTab->isParameterEdited());
+    heardWrites();
+
+    actOn(dspTab, action);
+    QVERIFY(!QTest::currentTestFailed());
+    const QStringList writes = heardWrites();
+    QCOMPARE(switchesAndSets(writes), heard);
+    QCOMPARE(dspTab->dataName(), entry);
+    QVERIFY(!dspTab->isParameterEdited());
+    QCOMPARE(shownNotice(dspTab, "keptEditsNotice"), QString());
+    QVERIFY(!dspTab->cachedDataNames().contains(entry));
+    QCOMPARE(dspTab->cachedDataNames(true).contains(QStringLiteral("P:0-5")), soloSetKept);
+    // The area's data, on the instrument and on the tab.
+    const bool stored = action.startsWith(QLatin1String("store"));
+    const PsValueMap area = areaSet(PS::Dsp, stored ? PS::Store : PS::Preset, stored ? 3 : 5);
+    const QStringList changedMark{kez::ted::data::makeKey(PS::Dsp, 8, {}, 0)};
+    QStringList off = differences(area, currentSet(PS::Dsp), changedMark);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    off = shownOffCurrent(dspTab);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    QCOMPARE(boxes.seen.size(), 0);
+}
+
+void TestMainWindowEditData::editOfASetShownUnsent_data()
+{
+    // The steps that leave the DSP tab showing kept edits of user
+    // performance 0's DSP entry (a delay) that part 1's tone cannot play,
+    // unsent; the user's edit of them then.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("edit");
+    // Whether the edit makes a set part 1's tone plays, which the instrument
+    // then takes whole; else nothing of it is sent, and the words name the
+    // algorithm of the set.
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("algorithm");
+
+    // A delay edited beside the melody, shown beside a solo synth.
+    const QStringList delayBesideSolo{"performance user 0", "on tabDsp edit DSP_DSP_PARAMETER7",
+                                      "tone soloSynth preset 3"};
+    // A solo-synth algorithm chosen beside a solo synth, shown beside the melody.
+    const QStringList soloBesideMelody{"performance user 0", "tone soloSynth preset 3",
+                                       "algorithm Solo-Synth Chorus", "tone pcm preset 0"};
+    QTest::newRow("a solo-synth algorithm chosen for a delay beside a solo synth")
+        << delayBesideSolo << "algorithm Solo-Synth Chorus" << true << QString();
+    QTest::newRow("a delay's value turned beside a solo synth")
+        << delayBesideSolo << "on tabDsp edit DSP_DSP_PARAMETER7" << false << "Delay";
+    QTest::newRow("a solo-synth set's value turned beside a melody")
+        << soloBesideMelody << "on tabDsp edit DSP_DSP_PARAMETER7" << false << "Solo-Synth Chorus";
+    QTest::newRow("a delay chosen for a solo-synth set beside a melody")
+        << soloBesideMelody << "algorithm Delay" << true << QString();
+}
+
+// A DSP set the tab shows with words that say it was not sent is never
+// edited live: an edit that leaves a set part 1's tone cannot play is kept
+// unsent, with words that name the set's algorithm; one that makes a set it
+// plays puts the whole set on the instrument, and the words go. The words
+// fit the tool row in two lines.
+void TestMainWindowEditData::editOfASetShownUnsent()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, edit);
+    QFETCH(bool, sent);
+    QFETCH(QString, algorithm);
+    setPart1ToneAndDspOf(0, presetToneNumber(PS::Melody, 0), 6);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(steps);
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    showTab(dspTab);
+    QCOMPARE(m_rig.window->size(), QSize(800, 600));
+    QVERIFY(!shownNotice(dspTab, "keptEditsNotice").isEmpty());
+    QVERIFY2(noticeLines(dspTab, "keptEditsNotice") <= 2, qPrintable(shownNotice(dspTab, "keptEditsNotice")));
+    QVERIFY(dspTab->isParameterEdited());
+    const PsValueMap before = currentSet(PS::Dsp);
+    heardWrites();
+
+    QVERIFY(pickOrEdit(edit));
+    QVERIFY(!QTest::currentTestFailed());
+    const QStringList writes = dspWrites(heardWrites());
+    const QString notice = shownNotice(dspTab, "keptEditsNotice");
+    QVERIFY(dspTab->isParameterEdited());
+    if (sent) {
+        QCOMPARE(writes, QStringList{QStringLiteral("bulk 19")});
+        QCOMPARE(notice, QString());
+        const QStringList off = shownOffCurrent(dspTab);
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1String("; "))));
+    } else {
+        QCOMPARE(writes, QStringList());
+        QCOMPARE(currentSet(PS::Dsp), before);
+        QVERIFY(!notice.isEmpty());
+        QVERIFY2(noticeLines(dspTab, "keptEditsNotice") <= 2, qPrintable(notice));
+        // The whole of the words, in the tool tip, names the set's algorithm.
+        const QString words = dspTab->findChild<QLabel *>(QStringLiteral("keptEditsNotice"))->toolTip();
+        QVERIFY2(words.contains(QLatin1Char('"') + algorithm + QLatin1Char('"')), qPrintable(words));
+    }
     QCOMPARE(boxes.seen.size(), 0);
 }
 

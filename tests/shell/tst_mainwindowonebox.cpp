@@ -1,5 +1,6 @@
 #include "boxwatcher.h"
 #include "bulkdumpcommand.h"
+#include "datacategory.h"
 #include "editorwidgetbase.h"
 #include "heardstory.h"
 #include "loopbackwindow.h"
@@ -12,6 +13,8 @@
 #include "psblobtransfer.h"
 #include "psdatacontainer.h"
 #include "pstypes.h"
+#include "fileresult.h"
+#include "qzfile.h"
 #include "requestedmessages.h"
 #include "sysexmessage.h"
 #include "systemparametercommand.h"
@@ -91,7 +94,8 @@ private Q_SLOTS:
     void replyLostOnceGivesNoBox();
     void performanceTheInstrumentDidNotSwitchToIsToldFirst();
     void switchThatNeverLeftIsNotClaimed();
-    void userDataStoreRefusesDspPart1CannotPlay();
+    void dspRefusalAdviceLeadsSomewhere_data();
+    void dspRefusalAdviceLeadsSomewhere();
 
 private:
     ParameterEditorRootWidget *page() const { return m_rig.parameterEditorPage(); }
@@ -424,7 +428,9 @@ void TestMainWindowOneBox::unansweredLastReadOfAPickGivesOneBox()
 {
     ParameterEditorWidget *performance = page()->tabPatch();
     showTab(performance);
-    runUntroubled(performance, {QStringLiteral("pick - user 2")});
+    // Read afresh: a tone an earlier case chose for its part 1 is an edit
+    // of it, which the reset drops.
+    runUntroubled(performance, {QStringLiteral("pick - user 2"), QStringLiteral("reset")});
     ParameterEditorWidget *tone = page()->tabTone();
     showTab(tone);
     QVERIFY(!QTest::currentTestFailed());
@@ -525,15 +531,18 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox_data()
     QTest::newRow("performance send, its DSP setting before it is put back")
         << "tabPatch" << QStringList{"pick - user 2"} << performance("PATCH_SG_DSP_SETUP_NUMBER") << 0 << "send"
         << -1;
+    // The performances are read afresh: a tone a case before chose for part
+    // 1 is an edit of the performance, which the reset drops.
     QTest::newRow("tone pick, part 1's lit DSP lamp checked last")
-        << "tabTone" << QStringList{"tabPatch: pick - user 2"} << performance("PATCH_SG_PART_LINE_SELECT") << 0
-        << "pick pcm user 1" << int(PS::Melody);
+        << "tabTone" << QStringList{"tabPatch: pick - user 2", "tabPatch: reset"}
+        << performance("PATCH_SG_PART_LINE_SELECT") << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("tone pick, its switch checked")
         << "tabTone" << QStringList{} << partTone << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("tone pick, whether the instrument takes data now")
         << "tabTone" << QStringList{} << bulkSessions << 0 << "pick pcm user 1" << int(PS::Melody);
     QTest::newRow("performance pick, whether program change is on")
-        << "tabPatch" << QStringList{} << kOneBoxProgramChangeEnableId << 0 << "pick - user 2" << int(PS::Patch);
+        << "tabPatch" << QStringList{"reset"} << kOneBoxProgramChangeEnableId << 0 << "pick - user 2"
+        << int(PS::Patch);
     QTest::newRow("performance pick, whether the instrument takes data now")
         << "tabPatch" << QStringList{} << bulkSessions << 0 << "pick - user 2" << int(PS::Patch);
     QTest::newRow("DSP pick, part 1's tone after the kept values")
@@ -650,11 +659,29 @@ void TestMainWindowOneBox::switchThatNeverLeftIsNotClaimed()
     QVERIFY2(heardCount(heard, MsgKind::IPS) == heardCount(heard, MsgKind::IPS, PS::System), qPrintable(story));
 }
 
-// Save as User Data on the DSP tab refuses a DSP that part 1's tone cannot
-// play with the box the Send gives, before its area selector opens: the
-// instrument hears no write and no area of it changes.
-void TestMainWindowOneBox::userDataStoreRefusesDspPart1CannotPlay()
+void TestMainWindowOneBox::dspRefusalAdviceLeadsSomewhere_data()
 {
+    // The DSP tab's work, as parametertabs::act takes it ("%file" names a
+    // DSP file of the tab's set, "%new" a file not there yet; "store" is
+    // Save as User Data, whose area selector must not open).
+    QTest::addColumn<QString>("work");
+    // Words of the advice, which names a way the tab or the window offers.
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("Send") << "send" << "Choose a solo synth tone for part 1 on the Tone tab, then try again.";
+    QTest::newRow("Save as User Data") << "store" << "To hear this one, choose a solo synth tone for part 1";
+    QTest::newRow("Save File") << "save %new" << "To hear this one, choose a solo synth tone for part 1";
+    QTest::newRow("Open File") << "open %file" << "drag it onto the area on the Transfer page";
+}
+
+// The DSP tab refuses its work with a DSP that only a solo synth plays while
+// part 1 plays another tone, with one box whose advice leads somewhere:
+// beside a solo synth the tab sends a DSP but stores, saves and opens none,
+// so only the Send is to be tried again there. Nothing reaches the
+// instrument, and the store's area selector does not open.
+void TestMainWindowOneBox::dspRefusalAdviceLeadsSomewhere()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, advice);
     qztest::VirtualInstrument &instrument = m_rig.instrument();
     // Part 1 plays a melody; the instrument's current DSP, read into the tab,
     // is one only a solo synth plays.
@@ -671,40 +698,61 @@ void TestMainWindowOneBox::userDataStoreRefusesDspPart1CannotPlay()
     QVERIFY(soloChorus >= 0);
     kez::ted::data::PsValueMap solo = kez::ted::data::decodePsBlob(PS::Dsp, instrument.currentData(PS::Dsp));
     solo.insert(algorithmKey, uint(soloChorus));
-    instrument.setArea(PS::Dsp, PS::User, 0, kez::ted::data::encodePsBlob(PS::Dsp, solo, 2));
+    const QByteArray soloSet = kez::ted::data::encodePsBlob(PS::Dsp, solo, 2);
+    instrument.setArea(PS::Dsp, PS::User, 0, soloSet);
     runUntroubled(dsp, {QStringLiteral("receive")});
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(shown->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
-
-    // The Send's refusal, whose words the store's must repeat.
-    QString sendRefusal;
-    {
-        BoxWatcher boxes;
-        RequestedMessages requested;
-        QVERIFY(parametertabs::act(dsp, QStringLiteral("send")));
-        sendRefusal = onlyBox(boxes, requested, kez::dman::gui::MessageId::NotDone, QString());
-        if (sendRefusal.isEmpty())
-            return;
-        QVERIFY2(sendRefusal.contains(QLatin1String("\"Solo-Synth Chorus\"")), qPrintable(sendRefusal));
-    }
+    auto file = kez::dman::data::DataCategory::fromCategoryNumber(PS::Dsp)->newFile().dynamicCast<kez::dman::file::QzFile>();
+    file->setEntries({{PS::Dsp, soloSet}});
+    const QString dspFile = QDir(m_rig.data->path()).filePath(QStringLiteral("onebox.DS7"));
+    const auto removeFile = qScopeGuard([&dspFile] { QFile::remove(dspFile); });
+    QCOMPARE(file->save(dspFile), int(kez::dman::file::FileResult::Success));
     QVERIFY(m_rig.loopback->settle(5000));
     instrument.clearTranscript();
     const OneBoxHeldAreas areasBefore = oneBoxHeldAreas(instrument);
 
-    BoxWatcher boxes;
-    RequestedMessages requested;
-    ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), 1)});
-    dsp->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
-    QVERIFY(m_rig.loopback->settle(5000));
-    const QList<qztest::TranscriptEntry> heard = instrument.transcript();
-    const QString story = storyOf(heard);
-    QVERIFY2(selector.answered() == 0, qPrintable(QStringLiteral("the area selector opened; ") + story));
-    const QString storeRefusal = onlyBox(boxes, requested, kez::dman::gui::MessageId::NotDone, story);
-    if (storeRefusal.isEmpty())
-        return;
-    QCOMPARE(storeRefusal, sendRefusal);
-    QVERIFY2(heardCount(heard, MsgKind::IPS) + heardCount(heard, MsgKind::HBS) == 0, qPrintable(story));
-    QVERIFY(oneBoxHeldAreas(instrument) == areasBefore);
+    {
+        BoxWatcher boxes;
+        RequestedMessages requested;
+        ModalAnswerer<kez::ped::gui::EditDataSelector> selector({chooseArea(QString(), 1)});
+        QString action = work;
+        action.replace(QLatin1String("%file"), dspFile);
+        action.replace(QLatin1String("%new"), QDir(m_rig.data->path()).filePath(QStringLiteral("refused.DS7")));
+        if (work == QLatin1String("store"))
+            dsp->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->click();
+        else
+            QVERIFY2(parametertabs::act(dsp, action), qPrintable(action));
+        QVERIFY(m_rig.loopback->settle(5000));
+        const QList<qztest::TranscriptEntry> heard = instrument.transcript();
+        const QString story = storyOf(heard);
+        QVERIFY2(selector.answered() == 0, qPrintable(QStringLiteral("the area selector opened; ") + story));
+        const QString refusal = onlyBox(boxes, requested, kez::dman::gui::MessageId::NotDone, story);
+        if (refusal.isEmpty())
+            return;
+        QVERIFY2(refusal.contains(QLatin1String("\"Solo-Synth Chorus\" is for solo synth tones only")),
+                 qPrintable(refusal));
+        QVERIFY2(refusal.contains(advice), qPrintable(refusal));
+        QVERIFY2(heardCount(heard, MsgKind::IPS) + heardCount(heard, MsgKind::HBS) == 0, qPrintable(story));
+        QVERIFY(oneBoxHeldAreas(instrument) == areasBefore);
+        QVERIFY(!QFile::exists(QDir(m_rig.data->path()).filePath(QStringLiteral("refused.DS7"))));
+    }
+
+    // The advice followed: beside a solo synth the tab offers the Send, and
+    // plays the set it shows; it offers no store and no files.
+    showTab(page()->tabTone());
+    runUntroubled(page()->tabTone(), {QStringLiteral("pick soloSynth preset 3")});
+    QVERIFY(!QTest::currentTestFailed());
+    showTab(dsp);
+    QTRY_VERIFY(!dsp->findChild<QToolButton *>(QStringLiteral("saveToMemory"))->isVisible());
+    for (const char *hidden : {"saveToFile", "loadFromFile"})
+        QVERIFY(!dsp->findChild<QToolButton *>(QLatin1String(hidden))->isVisible());
+    QVERIFY(dsp->findChild<QToolButton *>(QStringLiteral("reloadData"))->isVisible());
+    QCOMPARE(shown->valueText(algorithmKey), QStringLiteral("Solo-Synth Chorus"));
+    QCOMPARE(int(kez::ted::data::decodePsBlob(PS::Dsp, instrument.currentData(PS::Dsp)).value(algorithmKey)),
+             soloChorus);
+    // The Transfer page, where a DSP file goes to a user DSP area.
+    QVERIFY(m_rig.window->findChild<QToolButton *>(QStringLiteral("toolButtonTransfer"))->isVisible());
 }
 
 QTEST_MAIN(TestMainWindowOneBox)

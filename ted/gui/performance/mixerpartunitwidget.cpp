@@ -117,10 +117,17 @@ void MixerPartUnitWidget::createSyncButton()
 
 void MixerPartUnitWidget::loadPartValue(EditorPartsMixin *part)
 {
-    if (part == m_ui->fineTune)
+    if (part == m_ui->fineTune) {
         loadPartFineTune(m_ui->fineTune, m_psDataContainer);
-    else
+        return;
+    }
+    // A tone the list lacks leaves the list where it was: the button tells
+    // the tone the data names.
+    const bool tone = part->widget() == m_ui->tone;
+    if (!tone || toneSelection().listsStoredTone())
         EditorWidgetBase::loadPartValue(part);
+    if (tone)
+        m_ui->toneSelect->setText(toneSelection().storedToneButtonText());
 }
 
 void MixerPartUnitWidget::storePartValue(QWidget *widget, const QString &value)

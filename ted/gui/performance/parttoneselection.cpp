@@ -73,6 +73,30 @@ QString PartToneSelection::buttonText(const QString &text) const
     return label + QLatin1Char('\n') + name;
 }
 
+namespace {
+
+// The tone number the part's data names; -1 without data.
+int storedToneNumber(const EditorWidgetBase &unit, int part)
+{
+    const data::PsDataContainer *container = unit.psDataContainer();
+    return container ? container->value(PatchItem::PartToneNumber, {ushort(part)}, 0) : -1;
+}
+
+} // namespace
+
+bool PartToneSelection::listsStoredTone() const
+{
+    // The list's index of a tone is its number.
+    return storedToneNumber(m_unit, m_part) < m_tone.count();
+}
+
+QString PartToneSelection::storedToneButtonText() const
+{
+    if (listsStoredTone())
+        return buttonText(m_tone.currentText());
+    return tr("Tone %1\n(not listed)").arg(storedToneNumber(m_unit, m_part));
+}
+
 // The dialog and its owner live only while the choice is made.
 std::optional<PartToneSelection::Choice> PartToneSelection::ask() const
 {

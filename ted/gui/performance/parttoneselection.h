@@ -2,6 +2,7 @@
 
 #include "pstypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,7 @@ class EditorWidgetBase;
 // A light view on the unit's parts, made where it is used. GUI thread only.
 class PartToneSelection
 {
+    Q_DECLARE_TR_FUNCTIONS(PartToneSelection)
 public:
     // One tone area as the data selector names it.
     struct Choice
@@ -36,6 +38,11 @@ public:
     // The area label and the name of the tone a list text names, on two lines;
     // empty for an empty text (a list without a current entry).
     QString buttonText(const QString &text) const;
+    // Whether the tone list holds the tone the part's data names.
+    bool listsStoredTone() const;
+    // The same for the tone the part's data names; a tone the list lacks
+    // (which leaves the list where it was) is told by its number.
+    QString storedToneButtonText() const;
     // Lets the user pick a tone in the data selector, preset with the part's
     // tone; parts other than the first may pick PCM timbres only. Nothing when
     // the dialog is cancelled, or when the instrument does not allow bulk
