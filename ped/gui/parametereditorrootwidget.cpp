@@ -925,17 +925,23 @@ void ParameterEditorRootWidget::propagateKeyboardCurrentAreaChanging(PS::Categor
     qCDebug(lcPed) << "instrument switched to area" << category << memType << number;
     // The tabs follow the instrument: what they read is no edit.
     const ReadingScope reading(this, true);
+    if (category == PS::Patch) {
+        if (!m_performanceAreaBusy)
+            followPerformanceArea();
+        return;
+    }
+    // A tone or a DSP switch may give the performance another part-1 tone
+    // or DSP setting.
+    const PerformanceChoice before = performanceChoice();
     if (dman::data::DataCategory::isToneCategory(category)) {
         if (!m_toneAreaBusy)
             followToneArea(category, memType, number);
-    } else if (category == PS::Patch) {
-        if (!m_performanceAreaBusy)
-            followPerformanceArea();
     } else if (category == PS::Dsp && !m_dspAreaBusy) {
         const QScopedValueRollback<bool> busy(m_dspAreaBusy, true);
         const dman::data::DspAreaSwitchInfo info;
         emit dspAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
     }
+    markPerformanceChoice(before);
 }
 
 // The tone changed: the tone's sends and line select as they were, part 1's
@@ -954,9 +960,7 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
         reloadDsp();
     }
     const dman::data::ToneAreaSwitchInfo info(category);
-    const int toneBefore = performancePart1Tone();
     emit part1ToneAreaChanged(ParameterEditorWidget::switchValue(category, memType, number, info));
-    markPart1ToneChoice(toneBefore);
     // The DSP in use is the one the DSP tab followed to: the tone's own (0)
     // where the instrument took the tone's, else the entry it kept. A tab
     // that selects nothing tells nothing, nor one that let go of its DSP for
@@ -970,20 +974,23 @@ void ParameterEditorRootWidget::followToneArea(PS::Category category, PS::MemTyp
     writeRootKeptValues(sends);
 }
 
-int ParameterEditorRootWidget::performancePart1Tone() const
+ParameterEditorRootWidget::PerformanceChoice ParameterEditorRootWidget::performanceChoice() const
 {
     const ted::data::PsDataContainer *performance =
         m_performanceEditor ? m_performanceEditor->psDataContainer() : nullptr;
-    return performance ? performance->value(kRootPatchPartToneNumberId, {0}, 0) : -1;
+    if (!performance)
+        return {};
+    return {performance->value(kRootPatchPartToneNumberId, {0}, 0),
+            performance->value(kRootPatchDspSetupNumberId, {}, 0)};
 }
 
-void ParameterEditorRootWidget::markPart1ToneChoice(int before)
+void ParameterEditorRootWidget::markPerformanceChoice(const PerformanceChoice &before)
 {
-    // A performance that brings its own tone, and a read of where the
-    // instrument is, choose nothing.
-    if (m_ownSwitchDepth == 0 || m_performanceAreaBusy || performancePart1Tone() == before)
+    // A performance that brings its own tone and DSP, and a read of where
+    // the instrument is, choose nothing.
+    if (m_ownSwitchDepth == 0 || m_performanceAreaBusy || performanceChoice() == before)
         return;
-    qCDebug(lcPed) << "part 1's tone was chosen on another tab: the performance is edited";
+    qCDebug(lcPed) << "part 1's tone or the DSP was chosen on another tab: the performance is edited";
     tabPatch()->markEditedFromAnotherTab();
 }
 

@@ -177,8 +177,9 @@ public:
     };
     // While one lives, a tab has switched the instrument to its area by its
     // own work (a pick, a send, a store), not by following it or reading
-    // where it is: a tone it gives part 1 that way is an edit of the
-    // performance the Performance tab holds, marked and kept with it.
+    // where it is: a tone it gives part 1, or a DSP it gives the
+    // performance, that way is an edit of the performance the Performance
+    // tab holds, marked and kept with it.
     class OwnSwitchScope : public DepthScope
     {
     public:
@@ -280,11 +281,21 @@ private:
     static QSharedPointer<dman::file::QzFile> createFileFromTemplate(int categoryNumber);
     static void loadInitialData(ted::gui::EditorWidgetBase *editor, const dman::file::QzFile *file);
     void followToneArea(dman::sysex::PS::Category category, dman::sysex::PS::MemType memType, int number);
-    // The tone number the Performance tab's data names for part 1; -1 without the tab's editor.
-    int performancePart1Tone() const;
-    // Part 1's tone changed from `before` in the Performance tab's data as
-    // the instrument followed a tab's own switch: the performance is edited.
-    void markPart1ToneChoice(int before);
+    // What the Performance tab's data names for part 1's tone and for the
+    // DSP; -1 each without the tab's editor.
+    struct PerformanceChoice
+    {
+        int part1Tone = -1;
+        int dspSetting = -1;
+        bool operator==(const PerformanceChoice &other) const
+        {
+            return part1Tone == other.part1Tone && dspSetting == other.dspSetting;
+        }
+    };
+    PerformanceChoice performanceChoice() const;
+    // The choice changed from `before` in the Performance tab's data as the
+    // instrument followed a tab's own switch: the performance is edited.
+    void markPerformanceChoice(const PerformanceChoice &before);
     void followPerformanceArea();
     // Whether the DSP tab shows the tone's own DSP (DSP setting 0).
     bool dspTabShowsToneDsp() const;

@@ -319,6 +319,8 @@ private Q_SLOTS:
     void currentDataNoticeSaysWhatShows();
     void keptPerformanceBringsBackItsPart1Tone_data();
     void keptPerformanceBringsBackItsPart1Tone();
+    void keptPerformanceBringsBackItsDsp_data();
+    void keptPerformanceBringsBackItsDsp();
     void performancePickSendsItsDspOnce_data();
     void performancePickSendsItsDspOnce();
     void freshTabActions_data();
@@ -403,6 +405,11 @@ private:
     QString dspToolRowState() const;
     // The window connects to the instrument again.
     void reconnect();
+    // Leaves user performance 2 for user performance 0 and picks it again;
+    // the window connects again where `reconnection` says: not at all (""),
+    // before user performance 0 is picked ("between") or right before user
+    // performance 2 is picked again ("before"). What the last pick wrote.
+    QStringList pickPerformanceAgain(const QString &reconnection);
     // The values the notice test looks at in the tab's current data: the
     // instrument's from now on, and those the tab shows.
     void setCurrentDataValues(const QString &tab, const QList<int> &values);
@@ -1494,15 +1501,8 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
     QVERIFY(m_rig.loopback->settle(5000));
     QVERIFY(page()->tabPatch()->isParameterEdited());
     QCOMPARE(page()->tabTone()->isParameterEdited(), toneEdited);
-    if (reconnection == QLatin1String("between"))
-        reconnect();
-    QVERIFY(pickOrEdit(QStringLiteral("performance user 0")));
-    if (reconnection == QLatin1String("before"))
-        reconnect();
-    heardWrites();
-
-    QVERIFY(pickOrEdit(QStringLiteral("performance user 2")));
-    const QStringList writes = heardWrites();
+    const QStringList writes = pickPerformanceAgain(reconnection);
+    QVERIFY(!QTest::currentTestFailed());
     const QString story = writes.join(QLatin1String(", "));
     const QString toneWrite = QStringLiteral("PATCH_SG_PART_TONE_NUM=");
     for (const QString &write : writes.filter(toneWrite))
@@ -1525,6 +1525,101 @@ void TestMainWindowEditData::keptPerformanceBringsBackItsPart1Tone()
     const QStringList performanceOff = shownOffCurrent(page()->tabPatch());
     QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
     QCOMPARE(boxes.seen.size(), 0);
+}
+
+QStringList TestMainWindowEditData::pickPerformanceAgain(const QString &reconnection)
+{
+    if (reconnection == QLatin1String("between"))
+        reconnect();
+    if (!pickOrEdit(QStringLiteral("performance user 0")))
+        return {};
+    if (reconnection == QLatin1String("before"))
+        reconnect();
+    heardWrites();
+    if (!pickOrEdit(QStringLiteral("performance user 2")))
+        return {};
+    return heardWrites();
+}
+
+void TestMainWindowEditData::keptPerformanceBringsBackItsDsp_data()
+{
+    // pickOrEdit() steps on user performance 2, unedited, before it is
+    // left: a DSP pick on the DSP tab, and any edit of that DSP.
+    QTest::addColumn<QStringList>("steps");
+    // The DSP entry the performance comes back with, as the DSP tab names
+    // it, and the performance's DSP setting that names it.
+    QTest::addColumn<QString>("dspName");
+    QTest::addColumn<uint>("dspSetting");
+    // The DSP parameter whose edit is kept with the entry; empty for none.
+    QTest::addColumn<QString>("dspEdit");
+    // Where the window connects again (see pickPerformanceAgain()).
+    QTest::addColumn<QString>("reconnection");
+
+    const QStringList preset5{"dsp preset 5"};
+    QTest::newRow("a preset DSP") << preset5 << "P:0-5" << 6u << "" << "";
+    QTest::newRow("a preset DSP, reconnected in between") << preset5 << "P:0-5" << 6u << "" << "between";
+    QTest::newRow("a preset DSP, reconnected before") << preset5 << "P:0-5" << 6u << "" << "before";
+    QTest::newRow("a user DSP") << QStringList{"dsp user 1"} << "U:0-1" << 102u << "" << "";
+    QTest::newRow("the tone's own DSP") << QStringList{"dsp special 0"} << "ton" << 0u << "" << "";
+    const QString delayTime = QStringLiteral("DSP_DSP_PARAMETER7");
+    const QStringList preset5Edited{"dsp preset 5", "on tabDsp edit " + delayTime};
+    QTest::newRow("a preset DSP, edited") << preset5Edited << "P:0-5" << 6u << delayTime << "";
+    QTest::newRow("a preset DSP, edited, reconnected in between")
+        << preset5Edited << "P:0-5" << 6u << delayTime << "between";
+}
+
+// A DSP chosen on the DSP tab is the performance's DSP setting: the
+// performance is edited, kept when it is left, and when it is picked again
+// the instrument and every tab come back with that DSP, with the DSP's own
+// kept edit; no other DSP setting is written, and its data moves once.
+void TestMainWindowEditData::keptPerformanceBringsBackItsDsp()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, dspName);
+    QFETCH(uint, dspSetting);
+    QFETCH(QString, dspEdit);
+    QFETCH(QString, reconnection);
+    // Its own DSP and the one in between are preset 6, whose set the tone's
+    // own DSP then keeps on the instrument; part 1 plays melodies, beside
+    // which every DSP entry can be chosen.
+    setPart1ToneAndDspOf(2, presetToneNumber(PS::Melody, 1), 7);
+    setPart1ToneAndDspOf(0, presetToneNumber(PS::Melody, 5), 7);
+    BoxWatcher boxes(QMessageBox::Ok);
+    buildStagedAndRun(QStringList{"performance user 2"} + steps);
+    QVERIFY(!QTest::currentTestFailed());
+    ParameterEditorWidget *performanceTab = page()->tabPatch();
+    ParameterEditorWidget *dspTab = page()->tabDsp();
+    QCOMPARE(dspTab->dataName(), dspName);
+    QVERIFY(performanceTab->isParameterEdited());
+    QCOMPARE(performanceTab->findChild<QToolButton *>(QStringLiteral("dataSelect"))->text(), QStringLiteral("!U:0-2"));
+    const QString dspKey =
+        dspEdit.isEmpty() ? QString() : kez::ted::data::makeKey(PS::Dsp, PsGetParameterIdByName(PS::Dsp, dspEdit), {}, 0);
+    const int editedValue = dspKey.isEmpty() ? -1 : dspEditor()->psDataContainer()->value(dspKey);
+
+    const QStringList writes = pickPerformanceAgain(reconnection);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString story = writes.join(QLatin1String(", "));
+    const QString settingWrite = QStringLiteral("PATCH_SG_DSP_SETUP_NUMBER=");
+    for (const QString &write : writes.filter(settingWrite))
+        QVERIFY2(write == settingWrite + QString::number(dspSetting), qPrintable(story));
+    QVERIFY2(writes.count(QStringLiteral("bulk 19")) == (dspKey.isEmpty() ? 0 : 1), qPrintable(story));
+    QCOMPARE(boxes.seen.size(), 0);
+    // The instrument's performance uses the DSP, and the Performance tab and
+    // the Mixer name it.
+    const QString settingKey = kez::ted::data::makeKey(PS::Patch, 131, {}, 0);
+    QCOMPARE(currentSet(PS::Patch).value(settingKey), dspSetting);
+    QVERIFY(performanceTab->isParameterEdited());
+    const QStringList performanceOff = shownOffCurrent(performanceTab);
+    QVERIFY2(performanceOff.isEmpty(), qPrintable(performanceOff.join(QLatin1String("; "))));
+    QCOMPARE(page()->mixerEditor()->psDataContainer()->value(settingKey), int(dspSetting));
+    // The DSP tab shows the entry as the instrument holds it, with its kept
+    // edit, marked.
+    QCOMPARE(dspTab->dataName(), dspName);
+    QCOMPARE(dspTab->isParameterEdited(), !dspKey.isEmpty());
+    const QStringList dspOff = shownOffCurrent(dspTab);
+    QVERIFY2(dspOff.isEmpty(), qPrintable(dspOff.join(QLatin1String("; "))));
+    if (!dspKey.isEmpty())
+        QCOMPARE(int(currentSet(PS::Dsp).value(dspKey)), editedValue);
 }
 
 void TestMainWindowEditData::keptDspEditComesBackBesidePart1sNewTone_data()
