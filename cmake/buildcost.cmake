@@ -99,8 +99,9 @@ endfunction()
 
 # qz_batch_library_compiles(): the libraries compile their sources in batches
 # (one unit per batch), so the Qt headers that dominate every unit's cost are
-# parsed once per batch instead of once per file. The release tree keeps one
-# unit per file, where a missing include still shows.
+# parsed once per batch instead of once per file. A neighbour in the batch may
+# bring an include a file lacks: the release tree keeps one unit per file,
+# where it still shows, and scripts/check-units compiles each file so in CI.
 macro(qz_batch_library_compiles)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
@@ -113,8 +114,10 @@ endmacro()
 # (built by a small object library qz_pch_<n>): clang accepts a precompiled
 # header only when its macros and language options match the unit's, and a
 # unit may define more macros (such as QT_TESTCASE_BUILDDIR) than the header
-# was built with. Call it after every target exists. The release tree keeps
-# one plain unit per file, where a missing include still shows.
+# was built with. Call it after every target exists. The precompiled header
+# may bring a Qt include a unit lacks: the release tree keeps one plain unit
+# per file, where it still shows, and scripts/check-units compiles each file so
+# in CI.
 function(qz_share_precompiled_headers)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(STATUS "Precompiled Qt headers: none (clang only)")

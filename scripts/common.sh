@@ -62,13 +62,20 @@ build_tree() {
     cmake --build "$dir" --parallel "$JOBS" "$@"
 }
 
-# configure_and_build <build dir> <cmake arguments...>
-configure_and_build() {
+# configure_release_tree <build dir> <cmake arguments...>: configures a
+# Release tree, as scripts/run, scripts/bench and scripts/check-units make
+# them. A new tree compiles with clang when it is installed (scripts/deps
+# installs it), as the sanitizer tree does, so that the unit check, which
+# needs clang's quicker parsing to stay affordable, compiles each source with
+# the compiler and options of a fresh clone's Release tree. A tree keeps the
+# compiler it was made with, and CMAKE_CXX_COMPILER still chooses.
+configure_release_tree() {
   local dir="$1"; shift
-  wants_phase configure && configure "$dir" "$@"
-  if wants_phase build; then
-    build_tree "$dir"
+  local compiler=()
+  if [ ! -f "$dir/CMakeCache.txt" ] && command -v clang++ >/dev/null; then
+    compiler=(-DCMAKE_CXX_COMPILER=clang++)
   fi
+  configure "$dir" -DCMAKE_BUILD_TYPE=Release "${compiler[@]}" "$@"
 }
 
 # build_quietly <build dir> <target...>: builds only the targets (and what they
