@@ -595,8 +595,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     const int bulkSessions = communicator->getParameterValue(
         PS::System, dman::comm::SystemParameterCommand::BulkSessionEnabled, 0, 0, {}, PS::User, &ok);
     if (!ok) {
-        m_switchFailure = {tr("Reading whether the instrument takes data now failed."),
-                           InstrumentFailure::Left::Nothing};
+        m_switchFailure = CommunicationFailure::readFailedAs(tr("Reading whether the instrument takes data now failed."));
         return false;
     }
     if (bulkSessions == 0) {
@@ -997,7 +996,11 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     if (m_category == PS::Dsp) {
         // An instrument slow to answer keeps the window waiting: say so.
         const PedWaitingScope waiting;
-        if (ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType)
+        // The pick's first read: an instrument that leaves it unanswered
+        // ends the pick in its box.
+        const InstrumentOperation operation(this, InstrumentOperation::Kind::Pick);
+        if (ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType
+            || InstrumentOperation::currentTalkBroke())
             return;
     }
     QWidget owner;

@@ -630,9 +630,12 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     QCOMPARE(reported.count(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
     const QString told = boxes.seen.first().text;
-    // The request left unanswered was the DSP tab's, as it followed the switch.
+    // The request left unanswered was the read of the tone's sends that
+    // follows the switch; the reads after it, such as the DSP tab's, never
+    // left and are not told as failed.
     QVERIFY2(told.endsWith(QStringLiteral("The instrument was switched to PCM Melody PNO:P:0-4.\n"
-                                          "Reading the current DSP from the instrument failed.\n"
+                                          "The instrument stopped answering: it did not answer when asked for the "
+                                          "reverb send of a tone.\n"
                                           "The tabs may not show what the instrument holds.")),
              qPrintable(told));
 
