@@ -157,7 +157,7 @@ std::optional<InstrumentOperation::KeptFailure> InstrumentOperation::toldFailure
     // is not told as failed.
     const InstrumentFailure silenceFailure = CommunicationFailure::silence(*silent);
     if (!m_failure || (m_failure->failure.tellsRequest && !m_failure->requestLeft)) {
-        return KeptFailure{m_failure ? m_failure->tab : nullptr, silenceFailure,
+        return KeptFailure{m_failure ? m_failure->tab : m_owner, silenceFailure,
                            m_failure ? m_failure->changesBefore : m_changes.size(), false};
     }
     KeptFailure told = *m_failure;

@@ -1362,7 +1362,12 @@ void ParameterEditorWidget::restorePerformanceFilter(int filter, quint64 changed
 
 bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page)
 {
-    if (page->category() != PS::Dsp || dspListFitsPart1Timbre(page))
+    if (page->category() != PS::Dsp)
+        return false;
+    // The check reads the instrument: one that does not answer ends it in
+    // one box, and the check asks nothing more.
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
+    if (dspListFitsPart1Timbre(page))
         return false;
     // A timbre that could not be read has been reported.
     const int timbreType = ted::gui::queryPart1TimbreType();

@@ -688,10 +688,21 @@ void TestMainWindowOneBox::oneLostReplyAfterASilenceGivesNoBox()
 
 void TestMainWindowOneBox::hungInstrumentGivesOneBoxNamingItsRequest_data()
 {
+    QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("before"); // see prepareTabs()
     QTest::addColumn<QString>("action");
-    QTest::newRow("tone pick") << QStringList{} << "pick pcm user 1";
-    QTest::newRow("tone file opened") << QStringList{"pick pcm user 1", "save %file"} << "open %file";
+    QTest::addColumn<bool>("selectorOpens"); // a pick's data selector opens
+    QTest::addColumn<QString>("boxSays");    // the failure the box tells
+    const QString partTone = QStringLiteral("The instrument stopped answering: it did not answer when asked for the "
+                                            "tone of a part.");
+    QTest::newRow("tone pick") << "tabTone" << QStringList{} << "pick pcm user 1" << true << partTone;
+    QTest::newRow("tone file opened") << "tabTone" << QStringList{"pick pcm user 1", "save %file"} << "open %file"
+                                      << true << partTone;
+    QTest::newRow("DSP send") << "tabDsp" << QStringList{"tabTone: pick pcm preset 4", "pick - preset 2"} << "send"
+                              << true << "Reading the timbre type of part 1 from the instrument failed.";
+    // The DSP tab reads part 1's timbre before its selector opens.
+    QTest::newRow("DSP pick") << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << "pick - preset 2" << false
+                              << partTone;
 }
 
 // The instrument hangs, its ports kept, at the first read of the tone of
@@ -701,23 +712,31 @@ void TestMainWindowOneBox::hungInstrumentGivesOneBoxNamingItsRequest_data()
 // read that never left.
 void TestMainWindowOneBox::hungInstrumentGivesOneBoxNamingItsRequest()
 {
+    QFETCH(QString, tab);
     QFETCH(QStringList, before);
     QFETCH(QString, action);
-    ParameterEditorWidget *tone = page()->tabTone();
-    prepareTabs(tone, before);
+    QFETCH(bool, selectorOpens);
+    QFETCH(QString, boxSays);
+    ParameterEditorWidget *shown = tabNamed(tab);
+    QVERIFY(shown);
+    prepareTabs(shown, before);
     QVERIFY(!QTest::currentTestFailed());
 
     const int partTone = PsGetParameterIdByName(PS::Patch, "PATCH_SG_PART_TONE_NUM");
     qztest::InstrumentFaults hanging;
     hanging.answersBeforeHang.insert(partTone, 0);
-    QList<qztest::TranscriptEntry> heard;
-    const QString box = onlyBoxOf(tone, hanging, QString(action).replace(QLatin1String("%file"), dataFile()), &heard);
+    m_rig.instrument().clearTranscript();
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    m_rig.instrument().setFaults(hanging);
+    QCOMPARE(parametertabs::act(shown, QString(action).replace(QLatin1String("%file"), dataFile())), selectorOpens);
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = storyOf(heard);
+    const QString box = onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, story);
     if (box.isEmpty())
         return;
-    const QString story = storyOf(heard);
-    QVERIFY2(box.contains(QLatin1String("The instrument stopped answering: it did not answer when asked for the tone "
-                                        "of a part.")),
-             qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(box.contains(boxSays), qPrintable(box + QLatin1Char('\n') + story));
     QVERIFY2(!box.contains(QLatin1String("takes data now")), qPrintable(box + QLatin1Char('\n') + story));
     // After the read it left unanswered, the instrument heard the status
     // read asked before that read would be asked again, and nothing more.
