@@ -30,7 +30,8 @@
 // request of parameter ID after the next N of them, and "hang ID N" makes it
 // hang at that request; the line "unanswered ID [TIMES]" leaves the next
 // TIMES requests (1 by default) of parameter ID unanswered, of any category;
-// the line "mark" puts the line "MARK" among the printed RCV lines where the
+// the line "answer" makes an instrument that went silent or hung answer
+// again; the line "mark" puts the line "MARK" among the printed RCV lines where the
 // next message received will be; the line "heard" prints at once every
 // message received so far, as "HEARD <ms since the start> <hex>".
 
@@ -324,6 +325,10 @@ int main(int argc, char *argv[])
                 ports.close();
             } else if (verb == "silent") {
                 current.silent = true;
+                instrument.setFaults(current);
+            } else if (verb == "answer") {
+                current.silent = false;
+                current.answersBeforeHang.clear();
                 instrument.setFaults(current);
             } else if (verb == "lose-reply" && words.size() == 1) {
                 // Occurrences count anew from here.
