@@ -8,6 +8,7 @@
 #include "basetreeview.h"
 #include "cardaudiowidget.h"
 #include "commandprogressindicator.h"
+#include "connectionattempt.h"
 #include "datacategories.h"
 #include "datacategorycomboboxforpackage.h"
 #include "datapackageallcontentstreeview.h"
@@ -49,6 +50,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <utility>
 
 namespace kez::dman::gui {
 
@@ -546,10 +548,14 @@ void MainWindow::reconnect(bool)
 {
     if (deferReconnectionWhileBusy())
         return;
-    if (m_attemptRunning) {
-        qCDebug(lcShell) << "connection: an attempt runs already";
+    if (m_attempt) {
+        qCDebug(lcShell) << "connection: an attempt runs already; the next follows its end";
+        m_attemptWanted = true;
         return;
     }
+    m_attempt = new ConnectionAttempt(this);
+    connect(m_attempt, &ConnectionAttempt::answered, this, &MainWindow::attemptAnswered);
+    connect(m_attempt, &ConnectionAttempt::dropped, this, &MainWindow::attemptDropped);
     // A timed attempt after a device arrival retries a few times itself.
     const bool timed = sender() == &m_reconnectTimer && m_timerAfterArrival;
     m_reconnectTimer.stop();
@@ -567,7 +573,41 @@ void MainWindow::reconnect(bool)
         reconnectResult(QString());
     }
     qCDebug(lcShell) << "connection: model name requested";
-    m_communicator->registerModelNameCommand(this, SLOT(reconnectResult(QString)), Qt::AutoConnection);
+    m_communicator->registerModelNameCommand(m_attempt, SIGNAL(answered(QString)), Qt::AutoConnection,
+                                             SIGNAL(dropped()));
+}
+
+void MainWindow::attemptAnswered(const QString &name)
+{
+    endAttempt();
+    reconnectResult(name);
+    followAttempt();
+}
+
+void MainWindow::attemptDropped()
+{
+    qCDebug(lcShell) << "connection: the model-name request was dropped unanswered";
+    endAttempt();
+    retryWhileListed();
+    followAttempt();
+}
+
+void MainWindow::followAttempt()
+{
+    // An attempt asked for while this one ran follows now, unless one is
+    // due on the schedule already or the instrument is connected.
+    if (std::exchange(m_attemptWanted, false) && !m_connected && !m_reconnectTimer.isActive())
+        startReconnectTimer(0);
+}
+
+void MainWindow::endAttempt()
+{
+    if (!m_attempt)
+        return;
+    // It may still be emitting: it goes once the event loop is back.
+    m_attempt->disconnect(this);
+    m_attempt->deleteLater();
+    m_attempt = nullptr;
 }
 
 bool MainWindow::openPorts(bool bySearch)
@@ -584,10 +624,8 @@ bool MainWindow::openPorts(bool bySearch)
     m_communicator->clearQueue();
     m_communicator->close();
     comm::KeyboardCommunicator *communicator = m_communicator;
-    m_attemptRunning = true;
     const bool opened = runKeepingEventsGoing(
         [communicator, bySearch, in, out] { return bySearch ? communicator->open() : communicator->open(in, out); });
-    m_attemptRunning = false;
     if (opened) {
         const midi::DeviceHandler *handler = m_communicator->deviceHandler();
         qCDebug(lcShell) << "connection: opened" << handler->inName() << "and" << handler->outName();

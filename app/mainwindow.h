@@ -26,6 +26,7 @@ namespace kez::dman::gui {
 
 class AbstractCommandButton;
 class BaseTreeView;
+class ConnectionAttempt;
 class DeviceNotifier;
 class ReloadButton;
 class SplashWindow;
@@ -110,6 +111,11 @@ public Q_SLOTS:
 private Q_SLOTS:
     // Tells the user, once per run, that the settings file at `path` could not be written.
     void reportSettingsNotSaved(const QString &path);
+    // The attempt under way got its model name (empty: none).
+    void attemptAnswered(const QString &name);
+    // The attempt's request was dropped unrun: the attempt ends without an
+    // answer, and the next follows on the schedule.
+    void attemptDropped();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -183,6 +189,10 @@ private:
     // Opens the ports (by search or by the stored names) on a thread of its
     // own while the window goes on.
     bool openPorts(bool bySearch);
+    // The attempt under way is over: another may start.
+    void endAttempt();
+    // Starts at once an attempt asked for while the one that ended ran.
+    void followAttempt();
     void checkMidiSyncModeError();
     void storeOpenedPortNames();
     void saveWindowState();
@@ -198,8 +208,12 @@ private:
     // of listed ports).
     bool m_timerAfterArrival = false;
     ReconnectSchedule m_listedPortsSchedule;
-    // Ports are being opened; the window processes events meanwhile.
-    bool m_attemptRunning = false;
+    // The connection attempt under way, from the opening of its ports to
+    // its model name's answer: no other starts meanwhile, so each ends by
+    // its own time-outs and the next counts from that end.
+    QPointer<ConnectionAttempt> m_attempt;
+    // An attempt was asked for while one ran.
+    bool m_attemptWanted = false;
     // A timed attempt opened the ports: a lost identification retries.
     bool m_identificationRetryDue = false;
     // The instrument is being asked whether it is still there.

@@ -22,11 +22,8 @@ InstrumentOperation::InstrumentOperation(const ParameterEditorWidget *tab, Kind 
     , m_writesBefore(communicator()->writeCount())
     , m_unansweredBefore(communicator()->unansweredCount())
 {
-    using StopAt = ted::comm::KeyboardCommunicatorTed::StopOnSilenceScope::StopAt;
-    if (kind == Kind::Pick)
-        m_stopOnSilence.emplace(communicator(), StopAt::AnyFailure);
-    else if (kind == Kind::Transfer)
-        m_stopOnSilence.emplace(communicator(), StopAt::FailedTransfer);
+    if (kind != Kind::Plain)
+        m_stopOnSilence.emplace(communicator());
     if (!g_current)
         g_current = this;
 }
@@ -92,7 +89,10 @@ void InstrumentOperation::keep(const ParameterEditorWidget *tab, const Instrumen
         return;
     }
     qCDebug(lcPed) << "the work keeps its failure for its box:" << failure.what;
-    m_failure = KeptFailure{tab, failure, m_changes.size()};
+    const auto *talk = communicator();
+    const bool ofTheSilentRead =
+        failure.tellsRequest && talk->lastSilence() && talk->lastRequestLeft() && talk->lastRequestWasRead();
+    m_failure = KeptFailure{tab, failure, m_changes.size(), talk->lastRequestLeft(), ofTheSilentRead};
 }
 
 bool InstrumentOperation::failed() const
@@ -106,7 +106,10 @@ void InstrumentOperation::restateFailure(const InstrumentFailure &failure)
     if (!kept)
         return;
     if (kept->failure.left == InstrumentFailure::Left::Nothing) {
+        // The work's own words hold whatever step of it failed.
         kept->failure = failure;
+        kept->requestLeft = true;
+        kept->namesSilence = false;
         return;
     }
     kept->failure.what = failure.what + QLatin1Char('\n') + kept->failure.what;
@@ -133,11 +136,38 @@ bool InstrumentOperation::talkBroke() const
         || (communicator()->unansweredCount() != m_unansweredBefore && communicator()->lastRequestUnanswered());
 }
 
+std::optional<dman::comm::IndividualParameterCommand::Silence> InstrumentOperation::silence() const
+{
+    if (communicator()->unansweredCount() == m_unansweredBefore || !communicator()->lastRequestUnanswered())
+        return std::nullopt;
+    return communicator()->lastSilence();
+}
+
+std::optional<InstrumentOperation::KeptFailure> InstrumentOperation::toldFailure(bool talkBroke) const
+{
+    const std::optional<dman::comm::IndividualParameterCommand::Silence> silent = silence();
+    if (!silent || (m_failure && m_failure->namesSilence)) {
+        if (!m_failure && talkBroke)
+            return KeptFailure{nullptr, {tr("The instrument stopped answering before the work was done.")},
+                               m_changes.size(), true};
+        return m_failure;
+    }
+    // The instrument went silent: the box names the request it left
+    // unanswered, below the failure it caused; a request that never left
+    // is not told as failed.
+    const InstrumentFailure silenceFailure = CommunicationFailure::silence(*silent);
+    if (!m_failure || (m_failure->failure.tellsRequest && !m_failure->requestLeft)) {
+        return KeptFailure{m_failure ? m_failure->tab : m_owner, silenceFailure,
+                           m_failure ? m_failure->changesBefore : m_changes.size(), false};
+    }
+    KeptFailure told = *m_failure;
+    told.failure.what += QLatin1Char('\n') + silenceFailure.what;
+    return told;
+}
+
 QString InstrumentOperation::boxText(bool talkBroke) const
 {
-    std::optional<KeptFailure> told = m_failure;
-    if (!told && talkBroke)
-        told = KeptFailure{nullptr, {tr("The instrument stopped answering before the work was done.")}, m_changes.size()};
+    const std::optional<KeptFailure> told = toldFailure(talkBroke);
     if (!told)
         return QString();
     QStringList lines = m_changes.mid(0, told->changesBefore);

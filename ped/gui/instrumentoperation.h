@@ -26,9 +26,10 @@ class InstrumentOperation
     Q_DECLARE_TR_FUNCTIONS(InstrumentOperation)
 public:
     enum class Kind {
-        // Ends with the first request left unanswered or transfer failed.
+        // Ends with the first request left unanswered or transfer failed;
+        // the tabs it fills may not match the instrument after a failure.
         Pick,
-        // Ends with the first transfer that fails.
+        // Ends as a pick does: a send, a receive, a store, a file.
         Transfer,
         // Goes on past failures: work that puts back what it changed.
         Plain,
@@ -71,6 +72,11 @@ private:
         InstrumentFailure failure;
         // How many changes the work had noted when it failed.
         qsizetype changesBefore = 0;
+        // Whether the request that failed reached the instrument.
+        bool requestLeft = true;
+        // Whether the words tell of the very read the instrument left
+        // unanswered, so that they name it.
+        bool namesSilence = false;
     };
 
     InstrumentOperation &outermost();
@@ -84,6 +90,12 @@ private:
     // the instrument answered nothing after it: one that answers again did
     // not stop.
     bool talkBroke() const;
+    // The request the instrument left unanswered twice in the work, if it
+    // went silent.
+    std::optional<dman::comm::IndividualParameterCommand::Silence> silence() const;
+    // The failure the box tells: the kept one, the silence that caused it,
+    // or the broken talk where nothing was kept.
+    std::optional<KeptFailure> toldFailure(bool talkBroke) const;
     // The box's text; empty when there is nothing to tell. `talkBroke`: a
     // request went unanswered or the ports went, failure kept or not.
     QString boxText(bool talkBroke) const;

@@ -354,7 +354,13 @@ void ParameterEditorUserFiles::open()
     // A file the tab cannot take leaves the tab as it was.
     const std::optional<OpenedFile> opened = loadUserDataFile(kinds, path);
     ParameterEditorPage *page = opened ? m_tab->pageOf(opened->kind.pageCategory) : nullptr;
-    if (!page || !dspFitsPart1Timbre(*opened, *page))
+    if (!page)
+        return;
+    // The reads the file's DSP needs, the send and their failures are one
+    // piece of work: the first request the instrument leaves unanswered
+    // ends it, told in one box.
+    const InstrumentOperation operation(m_tab, InstrumentOperation::Kind::Transfer);
+    if (!dspFitsPart1Timbre(*opened, *page))
         return;
     // The file's kind chooses the page. With an area selected, the loaded
     // values mark the data as edited.

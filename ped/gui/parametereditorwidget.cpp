@@ -633,8 +633,7 @@ bool ParameterEditorWidget::changeKeyboardCurrentArea(Category category, MemType
     const int bulkSessions = communicator->getParameterValue(
         PS::System, dman::comm::SystemParameterCommand::BulkSessionEnabled, 0, 0, {}, PS::User, &ok);
     if (!ok) {
-        m_switchFailure = {tr("Reading whether the instrument takes data now failed."),
-                           InstrumentFailure::Left::Nothing};
+        m_switchFailure = CommunicationFailure::readFailedAs(tr("Reading whether the instrument takes data now failed."));
         return false;
     }
     if (bulkSessions == 0) {
@@ -1052,7 +1051,11 @@ void ParameterEditorWidget::on_dataSelect_clicked()
     if (m_category == PS::Dsp) {
         // An instrument slow to answer keeps the window waiting: say so.
         const PedWaitingScope waiting;
-        if (ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType)
+        // The pick's first read: an instrument that leaves it unanswered
+        // ends the pick in its box.
+        const InstrumentOperation operation(this, InstrumentOperation::Kind::Pick);
+        if (ted::gui::queryPart1TimbreType() == DspTimbreFit::SoloSynthTimbreType
+            || InstrumentOperation::currentTalkBroke())
             return;
     }
     QWidget owner;
@@ -1469,7 +1472,12 @@ void ParameterEditorWidget::restorePerformanceFilter(int filter, quint64 changed
 
 bool ParameterEditorWidget::refusesDspPart1CannotPlay(ParameterEditorPage *page, DspTimbreFit::Work work)
 {
-    if (page->category() != PS::Dsp || dspListFitsPart1Timbre(page))
+    if (page->category() != PS::Dsp)
+        return false;
+    // The check reads the instrument: one that does not answer ends it in
+    // one box, and the check asks nothing more.
+    const InstrumentOperation operation(this, InstrumentOperation::Kind::Transfer);
+    if (dspListFitsPart1Timbre(page))
         return false;
     // A timbre that could not be read has been reported.
     const int timbreType = ted::gui::queryPart1TimbreType();

@@ -44,10 +44,20 @@ private Q_SLOTS:
     void vanishedPortsStopTheScopesTalk();
     void lostReplyIsAskedOnceMore_data();
     void lostReplyIsAskedOnceMore();
+    void earlierSilenceLeavesOneLostReplyNoFailure_data();
+    void earlierSilenceLeavesOneLostReplyNoFailure();
+    void hungInstrumentEndsTheWorkAtItsFirstSilence_data();
+    void hungInstrumentEndsTheWorkAtItsFirstSilence();
     void lateReplyIsNoLaterReadsAnswer();
 
 private:
     qztest::VirtualInstrument &instrument() { return m_instrument->instrument(); }
+    // Reads a parameter the instrument answers, so that the ports have
+    // answered before what follows, and forgets what the instrument heard.
+    void answeredReadFirst();
+    // Leaves the instrument's next `times` requests of parameter `id`
+    // unanswered, and the status reads' `statusTimes` ones.
+    void leaveUnanswered(int id, int times, int statusTimes = 0);
     // The raw messages the instrument heard since the last clear.
     QList<QByteArray> heard() const;
 
@@ -86,6 +96,25 @@ QList<QByteArray> TestKeyboardCommunicatorTed::heard() const
     for (const qztest::TranscriptEntry &entry : m_instrument->instrument().transcript())
         messages.append(entry.msg);
     return messages;
+}
+
+void TestKeyboardCommunicatorTed::answeredReadFirst()
+{
+    bool ok = false;
+    m_communicator->getParameterValue(&ok, sysex::PS::System, comm::IndividualParameterCommand::DataManagerStatusId);
+    QVERIFY(ok);
+    QVERIFY(instrument().waitIdle(2000));
+    instrument().clearTranscript();
+}
+
+void TestKeyboardCommunicatorTed::leaveUnanswered(int id, int times, int statusTimes)
+{
+    qztest::InstrumentFaults faults;
+    if (times > 0)
+        faults.unansweredRequests.insert(id, times);
+    if (statusTimes > 0)
+        faults.unansweredRequests.insert(comm::IndividualParameterCommand::DataManagerStatusId, statusTimes);
+    instrument().setFaults(faults);
 }
 
 void TestKeyboardCommunicatorTed::busyGateHoldsReadsBack()
@@ -264,28 +293,23 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk_data()
 {
     QTest::addColumn<bool>("bulkFails"); // a refused bulk read fails, else a parameter read goes unanswered
     QTest::addColumn<bool>("scoped");
-    QTest::addColumn<bool>("transfersOnly"); // the scope stops at a failed transfer only
     QTest::addColumn<bool>("reopened");
     QTest::addColumn<bool>("stopped"); // whether what follows stays unsent
-    QTest::newRow("within a scope") << false << true << false << false << true;
-    QTest::newRow("without a scope") << false << false << false << false << false;
-    QTest::newRow("ports opened anew") << false << true << false << true << false;
-    QTest::newRow("failed bulk read within a scope") << true << true << false << false << true;
-    QTest::newRow("failed bulk read without a scope") << true << false << false << false << false;
-    QTest::newRow("within a scope that stops at transfers") << false << true << true << false << false;
-    QTest::newRow("failed bulk read within a scope that stops at transfers") << true << true << true << false << true;
+    QTest::newRow("within a scope") << false << true << false << true;
+    QTest::newRow("without a scope") << false << false << false << false;
+    QTest::newRow("ports opened anew") << false << true << true << false;
+    QTest::newRow("failed bulk read within a scope") << true << true << false << true;
+    QTest::newRow("failed bulk read without a scope") << true << false << false << false;
 }
 
-// Within a scope, a read left unanswered (unless the scope stops at failed
-// transfers only), or a failed bulk transfer, keeps every later read, write
-// and bulk transfer through the same ports from being sent, and from counting
-// as written; ports opened anew, and everything after the scope, are asked
-// again.
+// Within a scope, a read left unanswered, or a failed bulk transfer, keeps
+// every later read, write and bulk transfer through the same ports from
+// being sent, and from counting as written; ports opened anew, and
+// everything after the scope, are asked again.
 void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
 {
     QFETCH(bool, bulkFails);
     QFETCH(bool, scoped);
-    QFETCH(bool, transfersOnly);
     QFETCH(bool, reopened);
     QFETCH(bool, stopped);
     qztest::InstrumentFaults faults;
@@ -296,9 +320,8 @@ void TestKeyboardCommunicatorTed::unansweredReadStopsTheScopesTalk()
         instrument().setBulkSessionState(1);
     });
     std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> scope;
-    using StopAt = KeyboardCommunicatorTed::StopOnSilenceScope::StopAt;
     if (scoped)
-        scope.emplace(m_communicator, transfersOnly ? StopAt::FailedTransfer : StopAt::AnyFailure);
+        scope.emplace(m_communicator);
     bool ok = true;
     if (bulkFails) {
         instrument().setBulkSessionState(0);
@@ -361,25 +384,31 @@ void TestKeyboardCommunicatorTed::vanishedPortsStopTheScopesTalk()
 
 void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore_data()
 {
-    QTest::addColumn<int>("lostReplies"); // replies of the read lost before the instrument answers again
+    constexpr int id = 4;
+    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
+    QTest::addColumn<int>("lostReplies");       // replies of the read lost before the instrument answers again
+    QTest::addColumn<int>("lostStatusReplies"); // and of the status read asked before its second ask
     QTest::addColumn<bool>("answered");
-    QTest::newRow("one reply lost") << 1 << true;
-    QTest::newRow("two replies lost") << 2 << false;
+    QTest::addColumn<QList<int>>("heard"); // the parameters the instrument was asked, in order
+    QTest::newRow("one reply lost") << 1 << 0 << true << QList<int>{id, status, id};
+    QTest::newRow("two replies lost") << 2 << 0 << false << QList<int>{id, status, id};
+    QTest::newRow("the status read's reply lost too") << 1 << 1 << false << QList<int>{id, status};
 }
 
 // A read whose reply is lost is asked once more, after the instrument's
 // status has shown that no late answer is still on its way: answered then,
-// it neither counts as unanswered nor stops a scope's talk. Lost twice, it
-// does both.
+// it neither counts as unanswered nor stops a scope's talk. A second reply
+// of it lost, the status read's included, makes a silence, named by the
+// read, which does both.
 void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
 {
     QFETCH(int, lostReplies);
+    QFETCH(int, lostStatusReplies);
     QFETCH(bool, answered);
+    QFETCH(QList<int>, heard);
     constexpr int id = 4;
-    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
-    qztest::InstrumentFaults faults;
-    faults.unansweredRequests.insert(id, lostReplies);
-    instrument().setFaults(faults);
+    answeredReadFirst();
+    leaveUnanswered(id, lostReplies, lostStatusReplies);
     const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
     const KeyboardCommunicatorTed::StopOnSilenceScope scope(m_communicator);
     const quint64 unansweredBefore = m_communicator->unansweredCount();
@@ -387,10 +416,140 @@ void TestKeyboardCommunicatorTed::lostReplyIsAskedOnceMore()
     bool ok = false;
     m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
     QCOMPARE(ok, answered);
-    QCOMPARE(instrument().requestedIds(), (QList<int>{id, status, id}));
+    QCOMPARE(instrument().requestedIds(), heard);
     QCOMPARE(m_communicator->unansweredCount() - unansweredBefore, answered ? 0u : 1u);
     QCOMPARE(m_communicator->lastRequestUnanswered(), !answered);
     QCOMPARE(m_communicator->stoppedAnswering(), !answered);
+    const auto silence = m_communicator->lastSilence();
+    QCOMPARE(silence.has_value(), !answered);
+    if (silence) {
+        QCOMPARE(silence->category, int(sysex::PS::Tone));
+        QCOMPARE(silence->id, id);
+        QVERIFY(silence->requestLeft);
+    }
+}
+
+void TestKeyboardCommunicatorTed::earlierSilenceLeavesOneLostReplyNoFailure_data()
+{
+    constexpr int id = 4;
+    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
+    // Whether the silent read and the next one are two works (each in a
+    // scope of its own), or reads of one work that goes on past a silence.
+    QTest::addColumn<bool>("twoWorks");
+    QTest::addColumn<int>("lostId"); // the parameter whose next reply the next read loses
+    // What the next read asked: the status first, as a late answer of the
+    // silent read may still come.
+    QTest::addColumn<QList<int>>("heard");
+    QTest::newRow("next work, the status read's reply lost") << true << status << QList<int>{status, status, id};
+    QTest::newRow("next work, the read's reply lost") << true << id << QList<int>{status, id, status, id};
+    QTest::newRow("same work, the status read's reply lost") << false << status << QList<int>{status, status, id};
+}
+
+// A read goes unanswered twice: a silence, which stops a scope's talk. The
+// next work starts afresh, and so does the next read of a work that talks
+// on: the one reply it loses, whatever message of its ask that is, the
+// status read asked first included, is asked again, and the read is
+// answered.
+void TestKeyboardCommunicatorTed::earlierSilenceLeavesOneLostReplyNoFailure()
+{
+    QFETCH(bool, twoWorks);
+    QFETCH(int, lostId);
+    QFETCH(QList<int>, heard);
+    constexpr int id = 4;
+    answeredReadFirst();
+    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    bool ok = true;
+    {
+        leaveUnanswered(id, 2);
+        std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> silentWork;
+        if (twoWorks)
+            silentWork.emplace(m_communicator);
+        m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
+        QVERIFY(!ok);
+        QCOMPARE(m_communicator->stoppedAnswering(), twoWorks);
+    }
+    QVERIFY(instrument().waitIdle(2000));
+    instrument().clearTranscript();
+    leaveUnanswered(lostId, 1);
+    const quint64 unansweredBefore = m_communicator->unansweredCount();
+    std::optional<KeyboardCommunicatorTed::StopOnSilenceScope> nextWork;
+    if (twoWorks)
+        nextWork.emplace(m_communicator);
+    m_communicator->getParameterValue(sysex::PS::Tone, id, 0, 0, {}, sysex::PS::User, &ok);
+    QVERIFY(ok);
+    QCOMPARE(instrument().requestedIds(), heard);
+    QCOMPARE(m_communicator->unansweredCount(), unansweredBefore);
+    QVERIFY(!m_communicator->lastRequestUnanswered());
+    QVERIFY(!m_communicator->stoppedAnswering());
+}
+
+void TestKeyboardCommunicatorTed::hungInstrumentEndsTheWorkAtItsFirstSilence_data()
+{
+    constexpr int status = comm::IndividualParameterCommand::DataManagerStatusId;
+    QTest::addColumn<bool>("afterASilence"); // a late answer of an earlier work's read may still come
+    QTest::addColumn<QList<int>>("heard");   // what the work asked before it stopped
+    QTest::addColumn<bool>("requestLeft");   // whether the silent read itself went out
+    QTest::newRow("at its fourth read") << false << QList<int>{1, 2, 3, 4, status} << true;
+    QTest::newRow("at the status read of its first read, after a silence")
+        << true << QList<int>{status, status} << false;
+}
+
+// The instrument hangs in a work of many reads, its ports kept: the read it
+// leaves unanswered (and the status read asked before it is asked again) is
+// the work's one failure,
+// named by that read, and no later read, write or transfer of the work goes
+// out; after the work, the instrument is asked again.
+void TestKeyboardCommunicatorTed::hungInstrumentEndsTheWorkAtItsFirstSilence()
+{
+    QFETCH(bool, afterASilence);
+    QFETCH(QList<int>, heard);
+    QFETCH(bool, requestLeft);
+    constexpr int hungAt = 4;
+    answeredReadFirst();
+    const auto answering = qScopeGuard([this] { instrument().setFaults({}); });
+    if (afterASilence) {
+        leaveUnanswered(5, 2);
+        bool ok = true;
+        m_communicator->getParameterValue(sysex::PS::Tone, 5, 0, 0, {}, sysex::PS::User, &ok);
+        QVERIFY(!ok);
+        QVERIFY(instrument().waitIdle(2000));
+        instrument().clearTranscript();
+    }
+    qztest::InstrumentFaults hanging;
+    if (afterASilence)
+        hanging.silent = true;
+    else
+        hanging.answersBeforeHang.insert(hungAt, 0);
+    instrument().setFaults(hanging);
+    const quint64 unansweredBefore = m_communicator->unansweredCount();
+    const quint64 writesBefore = m_communicator->writeCount();
+    {
+        const KeyboardCommunicatorTed::StopOnSilenceScope work(m_communicator);
+        int answered = 0;
+        for (int id = 1; id <= 8; ++id) {
+            bool ok = false;
+            m_communicator->getParameterValue(sysex::PS::Tone, ushort(id), 0, 0, {}, sysex::PS::User, &ok);
+            answered += ok ? 1 : 0;
+        }
+        m_communicator->sendParameterValue(sysex::PS::Tone, 1, 5, 0, 0, {}, sysex::PS::User);
+        QVERIFY(!m_communicator->sendBulkDataListSync(ThreeSets.mid(0, 1)));
+        QCOMPARE(answered, afterASilence ? 0 : hungAt - 1);
+        QVERIFY(m_instrument->settle(2000));
+        QCOMPARE(instrument().requestedIds(), heard);
+        QCOMPARE(instrument().transcript().size(), heard.size());
+        QCOMPARE(m_communicator->unansweredCount() - unansweredBefore, 1u);
+        QCOMPARE(m_communicator->writeCount(), writesBefore);
+        const auto silence = m_communicator->lastSilence();
+        QVERIFY(silence);
+        QCOMPARE(silence->id, afterASilence ? 1 : hungAt);
+        QCOMPARE(silence->requestLeft, requestLeft);
+        QVERIFY(!m_communicator->lastRequestLeft());
+    }
+    instrument().setFaults({});
+    QVERIFY(m_instrument->settle(2000));
+    bool ok = false;
+    m_communicator->getParameterValue(sysex::PS::Tone, hungAt, 0, 0, {}, sysex::PS::User, &ok);
+    QVERIFY(ok);
 }
 
 // The reply to a read comes later than the reply time-out allows: half a

@@ -11,9 +11,12 @@
 #include "systemparametercommand.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace kez::dman;
 using namespace kez::dman::comm;
@@ -26,6 +29,9 @@ namespace {
 // meets, and a short one for waits that are meant to run out.
 constexpr int AnswerTimeout = 1500;
 constexpr int ShortTimeout = 100;
+// A reply time-out far longer than any wait of a test: a wait that ends
+// before it was ended by something else.
+constexpr int EndlessTimeout = 120000;
 // How much later than its reader's time-out a late answer comes: long after
 // the reader and the status read behind it have given up, even where a loaded
 // machine wakes them late, and well inside the next reader's first wait.
@@ -96,6 +102,7 @@ private Q_SLOTS:
     void areaStatusReadsTheRightParameter();
     void lateAnswerIsNotTakenForTheNextArea_data();
     void lateAnswerIsNotTakenForTheNextArea();
+    void cancelEndsASilentRead();
 
 private:
     QVector<int> read(const sysex::IPREncoder &ipr, int timeout, CommandErrorCode::T *code = nullptr);
@@ -393,6 +400,30 @@ void TestParameterCommands::lateAnswerIsNotTakenForTheNextArea()
     const AreaData again = readArea(1, AnswerTimeout);
     QCOMPARE(again.used, secondUsed);
     QVERIFY(!m_handler->isLateAnswerPossible());
+}
+
+// A cancel while a read waits for the reply of a silent instrument ends the
+// wait long before its time-out: the read is neither asked again nor passed
+// to a status read, and the command is told as cancelled.
+void TestParameterCommands::cancelEndsASilentRead()
+{
+    qztest::InstrumentFaults silent;
+    silent.silent = true;
+    (*m_instrument)->setFaults(silent);
+    IprExecuteCommand command(m_handler.get(), modelNameRequest());
+    command.setParameterReplyTimeout(EndlessTimeout);
+    std::atomic<bool> ended{false};
+    std::thread runner([&command, &ended] {
+        command.execute();
+        ended = true;
+    });
+    const auto joined = qScopeGuard([&runner] { runner.join(); });
+    QVERIFY((*m_instrument)->waitForReceived(sysex::MsgKind::IPR, 1, AnswerTimeout));
+    command.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, EndlessTimeout / 4);
+    QCOMPARE(command.errorCode(), CommandErrorCode::Cancelled);
+    QVERIFY((*m_instrument)->waitIdle(2000));
+    QCOMPARE((*m_instrument)->received(sysex::MsgKind::IPR).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestParameterCommands)

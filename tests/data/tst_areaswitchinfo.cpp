@@ -374,10 +374,10 @@ void TestAreaSwitchInfo::silentInstrumentSwitchesOnChannelZeroByBank()
         ReplyTimeout unanswered(UnansweredReplyTimeoutMs);
         PerformanceAreaSwitchInfo().switchTo(105);
     }
-    // Three requests (the first read, the instrument's status asked after its
-    // silence, the status asked again before the second read), then the
-    // switch's three messages.
-    QVERIFY(instrument().waitForReceived(-2, 6, 3000));
+    // Four requests (the first read, the instrument's status asked after its
+    // silence, the status asked before the second read and, its reply lost,
+    // asked again), then the switch's three messages.
+    QVERIFY(instrument().waitForReceived(-2, 7, 3000));
     QList<QByteArray> midi;
     for (const qztest::TranscriptEntry &entry : heard()) {
         if (entry.kind != sysex::MsgKind::IPR)

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void lostIdentificationIsRetried();
     void lostFirstAnswerIsRetriedWhileListed();
     void silentInstrumentIsTriedOnTheSchedule();
+    void attemptOnNamedPortsEndsByItsOwnTimeOuts();
     void attemptKeepsTheWindowGoing();
     void syncModeMaster();
     void closeKeepsAMaximisedGeometry();
@@ -423,6 +424,69 @@ void TestMainWindowConnection::silentInstrumentIsTriedOnTheSchedule()
     QCOMPARE(searchProbes(), probes);
 }
 
+// A connection attempt on the named ports of a silent instrument ends by its
+// own reply time-outs: it asks the sync mode and, before asking it again, the
+// instrument's status, and then nothing more. An arrival or a reload while
+// it runs starts no attempt beside it that would cut it short: the next
+// attempt follows its end, after the schedule's delay.
+void TestMainWindowConnection::attemptOnNamedPortsEndsByItsOwnTimeOuts()
+{
+    constexpr int scheduleDelayMs = 2 * ReplyTimeoutMs;
+    connectionSettings()->midiAutoSearch = false;
+    connectionSettings()->midiIn = m_instrument->portName();
+    connectionSettings()->midiOut = m_instrument->portName();
+    connectionSettings()->save();
+    MainWindow::setListedPortsRetryDelays({scheduleDelayMs});
+    const auto defaultDelays = qScopeGuard([] { MainWindow::setListedPortsRetryDelays({}); });
+    qztest::InstrumentFaults silence;
+    silence.silent = true;
+    m_instrument->instrument().setFaults(silence);
+    m_instrument->instrument().clearTranscript();
+    build();
+    QVERIFY(!m_window->isConnected());
+
+    const auto syncModeReads = [this] { return modelNameRequests(); };
+    QTRY_VERIFY_WITH_TIMEOUT(syncModeReads() == 2, 10000);
+    // The second attempt runs: an arrival and a reload ask for more.
+    emit m_window->deviceNotifier()->instrumentArrived();
+    m_window->reconnectByReloadButton();
+    QTRY_VERIFY_WITH_TIMEOUT(syncModeReads() == 4, 10000);
+
+    const QList<qztest::TranscriptEntry> heard = m_instrument->instrument().transcript();
+    QStringList story;
+    QList<qsizetype> attemptStarts; // where each sync-mode read stands among the messages heard
+    for (qsizetype i = 0; i < heard.size(); ++i) {
+        const qztest::TranscriptEntry &entry = heard.at(i);
+        const int category = quint8(entry.msg.at(sysex::BodyOffset));
+        story.append(QStringLiteral("%1:%2/%3@%4")
+                         .arg(entry.kind)
+                         .arg(category)
+                         .arg(sysex::parameterIdOf(entry.msg).value_or(-1))
+                         .arg(entry.atMs));
+        if (entry.kind == sysex::MsgKind::IPR && category == sysex::PS::Spec)
+            attemptStarts.append(i);
+    }
+    const QByteArray told = story.join(QLatin1Char(' ')).toLatin1();
+    QVERIFY2(attemptStarts.size() == 4, told.constData());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qztest::TranscriptEntry &start = heard.at(attemptStarts.at(attempt));
+        const qztest::TranscriptEntry &next = heard.at(attemptStarts.at(attempt + 1));
+        // The next attempt starts once this one's two reply time-outs are over.
+        QVERIFY2(next.atMs - start.atMs >= 2 * ReplyTimeoutMs, told.constData());
+    }
+    // The attempts after the first (whose start the window's own first
+    // queries may follow) ask the instrument's status once each, and
+    // nothing else.
+    for (int attempt = 1; attempt < 3; ++attempt) {
+        const QList<qztest::TranscriptEntry> asked =
+            heard.mid(attemptStarts.at(attempt) + 1, attemptStarts.at(attempt + 1) - attemptStarts.at(attempt) - 1);
+        QVERIFY2(asked.size() == 1 && asked.first().kind == sysex::MsgKind::IPR
+                     && sysex::parameterIdOf(asked.first().msg)
+                         == comm::IndividualParameterCommand::DataManagerStatusId,
+                 told.constData());
+    }
+}
+
 // A search runs beside the window: its timers fire (and it paints) while the
 // probe of a silent instrument waits for its answer.
 void TestMainWindowConnection::attemptKeepsTheWindowGoing()
@@ -632,9 +696,12 @@ void TestMainWindowConnection::pickEndsAtTheFirstUnansweredRequest()
     QCOMPARE(reported.count(), 1);
     QTRY_COMPARE(boxes.seen.size(), 1);
     const QString told = boxes.seen.first().text;
-    // The request left unanswered was the DSP tab's, as it followed the switch.
+    // The request left unanswered was the read of the tone's sends that
+    // follows the switch; the reads after it, such as the DSP tab's, never
+    // left and are not told as failed.
     QVERIFY2(told.endsWith(QStringLiteral("The instrument was switched to PCM Melody PNO:P:0-4.\n"
-                                          "Reading the current DSP from the instrument failed.\n"
+                                          "The instrument stopped answering: it did not answer when asked for the "
+                                          "reverb send of a tone.\n"
                                           "The tabs may not show what the instrument holds.")),
              qPrintable(told));
 

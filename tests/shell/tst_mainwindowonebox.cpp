@@ -3,6 +3,8 @@
 #include "datacategory.h"
 #include "editorwidgetbase.h"
 #include "heardstory.h"
+#include "individualparametercommand.h"
+#include "keyboardcommunicatorted.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
@@ -51,6 +53,8 @@ constexpr int kOneBoxPerformanceFilterId = 1;
 // switch reads to choose its messages.
 constexpr int kOneBoxProgramChangeEnableId = 64;
 
+// A tone's timbre type (its kind).
+constexpr int kOneBoxTimbreTypeId = 6;
 // The timbre type of a solo synth.
 constexpr uint kOneBoxSoloSynthTimbreType = 5;
 
@@ -92,6 +96,10 @@ private Q_SLOTS:
     void storeOnAnInstrumentThatStoppedClaimsNoFilterSetBack();
     void replyLostOnceGivesNoBox_data();
     void replyLostOnceGivesNoBox();
+    void oneLostReplyAfterASilenceGivesNoBox_data();
+    void oneLostReplyAfterASilenceGivesNoBox();
+    void hungInstrumentGivesOneBoxNamingItsRequest_data();
+    void hungInstrumentGivesOneBoxNamingItsRequest();
     void performanceTheInstrumentDidNotSwitchToIsToldFirst();
     void switchThatNeverLeftIsNotClaimed();
     void dspRefusalAdviceLeadsSomewhere_data();
@@ -120,6 +128,11 @@ private:
                       QList<qztest::TranscriptEntry> *heard);
     // What the instrument heard, told for a failed check.
     static QString storyOf(const QList<qztest::TranscriptEntry> &heard);
+    // Runs `action` on the tab, shown, against an instrument with `faults`:
+    // no box may show, and the work goes on to its end, which moves data of
+    // the category `moved` (received, or sent).
+    void runPastFaults(ParameterEditorWidget *tab, const qztest::InstrumentFaults &faults, const QString &action,
+                       int moved);
     // The data file the case saves and opens.
     QString dataFile() const { return QDir(m_rig.data->path()).filePath(QStringLiteral("onebox.ZTN")); }
 
@@ -423,7 +436,8 @@ void TestMainWindowOneBox::refusedKeptEditPickGivesOneBox()
 
 // A pick's last request, the check of part 1's lit DSP lamp, goes
 // unanswered while the ports stay: the work tells it in one box, as it does
-// when the instrument is unplugged, after the switch that reached it.
+// when the instrument is unplugged, after the switch that reached it, and
+// names the request the instrument did not answer.
 void TestMainWindowOneBox::unansweredLastReadOfAPickGivesOneBox()
 {
     ParameterEditorWidget *performance = page()->tabPatch();
@@ -443,7 +457,8 @@ void TestMainWindowOneBox::unansweredLastReadOfAPickGivesOneBox()
     const QString story = storyOf(heard);
     QVERIFY2(box.startsWith(QLatin1String("Communication Error\nThe instrument was switched to PCM Melody PNO:U:0-1.\n")),
              qPrintable(box + QLatin1Char('\n') + story));
-    QVERIFY2(box.contains(QLatin1String("The instrument stopped answering before the work was done.")),
+    QVERIFY2(box.contains(QLatin1String("The instrument stopped answering: it did not answer when asked for the line "
+                                        "select of a part.")),
              qPrintable(box + QLatin1Char('\n') + story));
 }
 
@@ -572,8 +587,18 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox()
 
     qztest::InstrumentFaults lostOnce;
     lostOnce.answersBeforeLoss.insert(lostId, answered);
+    runPastFaults(shown, lostOnce, action, moved);
+    if (QTest::currentTestFailed())
+        return;
+    // The lost reply was the one asked for: the fault struck.
+    QVERIFY(m_rig.instrument().faults().answersBeforeLoss.isEmpty());
+}
+
+void TestMainWindowOneBox::runPastFaults(ParameterEditorWidget *tab, const qztest::InstrumentFaults &faults,
+                                         const QString &action, int moved)
+{
     m_rig.instrument().clearTranscript();
-    m_rig.instrument().setFaults(lostOnce);
+    m_rig.instrument().setFaults(faults);
     // A box is asked for as the work ends, before the action returns; one
     // that shows is answered before the next case.
     const RequestedMessages requested;
@@ -586,13 +611,11 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox()
     });
     QString step = action;
     step.replace(QLatin1String("%file"), dataFile());
-    QVERIFY2(parametertabs::act(shown, step), qPrintable(step));
+    QVERIFY2(parametertabs::act(tab, step), qPrintable(step));
     QVERIFY(m_rig.loopback->settle(5000));
     const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
     const QString story = storyOf(heard);
     QVERIFY2(requested.ids.isEmpty(), qPrintable(requested.details.value(0).toString() + QLatin1Char('\n') + story));
-    // The lost reply was the one asked for: the fault struck.
-    QVERIFY(m_rig.instrument().faults().answersBeforeLoss.isEmpty());
     if (action.startsWith(QLatin1String("save ")))
         QVERIFY2(QFile::exists(dataFile()), qPrintable(story));
     // The work went on to its end: the tab's data went over (read, or sent
@@ -608,7 +631,134 @@ void TestMainWindowOneBox::replyLostOnceGivesNoBox()
         const QList<qztest::TranscriptEntry> beforeData(heard.cbegin(), data);
         QVERIFY2(heardCount(beforeData, MsgKind::EBS, moved) == 0, qPrintable(story));
     }
-    QVERIFY2(parametertabs::shownNotice(shown).isEmpty(), qPrintable(parametertabs::shownNotice(shown)));
+    QVERIFY2(parametertabs::shownNotice(tab).isEmpty(), qPrintable(parametertabs::shownNotice(tab)));
+}
+
+void TestMainWindowOneBox::oneLostReplyAfterASilenceGivesNoBox_data()
+{
+    QTest::addColumn<QStringList>("before"); // see prepareTabs()
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("moved"); // the category whose data goes over at the action's end
+    // The work's first reads, the first of which asks the status first: for
+    // a pick whether the instrument takes data now, for a file part 1's tone
+    // and its timbre type, which the file's DSP must fit.
+    QTest::addColumn<QList<int>>("firstReads");
+    // A preset's name is not read from the instrument: the pick's own read
+    // is the first after the silence.
+    QTest::newRow("tone pick") << QStringList{} << "pick pcm preset 3" << int(PS::Melody)
+                               << QList<int>{kez::dman::comm::SystemParameterCommand::BulkSessionEnabled};
+    QTest::newRow("tone file opened") << QStringList{"pick pcm user 1", "save %file"} << "open %file"
+                                      << int(PS::Melody)
+                                      << QList<int>{PsGetParameterIdByName(PS::Patch, "PATCH_SG_PART_TONE_NUM"),
+                                                    kOneBoxTimbreTypeId};
+}
+
+// A pick ends in its box because the instrument left its first read
+// unanswered twice. The next work starts afresh: as a late answer of that
+// read may still come, it asks the instrument's status first, and that
+// read's reply is lost. It is asked again, and the work goes on to its end
+// with no box.
+void TestMainWindowOneBox::oneLostReplyAfterASilenceGivesNoBox()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, action);
+    QFETCH(int, moved);
+    ParameterEditorWidget *tone = page()->tabTone();
+    prepareTabs(tone, before);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const int bulkSessions = kez::dman::comm::SystemParameterCommand::BulkSessionEnabled;
+    qztest::InstrumentFaults silentTwice;
+    silentTwice.unansweredRequests.insert(bulkSessions, 2);
+    QList<qztest::TranscriptEntry> heard;
+    const QString box = onlyBoxOf(tone, silentTwice, QStringLiteral("pick pcm user 2"), &heard);
+    if (box.isEmpty())
+        return;
+    QVERIFY2(box.contains(QLatin1String("Reading whether the instrument takes data now failed.")),
+             qPrintable(box + QLatin1Char('\n') + storyOf(heard)));
+
+    const int status = kez::dman::comm::IndividualParameterCommand::DataManagerStatusId;
+    qztest::InstrumentFaults statusLostOnce;
+    statusLostOnce.unansweredRequests.insert(status, 1);
+    const auto *talk = kez::ted::comm::KeyboardCommunicatorTed::instance();
+    const quint64 unansweredBefore = talk->unansweredCount();
+    runPastFaults(tone, statusLostOnce, action, moved);
+    if (QTest::currentTestFailed())
+        return;
+    // No read of the work failed, quietly or not.
+    QCOMPARE(talk->unansweredCount(), unansweredBefore);
+    // The fault struck: the status read was asked first, asked again, and
+    // then the work's first reads.
+    QFETCH(QList<int>, firstReads);
+    const QList<int> ids = m_rig.instrument().requestedIds();
+    QVERIFY2(ids.mid(0, 2 + firstReads.size()) == (QList<int>{status, status} + firstReads),
+             qPrintable(storyOf(m_rig.instrument().transcript())));
+}
+
+void TestMainWindowOneBox::hungInstrumentGivesOneBoxNamingItsRequest_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("before"); // see prepareTabs()
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("selectorOpens"); // a pick's data selector opens
+    QTest::addColumn<QString>("boxSays");    // the failure the box tells
+    const QString partTone = QStringLiteral("The instrument stopped answering: it did not answer when asked for the "
+                                            "tone of a part.");
+    QTest::newRow("tone pick") << "tabTone" << QStringList{} << "pick pcm user 1" << true << partTone;
+    QTest::newRow("tone file opened") << "tabTone" << QStringList{"pick pcm user 1", "save %file"} << "open %file"
+                                      << true << partTone;
+    QTest::newRow("DSP send") << "tabDsp" << QStringList{"tabTone: pick pcm preset 4", "pick - preset 2"} << "send"
+                              << true << "Reading the timbre type of part 1 from the instrument failed.";
+    // The DSP tab reads part 1's timbre before its selector opens.
+    QTest::newRow("DSP pick") << "tabDsp" << QStringList{"tabTone: pick pcm preset 4"} << "pick - preset 2" << false
+                              << partTone;
+}
+
+// The instrument hangs, its ports kept, at the first read of the tone of
+// part 1 in a piece of work made of many reads. The work asks it once more
+// (the status read asked before it goes unanswered too) and then nothing:
+// one box names the read the instrument left unanswered, and none claims a
+// read that never left.
+void TestMainWindowOneBox::hungInstrumentGivesOneBoxNamingItsRequest()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, before);
+    QFETCH(QString, action);
+    QFETCH(bool, selectorOpens);
+    QFETCH(QString, boxSays);
+    ParameterEditorWidget *shown = tabNamed(tab);
+    QVERIFY(shown);
+    prepareTabs(shown, before);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const int partTone = PsGetParameterIdByName(PS::Patch, "PATCH_SG_PART_TONE_NUM");
+    qztest::InstrumentFaults hanging;
+    hanging.answersBeforeHang.insert(partTone, 0);
+    m_rig.instrument().clearTranscript();
+    BoxWatcher boxes;
+    RequestedMessages requested;
+    m_rig.instrument().setFaults(hanging);
+    QCOMPARE(parametertabs::act(shown, QString(action).replace(QLatin1String("%file"), dataFile())), selectorOpens);
+    QVERIFY(m_rig.loopback->settle(5000));
+    const QList<qztest::TranscriptEntry> heard = m_rig.instrument().transcript();
+    const QString story = storyOf(heard);
+    const QString box = onlyBox(boxes, requested, kez::dman::gui::MessageId::CommunicationError, story);
+    if (box.isEmpty())
+        return;
+    QVERIFY2(box.contains(boxSays), qPrintable(box + QLatin1Char('\n') + story));
+    QVERIFY2(!box.contains(QLatin1String("takes data now")), qPrintable(box + QLatin1Char('\n') + story));
+    // After the read it left unanswered, the instrument heard the status
+    // read asked before that read would be asked again, and nothing more.
+    const auto hungRead = std::find_if(heard.cbegin(), heard.cend(), [partTone](const qztest::TranscriptEntry &entry) {
+        return entry.kind == MsgKind::IPR && heardstory::categoryOf(entry) == PS::Patch
+            && heardstory::parameterIdOf(entry) == partTone;
+    });
+    QVERIFY2(hungRead != heard.cend(), qPrintable(story));
+    const QList<qztest::TranscriptEntry> after(hungRead + 1, heard.cend());
+    QVERIFY2(after.size() == 1 && after.first().kind == MsgKind::IPR && heardstory::categoryOf(after.first()) == PS::System
+                 && heardstory::parameterIdOf(after.first())
+                     == kez::dman::comm::IndividualParameterCommand::DataManagerStatusId,
+             qPrintable(story));
 }
 
 // The instrument does not take the performance the Performance tab switches

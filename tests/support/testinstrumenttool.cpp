@@ -30,8 +30,10 @@
 // request of parameter ID after the next N of them, and "hang ID N" makes it
 // hang at that request; the line "unanswered ID [TIMES]" leaves the next
 // TIMES requests (1 by default) of parameter ID unanswered, of any category;
-// the line "mark" puts the line "MARK" among the printed RCV lines where the
-// next message received will be.
+// the line "answer" makes an instrument that went silent or hung answer
+// again; the line "mark" puts the line "MARK" among the printed RCV lines where the
+// next message received will be; the line "heard" prints at once every
+// message received so far, as "HEARD <ms since the start> <hex>".
 
 #include "pstypes.h"
 #include "sysexmessage.h"
@@ -73,6 +75,15 @@ struct AreaSpec
     QByteArray data;
     QString name;
 };
+
+// Each message received so far with the milliseconds since the start at
+// which it arrived, at once: a trial can tell when each request came.
+void printHeard(const QList<qztest::TranscriptEntry> &transcript)
+{
+    for (const qztest::TranscriptEntry &entry : transcript)
+        std::printf("HEARD %lld %s\n", static_cast<long long>(entry.atMs), entry.msg.toHex().constData());
+    std::fflush(stdout);
+}
 
 // Whether `midi` lists a port of `client` called `port`.
 bool lists(RtMidi &midi, const std::string &client, const std::string &port)
@@ -315,6 +326,10 @@ int main(int argc, char *argv[])
             } else if (verb == "silent") {
                 current.silent = true;
                 instrument.setFaults(current);
+            } else if (verb == "answer") {
+                current.silent = false;
+                current.answersBeforeHang.clear();
+                instrument.setFaults(current);
             } else if (verb == "lose-reply" && words.size() == 1) {
                 // Occurrences count anew from here.
                 current.dropAnswerKind = kez::dman::sysex::MsgKind::IPR;
@@ -331,6 +346,8 @@ int main(int argc, char *argv[])
                 instrument.setFaults(current);
             } else if (verb == "mark") {
                 marks.append(instrument.transcript().size());
+            } else if (verb == "heard") {
+                printHeard(instrument.transcript());
             } else if (!verb.isEmpty()) {
                 std::fprintf(stderr, "unknown line: %s\n", buffer);
             }

@@ -48,6 +48,10 @@ CommandErrorCode::T AbstractCommand::errorCode() const
 
 void AbstractCommand::setErrorCode(CommandErrorCode::T code)
 {
+    // A cancelled command is told as cancelled: what fails after the cancel
+    // (a read it cut short) is the cancel's consequence.
+    if (m_cancelled && m_errorCode == CommandErrorCode::Cancelled)
+        return;
     m_errorCode = code;
 }
 

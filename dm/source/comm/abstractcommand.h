@@ -78,6 +78,7 @@ protected:
     quint64 connection() const { return m_connection; }
     // The command's ports are closed, or replaced by others since it started.
     bool portsGone() const;
+    // Records the outcome; a cancelled command keeps code 5.
     void setErrorCode(CommandErrorCode::T code);
     void setErrorDetail(const QString &detail) { m_errorDetail = detail; }
     // Adds a line below the detail.

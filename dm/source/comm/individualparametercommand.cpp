@@ -11,6 +11,16 @@
 
 namespace kez::dman::comm {
 
+namespace {
+
+// How often a reply wait looks at the command's cancel.
+constexpr qint64 CancelCheckIntervalMs = 50;
+// Replies an ask may lose on open ports: the first is asked again, the
+// second is a silence.
+constexpr int LostRepliesOfASilence = 2;
+
+} // namespace
+
 QString IndividualParameterCommand::valuesToString(const QVector<int> &values)
 {
     QString text;
@@ -48,43 +58,60 @@ QVector<int> IndividualParameterCommand::request(const sysex::IPREncoder &ipr, c
 QVector<int> IndividualParameterCommand::ask(const sysex::IPREncoder &ipr, const AnswerFilter &accepted)
 {
     QByteArray bytes;
-    if (!handler() || !ipr.encode(bytes))
+    if (!handler() || !ipr.encode(bytes) || m_silence)
         return {};
-    if (handler()->isLateAnswerPossible() && !passLateAnswers())
-        return {};
-    bool lost = false;
-    const QVector<int> values = askOnce(bytes, accepted, &lost);
-    if (!lost)
-        return values;
-    qCDebug(lcComm) << "a reply went unanswered on ports still open: asked once more";
-    if (!passLateAnswers())
-        return {};
-    return askOnce(bytes, accepted);
+    bool requestLeft = false;
+    int lostReplies = 0;
+    for (;;) {
+        if (AbstractCommand::isCancelled())
+            return {};
+        const bool statusRead = handler()->isLateAnswerPossible();
+        QVector<int> values;
+        const Reply reply = statusRead ? passLateAnswers() : askOnce(bytes, accepted, values);
+        requestLeft = requestLeft || !statusRead;
+        if (reply == Reply::NotAnswerable || AbstractCommand::isCancelled())
+            return {};
+        if (reply == Reply::Answered && !statusRead)
+            return values;
+        if (reply == Reply::Lost && ++lostReplies == LostRepliesOfASilence) {
+            qCDebug(lcComm) << "the instrument left the ask of parameter" << ipr.id() << "of category"
+                            << ipr.category() << "unanswered twice: it is silent";
+            m_silence = Silence{ipr.category(), ipr.id(), requestLeft};
+            return {};
+        }
+        if (reply == Reply::Lost)
+            qCDebug(lcComm) << "a reply went unanswered on ports still open: the ask is asked once more";
+    }
 }
 
-QVector<int> IndividualParameterCommand::askOnce(const QByteArray &request, const AnswerFilter &accepted, bool *lost)
+IndividualParameterCommand::Reply IndividualParameterCommand::askOnce(const QByteArray &request,
+                                                                      const AnswerFilter &accepted,
+                                                                      QVector<int> &values)
 {
     // Empty the input before writing, so a fast answer is not thrown away.
     handler()->clearReceived();
     if (!handler()->send(request, connection())) {
         noteDisconnected(); // not delivered: no answer can come
-        return {};
+        return Reply::NotAnswerable;
     }
-    const QVector<int> values = awaitAnswer(request, accepted);
-    if (lost)
-        *lost = values.isEmpty() && !portsGone();
-    return values;
+    values = awaitAnswer(request, accepted);
+    if (!values.isEmpty())
+        return Reply::Answered;
+    return portsGone() ? Reply::NotAnswerable : Reply::Lost;
 }
 
-bool IndividualParameterCommand::passLateAnswers()
+IndividualParameterCommand::Reply IndividualParameterCommand::passLateAnswers()
 {
     sysex::IPREncoder status(sysex::PS::System, sysex::PS::User);
     status.setId(DataManagerStatusId);
     QByteArray bytes;
-    if (!status.encode(bytes) || askOnce(bytes, {}).isEmpty())
-        return false;
-    handler()->clearLateAnswerPossible();
-    return true;
+    if (!status.encode(bytes))
+        return Reply::NotAnswerable;
+    QVector<int> values;
+    const Reply reply = askOnce(bytes, {}, values);
+    if (reply == Reply::Answered)
+        handler()->clearLateAnswerPossible();
+    return reply;
 }
 
 QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, const AnswerFilter &accepted)
@@ -97,9 +124,10 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, 
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        // Wait one millisecond past the limit: only a wait longer than it fails.
-        const qint64 remaining = timeout - clock.elapsed() + 1;
-        const QByteArray message = handler()->takeReceived(int(qMax<qint64>(remaining, 0)), connection());
+        // Wait one millisecond past the limit: only a wait longer than it
+        // fails. The wait is cut in slices, so that a cancel ends it soon.
+        const qint64 remaining = qBound<qint64>(0, timeout - clock.elapsed() + 1, CancelCheckIntervalMs);
+        const QByteArray message = handler()->takeReceived(int(remaining), connection());
         if (!message.isEmpty()) {
             try {
                 decoder.decode(message);
@@ -109,7 +137,7 @@ QVector<int> IndividualParameterCommand::awaitAnswer(const QByteArray &request, 
                 // Another parameter, another maker or a damaged message: go on.
             }
         }
-        if (clock.elapsed() > timeout || portsGone()) {
+        if (clock.elapsed() > timeout || portsGone() || AbstractCommand::isCancelled()) {
             handler()->noteLateAnswerPossible(connection());
             return {};
         }

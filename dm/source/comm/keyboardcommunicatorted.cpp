@@ -77,27 +77,16 @@ void KeyboardCommunicatorTed::decrementBusy()
     m_busyCount = std::max(m_busyCount - 1, 0);
 }
 
-KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator,
-                                                                 StopAt stopAt)
+KeyboardCommunicatorTed::StopOnSilenceScope::StopOnSilenceScope(KeyboardCommunicatorTed *communicator)
     : m_communicator(communicator)
-    , m_stopAt(stopAt)
 {
-    if (!m_communicator)
-        return;
-    if (m_stopAt == StopAt::AnyFailure)
-        ++m_communicator->m_stopOnReadDepth;
-    if (m_communicator->m_stopOnSilenceDepth++ == 0)
-        m_communicator->m_scopeConnection =
-            m_communicator->deviceHandler() ? m_communicator->deviceHandler()->connection() : 0;
+    if (m_communicator && m_communicator->m_stopOnSilenceDepth++ == 0)
+        m_communicator->m_scopeConnection = m_communicator->openConnection();
 }
 
 KeyboardCommunicatorTed::StopOnSilenceScope::~StopOnSilenceScope()
 {
-    if (!m_communicator)
-        return;
-    if (m_stopAt == StopAt::AnyFailure)
-        --m_communicator->m_stopOnReadDepth;
-    if (--m_communicator->m_stopOnSilenceDepth > 0)
+    if (!m_communicator || --m_communicator->m_stopOnSilenceDepth > 0)
         return;
     // The instrument may answer again (a slow moment, not a gone one): the
     // next piece of work asks it anew.
@@ -120,13 +109,16 @@ bool KeyboardCommunicatorTed::stoppedAnswering() const
     return portsGone || (silent != 0 && current == silent);
 }
 
-void KeyboardCommunicatorTed::noteUnanswered(quint64 connection, bool read)
+void KeyboardCommunicatorTed::noteUnanswered(quint64 connection,
+                                             const std::optional<dman::comm::IndividualParameterCommand::Silence> &silence,
+                                             bool read)
 {
+    m_lastSilence = silence;
     if (connection != 0) {
         ++m_unansweredCount;
         m_lastRequestUnanswered = true;
     }
-    if (m_stopOnSilenceDepth == 0 || connection == 0 || (read && m_stopOnReadDepth == 0))
+    if (m_stopOnSilenceDepth == 0 || connection == 0)
         return;
     qCDebug(dman::comm::lcComm) << (read ? "a read went unanswered" : "a transfer failed")
                                 << ": nothing more goes to these ports in this work";
@@ -136,6 +128,7 @@ void KeyboardCommunicatorTed::noteUnanswered(quint64 connection, bool read)
 void KeyboardCommunicatorTed::noteAnswered()
 {
     m_lastRequestUnanswered = false;
+    m_lastSilence.reset();
 }
 
 bool KeyboardCommunicatorTed::refusesSending(const char *what) const
@@ -144,6 +137,26 @@ bool KeyboardCommunicatorTed::refusesSending(const char *what) const
         return false;
     qCDebug(dman::comm::lcComm) << "not sent to ports that stopped answering:" << what;
     return true;
+}
+
+bool KeyboardCommunicatorTed::refusesRequest(const char *what)
+{
+    const bool refused = refusesSending(what);
+    if (refused)
+        m_lastRequestLeft = false;
+    return refused;
+}
+
+void KeyboardCommunicatorTed::noteOutcome(quint64 asked, const dman::comm::IndividualParameterCommand &command,
+                                          bool succeeded, bool read)
+{
+    const std::optional<dman::comm::IndividualParameterCommand::Silence> silence = command.silence();
+    m_lastRequestLeft = !silence || silence->requestLeft;
+    m_lastRequestWasRead = read;
+    if (succeeded)
+        noteAnswered();
+    else
+        noteUnanswered(asked, silence, read);
 }
 
 void KeyboardCommunicatorTed::registerIpsCommand(const dman::sysex::IPSEncoder &ips)
@@ -227,7 +240,7 @@ void KeyboardCommunicatorTed::registerMultipleBulkSendEnd(int category, int numb
 
 QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList<BulkDataItem> &items)
 {
-    if (items.isEmpty() || refusesSending("bulk receive"))
+    if (items.isEmpty() || refusesRequest("bulk receive"))
         return {};
     const BulkDataItem own = items.last();
     auto *buffer = new QBuffer;
@@ -246,15 +259,12 @@ QList<BulkDataItem> KeyboardCommunicatorTed::receiveBulkDataListSync(const QList
     // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, DerivedMemoryType);
     if (!result.success) {
-        noteUnanswered(asked);
+        noteOutcome(asked, *command, false);
         return {};
     }
     // Received whole; an instrument that stopped answering after the data
     // left a read unanswered, which stops a scope's talk as any such read does.
-    if (result.silentAfterData)
-        noteUnanswered(asked, true);
-    else
-        noteAnswered();
+    noteOutcome(asked, *command, !result.silentAfterData, result.silentAfterData);
     QList<BulkDataItem> received = result.items;
     received.append({own.category, own.memType, own.number, result.data});
     return received;
@@ -271,7 +281,7 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
 {
     if (dataSent)
         *dataSent = false;
-    if (items.isEmpty() || refusesSending("bulk send"))
+    if (items.isEmpty() || refusesRequest("bulk send"))
         return false;
     const BulkDataItem &own = items.first();
     auto *buffer = new QBuffer;
@@ -296,10 +306,7 @@ bool KeyboardCommunicatorTed::sendBulkDataListSync(const QList<BulkDataItem> &it
     // The session ends whatever the outcome; only then does a failure stop the talk.
     registerMultipleBulkSendEnd(own.category, own.number, own.memType);
     const bool sent = result.error == dman::comm::CommandErrorCode::NoError;
-    if (sent)
-        noteAnswered();
-    else
-        noteUnanswered(asked);
+    noteOutcome(asked, *command, sent);
     return sent;
 }
 
@@ -328,26 +335,23 @@ bool KeyboardCommunicatorTed::waitFor(dman::comm::CommandWaiter &waiter, int lev
 QVector<int> KeyboardCommunicatorTed::requestParameterValues(dman::sysex::IPREncoder &ipr,
                                                              const QVector<ushort> &blockNumbers)
 {
-    if ((isBusy() && !m_forceSync) || refusesSending("parameter read"))
+    if (isBusy() && !m_forceSync) {
+        m_lastRequestLeft = false;
+        return {};
+    }
+    if (refusesRequest("parameter read"))
         return {};
     const auto block = [&blockNumbers](int level) {
         return level < blockNumbers.size() ? blockNumbers.at(level) : ushort(0);
     };
     ipr.setBlockNumbers(block(0), block(1), block(2), block(3));
-    const quint64 asked = deviceHandler()->connection();
-    const QVector<int> values = runRead(ipr);
-    if (values.isEmpty())
-        noteUnanswered(asked, true);
-    else
-        noteAnswered();
+    const quint64 asked = openConnection();
+    const auto command = QSharedPointer<IprExecuteCommand>::create(deviceHandler(), ipr);
+    const QVariant outcome = runSync(ParameterLevel, command);
+    const QVector<int> values =
+        outcome.canConvert<IprExecuteCommandResult>() ? outcome.value<IprExecuteCommandResult>() : QVector<int>();
+    noteOutcome(asked, *command, !values.isEmpty(), true);
     return values;
-}
-
-QVector<int> KeyboardCommunicatorTed::runRead(const dman::sysex::IPREncoder &ipr)
-{
-    const QVariant outcome =
-        runSync(ParameterLevel, QSharedPointer<IprExecuteCommand>::create(deviceHandler(), ipr));
-    return outcome.canConvert<IprExecuteCommandResult>() ? outcome.value<IprExecuteCommandResult>() : QVector<int>();
 }
 
 QVector<int> KeyboardCommunicatorTed::getParameterValues(int category, ushort id, ushort index,

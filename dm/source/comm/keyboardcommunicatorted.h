@@ -2,11 +2,13 @@
 
 #include "basekeyboardcommunicator.h"
 #include "bulkdataitem.h"
+#include "individualparametercommand.h"
 
 #include <QList>
 #include <QVector>
 
 #include <atomic>
+#include <optional>
 
 namespace kez::dman::comm {
 class CommandWaiter;
@@ -24,7 +26,7 @@ namespace kez::ted::comm {
 // transfers are synchronous: the calling (GUI) thread blocks, without processing
 // events, until the command has run. While the busy counter is raised, reads
 // return nothing without sending anything, unless forceSync is set. Within a
-// StopOnSilenceScope, nothing goes to ports that left a read unanswered.
+// StopOnSilenceScope, nothing goes to ports that went silent.
 class KeyboardCommunicatorTed : public dman::comm::BaseKeyboardCommunicator
 {
     Q_OBJECT
@@ -42,29 +44,26 @@ public:
     void setForceSync(bool force) { m_forceSync = force; }
     bool forceSync() const { return m_forceSync; }
 
-    // While one lives, a parameter read that goes unanswered (also when
-    // asked once more, as every read is after a lost reply), or a bulk
-    // transfer that fails, ends the talk through the ports it was asked on:
-    // every later read, write and bulk transfer through them fails at once
-    // without sending anything, so that work made of many requests ends with
-    // its first failed one instead of waiting a reply time-out for each. So
+    // While one lives, a parameter read left unanswered twice (a silence:
+    // every read is asked once more after a lost reply), or a bulk transfer
+    // that fails, ends the talk through the ports it was asked on: every
+    // later read, write and bulk transfer through them fails at once without
+    // sending anything, so that work made of many requests ends with its
+    // first failed one instead of waiting a reply time-out for each. So
     // does the vanishing of the ports the outermost scope began with. Ports
     // opened since are asked as usual, and so is everything once the
-    // outermost scope has ended. A scope that stops only at a failed
-    // transfer lets unanswered reads pass (while no scope that stops at them
-    // lives). Used on the thread that makes the synchronous calls.
+    // outermost scope has ended: the next work starts afresh. Used on the
+    // thread that makes the synchronous calls.
     class StopOnSilenceScope
     {
     public:
-        enum class StopAt { AnyFailure, FailedTransfer };
-        explicit StopOnSilenceScope(KeyboardCommunicatorTed *communicator, StopAt stopAt = StopAt::AnyFailure);
+        explicit StopOnSilenceScope(KeyboardCommunicatorTed *communicator);
         ~StopOnSilenceScope();
         StopOnSilenceScope(const StopOnSilenceScope &) = delete;
         StopOnSilenceScope &operator=(const StopOnSilenceScope &) = delete;
 
     private:
         KeyboardCommunicatorTed *m_communicator;
-        const StopAt m_stopAt;
     };
     // Whether, within such a scope, the open ports left a request unanswered
     // or failed a transfer, or the ports it began with vanished.
@@ -79,6 +78,17 @@ public:
     // Whether the last read or transfer asked on open ports went unanswered
     // or failed: an instrument that answered after a silence did not stop.
     bool lastRequestUnanswered() const { return m_lastRequestUnanswered; }
+    // The request the instrument left unanswered twice in the last read or
+    // transfer, while lastRequestUnanswered() holds; none when that failed
+    // otherwise.
+    std::optional<dman::comm::IndividualParameterCommand::Silence> lastSilence() const { return m_lastSilence; }
+    // Whether the last read or bulk transfer asked for reached the
+    // instrument: false when it was not sent (the talk had stopped, the busy
+    // counter held it back) or only the status read asked before it left.
+    bool lastRequestLeft() const { return m_lastRequestLeft; }
+    // Whether the last request asked for was a parameter read (else a bulk
+    // transfer, whose silence is one of the reads it makes).
+    bool lastRequestWasRead() const { return m_lastRequestWasRead; }
     // The port pair open now, 0 for none.
     quint64 openConnection() const;
 
@@ -140,24 +150,30 @@ protected:
                  const QSharedPointer<dman::comm::AbstractCommand> &command, SyncWait how = SyncWait::Blocking);
 
 private:
-    // A read or a transfer through `connection` failed: within a
+    // A read or a transfer through `connection` failed, at `silence` where
+    // the instrument left a request unanswered twice: within a
     // stop-on-silence scope nothing more goes through those ports.
-    void noteUnanswered(quint64 connection, bool read = false);
+    void noteUnanswered(quint64 connection, const std::optional<dman::comm::IndividualParameterCommand::Silence> &silence,
+                        bool read = false);
     void noteAnswered();
-    // Runs one parameter read; no values when it went unanswered.
-    QVector<int> runRead(const dman::sysex::IPREncoder &ipr);
+    // Notes how the read or transfer `command`, asked through `asked`, fared.
+    void noteOutcome(quint64 asked, const dman::comm::IndividualParameterCommand &command, bool succeeded,
+                     bool read = false);
     // Whether a request or write must not be sent; says why in the log.
     bool refusesSending(const char *what) const;
+    // As refusesSending(), for a read or bulk transfer: one refused did not leave.
+    bool refusesRequest(const char *what);
     void enqueueWrite(const dman::sysex::IPSEncoder &ips);
 
     int m_busyCount = 0;
     bool m_forceSync = false;
     int m_stopOnSilenceDepth = 0;
-    // How many of those scopes stop at an unanswered read too.
-    int m_stopOnReadDepth = 0;
     quint64 m_writeCount = 0;
     quint64 m_unansweredCount = 0;
     bool m_lastRequestUnanswered = false;
+    std::optional<dman::comm::IndividualParameterCommand::Silence> m_lastSilence;
+    bool m_lastRequestLeft = true;
+    bool m_lastRequestWasRead = false;
     // The port pair the outermost scope began with, 0 for none.
     quint64 m_scopeConnection = 0;
     // The port pair that left a request unanswered, 0 for none.

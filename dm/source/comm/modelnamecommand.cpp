@@ -38,6 +38,9 @@ void ModelNameCommand::step()
         finish();
         return;
     }
+    // An unanswered sync-mode read has ended the command: no name is asked.
+    if (isDone())
+        return;
     m_modelName = valuesToString(get(ModelNameLength - 1, SystemModelName, 0));
     finish();
 }

@@ -242,9 +242,12 @@ QSharedPointer<AbstractCommand> KeyboardCommunicator::createModelNameCommand(QOb
     return command;
 }
 
-void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type)
+void KeyboardCommunicator::registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type,
+                                                    const char *droppedSlot)
 {
-    enqueue(ModelNameLevel, createModelNameCommand(receiver, slot, type));
+    const QSharedPointer<AbstractCommand> command = createModelNameCommand(receiver, slot, type);
+    connectIf(command.data(), SIGNAL(dropped()), receiver, droppedSlot, type);
+    enqueue(ModelNameLevel, command);
 }
 
 void KeyboardCommunicator::registerAreaDataCommand(int category, unsigned number, int memoryType,

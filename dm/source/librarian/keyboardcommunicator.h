@@ -74,7 +74,10 @@ public:
                                      const QString &startText, const CommandSignalConnections &c);
 
     // Queries: not wired to the batch cancel, no heavy-work announcement.
-    void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type);
+    // `droppedSlot`, when given, hears that the queue dropped the request
+    // unrun (its answer never comes).
+    void registerModelNameCommand(QObject *receiver, const char *slot, Qt::ConnectionType type,
+                                  const char *droppedSlot = nullptr);
     void registerAreaDataCommand(int category, unsigned number, int memoryType, QObject *receiver,
                                  const char *slot, int level, Qt::ConnectionType type);
     void registerCategoryMemoryCommand(int category, const QVariant &info, QObject *receiver, const char *slot);

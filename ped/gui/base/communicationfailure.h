@@ -1,5 +1,7 @@
 #pragma once
 
+#include "individualparametercommand.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -18,6 +20,9 @@ struct InstrumentFailure
     };
     QString what;
     Left left = Left::Nothing;
+    // Whether the words tell that one request to the instrument, a read or
+    // a write, failed: said of a request that never left, they are untrue.
+    bool tellsRequest = false;
 };
 
 // What the parameter editors tell the user below "Communication Error": that
@@ -43,6 +48,12 @@ public:
     static QString areaText(int category, int memType, int number);
 
     static InstrumentFailure readFailed(const QString &what);
+    // A failed read told in words of its own.
+    static InstrumentFailure readFailedAs(const QString &sentence);
+    // The instrument left a request unanswered twice: what it was asked,
+    // and that it was never asked the request itself where only the status
+    // read asked on the request's behalf went out.
+    static InstrumentFailure silence(const dman::comm::IndividualParameterCommand::Silence &silence);
     // A failed write: `partlyWritten` tells whether some of it may have
     // reached the instrument.
     static InstrumentFailure writeFailed(const QString &what, bool partlyWritten);
@@ -52,6 +63,10 @@ public:
     // the disconnected text when the instrument is gone by then; other work
     // says only that the instrument is not connected, where it is not.
     static void show(const QString &text, bool beganConnected);
+
+private:
+    // What asking the parameter asks, to follow "when asked".
+    static QString askedText(int category, int id);
 };
 
 } // namespace kez::ped::gui

@@ -22,6 +22,9 @@ public:
     // Block path, outermost block (block 0) first.
     void setBlockNumbers(quint16 block0, quint16 block1, quint16 block2, quint16 block3);
 
+    int category() const { return cat_; }
+    quint16 id() const { return id_; }
+
     void encodeBody(QByteArray &msg) const override;
 
     // Value bytes of the answer; an answer must stay within the message limit,
