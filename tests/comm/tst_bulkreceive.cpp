@@ -352,8 +352,9 @@ void TestBulkReceive::onlyTheNameReadFails_data()
 // whose reply is lost once is asked once more and gives the instrument's
 // name. One the instrument leaves unanswered again gives the name shown, and
 // a word beside the success that says why the rest of the batch was called
-// off. A cancel while the name read waits still cancels the receive, also
-// when the instrument leaves the read unanswered.
+// off. A cancel as the name read goes out ends its wait at once and cancels
+// the receive, whether or not the instrument would have answered: nothing is
+// kept, and no silence it did not wait out is told.
 void TestBulkReceive::onlyTheNameReadFails()
 {
     QFETCH(bool, shown);
@@ -382,21 +383,18 @@ void TestBulkReceive::onlyTheNameReadFails()
     QSignalSpy batchCalledOff(receive.command.data(), &AbstractCommand::cancelRequested);
     const BulkReceiveCommandResult result = runReceive(receive);
 
-    const bool answered = lostReplies >= 0;
+    const bool silent = lostReplies < 0 && !cancelled;
     QCOMPARE(result.success, !cancelled);
     QCOMPARE(result.error, cancelled ? CommandErrorCode::Cancelled : CommandErrorCode::NoError);
-    QCOMPARE(result.silentAfterData, !answered);
-    QCOMPARE(result.toldError(), answered ? result.error : CommandErrorCode::CommunicationError);
+    QCOMPARE(result.silentAfterData, silent);
+    QCOMPARE(result.toldError(), silent ? CommandErrorCode::CommunicationError : result.error);
     QVERIFY(result.dataReceived);
     QCOMPARE(result.data, cancelled ? QByteArray() : pattern(100, 1));
     QCOMPARE(result.name, name);
-    QStringList told;
-    if (!answered)
-        told.append(QStringLiteral("The instrument stopped answering once the data was in, before it told the data's name."));
-    if (!answered && cancelled)
-        told.append(QStringLiteral("The receive was cancelled meanwhile."));
-    QCOMPARE(result.detail, told.join(QLatin1Char('\n')));
-    QCOMPARE(batchCalledOff.isEmpty(), answered && !cancelled);
+    QCOMPARE(result.detail,
+             silent ? QStringLiteral("The instrument stopped answering once the data was in, before it told the data's name.")
+                    : QString());
+    QCOMPARE(batchCalledOff.isEmpty(), !silent && !cancelled);
 }
 
 void TestBulkReceive::instrumentRejectEndsWithError1()

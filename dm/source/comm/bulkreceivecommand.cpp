@@ -300,7 +300,8 @@ void BulkReceiveCommand::finishTransfer()
     bool named = false;
     completed.name = readReceivedName(&named);
     m_dataCameWhole = cutReceivedData(completed);
-    if (m_dataCameWhole && !named) {
+    // A name read that a cancel cut short tells nothing of the instrument.
+    if (m_dataCameWhole && !named && (silence() || !isCancelled())) {
         m_silentAfterData = true;
         if (!portsGone())
             appendErrorDetail(tr("The instrument stopped answering once the data was in, before it told the data's name."));
