@@ -88,6 +88,13 @@ private:
     // Builds the window with the phrase areas 2 and 4 holding data, shown
     // and read, and selects those two rows.
     void showTwoPhraseAreasSelected();
+    // A read queued after the list's returns once they have all ended; the
+    // list has taken their answers when it does.
+    static void waitForQueuedReads()
+    {
+        comm::KeyboardCommunicator::instance()->readAreaNameSync(sysex::PS::PhraseDir, 0, Store);
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<MainWindow> m_window;
@@ -384,7 +391,9 @@ void TestMainWindowTransfer::silentInstrumentIsToldOnceWithItsReason()
     BoxWatcher boxes(QMessageBox::Ok);
     build();
     QTRY_COMPARE_WITH_TIMEOUT(text(0, 1), QString(), 10000);
-    QVERIFY(m_instrument->settle(5000));
+    // The first listing's reads still queued would be answered as the
+    // silence begins; their answers are in before it does.
+    waitForQueuedReads();
     qztest::InstrumentFaults silence;
     silence.silent = true;
     instrument().setFaults(silence);
@@ -397,9 +406,7 @@ void TestMainWindowTransfer::silentInstrumentIsToldOnceWithItsReason()
                             "The instrument did not answer while the list read the names of its areas.\n"
                             "The rows that show <Error> were not read.\n"
                             "Check that the instrument is switched on and connected, then click Reload."));
-    // A read queued after the list's returns once they have all ended.
-    comm::KeyboardCommunicator::instance()->readAreaNameSync(sysex::PS::PhraseDir, 0, Store);
-    QCoreApplication::processEvents();
+    waitForQueuedReads();
     for (int row = 0; row < keyboardView()->standardModel()->rowCount(); ++row)
         QCOMPARE(text(row, 1), KeyboardTreeView::ErrorText);
     QCOMPARE(requested.size(), 1);
