@@ -9,6 +9,7 @@
 #include "keyboardentiretylabel.h"
 #include "loopbackwindow.h"
 #include "mainwindow.h"
+#include "messagedialog.h"
 #include "mimedata.h"
 #include "pctreeview.h"
 #include "receiveddata.h"
@@ -426,19 +427,17 @@ void TestMainWindowBackup::vanishingInstrumentEndsTheTransfer()
 void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold_data()
 {
     QTest::addColumn<bool>("cancel"); // answered Yes while the name read waits
-    QTest::addColumn<QString>("told"); // what the box says after the silence
-    QTest::newRow("kept") << false << QStringLiteral("The backup was saved whole in \"%1\".").arg(BackupName);
-    QTest::newRow("cancelled") << true
-                               << QStringLiteral("The receive was cancelled meanwhile.\nNo backup file was written.");
+    QTest::newRow("kept") << false;
+    QTest::newRow("cancelled") << true;
 }
 
 // The instrument hangs at the read of the data's name once its whole memory
-// is in. One box says so and what became of the backup: kept whole, or, when
-// the user cancelled while that read waited, not kept.
+// is in. One box says so and that the backup was kept whole. A Cancel while
+// that read waits ends it at once: nothing is kept, and no box tells of a
+// silence the read did not wait out.
 void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold()
 {
     QFETCH(bool, cancel);
-    QFETCH(QString, told);
 
     // The name read waits long enough for the Cancel to come well before it ends.
     const int replyTimeout = comm::AbstractCommand::defaultParameterReplyTimeout();
@@ -455,10 +454,11 @@ void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold()
     hang.answersBeforeHang.insert(comm::SystemParameterCommand::CurrentPsName, 0);
     instrument().setFaults(hang);
     instrument().clearTranscript();
-    BoxWatcher boxes(cancel ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok}
+    BoxWatcher boxes(cancel ? QList<QMessageBox::StandardButton>{QMessageBox::Yes}
                             : QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     auto *receive = child<AllDataReceiveButton>("saveBackupPushButton");
     QSignalSpy finished(receive, &AbstractCommandButton::commandFinished);
+    QSignalSpy reported(MessageDialog::instance(), qOverload<int, const QVariant &>(&MessageDialog::requested));
 
     receive->click();
     if (cancel) {
@@ -470,16 +470,22 @@ void TestMainWindowBackup::hungNameReadAfterTheBackupIsTold()
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, BackupTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!indicator()->isVisible(), BackupTimeoutMs);
-    QTRY_COMPARE(boxes.seen.size(), cancel ? 2 : 1);
+    if (cancel) {
+        // The button asks for its box before it tells of its finish.
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QCOMPARE(reported.size(), 1);
+    QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.last().text,
              QStringLiteral("Communication Error\nThe instrument stopped answering once the data was in, before it "
-                            "told the data's name.\n")
-                 + told);
-    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), cancel ? QStringList() : QStringList{BackupName});
-    if (!cancel) {
-        QCOMPARE(listed(), QStringList{BackupName});
-        QCOMPARE(backupblocks::fileData(dataFile(BackupName)), image);
-    }
+                            "told the data's name.\nThe backup was saved whole in \"%1\".")
+                 .arg(BackupName));
+    QCOMPARE(QDir(m_rig.data->path()).entryList(QDir::Files), QStringList{BackupName});
+    QCOMPARE(listed(), QStringList{BackupName});
+    QCOMPARE(backupblocks::fileData(dataFile(BackupName)), image);
 }
 
 QTEST_MAIN(TestMainWindowBackup)
