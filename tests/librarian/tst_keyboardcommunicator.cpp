@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace kez::dman;
 using namespace kez::dman::comm;
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void heavyRegistrationsAnnounceOnceEach();
     void threeItemSendIsOneCommandForTheLastItem();
     void queriesSurviveAFailingTransfer();
+    void failureCallsOffTheRestOfItsBatch_data();
+    void failureCallsOffTheRestOfItsBatch();
     void sessionEndOnlyWhenIdle();
     void synchronousReads();
     void droppedSynchronousReadFails_data();
@@ -164,6 +167,37 @@ void TestKeyboardCommunicatorRegistrations::queriesSurviveAFailingTransfer()
         else
             QCOMPARE(result.value<BulkSendCommandResult>().error, CommandErrorCode::CommunicationError);
     }
+}
+
+void TestKeyboardCommunicatorRegistrations::failureCallsOffTheRestOfItsBatch_data()
+{
+    QTest::addColumn<bool>("sameBatch");
+    QTest::newRow("registered later in the same batch") << true;
+    QTest::newRow("registered in a batch of its own") << false;
+}
+
+// A send that fails calls off the sends its batch registers after it failed,
+// however soon the failure came; a batch opened after it is not called off.
+void TestKeyboardCommunicatorRegistrations::failureCallsOffTheRestOfItsBatch()
+{
+    QFETCH(bool, sameBatch);
+    const BulkDataItem refused{sysex::PS::Dsp, sysex::PS::Store, 1, sample(38, 1)};
+    const BulkDataItem later{sysex::PS::Dsp, sysex::PS::Store, 2, sample(38, 9)}; // data no test wrote before
+    std::optional<BaseKeyboardCommunicator::Batch> batch(std::in_place, m_communicator);
+    instrument().setBulkSessionState(0); // the first transfer is refused
+    m_communicator->registerBulkSend(refused, "refused", nullptr, {}, {}, wiring());
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finished.size(), 1, 10000);
+    instrument().setBulkSessionState(1);
+    if (!sameBatch)
+        batch.emplace(m_communicator);
+
+    etc::AlwaysYesChecker replace; // the area holds an earlier test's data
+    m_communicator->registerBulkSend(later, "later", &replace, {}, {}, wiring());
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.finished.size(), 2, 10000);
+    QCOMPARE(m_recorder.finished.first().value<BulkSendCommandResult>().error, CommandErrorCode::CommunicationError);
+    QCOMPARE(m_recorder.finished.last().value<BulkSendCommandResult>().error,
+             sameBatch ? CommandErrorCode::Cancelled : CommandErrorCode::NoError);
+    QCOMPARE(instrument().area(later.category, later.memType, later.number).data == later.data, !sameBatch);
 }
 
 void TestKeyboardCommunicatorRegistrations::sessionEndOnlyWhenIdle()

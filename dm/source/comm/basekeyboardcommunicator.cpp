@@ -61,12 +61,35 @@ void BaseKeyboardCommunicator::close()
     m_opened = false;
 }
 
+BaseKeyboardCommunicator::Batch::Batch(BaseKeyboardCommunicator *communicator)
+    : m_communicator(communicator)
+{
+    if (m_communicator && m_communicator->m_openBatches++ == 0)
+        m_communicator->m_batchCalledOff = false;
+}
+
+BaseKeyboardCommunicator::Batch::~Batch()
+{
+    if (m_communicator)
+        --m_communicator->m_openBatches;
+}
+
 void BaseKeyboardCommunicator::connectCancel(AbstractCommand *command)
 {
-    connect(command, &AbstractCommand::cancelRequested, this,
-            &BaseKeyboardCommunicator::cancelRequestedFromCommand, Qt::DirectConnection);
+    connect(command, &AbstractCommand::cancelRequested, this, &BaseKeyboardCommunicator::relayCancel,
+            Qt::DirectConnection);
     connect(this, &BaseKeyboardCommunicator::cancelRequestedFromCommand, command,
             &AbstractCommand::cancel, Qt::DirectConnection);
+    // Registered by an open batch after a failure: called off as if it had
+    // been queued when the failure came.
+    if (m_openBatches > 0 && m_batchCalledOff)
+        command->cancel();
+}
+
+void BaseKeyboardCommunicator::relayCancel()
+{
+    m_batchCalledOff = true;
+    Q_EMIT cancelRequestedFromCommand();
 }
 
 void BaseKeyboardCommunicator::clearQueue()

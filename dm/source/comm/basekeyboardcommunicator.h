@@ -43,6 +43,21 @@ public:
 
     midi::DeviceHandler *deviceHandler() const { return m_handler.get(); }
 
+    // Opened around the registrations of one operation (the files of a drop,
+    // the areas of a receive): a failure met while it is open calls off the
+    // commands it registers afterwards too, as it calls off those queued
+    // before, however soon the communication thread met the failure.
+    class Batch
+    {
+    public:
+        explicit Batch(BaseKeyboardCommunicator *communicator);
+        ~Batch();
+        Q_DISABLE_COPY_MOVE(Batch)
+
+    private:
+        BaseKeyboardCommunicator *m_communicator;
+    };
+
     // Wires the batch-cancel relay: a failure of any wired command cancels all.
     void connectCancel(AbstractCommand *command);
 
@@ -72,10 +87,17 @@ protected:
     static QPointer<BaseKeyboardCommunicator> s_instance;
 
 private:
+    void relayCancel();
+
     std::unique_ptr<midi::DeviceHandler> m_handler;
     std::unique_ptr<CommunicationThread> m_thread;
     // Written by whichever thread opens the ports, read by any.
     std::atomic<bool> m_opened{false};
+    // Batches open on the registering thread, and whether a failure has
+    // called off the commands since the first of them opened (set by the
+    // communication thread).
+    std::atomic<int> m_openBatches{0};
+    std::atomic<bool> m_batchCalledOff{false};
 };
 
 } // namespace kez::dman::comm

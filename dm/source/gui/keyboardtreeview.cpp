@@ -426,6 +426,7 @@ void KeyboardTreeView::processDrop(const QModelIndex &target, const QMimeData *d
     if (!payload || !target.isValid() || !category() || !m_listed)
         return;
     const int first = firstArea() + target.row();
+    const comm::BaseKeyboardCommunicator::Batch batch(m_communicator);
     beginFileDrop();
     for (int i = 0; i < payload->filePaths.size(); ++i)
         sendFileToArea(payload->filePaths.at(i), category(), first + i);
@@ -591,6 +592,7 @@ void KeyboardTreeView::clearSelectedArea()
 {
     if (!category() || !m_listed)
         return;
+    const comm::BaseKeyboardCommunicator::Batch batch(m_communicator);
     m_report.open(TransferReport::Direction::Clear);
     for (int row : selectedRows(selectedIndexes()))
         clearArea(firstArea() + row);
@@ -608,6 +610,7 @@ void KeyboardTreeView::applyDataPackage(data::const_DataPackage *package)
         return;
     const QDir dataFolder(mainDataPath());
     const QString root = QDir::cleanPath(dataFolder.absolutePath()) + QLatin1Char('/');
+    const comm::BaseKeyboardCommunicator::Batch batch(m_communicator);
     beginFileDrop();
     for (const data::DataPackageElement &element : package->elements()) {
         const QString path = QDir::cleanPath(dataFolder.absoluteFilePath(element.path));

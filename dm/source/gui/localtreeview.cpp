@@ -271,6 +271,7 @@ void LocalTreeView::processDrop(const QModelIndex &, const QMimeData *data)
 
 void LocalTreeView::receiveAreas(const data::MimeData *payload)
 {
+    const comm::BaseKeyboardCommunicator::Batch batch(m_communicator);
     m_report.open(TransferReport::Direction::Receive);
     for (int area : payload->itemNumbers) {
         const auto identity = payload->areaIdentities.constFind(area);

@@ -145,6 +145,7 @@ void MultipleTransferForCheckWidget::receiveProgress(int done, int total)
 void MultipleTransferForCheckWidget::on_sendButton_clicked()
 {
     auto *checker = new etc::AlwaysYesChecker(this);
+    const comm::BaseKeyboardCommunicator::Batch batch(comm::KeyboardCommunicator::instance());
     for (const SendListEntry &entry : std::as_const(m_sendList)) {
         m_running.add();
         if (entry.receive)
