@@ -21,7 +21,7 @@ without a shared opening header compiles plainly, and so does one whose
 precompiled header the compiler does not take: it reads the header as text,
 which is the same text.
 
-usage: check_units.py BUILD_DIR [--jobs N]
+usage: check_units.py BUILD_DIR [--jobs N] [--generated-from TREE]
 """
 import argparse
 import collections
@@ -29,6 +29,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -145,11 +146,44 @@ def opening_chain(unit, path, depth=0):
     return []
 
 
-def generate_sources(build_dir, jobs):
+def autogen_settings(info):
+    """The output folder of a target's moc and uic, and what they read of the
+    sources (files a tree makes itself, such as batches, left out)."""
+    settings = json.loads(Path(info).read_text())
+    tree = settings["CMAKE_BINARY_DIR"].rstrip("/") + "/"
+    read = {}
+    for key in ("HEADERS", "SOURCES", "UIC_UI_FILES", "MOC_OPTIONS", "UIC_OPTIONS"):
+        value = settings.get(key) or []
+        read[key] = sorted(json.dumps(entry) for entry in value
+                           if not (isinstance(entry, list) and str(entry[0]).startswith(tree)))
+    return Path(settings["BUILD_DIR"]), read
+
+
+def copy_generated(info, build_dir, generated_from):
+    """Copies the files moc and uic wrote for the same target in another tree
+    of the same sources, when they read the same files there; false when that
+    tree has none to give. They are the files this tree's moc and uic would
+    write: no header of the project depends on the build type, the target's
+    export macro or the compiler's own macros, which alone differ."""
+    other = Path(generated_from) / Path(info).relative_to(build_dir)
+    if not other.is_file():
+        return False
+    target, read = autogen_settings(info)
+    source, other_read = autogen_settings(other)
+    if read != other_read or not (source / "mocs_compilation.cpp").is_file():
+        return False
+    shutil.copytree(source, target, dirs_exist_ok=True)
+    return True
+
+
+def generate_sources(build_dir, jobs, generated_from=None):
     """Runs moc and uic of every target, as its build would before compiling
-    it; the files they write are what the sources include as ui_*.h and *.moc."""
+    it; the files they write are what the sources include as ui_*.h and *.moc.
+    A built tree of the same sources (generated_from) gives those it holds."""
     commands = []
     for info in sorted(Path(build_dir).rglob("AutogenInfo.json")):
+        if generated_from and copy_generated(info, build_dir, generated_from):
+            continue
         # <folder>/CMakeFiles/<target>_autogen.dir/AutogenInfo.json runs in <folder>.
         commands.append((["cmake", "-E", "cmake_autogen", str(info), "Release"], info.parents[2]))
     with ThreadPoolExecutor(jobs) as pool:
@@ -205,6 +239,27 @@ def precompile_opening_headers(units, folder, jobs):
     return given
 
 
+class PhaseTimes:
+    """The CPU seconds of the compilers and generators each phase ran."""
+
+    def __init__(self):
+        self.laps = []
+        self.last = self._children()
+
+    @staticmethod
+    def _children():
+        times = os.times()
+        return times.children_user + times.children_system
+
+    def lap(self, phase):
+        now = self._children()
+        self.laps.append(f"{phase} {now - self.last:.0f}")
+        self.last = now
+
+    def __str__(self):
+        return ", ".join(self.laps)
+
+
 def checked_units(build_dir):
     database = Path(build_dir) / "compile_commands.json"
     if not database.is_file():
@@ -225,13 +280,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--generated-from", metavar="TREE",
+                        help="a built tree of the same sources whose moc and uic files are taken")
     args = parser.parse_args()
     started = time.monotonic()
+    spent = PhaseTimes()
     units = checked_units(args.build_dir)
-    generate_sources(args.build_dir, args.jobs)
+    generate_sources(args.build_dir, args.jobs, args.generated_from)
+    spent.lap("moc and uic")
     for unit in units:
         unit.opening = opening_chain(unit, unit.file)
     given = precompile_opening_headers(units, Path(args.build_dir) / "unit-check", args.jobs)
+    spent.lap("opening headers")
 
     failed = []
     with ThreadPoolExecutor(args.jobs) as pool:
@@ -240,6 +300,8 @@ def main():
                 failed.append(unit.file)
                 print(f"{unit.file} does not compile on its own:")
                 print("\n".join(output.splitlines()[:ERROR_LINES]), flush=True)
+    spent.lap("compiles")
+    print(f"CPU seconds: {spent}")
     if failed:
         print(f"{len(failed)} of {len(units)} source files do not compile on their own:")
         print("\n".join(f"  {path}" for path in sorted(failed)))

@@ -134,5 +134,44 @@ class CheckTest(unittest.TestCase):
         self.assertIn("incomplete", output)
 
 
+class GeneratedFilesTest(unittest.TestCase):
+    """A target's moc and uic files come from another tree only where it read
+    the same sources; the files that tree makes itself do not count."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def autogen(self, tree, headers, generated=True):
+        tree = self.root / tree
+        info = tree / "lib" / "CMakeFiles" / "lib_autogen.dir" / "AutogenInfo.json"
+        info.parent.mkdir(parents=True)
+        output = tree / "lib" / "lib_autogen"
+        if generated:
+            output.mkdir(parents=True)
+            (output / "mocs_compilation.cpp").write_text(f"// {tree.name}\n")
+        info.write_text(json.dumps({"CMAKE_BINARY_DIR": str(tree), "BUILD_DIR": str(output),
+                                    "HEADERS": [[h, "MU", "X/moc_a.cpp", None] for h in headers],
+                                    "SOURCES": [], "UIC_UI_FILES": []}))
+        return info, output
+
+    def test_copied_only_from_a_generated_tree_of_the_same_sources(self):
+        batch = str(self.root / "other" / "lib" / "batch.h")
+        cases = [("same sources", ["/src/a.h", batch], True, True),
+                 ("other sources", ["/src/b.h"], True, False),
+                 ("not generated there", ["/src/a.h"], False, False)]
+        for name, other_headers, generated, copied in cases:
+            with self.subTest(name):
+                info, output = self.autogen("check", ["/src/a.h"], generated=False)
+                self.autogen("other", other_headers, generated)
+                self.assertEqual(check_units.copy_generated(info, self.root / "check", self.root / "other"), copied)
+                self.assertEqual((output / "mocs_compilation.cpp").is_file(), copied)
+                shutil.rmtree(self.root / "check")
+                shutil.rmtree(self.root / "other")
+
+
 if __name__ == "__main__":
     unittest.main()
