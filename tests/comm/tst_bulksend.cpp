@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <thread>
 
 using namespace kez::dman;
 using namespace kez::dman::comm;
@@ -42,19 +43,32 @@ QStringList packetSizes(const QStringList &lines)
     return sizes;
 }
 
-// Asks like the replace question does: keeps asking for patience a while.
+// Asks like the replace question does: keeps asking for patience a while,
+// on the asking transfer's thread or, as the question's dialog does, on
+// another.
 class WaitingChecker : public etc::GenericChecker
 {
 public:
+    explicit WaitingChecker(bool askElsewhere = false) : m_askElsewhere(askElsewhere) {}
+
     bool check(const QVariant &subject) override
     {
         asked = subject.value<BulkSendCommandResult>();
-        Q_EMIT waitRequired();
-        Q_EMIT waitRequired();
+        const auto askTwice = [this] {
+            Q_EMIT waitRequired();
+            Q_EMIT waitRequired();
+        };
+        if (m_askElsewhere)
+            std::thread(askTwice).join();
+        else
+            askTwice();
         QThread::msleep(50);
         return true;
     }
     BulkSendCommandResult asked;
+
+private:
+    bool m_askElsewhere;
 };
 
 } // namespace
@@ -74,6 +88,7 @@ private Q_SLOTS:
     void missingRepliesEndWithReject();
     void refusalsBeforeTheSession_data();
     void refusalsBeforeTheSession();
+    void checkerWaitKeepsInstrumentAlive_data();
     void checkerWaitKeepsInstrumentAlive();
     void instrumentRejectEndsWithoutAnswer();
     void cancelMidTransferRejectsCurrentItem();
@@ -326,12 +341,20 @@ void TestBulkSend::refusalsBeforeTheSession()
         QCOMPARE(lines, QStringList{"IPR 0/40"});
 }
 
+void TestBulkSend::checkerWaitKeepsInstrumentAlive_data()
+{
+    QTest::addColumn<bool>("askedElsewhere");
+    QTest::newRow("asked on the transfer's thread") << false;
+    QTest::newRow("asked on another thread") << true;
+}
+
 void TestBulkSend::checkerWaitKeepsInstrumentAlive()
 {
+    QFETCH(bool, askedElsewhere);
     instrument().setArea(SendMelody, SendStore, 5, pattern(10, 1));
     const QByteArray data = pattern(40, 2);
     auto command = sendCommand(handler(), SendMelody, 5, data);
-    WaitingChecker checker;
+    WaitingChecker checker(askedElsewhere);
     command->setChecker(&checker);
     QCOMPARE(runSend(command).error, CommandErrorCode::NoError);
 
@@ -339,7 +362,10 @@ void TestBulkSend::checkerWaitKeepsInstrumentAlive()
     QCOMPARE(checker.asked.category, SendMelody);
     QCOMPARE(checker.asked.memoryType, SendStore);
     QCOMPARE(checker.asked.number, 5);
-    // One EXI per wait, and the one that ends the session.
+    // One EXI per wait, and the one that ends the session; a wait asked for
+    // once the question was answered sends nothing more.
+    Q_EMIT checker.waitRequired();
+    m_rig.settle();
     QCOMPARE(matching(transcriptLines(instrument()), QStringLiteral("EXI")).size(), 3);
     QCOMPARE(instrument().area(SendMelody, SendStore, 5).data, data);
 }

@@ -852,9 +852,13 @@ QString TestMainWindowPcView::dropUnderFaults(BaseTreeView *list, const QPoint &
     const bool closed =
         QTest::qWaitFor([&boxes] { return !boxes.seen.isEmpty() && !QApplication::activeModalWidget(); }, 10000);
     if (!closed || requested.size() != 1 || boxes.seen.size() != 1) {
-        QTest::qFail(qPrintable(QStringLiteral("%1 messages asked for, %2 boxes seen")
+        QStringList texts;
+        for (const BoxWatcher::Seen &seen : boxes.seen)
+            texts.append(seen.text);
+        QTest::qFail(qPrintable(QStringLiteral("%1 messages asked for, %2 boxes seen: %3")
                                     .arg(requested.size())
-                                    .arg(boxes.seen.size())),
+                                    .arg(boxes.seen.size())
+                                    .arg(texts.join(QStringLiteral(" | ")))),
                      __FILE__, __LINE__);
         return {};
     }

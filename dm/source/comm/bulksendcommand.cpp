@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <QMutex>
+#include <QSharedPointer>
 
 namespace kez::dman::comm {
 
@@ -58,19 +60,19 @@ bool BulkSendCommand::isCancelled() const
     return AbstractCommand::isCancelled();
 }
 
-void BulkSendCommand::sendExi()
-{
-    sendKeepAlive();
-}
-
 bool BulkSendCommand::sendKeepAlive() const
 {
-    QByteArray bytes;
-    if (!handler() || !sysex::EXIEncoder().encode(bytes) || handler()->send(bytes, connection()))
+    if (sendKeepAlive(handler(), connection()))
         return true;
     // The next message of the transfer fails the same way and ends it.
     m_keepAliveFailed = true;
     return false;
+}
+
+bool BulkSendCommand::sendKeepAlive(midi::DeviceHandler *handler, quint64 connection)
+{
+    QByteArray bytes;
+    return !handler || !sysex::EXIEncoder().encode(bytes) || handler->send(bytes, connection);
 }
 
 void BulkSendCommand::step()
@@ -177,12 +179,36 @@ bool BulkSendCommand::confirmOverwrite()
 {
     if (!m_checker)
         return false;
-    const auto keepAlive = connect(m_checker.data(), &etc::GenericChecker::waitRequired, this,
-                                   &BulkSendCommand::sendExi);
+    // The checker asks for keep-alives on its own thread while its question is
+    // open, and a request already under way there may reach the slot after the
+    // answer came. The slot holds only what it sends with, and sends only
+    // while the question is open: once it is closed under the same lock, no
+    // keep-alive goes out for a transfer that went on or ended.
+    struct KeepAlive
+    {
+        QMutex mutex;
+        bool asking = true;
+        bool failed = false;
+    };
+    const auto state = QSharedPointer<KeepAlive>::create();
+    const auto keepAlive = connect(
+        m_checker.data(), &etc::GenericChecker::waitRequired, m_checker.data(),
+        [state, handler = handler(), connection = connection()] {
+            const QMutexLocker locker(&state->mutex);
+            if (state->asking && !sendKeepAlive(handler, connection))
+                state->failed = true;
+        },
+        Qt::DirectConnection);
     const QVariant subject = QVariant::fromValue(
         BulkSendCommandResult{CommandErrorCode::NotRecorded, m_category, m_memoryType, m_number, {}});
     const bool overwrite = m_checker->check(subject);
+    {
+        const QMutexLocker locker(&state->mutex);
+        state->asking = false;
+    }
     disconnect(keepAlive);
+    if (state->failed)
+        m_keepAliveFailed = true;
     return overwrite;
 }
 

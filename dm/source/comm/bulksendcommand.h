@@ -84,14 +84,12 @@ protected:
     int itemRetries() const { return m_itemRetries; }
     QByteArray readMainData();
 
-private Q_SLOTS:
-    void sendExi();
-
 private:
     bool confirmOverwrite();
     void sendStoreToneNumber(int tone);
     // False when the EXI could not be delivered: the instrument is gone.
     bool sendKeepAlive() const;
+    static bool sendKeepAlive(midi::DeviceHandler *handler, quint64 connection);
     void retryWithSmallerPackets();
     // False, with the item given up on, when an acknowledgement may be a
     // repeat of an earlier one.
