@@ -8,6 +8,7 @@
 #include "loopbackinstrument.h"
 #include "mainwindow.h"
 #include "parametereditorrootwidget.h"
+#include "pstypes.h"
 #include "settings.h"
 #include "windowtestprocess.h"
 
@@ -40,6 +41,17 @@ inline void useDataFolder(const QString &path)
     settings->mainDataDirectory = path;
     settings->midiAutoSearch = true;
     settings->save();
+}
+
+// Returns once the reads the window's lists queued have ended and the lists
+// have taken their answers: a read queued behind them has returned. A test
+// that faults the instrument for an action of its own waits for them first,
+// so that the lists' reads do not meet the fault.
+inline void waitForQueuedListReads()
+{
+    using namespace kez::dman;
+    comm::KeyboardCommunicator::instance()->readAreaNameSync(sysex::PS::PhraseDir, 0, sysex::PS::Store);
+    QCoreApplication::processEvents();
 }
 
 // The texts of a list's first column, row by row.

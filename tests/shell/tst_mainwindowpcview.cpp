@@ -832,6 +832,7 @@ void TestMainWindowPcView::filesDroppedOnRowsNotReadYetAreSent()
 QString TestMainWindowPcView::dropUnderFaults(BaseTreeView *list, const QPoint &at, const data::MimeData *payload,
                                              const qztest::InstrumentFaults &faults, int transfers)
 {
+    loopbackwindow::waitForQueuedListReads();
     if (!m_rig.loopback->settle(5000)) {
         QTest::qFail("the instrument did not settle", __FILE__, __LINE__);
         return {};

@@ -13,6 +13,7 @@
 #include "keyboardinfo.h"
 #include "keyboardtreeview.h"
 #include "loopbackinstrument.h"
+#include "loopbackwindow.h"
 #include "mainwindow.h"
 #include "messagedialog.h"
 #include "psresources.h"
@@ -88,14 +89,6 @@ private:
     // Builds the window with the phrase areas 2 and 4 holding data, shown
     // and read, and selects those two rows.
     void showTwoPhraseAreasSelected();
-    // A read queued after the list's returns once they have all ended; the
-    // list has taken their answers when it does.
-    static void waitForQueuedReads()
-    {
-        comm::KeyboardCommunicator::instance()->readAreaNameSync(sysex::PS::PhraseDir, 0, Store);
-        QCoreApplication::processEvents();
-    }
-
     std::unique_ptr<qztest::LoopbackInstrument> m_instrument;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -393,7 +386,7 @@ void TestMainWindowTransfer::silentInstrumentIsToldOnceWithItsReason()
     QTRY_COMPARE_WITH_TIMEOUT(text(0, 1), QString(), 10000);
     // The first listing's reads still queued would be answered as the
     // silence begins; their answers are in before it does.
-    waitForQueuedReads();
+    loopbackwindow::waitForQueuedListReads();
     qztest::InstrumentFaults silence;
     silence.silent = true;
     instrument().setFaults(silence);
@@ -406,7 +399,7 @@ void TestMainWindowTransfer::silentInstrumentIsToldOnceWithItsReason()
                             "The instrument did not answer while the list read the names of its areas.\n"
                             "The rows that show <Error> were not read.\n"
                             "Check that the instrument is switched on and connected, then click Reload."));
-    waitForQueuedReads();
+    loopbackwindow::waitForQueuedListReads();
     for (int row = 0; row < keyboardView()->standardModel()->rowCount(); ++row)
         QCOMPARE(text(row, 1), KeyboardTreeView::ErrorText);
     QCOMPARE(requested.size(), 1);
