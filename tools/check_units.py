@@ -9,22 +9,31 @@ own, and there such a file fails. This check runs moc and uic in a configured
 tree, then each of the tree's compile commands (compile_commands.json) with
 -fsyntax-only, and fails naming every file that does not compile.
 
-Reading the headers is most of each compile. A file's text opens with its
-first include, whose text opens with that header's first include, and so on
-(past comments, "#pragma once" and include guards): the opening chain. Each
-header of the chain opens the file's text whole, so the compiler may read it
-precompiled, given with -include: the file then sees the same text in the same
-order as when compiled plainly, and nothing is hidden that a plain compile
-would not see. Each file takes the outermost header of its chain that enough
-files with the same options share, compiled once for all of them. A file
-without a shared opening header compiles plainly, and so does one whose
-precompiled header the compiler does not take: it reads the header as text,
-which is the same text.
+Reading the headers is most of each compile, so each file reads some of them
+precompiled, given with -include, where that hides nothing a plain compile
+would show. Two kinds of header may be given:
+- A header of the file's opening chain: the file's text opens with its first
+  include, whose text opens with that header's first include, and so on (past
+  comments, "#pragma once" and include guards). Each header of the chain opens
+  the file's text whole, so the file sees the same text in the same order.
+- A header of the system or of a library (Qt) that the file reads anyway before
+  any text of the project's own: its leading includes, and those of the
+  project headers they name, name system headers that include it outside
+  every #if (but their include guards). Until the project's first line of
+  code the file reads only such headers, which each compile on their own and
+  mean the same in any order, so reading one of them first changes nothing
+  that the project's code sees. A header read only under a condition is
+  never given: the condition may not hold there.
+Each file takes the largest such header that enough files with the same
+options share, compiled once for all of them. A file without one compiles
+plainly, and so does one whose precompiled header the compiler does not take:
+it reads the header as text, which is the same text.
 
 usage: check_units.py BUILD_DIR [--jobs N] [--generated-from TREE]
 """
 import argparse
 import collections
+import functools
 import json
 import os
 import re
@@ -44,6 +53,8 @@ MAX_DEPTH = 32
 INCLUDE = re.compile(r'#\s*include\s*([<"])([^>"]+)[>"]$')
 GUARD_IF = re.compile(r"#\s*ifndef\s+(\w+)$")
 GUARD_DEFINE = re.compile(r"#\s*define\s+(\w+)$")
+CONDITION_OPEN = re.compile(r"#\s*if")
+CONDITION_CLOSE = re.compile(r"#\s*endif")
 SEARCH_FLAGS = ("-iquote", "-isystem", "-I")
 
 
@@ -72,6 +83,12 @@ class Unit:
                 self.options.append(arg)
         self.search, self.meaning = self._split_options()
         self.opening = []
+        self.leading = []
+
+    def read_opening(self):
+        """Reads the headers the file's text opens with."""
+        self.opening = opening_chain(self, self.file)
+        self.leading = leading_system_headers(self, self.file)[0]
 
     def _split_options(self):
         """(flag, folder) pairs in the compiler's search order, and the other options."""
@@ -87,18 +104,26 @@ class Unit:
         search.sort(key=lambda pair: order[pair[0]])
         return search, tuple(meaning)
 
-    def find(self, name, quoted, including):
-        """The file an include names, as the compiler finds it in the given folders."""
-        folders = [os.path.dirname(including)] if quoted else []
-        folders += [folder for flag, folder in self.search if quoted or flag != "-iquote"]
-        for folder in folders:
-            path = os.path.join(folder, name)
-            if os.path.isfile(path):
-                return os.path.normpath(path)
-        return None
+    def find(self, name, quoted, including, system_only=False):
+        """The file an include names, as the compiler finds it in the given
+        folders (or in the folders of the system and libraries only)."""
+        folders = (os.path.dirname(including),) if quoted else ()
+        folders += tuple(folder for flag, folder in self.search
+                         if (quoted or flag != "-iquote") and (flag == "-isystem" or not system_only))
+        return find_in(name, folders)
 
     def system_folders(self):
         return tuple(folder + os.sep for flag, folder in self.search if flag == "-isystem")
+
+
+@functools.lru_cache(maxsize=None)
+def find_in(name, folders):
+    """The first of the folders that holds the named file, joined with it."""
+    for folder in folders:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            return os.path.normpath(path)
+    return None
 
 
 def opening_lines(path):
@@ -114,16 +139,14 @@ def opening_lines(path):
             yield line
 
 
-def opening_chain(unit, path, depth=0):
-    """The headers whose whole text opens the file's, outermost first, each as
-    (how the include names it, its path): the file's first include, that
-    header's first include, and so on, down to a header of the system or of a
-    library (Qt), or to one that opens with anything but an include."""
-    if depth > MAX_DEPTH:
-        return []
+def leading_lines(path):
+    """The lines that open a file, past comments, "#pragma once" and an include
+    guard: each as the include it is, (quoted, name), or None for any other
+    line, after which nothing more is given. The guard's closing #endif is no
+    other line."""
     guard = None
     for line in opening_lines(path):
-        if line == "#pragma once":
+        if line == "#pragma once" or (guard and line == "#endif"):
             continue
         match = GUARD_IF.match(line)
         if match and guard is None:
@@ -133,9 +156,22 @@ def opening_chain(unit, path, depth=0):
         if match and guard == match.group(1):
             continue
         match = INCLUDE.match(line)
+        yield (match.group(1) == '"', match.group(2)) if match else None
         if not match:
+            return
+
+
+def opening_chain(unit, path, depth=0):
+    """The headers whose whole text opens the file's, outermost first, each as
+    (how the include names it, its path): the file's first include, that
+    header's first include, and so on, down to a header of the system or of a
+    library (Qt), or to one that opens with anything but an include."""
+    if depth > MAX_DEPTH:
+        return []
+    for include in leading_lines(path):
+        if include is None:
             return []
-        quoted, name = match.group(1) == '"', match.group(2)
+        quoted, name = include
         found = unit.find(name, quoted, path)
         if found is None:
             # Only the compiler's own folders hold it: a standard header.
@@ -144,6 +180,33 @@ def opening_chain(unit, path, depth=0):
             return [(f"<{name}>", found)]
         return [(f'"{found}"', found)] + opening_chain(unit, found, depth + 1)
     return []
+
+
+def leading_system_headers(unit, path, headers=None, visited=None, depth=0):
+    """The headers of the system and of libraries that a file reads before any
+    text of the project's own, as its includes name them, in order: its
+    leading includes, and those of the project headers they name, down to the
+    first other line. Returns (headers, whether the file held nothing else)."""
+    headers = [] if headers is None else headers
+    visited = set() if visited is None else visited
+    if depth > MAX_DEPTH:
+        return headers, False
+    for include in leading_lines(path):
+        if include is None:
+            return headers, False
+        quoted, name = include
+        found = unit.find(name, quoted, path)
+        if found is None and quoted:
+            return headers, False
+        if found is None or found.startswith(unit.system_folders()):
+            if f"<{name}>" not in headers:
+                headers.append(f"<{name}>")
+        elif found not in visited:
+            # Read a second time, a header of includes only adds nothing.
+            visited.add(found)
+            if not leading_system_headers(unit, found, headers, visited, depth + 1)[1]:
+                return headers, False
+    return headers, True
 
 
 def autogen_settings(info):
@@ -202,39 +265,153 @@ def precompiling(compiler):
     return ".gch", []
 
 
-def precompile_opening_headers(units, folder, jobs):
-    """Compiles, for each unit, the outermost header of its opening chain that
-    enough units with the same compiler and options share; returns unit file ->
-    the header to give it."""
-    sharing = collections.Counter()
+class Candidate:
+    """A header that may be given precompiled, and the units it may be given to."""
+
+    def __init__(self, spelled, units):
+        self.spelled = spelled
+        self.units = units
+
+
+class Includes:
+    """The include graph of the headers, read once: each file's includes and
+    whether they stand outside every condition but the include guard."""
+
+    def __init__(self):
+        self.known = {}
+        self.reached = {}
+
+    def of(self, path):
+        """Every include of a file, (quoted, name, unconditional)."""
+        if path not in self.known:
+            self.known[path] = list(self._read(path))
+        return self.known[path]
+
+    @staticmethod
+    def _read(path):
+        lines = list(opening_lines(path))
+        guard = next((index for index, line in enumerate(lines) if line != "#pragma once"), None)
+        guarded = guard is not None and guard + 1 < len(lines) and GUARD_IF.match(lines[guard]) and \
+            GUARD_DEFINE.match(lines[guard + 1]) and \
+            GUARD_IF.match(lines[guard]).group(1) == GUARD_DEFINE.match(lines[guard + 1]).group(1)
+        depth = 0
+        for line in lines:
+            if CONDITION_OPEN.match(line):
+                depth += 1
+            elif CONDITION_CLOSE.match(line):
+                depth -= 1
+            else:
+                match = INCLUDE.match(line)
+                if match:
+                    yield match.group(1) == '"', match.group(2), depth <= (1 if guarded else 0)
+
+    def reach(self, unit, path, unconditional):
+        """The files a header of the system or of a library reads, itself
+        included: those it reads whatever the conditions, or every file it may
+        read. Such headers name only headers of their own kind."""
+        key = (path, unit.system_folders(), unconditional)
+        if key not in self.reached:
+            self.reached[key] = frozenset(self._reach(unit, path, unconditional))
+        return self.reached[key]
+
+    def _reach(self, unit, path, unconditional):
+        seen, todo = set(), [path]
+        while todo:
+            path = todo.pop()
+            if path in seen:
+                continue
+            seen.add(path)
+            for quoted, name, always in self.of(path):
+                found = unit.find(name, quoted, path, system_only=path.startswith(unit.system_folders()))
+                if found and (always or not unconditional):
+                    todo.append(found)
+        return seen
+
+
+@functools.lru_cache(maxsize=None)
+def forwarded(path):
+    """The header a header forwards to (as <QWidget> includes "qwidget.h"
+    and nothing else), or the header itself."""
+    lines = list(leading_lines(path))
+    if len(lines) == 1 and lines[0] is not None and lines[0][0]:
+        target = os.path.normpath(os.path.join(os.path.dirname(path), lines[0][1]))
+        if os.path.isfile(target):
+            return target
+    return path
+
+
+def opening_candidates(units, includes):
+    """The headers that may be given to units, per compiler and options: those
+    of their opening chains, and the system's and libraries' that they read
+    before any of the project's text, whatever the conditions."""
+    found = {}
     for unit in units:
-        for _, path in unit.opening:
-            sharing[(path, unit.compiler, unit.meaning)] += 1
+        # A system header that ends the chain is the first of the leading ones.
+        for spelled, path in unit.opening:
+            if spelled.startswith('"'):
+                found.setdefault((path, unit.compiler, unit.meaning), Candidate(spelled, [])).units.append(unit)
     groups = collections.defaultdict(list)
     for unit in units:
-        for spelled, path in unit.opening:
-            key = (path, unit.compiler, unit.meaning)
-            if sharing[key] >= MIN_SHARING:
-                groups[key].append((unit, spelled))
-                break
+        groups[(unit.compiler, unit.meaning, unit.system_folders())].append(unit)
+    for members in groups.values():
+        spelled_headers = list(dict.fromkeys(spelled for unit in members for spelled in unit.leading))
+        files = {spelled: members[0].find(spelled[1:-1], False, members[0].file) for spelled in spelled_headers}
+        for unit in members:
+            read = set()
+            for spelled in unit.leading:
+                if files[spelled]:
+                    read |= includes.reach(unit, files[spelled], unconditional=True)
+            for spelled in spelled_headers:
+                if spelled in unit.leading or (files[spelled] and forwarded(files[spelled]) in read):
+                    key = (spelled, unit.compiler, unit.meaning, unit.system_folders())
+                    found.setdefault(key, Candidate(spelled, [])).units.append(unit)
+    return list(found.values())
+
+
+def choose_opening_headers(units):
+    """The headers to precompile, each with the units it is given to: each
+    unit takes the largest that enough units share, by the bytes of every file
+    it may read."""
+    includes = Includes()
+    candidates = [c for c in opening_candidates(units, includes) if len(c.units) >= MIN_SHARING]
+
+    def size(candidate):
+        unit, spelled = candidate.units[0], candidate.spelled
+        found = unit.find(spelled[1:-1], spelled[0] == '"', unit.file)
+        return sum(os.path.getsize(path) for path in includes.reach(unit, found, unconditional=False)) \
+            if found else 0
+
+    chosen, given = [], set()
+    for candidate in sorted(candidates, key=lambda c: -size(c)):
+        members = [unit for unit in candidate.units if unit.file not in given]
+        if len(members) >= MIN_SHARING:
+            chosen.append(Candidate(candidate.spelled, members))
+            given.update(unit.file for unit in members)
+    return chosen
+
+
+def precompile_opening_headers(units, folder, jobs):
+    """Compiles the headers chosen for the units; returns unit file -> the
+    header to give it."""
     folder.mkdir(parents=True, exist_ok=True)
+    chosen = choose_opening_headers(units)
     how = {compiler: precompiling(compiler) for compiler in {unit.compiler for unit in units}}
 
-    def precompile(number, members):
-        unit, spelled = members[0]
+    def precompile(number, candidate):
+        unit = candidate.units[0]
         header = folder / f"opening_{number}.h"
-        header.write_text(f"#include {spelled}\n")
+        header.write_text(f"#include {candidate.spelled}\n")
         # A header that does not compile leaves no precompiled form behind.
         suffix, options = how[unit.compiler]
+        Path(str(header) + suffix).unlink(missing_ok=True)
         run([unit.compiler, *unit.options, *options, "-x", "c++-header", str(header),
              "-o", str(header) + suffix], unit.directory)
         return str(header)
 
     given = {}
-    members_of = list(groups.values())
     with ThreadPoolExecutor(jobs) as pool:
-        for members, header in zip(members_of, pool.map(lambda item: precompile(*item), enumerate(members_of))):
-            for unit, _ in members:
+        for candidate, header in zip(chosen, pool.map(lambda item: precompile(*item), enumerate(chosen))):
+            for unit in candidate.units:
                 given[unit.file] = header
     return given
 
@@ -289,7 +466,7 @@ def main():
     generate_sources(args.build_dir, args.jobs, args.generated_from)
     spent.lap("moc and uic")
     for unit in units:
-        unit.opening = opening_chain(unit, unit.file)
+        unit.read_opening()
     given = precompile_opening_headers(units, Path(args.build_dir) / "unit-check", args.jobs)
     spent.lap("opening headers")
 

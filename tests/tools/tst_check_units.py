@@ -83,6 +83,33 @@ class OpeningChainTest(unittest.TestCase):
                 self.assertEqual(self.chain(text), [])
 
 
+class LeadingSystemHeadersTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.tree = Tree(self.folder.name)
+        for name in ("s1.h", "s2.h", "s3.h", "s4.h"):
+            self.tree.write(name, "#pragma once\n", self.tree.system)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def leading(self, unit_text):
+        self.tree.add_unit("unit.cpp", unit_text)
+        unit = self.tree.unit("unit.cpp")
+        return check_units.leading_system_headers(unit, unit.file)[0]
+
+    def test_run_through_project_headers_of_includes(self):
+        self.tree.write("b.h", "#ifndef B_H\n#define B_H\n#include <s1.h>\n#include <s4.h>\n#endif\n")
+        self.tree.write("a.h", '#pragma once\n#include <s1.h>\n#include "b.h"\n#include <s2.h>\n')
+        self.assertEqual(self.leading('#include "a.h"\n#include "b.h"\n#include <s3.h>\nint x;\n'),
+                         ["<s1.h>", "<s4.h>", "<s2.h>", "<s3.h>"])
+
+    def test_end_at_the_first_line_of_code(self):
+        self.tree.write("a.h", "#pragma once\n#include <s1.h>\nstruct A {};\n#include <s2.h>\n")
+        self.assertEqual(self.leading('#include "a.h"\n#include <s3.h>\n'), ["<s1.h>"])
+        self.assertEqual(self.leading('#define X 1\n#include <s3.h>\n'), [])
+
+
 @unittest.skipUnless(COMPILER, "no C++ compiler")
 class CheckTest(unittest.TestCase):
     """Whole runs of the check on trees whose files share an opening header."""
@@ -132,6 +159,46 @@ class CheckTest(unittest.TestCase):
         self.assertEqual(code, 1, output)
         self.assertIn("user.cpp does not compile on its own", output)
         self.assertIn("incomplete", output)
+
+
+@unittest.skipUnless(COMPILER, "no C++ compiler")
+class SystemOpeningTest(unittest.TestCase):
+    """Files share a precompiled system header that they read before any of
+    their own text, directly or through another system header, but only where
+    they read it whatever the conditions."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.tree = Tree(self.folder.name)
+        system = self.tree.system
+        self.tree.write("base.h", "#pragma once\nstruct Base { int value = 0; };\n", system)
+        self.tree.write("wide.h", "#pragma once\n#include <base.h>\nstruct Wide : Base {};\n", system)
+        self.tree.write("maybe.h", "#pragma once\n#ifdef WITH_BASE\n#include <base.h>\n#endif\n"
+                                   "struct Maybe {};\n", system)
+        for name in ("b1", "b2", "b3"):
+            self.tree.add_unit(f"{name}.cpp", f"#include <base.h>\nBase {name};\n")
+        self.tree.add_unit("wide.cpp", "#include <wide.h>\nBase fromWide;\n")
+        # Base is never declared here: a precompiled <base.h> would hide it.
+        self.tree.add_unit("maybe.cpp", "#include <maybe.h>\nBase fromMaybe;\n")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_given_only_where_read_whatever_the_conditions(self):
+        units = check_units.checked_units(self.tree.build)
+        for unit in units:
+            unit.read_opening()
+        chosen = {c.spelled: sorted(Path(u.file).name for u in c.units)
+                  for c in check_units.choose_opening_headers(units)}
+        self.assertEqual(chosen, {"<base.h>": ["b1.cpp", "b2.cpp", "b3.cpp", "wide.cpp"]})
+
+    def test_a_declaration_read_only_under_a_condition_is_missing(self):
+        result = subprocess.run([sys.executable, str(TOOLS / "check_units.py"), str(self.tree.build),
+                                 "--jobs", "2"], capture_output=True, text=True)
+        output = result.stdout + result.stderr
+        self.assertEqual(result.returncode, 1, output)
+        self.assertIn("1 of 5 source files do not compile on their own", output)
+        self.assertIn(f"  {self.tree.source / 'maybe.cpp'}", output)
 
 
 class GeneratedFilesTest(unittest.TestCase):
