@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicehandler.h"
+#include "virtualinstrument.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,7 +18,9 @@ namespace qztest {
 // the program makes are measured here, free of the delivery delays that the
 // receiving side's arrival times include. A message is logged just after it
 // went out, so the log can trail the instrument for a message that gets no
-// reply. Safe from any thread.
+// reply. The probes that tests queue as markers are not the program's and are
+// left out: a marker queued before the log began may still be logged as it
+// goes out after the instrument took it. Safe from any thread.
 class SentLog
 {
 public:
@@ -26,6 +29,8 @@ public:
         m_clock.start();
         QObject::connect(handler, &kez::dman::midi::DeviceHandler::sent, &m_context,
                          [this](const QByteArray &msg) {
+                             if (msg == VirtualInstrument::probe())
+                                 return;
                              std::lock_guard<std::mutex> lock(m_mutex);
                              m_messages.append({m_clock.elapsed(), msg});
                          }, Qt::DirectConnection);
