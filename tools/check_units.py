@@ -184,7 +184,8 @@ def opening_chain(unit, path, depth=0):
 
 def leading_system_headers(unit, path, headers=None, visited=None, depth=0):
     """The headers of the system and of libraries that a file reads before any
-    text of the project's own, as its includes name them, in order: its
+    text of the project's own, in order, each as (how the include names it,
+    its path, or None for a header only the compiler's own folders hold): its
     leading includes, and those of the project headers they name, down to the
     first other line. Returns (headers, whether the file held nothing else)."""
     headers = [] if headers is None else headers
@@ -199,8 +200,8 @@ def leading_system_headers(unit, path, headers=None, visited=None, depth=0):
         if found is None and quoted:
             return headers, False
         if found is None or found.startswith(unit.system_folders()):
-            if f"<{name}>" not in headers:
-                headers.append(f"<{name}>")
+            if all(spelled != f"<{name}>" for spelled, _ in headers):
+                headers.append((f"<{name}>", found))
         elif found not in visited:
             # Read a second time, a header of includes only adds nothing.
             visited.add(found)
@@ -266,10 +267,12 @@ def precompiling(compiler):
 
 
 class Candidate:
-    """A header that may be given precompiled, and the units it may be given to."""
+    """A header that may be given precompiled (as an include names it, and its
+    path), and the units it may be given to."""
 
-    def __init__(self, spelled, units):
+    def __init__(self, spelled, path, units):
         self.spelled = spelled
+        self.path = path
         self.units = units
 
 
@@ -290,10 +293,10 @@ class Includes:
     @staticmethod
     def _read(path):
         lines = list(opening_lines(path))
-        guard = next((index for index, line in enumerate(lines) if line != "#pragma once"), None)
-        guarded = guard is not None and guard + 1 < len(lines) and GUARD_IF.match(lines[guard]) and \
-            GUARD_DEFINE.match(lines[guard + 1]) and \
-            GUARD_IF.match(lines[guard]).group(1) == GUARD_DEFINE.match(lines[guard + 1]).group(1)
+        opening = [line for line in lines[:3] if line != "#pragma once"][:2]
+        guard_if = GUARD_IF.match(opening[0]) if opening else None
+        guard_define = GUARD_DEFINE.match(opening[1]) if len(opening) > 1 else None
+        guarded = bool(guard_if and guard_define and guard_if.group(1) == guard_define.group(1))
         depth = 0
         for line in lines:
             if CONDITION_OPEN.match(line):
@@ -349,22 +352,22 @@ def opening_candidates(units, includes):
         # A system header that ends the chain is the first of the leading ones.
         for spelled, path in unit.opening:
             if spelled.startswith('"'):
-                found.setdefault((path, unit.compiler, unit.meaning), Candidate(spelled, [])).units.append(unit)
+                found.setdefault((path, unit.compiler, unit.meaning), Candidate(spelled, path, [])).units.append(unit)
     groups = collections.defaultdict(list)
     for unit in units:
         groups[(unit.compiler, unit.meaning, unit.system_folders())].append(unit)
     for members in groups.values():
-        spelled_headers = list(dict.fromkeys(spelled for unit in members for spelled in unit.leading))
-        files = {spelled: members[0].find(spelled[1:-1], False, members[0].file) for spelled in spelled_headers}
+        headers = dict(pair for unit in members for pair in unit.leading)
         for unit in members:
+            named = {spelled for spelled, _ in unit.leading}
             read = set()
-            for spelled in unit.leading:
-                if files[spelled]:
-                    read |= includes.reach(unit, files[spelled], unconditional=True)
-            for spelled in spelled_headers:
-                if spelled in unit.leading or (files[spelled] and forwarded(files[spelled]) in read):
+            for _, path in unit.leading:
+                if path:
+                    read |= includes.reach(unit, path, unconditional=True)
+            for spelled, path in headers.items():
+                if spelled in named or (path and forwarded(path) in read):
                     key = (spelled, unit.compiler, unit.meaning, unit.system_folders())
-                    found.setdefault(key, Candidate(spelled, [])).units.append(unit)
+                    found.setdefault(key, Candidate(spelled, path, [])).units.append(unit)
     return list(found.values())
 
 
@@ -376,16 +379,16 @@ def choose_opening_headers(units):
     candidates = [c for c in opening_candidates(units, includes) if len(c.units) >= MIN_SHARING]
 
     def size(candidate):
-        unit, spelled = candidate.units[0], candidate.spelled
-        found = unit.find(spelled[1:-1], spelled[0] == '"', unit.file)
-        return sum(os.path.getsize(path) for path in includes.reach(unit, found, unconditional=False)) \
-            if found else 0
+        if not candidate.path:
+            return 0
+        files = includes.reach(candidate.units[0], candidate.path, unconditional=False)
+        return sum(os.path.getsize(path) for path in files)
 
     chosen, given = [], set()
     for candidate in sorted(candidates, key=lambda c: -size(c)):
         members = [unit for unit in candidate.units if unit.file not in given]
         if len(members) >= MIN_SHARING:
-            chosen.append(Candidate(candidate.spelled, members))
+            chosen.append(Candidate(candidate.spelled, candidate.path, members))
             given.update(unit.file for unit in members)
     return chosen
 

@@ -96,7 +96,7 @@ class LeadingSystemHeadersTest(unittest.TestCase):
     def leading(self, unit_text):
         self.tree.add_unit("unit.cpp", unit_text)
         unit = self.tree.unit("unit.cpp")
-        return check_units.leading_system_headers(unit, unit.file)[0]
+        return [spelled for spelled, _ in check_units.leading_system_headers(unit, unit.file)[0]]
 
     def test_run_through_project_headers_of_includes(self):
         self.tree.write("b.h", "#ifndef B_H\n#define B_H\n#include <s1.h>\n#include <s4.h>\n#endif\n")
