@@ -55,11 +55,16 @@ wants_phase() {
 BUILD_MALLOC_TUNABLES="glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432"
 BUILD_MALLOC_TUNABLES+=":glibc.malloc.trim_threshold=268435456:glibc.malloc.top_pad=67108864"
 
+# with_build_malloc <command...>: runs a command that compiles (a build, the
+# unit check) with those settings.
+with_build_malloc() {
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$BUILD_MALLOC_TUNABLES" "$@"
+}
+
 # build_tree <build dir> [cmake --build arguments...]: builds with JOBS jobs.
 build_tree() {
   local dir="$1"; shift
-  GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}$BUILD_MALLOC_TUNABLES" \
-    cmake --build "$dir" --parallel "$JOBS" "$@"
+  with_build_malloc cmake --build "$dir" --parallel "$JOBS" "$@"
 }
 
 # configure_release_tree <build dir> <cmake arguments...>: configures a
