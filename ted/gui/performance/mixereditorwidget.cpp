@@ -92,20 +92,20 @@ void MixerEditorWidget::setupParts()
                 this, &MixerEditorWidget::onPsDataChanged);
 }
 
+// Made in their row, in place, as the input and master strips are: the page
+// is styled, and moving the styled strips would style them again.
 void MixerEditorWidget::createPartUnits()
 {
     auto *box = new QHBoxLayout;
+    QWidget *row = newMixerStripRow(box);
+    placeMixerStripRow(m_ui->partWidget, row);
     for (int part = 0; part < kMixerPartUnitCount; ++part) {
-        auto *unit = new MixerPartUnitWidget(part, this);
+        auto *unit = new MixerPartUnitWidget(part, this, row);
         addChildEditor(unit);
         box->addWidget(unit);
         m_partUnits.append(unit);
         connectPartUnit(unit);
     }
-    QWidget *row = newMixerStripRow(box);
-    row->resize(row->sizeHint());
-    row->setMinimumSize(row->sizeHint());
-    placeMixerStripRow(m_ui->partWidget, row);
 }
 
 // Part 1's tone and DSP line, and the values of parts 1 to 4, travel
@@ -157,6 +157,10 @@ void MixerEditorWidget::equalizeStripSizes()
         strips.append(unit);
     for (QWidget *strip : std::as_const(strips))
         strip->setMinimumSize(common);
+    // The part strips' row keeps them whole at that size.
+    QWidget *partRow = m_partUnits.first()->parentWidget();
+    partRow->resize(partRow->sizeHint());
+    partRow->setMinimumSize(partRow->sizeHint());
 }
 
 // The part strips scroll sideways only: their area asks for their whole

@@ -15,8 +15,23 @@
 #include "ui_mixerpartunitwidget.h"
 
 #include <QLayout>
+#include <QToolButton>
 
 namespace kez::ted::gui {
+
+namespace {
+
+// Gives `button` the height of two lines of its text for good, whatever it
+// shows now.
+void keepTwoLineHeight(QToolButton *button)
+{
+    const QString shown = button->text();
+    button->setText(QStringLiteral("\n"));
+    button->setMinimumHeight(button->sizeHint().height());
+    button->setText(shown);
+}
+
+} // namespace
 
 const QList<uint> &MixerPartUnitWidget::dspLineLinkedIds()
 {
@@ -24,8 +39,8 @@ const QList<uint> &MixerPartUnitWidget::dspLineLinkedIds()
     return ids;
 }
 
-MixerPartUnitWidget::MixerPartUnitWidget(int part, QWidget *mixerEditor)
-    : EditorWidgetBase(mixerEditor)
+MixerPartUnitWidget::MixerPartUnitWidget(int part, QWidget *mixerEditor, QWidget *parent)
+    : EditorWidgetBase(parent)
     , m_ui(new Ui::MixerPartUnitWidget)
     , m_part(part)
     , m_mixerEditor(mixerEditor)
@@ -35,6 +50,9 @@ MixerPartUnitWidget::MixerPartUnitWidget(int part, QWidget *mixerEditor)
     // shared parts style keeps the button alike on every platform.
     m_ui->toneSelect->setFont(keyNameFont());
     m_ui->toneSelect->setStyle(editorPartsStyle());
+    // The strip is measured before it shows a tone: the button keeps the
+    // room of the area and name it shows then.
+    keepTwoLineHeight(m_ui->toneSelect);
 }
 
 MixerPartUnitWidget::~MixerPartUnitWidget()

@@ -28,8 +28,8 @@ public:
     static const QList<uint> &dspLineLinkedIds();
 
     // `mixerEditor` is the mixer page whose strips and synchroniser the strip
-    // uses; it is the strip's Qt parent.
-    MixerPartUnitWidget(int part, QWidget *mixerEditor);
+    // uses; `parent` is the strip's Qt parent (its row on the page).
+    MixerPartUnitWidget(int part, QWidget *mixerEditor, QWidget *parent);
     ~MixerPartUnitWidget() override;
 
     Ui::MixerPartUnitWidget *ui() const { return m_ui; }
