@@ -231,9 +231,10 @@ void TestSynthEnvelopeEditor::triggers()
     QVERIFY(host.steps(0).isEmpty());
     QVERIFY(host.steps(1).isEmpty());
 
-    // A value written straight into another block: both recompute, each from its own block.
+    // A value written straight into block 3: only block 3's window recomputes.
+    host.clearSteps(0);
     host.container.setValueText(QStringLiteral("127"), 19, {3}, 0, false);
-    QCOMPARE(host.steps(0), first);
+    QVERIFY(host.steps(0).isEmpty());
     QCOMPARE(host.steps(1).at(4).x(), 12287);
     QCOMPARE(host.steps(1).at(1).x(), SynthEnvelopeEditorWidget::graphLevel(100, 127));
 

@@ -69,7 +69,7 @@ void SynthEnvelopeEditorWidget::setupParts()
         connect(m_psDataContainer,
                 qOverload<dman::sysex::PS::Category, uint, dman::sysex::BlockNumber, uint>(
                         &data::PsDataContainer::changed),
-                this, qOverload<dman::sysex::PS::Category, uint>(&SynthEnvelopeEditorWidget::updateGraph),
+                this, &SynthEnvelopeEditorWidget::updateGraphOnChange,
                 Qt::UniqueConnection);
     }
     updateGraph();
@@ -103,14 +103,18 @@ int SynthEnvelopeEditorWidget::graphRate(uint value, uint maximum)
     return int(remaining * quint64(TvaEnvelopeSimpleGraph::MaxRate) / maximum);
 }
 
-void SynthEnvelopeEditorWidget::updateGraph()
+// A change of another envelope's values (another oscillator's, or another
+// kind's) leaves this drawing as it is.
+void SynthEnvelopeEditorWidget::updateGraphOnChange(dman::sysex::PS::Category category, uint id,
+                                                    const dman::sysex::BlockNumber &blocks)
 {
-    updateGraph(psCategory(), uint(initLevelId()));
+    if (category == psCategory() && blocks == m_blocks && levelAndTimeIds().contains(int(id)))
+        updateGraph();
 }
 
-void SynthEnvelopeEditorWidget::updateGraph(dman::sysex::PS::Category category, uint id)
+void SynthEnvelopeEditorWidget::updateGraph()
 {
-    if (category != psCategory() || !levelAndTimeIds().contains(int(id)) || !m_psDataContainer)
+    if (!m_psDataContainer)
         return;
     const uint maxLevel = PsGetParameterAttrib(psCategory(), initLevelId()).max;
     const uint maxTime = PsGetParameterAttrib(psCategory(), attackTimeId()).max;

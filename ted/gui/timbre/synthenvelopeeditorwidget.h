@@ -56,7 +56,8 @@ protected:
 
 private Q_SLOTS:
     void updateGraph();
-    void updateGraph(kez::dman::sysex::PS::Category category, uint id);
+    void updateGraphOnChange(kez::dman::sysex::PS::Category category, uint id,
+                             const kez::dman::sysex::BlockNumber &blocks);
 
 private:
     QList<int> levelAndTimeIds() const;
