@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kez::dman::gui {
 
@@ -62,6 +63,25 @@ uint userWaveFrameAt(double position, uint resolution)
 
 // The empty tone that New loads.
 constexpr char kUserWaveTemplatePath[] = ":/empty/q70/Untitled.ZWT";
+
+// The tone of a loaded tone file. The template's never changes: it is read
+// from the file once, and each page that loads it again takes that copy.
+bool readLoadedUserWaveTone(const QString &path, const file::QzSamplingDataFile &file,
+                            audio::UserWaveToneLoad &tone)
+{
+    if (path != QLatin1String(kUserWaveTemplatePath))
+        return audio::readUserWaveTone(file.entries(), tone);
+    static const std::optional<audio::UserWaveToneLoad> templateTone =
+        [&file]() -> std::optional<audio::UserWaveToneLoad> {
+        audio::UserWaveToneLoad read;
+        if (!audio::readUserWaveTone(file.entries(), read))
+            return std::nullopt;
+        return read;
+    }();
+    if (templateTone)
+        tone = *templateTone;
+    return templateTone.has_value();
+}
 
 // How often a split's loop part (or the looper's whole part) follows its head in a preview.
 constexpr int kUserWavePreviewRepeats = 10;
@@ -409,7 +429,7 @@ bool UserWaveConvertWidget::loadToneFile(const QString &path)
     audio::UserWaveToneLoad tone;
     if (result == file::FileResult::Success) {
         notice.showNotice();
-        if (!audio::readUserWaveTone(loaded->entries(), tone))
+        if (!readLoadedUserWaveTone(path, *loaded, tone))
             result = file::FileResult::InvalidContent;
     }
     if (result != file::FileResult::Success) {
