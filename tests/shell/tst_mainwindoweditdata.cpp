@@ -307,8 +307,9 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
     void cleanup();
-    // Declared in the order that deals the five CTest shares of this file
-    // (see tests/shell/CMakeLists.txt) about equal running times.
+    // Declared about longest first, so that dealing them out to the CTest
+    // shares of this file (see tests/shell/CMakeLists.txt) gives the shares
+    // about equal running times.
     void unsavedEditOutlivesTransfers_data();
     void unsavedEditOutlivesTransfers();
     void readingWritesNothing_data();
