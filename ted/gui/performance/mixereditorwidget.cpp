@@ -159,8 +159,9 @@ void MixerEditorWidget::equalizeStripSizes()
         strip->setMinimumSize(common);
     // The part strips' row keeps them whole at that size.
     QWidget *partRow = m_partUnits.first()->parentWidget();
-    partRow->resize(partRow->sizeHint());
-    partRow->setMinimumSize(partRow->sizeHint());
+    const QSize rowSize = partRow->sizeHint();
+    partRow->resize(rowSize);
+    partRow->setMinimumSize(rowSize);
 }
 
 // The part strips scroll sideways only: their area asks for their whole
